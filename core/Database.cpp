@@ -1,0 +1,640 @@
+#include "core/Database.h"
+
+#include "core/Format.h"
+#include "core/Schema.h"
+#include "core/SqlExtensions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vrmx {
+
+namespace {
+
+// A Chinese description for the failures users meet, with the engine's own
+// text kept beside it for whoever has to find the cause.
+QString describe(int code, const QString& engineText)
+{
+    QString what;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        what = QStringLiteral("数据重复，已有相同的记录");
+        break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        what = QStringLiteral("该记录与其它记录相关联，不能进行此操作");
+        break;
+    case SQLITE_CONSTRAINT_CHECK:
+    case SQLITE_CONSTRAINT_NOTNULL:
+    case SQLITE_CONSTRAINT_DATATYPE:
+        what = QStringLiteral("数据不符合要求");
+        break;
+    default:
+        switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            what = QStringLiteral("数据库正被其他程序使用，请稍后再试");
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            what = QStringLiteral("不是有效的数据库文件或文件已损坏");
+            break;
+        case SQLITE_CANTOPEN:
+            what = QStringLiteral("无法打开数据库文件");
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            what = QStringLiteral("数据库文件是只读的");
+            break;
+        case SQLITE_FULL:
+            what = QStringLiteral("磁盘已满");
+            break;
+        case SQLITE_IOERR:
+            what = QStringLiteral("读写数据库文件时出错");
+            break;
+        default:
+            break;
+        }
+    }
+    if (what.isEmpty())
+        return engineText;
+    return what + QStringLiteral("（") + engineText + QStringLiteral("）");
+}
+
+QString fileUri(const QString& path, bool createNew)
+{
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += createNew ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
+    return uri;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- DbError
+
+DbError::DbError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
+
+bool DbError::isConstraint() const
+{
+    return (m_code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+bool DbError::isBusy() const
+{
+    return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
+}
+
+// ---------------------------------------------------------------- SqlValue
+
+SqlValue::SqlValue(const QDate& v)
+{
+    if (v.isValid())
+        m_v = fmt::isoDate(v);
+}
+
+SqlValue::SqlValue(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        m_v = qint64(v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        m_v = v.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        m_v = v.toDouble();
+        break;
+    case QMetaType::QDate:
+        m_v = fmt::isoDate(v.toDate());
+        break;
+    case QMetaType::QByteArray:
+        m_v = v.toByteArray();
+        break;
+    default:
+        m_v = v.toString();
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(const QString& sql) : m_db(&Database::instance()), m_sql(sql)
+{
+    m_stmt = m_db->acquire(sql);
+}
+
+Query::Query(const QString& sql, std::initializer_list<SqlValue> params) : Query(sql)
+{
+    bindAll(params);
+}
+
+Query::Query(Query&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_done(other.m_done)
+{
+    other.m_stmt = nullptr;
+}
+
+Query& Query::operator=(Query&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        m_sql = std::move(other.m_sql);
+        m_done = other.m_done;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Query::~Query()
+{
+    release();
+}
+
+void Query::release()
+{
+    if (m_stmt && m_db)
+        m_db->giveBack(m_sql, m_stmt);
+    m_stmt = nullptr;
+}
+
+Query& Query::bind(int index, const SqlValue& value)
+{
+    int rc = SQLITE_OK;
+    const auto& s = value.storage();
+    if (std::holds_alternative<std::monostate>(s)) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else if (auto i = std::get_if<qint64>(&s)) {
+        rc = sqlite3_bind_int64(m_stmt, index, *i);
+    } else if (auto d = std::get_if<double>(&s)) {
+        rc = sqlite3_bind_double(m_stmt, index, *d);
+    } else if (auto t = std::get_if<QString>(&s)) {
+        const QByteArray utf8 = t->toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (auto b = std::get_if<QByteArray>(&s)) {
+        rc = sqlite3_bind_blob(m_stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        m_db->fail(rc, m_sql);
+    return *this;
+}
+
+Query& Query::bindAll(std::initializer_list<SqlValue> params)
+{
+    int i = 1;
+    for (const SqlValue& v : params)
+        bind(i++, v);
+    return *this;
+}
+
+bool Query::next()
+{
+    if (m_done)
+        return false;
+    if (m_db->m_hook && sqlite3_stmt_busy(m_stmt) == 0)
+        m_db->m_hook(m_sql);
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_done = true;
+        return false;
+    }
+    const int ext = sqlite3_extended_errcode(m_db->handle());
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+    sqlite3_reset(m_stmt);
+    throw DbError(describe(ext, msg), ext);
+}
+
+int Query::exec()
+{
+    while (next()) {
+    }
+    return sqlite3_changes(m_db->handle());
+}
+
+void Query::reset()
+{
+    sqlite3_reset(m_stmt);
+    m_done = false;
+}
+
+int Query::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Query::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Query::col(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("查询结果中没有字段“%1”").arg(name));
+    return i;
+}
+
+bool Query::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QVariant Query::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(text(column));
+    case SQLITE_BLOB:
+        return QVariant(blob(column));
+    default:
+        return QVariant();
+    }
+}
+
+QString Query::text(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_FLOAT:
+        return fmt::plain(sqlite3_column_double(m_stmt, column));
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
+}
+
+double Query::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+qint64 Query::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+bool Query::boolean(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column) != 0;
+}
+
+Money Query::money(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return Money();
+    case SQLITE_INTEGER:
+        return Money::fromUnits(sqlite3_column_int64(m_stmt, column) * Money::Scale);
+    case SQLITE_TEXT: {
+        Money m;
+        if (Money::parse(text(column), &m))
+            return m;
+        return Money();
+    }
+    default:
+        return Money::fromDouble(sqlite3_column_double(m_stmt, column));
+    }
+}
+
+QDate Query::date(int column) const
+{
+    if (isNull(column))
+        return QDate();
+    return fmt::parseIsoDate(text(column));
+}
+
+QByteArray Query::blob(int column) const
+{
+    const void* p = sqlite3_column_blob(m_stmt, column);
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    return p ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
+}
+
+// ---------------------------------------------------------------- Database
+
+Database& Database::instance()
+{
+    static Database db;
+    return db;
+}
+
+Database::~Database()
+{
+    // The connection goes with the program; Qt's own teardown closes it.
+    finalizeCache();
+}
+
+QString Database::connectionName()
+{
+    return QString::fromLatin1(QSqlDatabase::defaultConnection);
+}
+
+QSqlDatabase Database::sqlConnection() const
+{
+    return QSqlDatabase::database(connectionName(), false);
+}
+
+void Database::open(const QString& path)
+{
+    openConnection(path, false);
+}
+
+void Database::create(const QString& path)
+{
+    openConnection(path, true);
+}
+
+void Database::openConnection(const QString& path, bool createNew)
+{
+    close();
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (createNew) {
+        const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+        const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(QStringLiteral("不能创建数据库文件“%1”：%2")
+                              .arg(shown, QString::fromLocal8Bit(strerror(errno))));
+        ::close(fd);
+    } else if (!info.exists()) {
+        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown), SQLITE_CANTOPEN);
+    } else if (!info.isFile()) {
+        throw DbError(QStringLiteral("“%1”不是数据库文件。").arg(shown), SQLITE_CANTOPEN);
+    }
+
+    QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+    if (!qdb.isValid()) {
+        const QString why = qdb.lastError().text();
+        QSqlDatabase::removeDatabase(connectionName());
+        throw DbError(QStringLiteral("无法加载数据库驱动：%1").arg(why));
+    }
+    qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    qdb.setDatabaseName(fileUri(path, createNew));
+    if (!qdb.open()) {
+        const QString why = qdb.lastError().text();
+        qdb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
+        throw DbError(describe(SQLITE_CANTOPEN, why), SQLITE_CANTOPEN);
+    }
+    const QVariant h = qdb.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+    m_handle = *static_cast<sqlite3* const*>(h.constData());
+    m_path = info.absoluteFilePath();
+    try {
+        configure();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::configure()
+{
+    // A file that is not a database fails here, before anything else uses it.
+    execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    execScript(QStringLiteral(
+        "PRAGMA foreign_keys=ON;"
+        // The maintenance tool copies, restores and compacts the one file: no
+        // write-ahead side file may hold committed data.
+        "PRAGMA journal_mode=DELETE;"
+        "PRAGMA synchronous=FULL;"
+        "PRAGMA busy_timeout=5000;"));
+    // A double-quoted name that matches no column is an error, never a string.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    registerSqlExtensions(m_handle);
+    schema::createWorkTables();
+}
+
+void Database::close()
+{
+    finalizeCache();
+    m_handle = nullptr;
+    m_path.clear();
+    if (QSqlDatabase::contains(connectionName())) {
+        {
+            QSqlDatabase qdb = QSqlDatabase::database(connectionName(), false);
+            qdb.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName());
+    }
+}
+
+bool Database::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+void Database::execScript(const QString& sql)
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("数据库没有打开"));
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        const int ext = sqlite3_extended_errcode(m_handle);
+        throw DbError(describe(ext, msg), ext);
+    }
+}
+
+void Database::fail(int rc, const QString& context) const
+{
+    const int ext = m_handle ? sqlite3_extended_errcode(m_handle) : rc;
+    QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    Q_UNUSED(context);
+    throw DbError(describe(ext, msg), ext);
+}
+
+sqlite3_stmt* Database::acquire(const QString& sql)
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("数据库没有打开"));
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end() && !it->empty()) {
+        sqlite3_stmt* s = it->back();
+        it->pop_back();
+        return s;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_handle, utf8.constData(), int(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+    if (!stmt)
+        throw DbError(QStringLiteral("空的 SQL 语句"));
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("一条查询只能含一个 SQL 语句：%1").arg(sql));
+    }
+    return stmt;
+}
+
+void Database::giveBack(const QString& sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!m_handle || sqlite3_db_handle(stmt) != m_handle) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    // Statements built from changing texts must not pile up.
+    if (m_cache.size() > 512)
+        finalizeCache();
+    auto& free = m_cache[sql];
+    if (free.size() < 4)
+        free.push_back(stmt);
+    else
+        sqlite3_finalize(stmt);
+}
+
+void Database::finalizeCache()
+{
+    for (auto& list : m_cache)
+        for (sqlite3_stmt* s : list)
+            sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction()
+{
+    Database& d = Database::instance();
+    if (d.inTransaction()) {
+        static int counter = 0;
+        m_savepoint = QStringLiteral("vrmx_sp%1").arg(++counter);
+        d.execScript(QStringLiteral("SAVEPOINT %1;").arg(m_savepoint));
+    } else {
+        d.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (...) {
+            // The engine may already have rolled back after a failed statement.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    Database& d = Database::instance();
+    if (m_savepoint.isEmpty())
+        d.execScript(QStringLiteral("COMMIT;"));
+    else
+        d.execScript(QStringLiteral("RELEASE %1;").arg(m_savepoint));
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    m_open = false;
+    Database& d = Database::instance();
+    if (m_savepoint.isEmpty()) {
+        if (d.inTransaction())
+            d.execScript(QStringLiteral("ROLLBACK;"));
+    } else {
+        d.execScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(m_savepoint));
+    }
+}
+
+// ---------------------------------------------------------------- db::
+
+namespace db {
+
+int exec(const QString& sql, std::initializer_list<SqlValue> params)
+{
+    Query q(sql, params);
+    return q.exec();
+}
+
+Query query(const QString& sql, std::initializer_list<SqlValue> params)
+{
+    return Query(sql, params);
+}
+
+QVariant scalar(const QString& sql, std::initializer_list<SqlValue> params)
+{
+    Query q(sql, params);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+bool exists(const QString& sql, std::initializer_list<SqlValue> params)
+{
+    Query q(sql, params);
+    return q.next();
+}
+
+QString likeContains(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString ident(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace db
+
+} // namespace vrmx

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "core/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vrmx {
+
+// Every failure of the database reaches the caller as a DbError carrying the
+// engine's own description, which the windows show as it is.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, int code = 0);
+    QString message() const { return m_message; }
+    // The SQLite result code (extended), 0 when the error did not come from SQLite.
+    int code() const { return m_code; }
+    bool isConstraint() const;  // unique, foreign key, check, not null
+    bool isBusy() const;        // another program holds the file
+private:
+    QString m_message;
+    int m_code;
+};
+
+// A value bound to a statement parameter. User text reaches SQL only this way.
+class SqlValue {
+public:
+    using Storage = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+    SqlValue() = default;
+    SqlValue(std::nullptr_t) {}
+    SqlValue(int v) : m_v(qint64(v)) {}
+    SqlValue(qint64 v) : m_v(v) {}
+    SqlValue(bool v) : m_v(qint64(v ? 1 : 0)) {}
+    SqlValue(double v) : m_v(v) {}
+    SqlValue(Money v) : m_v(v.toDouble()) {}
+    SqlValue(const QString& v) : m_v(v) {}
+    SqlValue(const char* v) : m_v(QString::fromUtf8(v)) {}
+    SqlValue(const QDate& v);   // 'YYYY-MM-DD', Null for an invalid date
+    SqlValue(const QByteArray& v) : m_v(v) {}
+    SqlValue(const QVariant& v);
+    const Storage& storage() const { return m_v; }
+private:
+    Storage m_v;
+};
+
+class Database;
+
+// A prepared statement on the one connection. Parameters are numbered from 1
+// in the order of the "?" placeholders. Move-only; statements are cached and
+// reused by SQL text.
+class Query {
+public:
+    explicit Query(const QString& sql);
+    Query(const QString& sql, std::initializer_list<SqlValue> params);
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query();
+
+    Query& bind(int index, const SqlValue& value);
+    Query& bindAll(std::initializer_list<SqlValue> params);
+
+    // Steps to the next row; false at the end. Throws DbError on failure.
+    bool next();
+    // Runs a statement without a result to its end; returns the rows changed.
+    int exec();
+    // Starts over, keeping the bound values.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Position of a result column by name, without regard to letter case; -1 if none.
+    int columnIndex(const QString& name) const;
+
+    bool isNull(int column) const;
+    QVariant value(int column) const;       // Null → invalid QVariant
+    QString text(int column) const;         // Null → empty text
+    double real(int column) const;          // Null → 0
+    qint64 integer(int column) const;       // Null → 0
+    bool boolean(int column) const;         // Null → false
+    Money money(int column) const;          // half to even at four decimals; Null → 0
+    QDate date(int column) const;           // invalid when Null or not a date
+    QByteArray blob(int column) const;
+
+    bool isNull(const QString& name) const { return isNull(col(name)); }
+    QVariant value(const QString& name) const { return value(col(name)); }
+    QString text(const QString& name) const { return text(col(name)); }
+    double real(const QString& name) const { return real(col(name)); }
+    qint64 integer(const QString& name) const { return integer(col(name)); }
+    bool boolean(const QString& name) const { return boolean(col(name)); }
+    Money money(const QString& name) const { return money(col(name)); }
+    QDate date(const QString& name) const { return date(col(name)); }
+    QByteArray blob(const QString& name) const { return blob(col(name)); }
+
+    QString sql() const { return m_sql; }
+
+private:
+    int col(const QString& name) const;  // throws DbError for an unknown column
+    void release();
+
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+    bool m_done = false;
+};
+
+// The program's one connection to the database file. Everything — windows,
+// stock engine, report data source, export, work tables — works through it,
+// so what one part writes into a work table is what another reads.
+class Database {
+public:
+    static Database& instance();
+
+    // Opens an existing database file; a missing or unreadable file is a DbError.
+    void open(const QString& path);
+    // Creates a new, empty database file (mode 0600); the file must not exist.
+    void create(const QString& path);
+    void close();
+
+    bool isOpen() const { return m_handle != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_handle; }
+    // The same connection for Qt's model classes (QSqlQueryModel).
+    QSqlDatabase sqlConnection() const;
+    static QString connectionName();
+
+    bool inTransaction() const;
+    // Rows changed by the last statement and the rowid it inserted.
+    qint64 lastInsertRowId() const;
+
+    // Runs SQL text that may hold several statements and takes no parameters
+    // (schema scripts, pragmas).
+    void execScript(const QString& sql);
+
+    // Test seam: called with the SQL text before every statement of a Query
+    // runs; throwing from it makes that statement fail.
+    using StatementHook = std::function<void(const QString& sql)>;
+    void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
+
+    // Raises the engine's last error for this connection as a DbError.
+    [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+
+private:
+    friend class Query;
+    Database() = default;
+    ~Database();
+    void openConnection(const QString& path, bool createNew);
+    void configure();
+    sqlite3_stmt* acquire(const QString& sql);
+    void giveBack(const QString& sql, sqlite3_stmt* stmt);
+    void finalizeCache();
+
+    sqlite3* m_handle = nullptr;
+    QString m_path;
+    QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
+    StatementHook m_hook;
+};
+
+// BEGIN IMMEDIATE … COMMIT; rolled back by the destructor unless committed.
+// Inside an open transaction it becomes a savepoint, so services compose.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+private:
+    QString m_savepoint;
+    bool m_open = true;
+};
+
+// Shorthands on the one connection.
+namespace db {
+int exec(const QString& sql, std::initializer_list<SqlValue> params = {});
+Query query(const QString& sql, std::initializer_list<SqlValue> params = {});
+// First column of the first row; an invalid QVariant when there is no row or it is Null.
+QVariant scalar(const QString& sql, std::initializer_list<SqlValue> params = {});
+bool exists(const QString& sql, std::initializer_list<SqlValue> params = {});
+
+// The pattern for "col LIKE ? ESCAPE '\'" that finds `text` anywhere in the
+// column, every character of it taken literally (%, _ and \ included).
+QString likeContains(const QString& text);
+// The ESCAPE clause that goes with likeContains.
+inline constexpr const char* LikeEscape = " ESCAPE '\\'";
+
+// Quotes an identifier for SQL text. Only for names from the program's own
+// fixed lists (rights columns, work tables, query columns), never user text.
+QString ident(const QString& name);
+} // namespace db
+
+} // namespace vrmx

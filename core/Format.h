@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace vrmx::fmt {
+
+// "0.00": two decimals, half away from zero, taken from the value's
+// 15-significant-digit decimal form (2.675 → "2.68", 3 × 2.125 → "6.38");
+// a value that rounds to zero shows "0.00", never "-0.00".
+QString f2(double value);
+
+// A number as plain text: up to 15 significant digits, no trailing zeros, no
+// exponent for everyday magnitudes ("7.5", "12", "-0.25").
+QString plain(double value);
+
+// Parses a number typed by the user; accepts surrounding blanks. False for
+// anything that is not a finite number (empty text included).
+bool parseNumber(const QString& text, double* out);
+
+// Dates are stored as 'YYYY-MM-DD' texts.
+QString isoDate(const QDate& date);
+QDate parseIsoDate(const QString& text);
+
+} // namespace vrmx::fmt

@@ -1,0 +1,121 @@
+#include "core/Money.h"
+
+#include <cmath>
+#include <QRegularExpression>
+
+namespace vrmx {
+
+namespace {
+
+// Rounds a scaled value to an integer, half to even, whatever the current
+// floating-point rounding mode is.
+std::int64_t roundHalfEven(long double scaled)
+{
+    long double floorV = std::floor(scaled);
+    long double diff = scaled - floorV;
+    std::int64_t base = std::int64_t(floorV);
+    if (diff > 0.5L)
+        return base + 1;
+    if (diff < 0.5L)
+        return base;
+    return (base % 2 == 0) ? base : base + 1;
+}
+
+// Divides units by a power of ten, rounding half away from zero.
+std::int64_t divRoundHalfAway(std::int64_t units, std::int64_t divisor)
+{
+    std::int64_t q = units / divisor;
+    std::int64_t r = units % divisor;
+    if (2 * (r < 0 ? -r : r) >= divisor)
+        q += units < 0 ? -1 : 1;
+    return q;
+}
+
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return Money();
+    // Round the 15-significant-digit decimal form, so that a double such as
+    // 0.1 + 0.2 counts as the 0.3 it stands for and no binary residue decides
+    // a tie.
+    Money m;
+    const QString text = QString::number(value, 'g', 15);
+    if (!text.contains(QLatin1Char('e')) && parse(text, &m))
+        return m;
+    return fromUnits(roundHalfEven(static_cast<long double>(value) * Scale));
+}
+
+bool Money::parse(const QString& input, Money* out)
+{
+    static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QString text = input.trimmed();
+    const auto match = plain.match(text);
+    if (match.hasMatch()) {
+        const QString intPart = match.captured(2);
+        const QString fracPart = match.captured(3);
+        if (intPart.isEmpty() && fracPart.isEmpty())
+            return false;
+        if (intPart.size() > 14)
+            return false;
+        const QString frac = fracPart.leftJustified(4, QLatin1Char('0'));
+        std::int64_t units = intPart.toLongLong() * Scale + frac.left(4).toLongLong();
+        // Half to even on the digits beyond the fourth decimal.
+        const QString rest = frac.mid(4);
+        if (!rest.isEmpty()) {
+            const int first = rest.at(0).digitValue();
+            bool tail = false;
+            for (int i = 1; i < rest.size(); ++i)
+                tail |= rest.at(i) != QLatin1Char('0');
+            if (first > 5 || (first == 5 && (tail || units % 2 != 0)))
+                ++units;
+        }
+        *out = fromUnits(match.captured(1) == QLatin1String("-") ? -units : units);
+        return true;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) >= 1e14)
+        return false;
+    *out = fromDouble(value);
+    return true;
+}
+
+Money Money::roundedTo2() const
+{
+    return fromUnits(divRoundHalfAway(m_units, 100) * 100);
+}
+
+Money Money::times(double factor) const
+{
+    return fromDouble(toDouble() * factor);
+}
+
+Money Money::dividedBy(double divisor) const
+{
+    return fromDouble(toDouble() / divisor);
+}
+
+QString Money::toString2() const
+{
+    const std::int64_t cents = divRoundHalfAway(m_units, 100);
+    const std::int64_t a = cents < 0 ? -cents : cents;
+    QString s = QString::number(a / 100) + QLatin1Char('.')
+                + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    return cents < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString Money::toPlainString() const
+{
+    const std::int64_t a = m_units < 0 ? -m_units : m_units;
+    QString s = QString::number(a / Scale);
+    QString frac = QString::number(a % Scale).rightJustified(4, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        s += QLatin1Char('.') + frac;
+    return m_units < 0 ? QLatin1Char('-') + s : s;
+}
+
+} // namespace vrmx

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace vrmx::password {
+
+// Passwords are kept as "pbkdf2-sha256$<iterations>$<salt>$<hash>" (salt and
+// hash in base64): PBKDF2-HMAC-SHA256 with a 16-byte random salt. A value
+// without that form is a plain-text password from an older database.
+inline constexpr int DefaultIterations = 120000;
+
+QString hash(const QString& plain, int iterations = DefaultIterations);
+
+enum class Result {
+    Mismatch,
+    Match,
+    MatchLegacy,  // matched a plain-text value: store hash(plain) in its place
+};
+
+// Compares in constant time. A stored value that is not set never matches here:
+// whether a user without a password may enter is the login's decision.
+Result verify(const QString& plain, const QString& stored);
+
+// True when the stored value has the hashed form.
+bool isHashed(const QString& stored);
+// False for Null and the empty text: the user has no password yet.
+bool isSet(const QVariant& stored);
+
+} // namespace vrmx::password

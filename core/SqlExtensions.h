@@ -1,0 +1,19 @@
+#pragma once
+
+struct sqlite3;
+
+namespace vrmx {
+
+// Registers the program's collation and SQL functions on a connection. Names
+// carry the prefix "vrmx_" so they never shadow one of SQLite's own (SQLite
+// already has a format() that means something else). Views, indexes and CHECKs
+// use none of them, so the file stays readable with the plain sqlite3 shell.
+//
+//   COLLATE vrmx_pinyin     Chinese text in pinyin order (ICU, locale zh)
+//   vrmx_pinyin_key(text)   the same order as a sort key blob: ORDER BY on it
+//                           computes one key per row instead of a callback per
+//                           comparison
+//   vrmx_fmt2(number)       the display text "0.00", half away from zero
+void registerSqlExtensions(sqlite3* db);
+
+} // namespace vrmx

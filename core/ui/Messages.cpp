@@ -1,0 +1,185 @@
+#include "core/ui/Messages.h"
+
+#include "core/Database.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vrmx::ui {
+
+namespace {
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    Answer show(QWidget* parent, const Message& m) override
+    {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setWindowTitle(m.title);
+        box.setText(m.text);
+        switch (m.icon) {
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        }
+        struct B {
+            Answer answer;
+            QMessageBox::StandardButton button;
+            const char16_t* text;
+        };
+        QList<B> buttons;
+        switch (m.buttons) {
+        case Buttons::Ok:
+            buttons = {{Answer::Ok, QMessageBox::Ok, u"确定"}};
+            break;
+        case Buttons::OkCancel:
+            buttons = {{Answer::Ok, QMessageBox::Ok, u"确定"}, {Answer::Cancel, QMessageBox::Cancel, u"取消"}};
+            break;
+        case Buttons::YesNo:
+            buttons = {{Answer::Yes, QMessageBox::Yes, u"是(&Y)"}, {Answer::No, QMessageBox::No, u"否(&N)"}};
+            break;
+        case Buttons::YesNoCancel:
+            buttons = {{Answer::Yes, QMessageBox::Yes, u"是(&Y)"},
+                       {Answer::No, QMessageBox::No, u"否(&N)"},
+                       {Answer::Cancel, QMessageBox::Cancel, u"取消"}};
+            break;
+        }
+        for (const B& b : buttons) {
+            QPushButton* p = box.addButton(b.button);
+            p->setText(QString::fromUtf16(b.text));
+            if (b.answer == m.defaultAnswer)
+                box.setDefaultButton(p);
+        }
+        const auto clicked = QMessageBox::StandardButton(box.exec());
+        for (const B& b : buttons)
+            if (b.button == clicked)
+                return b.answer;
+        // Closed without a button: the cancelling answer.
+        if (m.buttons == Buttons::YesNo)
+            return Answer::No;
+        return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+};
+
+MessageBoxes*& installed()
+{
+    static MessageBoxes* boxes = nullptr;
+    return boxes;
+}
+
+MessageBoxes& current()
+{
+    static QtMessageBoxes qtBoxes;
+    return installed() ? *installed() : qtBoxes;
+}
+
+} // namespace
+
+const QString& appTitle()
+{
+    static const QString title = QStringLiteral("Velmora库管6.4");
+    return title;
+}
+
+Answer show(const Message& message, QWidget* parent)
+{
+    Message m = message;
+    if (m.title.isEmpty())
+        m.title = appTitle();
+    return current().show(parent, m);
+}
+
+Answer show(const QString& text, const QString& title, MsgIcon icon, Buttons buttons, QWidget* parent)
+{
+    Message m;
+    m.text = text;
+    m.title = title;
+    m.icon = icon;
+    m.buttons = buttons;
+    m.defaultAnswer = (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes : Answer::Ok;
+    return show(m, parent);
+}
+
+void show(const Refusal& refusal, QWidget* parent)
+{
+    show(refusal.text, refusal.title, refusal.icon, Buttons::Ok, parent);
+}
+
+void showError(const std::exception& error, QWidget* parent)
+{
+    if (const auto* r = dynamic_cast<const RefusalError*>(&error)) {
+        show(r->refusal(), parent);
+        return;
+    }
+    QString text;
+    if (const auto* d = dynamic_cast<const DbError*>(&error))
+        text = d->message();
+    else
+        text = QString::fromUtf8(error.what());
+    show(text, QStringLiteral("错误提示"), MsgIcon::Exclamation, Buttons::Ok, parent);
+}
+
+bool guarded(QWidget* parent, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        showError(e, parent);
+    }
+    return false;
+}
+
+void install(MessageBoxes* boxes)
+{
+    installed() = boxes;
+}
+
+MessageRecorder::MessageRecorder()
+{
+    install(this);
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    if (installed() == this)
+        install(nullptr);
+}
+
+Answer MessageRecorder::show(QWidget*, const Message& message)
+{
+    messages << message;
+    if (onMessage)
+        onMessage(message);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (message.buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return Answer::Yes;
+    default:
+        return Answer::Ok;
+    }
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList t;
+    for (const Message& m : messages)
+        t << m.text;
+    return t;
+}
+
+} // namespace vrmx::ui

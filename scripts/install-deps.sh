@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the programs and the tests need,
+# and only those that are missing. Needs root or sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  libsqlite3-dev libxlsxwriter-dev libicu-dev
+  # run time: the SQLite driver of Qt (without it: "Driver not loaded")
+  libqt6sql6-sqlite
+  # Chinese text on screen, offscreen and in PDFs (楷体 needs a Kai face)
+  fonts-noto-cjk fonts-arphic-ukai
+  # the desktop's opener for exported workbooks and help
+  xdg-utils
+  # tests and checks: the sqlite3 shell, PDF text and pictures, a virtual
+  # display, workbook reading
+  sqlite3 poppler-utils xvfb xauth unzip python3-openpyxl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

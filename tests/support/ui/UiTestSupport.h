@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/ui/Messages.h"
+#include "support/TestDb.h"
