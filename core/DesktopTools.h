@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vrmx::desktop {
+
+// The desktop programs the main window starts for the user.
+enum class Tool { Calculator, TextEditor, DateTime, Regional };
+
+struct Candidate {
+    QString program;    // looked up on the PATH
+    QStringList arguments;  // fixed; never user text
+};
+
+// The programs that can serve as a tool, in order of preference.
+QList<Candidate> candidates(Tool tool);
+
+// Starts the first installed candidate, without a shell, in the program
+// folder. Returns false when none is installed or it could not be started;
+// the caller reports nothing then.
+bool start(Tool tool);
+
+// The help file "Tarnwick帮助.chm" of the program folder.
+QString helpFile();
+// Opens the help file with the desktop's opener; nothing when it is missing.
+bool openHelp();
+
+// Test seam: replaces the starting of a program (nullptr restores it).
+using Starter = std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>;
+void setStarter(Starter starter);
+
+} // namespace vrmx::desktop
