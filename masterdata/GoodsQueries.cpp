@@ -1,0 +1,91 @@
+#include "masterdata/GoodsQueries.h"
+
+#include "core/Session.h"
+#include "masterdata/SimpleLists.h"
+
+namespace vrmx::masterdata::goods {
+
+namespace {
+
+const QString ListColumns = QStringLiteral(
+    "货品编码, 品名规格, 货品类别, 计量单位, vrmx_fmt2(库存均价) AS 库存平均价, 总库存量, "
+    "vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额");
+const QString DeleteColumns = QStringLiteral(
+    "货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额");
+
+// The query over the goods the user may see, with room for further conditions.
+ListQuery visible(const QString& columns)
+{
+    ListQuery q;
+    q.columns = columns;
+    q.table = QStringLiteral("货品资料");
+    q.key = QStringLiteral("货品编码");
+    q.orderBy = QStringLiteral("货品类别, 货品编码");
+    const Session& s = Session::app();
+    if (!s.isAdmin()) {
+        q.where = QStringLiteral("默认仓库 IN (SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
+        q.params.push_back(s.YHname);
+    }
+    return q;
+}
+
+void addCondition(ListQuery& q, const QString& condition, const SqlValue& value)
+{
+    if (!q.where.isEmpty())
+        q.where += QStringLiteral(" AND ");
+    q.where += condition;
+    q.params.push_back(value);
+}
+
+bool isCategory(const QString& category)
+{
+    return !category.isEmpty() && category != allCategories();
+}
+
+} // namespace
+
+const QString& allCategories()
+{
+    static const QString text = QStringLiteral("所有类别");
+    return text;
+}
+
+ListQuery baseQuery()
+{
+    return visible(ListColumns);
+}
+
+ListQuery categoryQuery(const QString& category)
+{
+    ListQuery q = visible(ListColumns);
+    if (isCategory(category))
+        addCondition(q, QStringLiteral("货品类别 = ?"), category);
+    return q;
+}
+
+ListQuery afterDeleteQuery()
+{
+    return visible(DeleteColumns);
+}
+
+ListQuery searchQuery(const Search& search)
+{
+    ListQuery q = visible(ListColumns);
+    const QString like = QStringLiteral(" LIKE ?") + QString::fromLatin1(db::LikeEscape);
+    if (!search.code.isEmpty())
+        addCondition(q, QStringLiteral("货品编码") + like, db::likeContains(search.code));
+    if (!search.name.isEmpty())
+        addCondition(q, QStringLiteral("品名规格") + like, db::likeContains(search.name));
+    if (!search.category.isEmpty())
+        addCondition(q, QStringLiteral("货品类别") + like, db::likeContains(search.category));
+    if (isCategory(search.listCategory))
+        addCondition(q, QStringLiteral("货品类别 = ?"), search.listCategory);
+    return q;
+}
+
+QStringList categories()
+{
+    return SimpleListStore(*simpleListKind(QStringLiteral("frm货品类别"))).keys();
+}
+
+} // namespace vrmx::masterdata::goods
