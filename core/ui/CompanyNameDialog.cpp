@@ -1,0 +1,50 @@
+#include "core/ui/CompanyNameDialog.h"
+
+#include "core/CompanyName.h"
+#include "core/Database.h"
+#include "core/ui/FormLayout.h"
+#include "core/ui/Messages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vrmx::ui {
+
+CompanyNameDialog::CompanyNameDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frm公司名称"));
+    setWindowTitle(QStringLiteral("公司名称"));
+    setFixedClientSize(this, 4680, 1605);
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Text1"));
+    m_name->setMaxLength(255);
+    place(m_name, 120, 480, 4455, 270);
+    auto* ok = new QPushButton(QStringLiteral("确定&Y"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    auto* cancel = new QPushButton(QStringLiteral("取消&C"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    place(ok, 2520, 1080, 975, 375);
+    place(cancel, 3600, 1080, 975, 375);
+    setTabOrder(m_name, ok);
+    setTabOrder(ok, cancel);
+
+    Query q(QStringLiteral("SELECT * FROM 公司资料 LIMIT 1"));
+    if (q.next())
+        m_name->setText(q.text(0));
+    m_name->setFocus();
+
+    connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CompanyNameDialog::confirm()
+{
+    saveCompanyName(m_name->text());
+    accept();
+}
+
+} // namespace vrmx::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vrmx::ui {
+
+// Shows a window modally and returns when it has closed: a dialog through
+// its exec(), any other window in a local event loop. Returns the dialog's
+// result (QDialog::Accepted or Rejected; Rejected for other windows).
+// Every modal window of the program goes through here, so that tests can
+// take the place of the user.
+int runModal(QWidget* window);
+
+// For tests: takes the place of every modal show while it lives. Records the
+// name and caption of each window and calls `onModal` with it instead of
+// showing it; whatever the handler does to the window (fill a field, press a
+// button) is what the user did.
+class ModalRecorder {
+public:
+    ModalRecorder();
+    ~ModalRecorder();
+    ModalRecorder(const ModalRecorder&) = delete;
+    ModalRecorder& operator=(const ModalRecorder&) = delete;
+
+    struct Shown {
+        QString name;     // objectName
+        QString caption;  // windowTitle
+    };
+    QList<Shown> shown;
+    std::function<void(QWidget*)> onModal;
+
+    QStringList names() const;
+};
+
+} // namespace vrmx::ui

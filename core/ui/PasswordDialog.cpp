@@ -1,0 +1,100 @@
+#include "core/ui/PasswordDialog.h"
+
+#include "core/Login.h"
+#include "core/Session.h"
+#include "core/ui/FormLayout.h"
+#include "core/ui/Messages.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vrmx::ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velmora库管");
+
+} // namespace
+
+PasswordDialog::PasswordDialog(QWidget* parent) : PasswordDialog(Session::app().YHname, Mode::Change, parent) {}
+
+PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_user(user)
+    , m_mode(mode)
+{
+    setObjectName(QStringLiteral("frm修改密码"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    setFixedClientSize(this, 4680, 1980);
+
+    const char16_t* labels[] = {u"输入新密码：", u"确认新密码："};
+    const int tops[] = {210, 735};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(QString::fromUtf16(labels[i]), this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        place(label, 285, tops[i] + 60, 1080, 180);
+        m_text[i] = new QLineEdit(this);
+        m_text[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        m_text[i]->setEchoMode(QLineEdit::Password);
+        m_text[i]->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        m_text[i]->installEventFilter(this);
+        place(m_text[i], 1485, tops[i], 2925, 270);
+    }
+    auto* ok = new QPushButton(QStringLiteral("确定 [&Y]"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    auto* cancel = new QPushButton(QStringLiteral("取消 [&C]"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    // Enter in a box moves on; only a focused button takes it.
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    place(ok, 2235, 1500, 1035, 345);
+    place(cancel, 3435, 1500, 1035, 345);
+    setTabOrder(m_text[0], m_text[1]);
+    setTabOrder(m_text[1], ok);
+    setTabOrder(ok, cancel);
+    m_text[0]->setFocus();
+
+    connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PasswordDialog::confirm()
+{
+    const QString entered = m_text[0]->text();
+    const auto refuse = [this](const QString& text) {
+        ui::show(text, kTitle, MsgIcon::Exclamation, Buttons::Ok, this);
+        m_text[0]->setFocus();
+        m_text[0]->selectAll();
+    };
+    if (m_text[1]->text() != entered) {
+        refuse(QStringLiteral("您输入的密码不一致，请重新输入"));
+        return;
+    }
+    if (m_mode == Mode::FirstPassword && entered.isEmpty()) {
+        refuse(QStringLiteral("密码不能为空！"));
+        return;
+    }
+    login::setPassword(m_user, entered);
+    ui::show(QStringLiteral("密码更新完成！"), kTitle, MsgIcon::Information, Buttons::Ok, this);
+    accept();
+}
+
+bool PasswordDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vrmx::ui

@@ -1,0 +1,14 @@
+#include "core/ui/ShellWindows.h"
+#include "core/ui/WindowRegistry.h"
+
+namespace vrmx::ui {
+
+// One line per window family. A family registers all its windows by name in
+// a function of its own (e.g. documents::registerWindows(registry)); the
+// libraries are static, so nothing may register itself.
+void registerWindows(WindowRegistry& registry)
+{
+    registerShellWindows(registry);
+}
+
+} // namespace vrmx::ui

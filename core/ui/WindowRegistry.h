@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vrmx::ui {
+
+// Creates one window by its name (the window's objectName, e.g. "frm采购收货").
+// `parent` is the main window for dialogs and nullptr for child windows,
+// which the main window adopts. The window comes back unshown; the command
+// that opens it decides how it is shown.
+using WindowFactory = std::function<QWidget*(QWidget* parent)>;
+
+// The windows the main window's commands can open, by name. Filled once, by
+// registerWindows() below; a name without a factory opens a stand-in.
+class WindowRegistry {
+public:
+    static WindowRegistry& instance();
+
+    void add(const QString& name, WindowFactory factory);
+    bool contains(const QString& name) const { return m_factories.contains(name); }
+    // A new window of that name: the registered one, else an empty stand-in
+    // (a dialog when `dialog` is true) with the window's caption.
+    QWidget* create(const QString& name, QWidget* parent, bool dialog) const;
+
+private:
+    QHash<QString, WindowFactory> m_factories;
+};
+
+// The one central list of window families: each family adds its windows
+// here with one line (see WindowCatalog.cpp). Called once by the main window.
+void registerWindows(WindowRegistry& registry);
+
+} // namespace vrmx::ui
