@@ -59,7 +59,9 @@ QLabel* captionLabel(const QString& name, const commands::NavigationButton& b, Q
     const QRect button = px(b.place);
     const int width = qMax(button.width(), label->fontMetrics().horizontalAdvance(b.caption) + 6);
     const int height = label->sizeHint().height();
-    label->setGeometry(button.center().x() - width / 2, px(b.captionTop), width, height);
+    // A long caption stays inside its page.
+    const int left = qBound(0, button.center().x() - width / 2, parent->width() - width);
+    label->setGeometry(left, px(b.captionTop), width, height);
     return label;
 }
 

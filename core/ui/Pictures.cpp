@@ -749,7 +749,7 @@ QPixmap about(const QSize& size)
     p.translate(0, size.height() - 70);
     for (int i = 0; i < 8; ++i) {
         p.save();
-        p.translate(12 + i * 58, 8);
+        p.translate(8 + i * 56, 8);
         p.scale(0.8, 0.8);
         box(p, QRectF(0, 10, 52, 52));
         p.restore();

@@ -1,0 +1,206 @@
+#include "core/Database.h"
+#include "core/Session.h"
+#include "core/ui/AboutBox.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Modal.h"
+#include "core/ui/Startup.h"
+#include "core/ui/WindowRegistry.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vrmx;
+
+namespace {
+
+QStringList arguments(const QString& database)
+{
+    return {QStringLiteral("vrmx6.4"), QStringLiteral("--database"), database};
+}
+
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
+// Takes the user's place at the login: chooses the administrator and presses
+// OK, or presses 取消.
+void answerLogin(QWidget* login, bool enter)
+{
+    if (!enter) {
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("CMDCancel")), Qt::LeftButton);
+        return;
+    }
+    login->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("管理员"));
+    login->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(test::TestDb::adminPassword());
+    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("CMDOK")), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ui::applyAppearance();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void cleanup() { Session::app() = Session(); }
+
+    void unusableDatabaseEndsWithOneMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("none.mdb");
+        QTest::newRow("no 公司资料") << QStringLiteral("no company table") << QStringLiteral("公司资料");
+        QTest::newRow("not a database") << QStringLiteral("garbage") << QString();
+    }
+    void unusableDatabaseEndsWithOneMessage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, inMessage);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("none.mdb"));
+        std::unique_ptr<test::TestDb> tdb;
+        if (kind == QStringLiteral("no company table")) {
+            tdb = std::make_unique<test::TestDb>();
+            db::exec(QStringLiteral("DROP TABLE 公司资料"));
+            path = tdb->path();
+            Database::instance().close();
+        } else if (kind == QStringLiteral("garbage")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+
+        ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        {
+            ui::Startup startup(arguments(path));
+            QVERIFY(!startup.run());
+            QCOMPARE(startup.exitCode(), 1);
+            QVERIFY(!startup.mainWindow());
+        }
+        QCOMPARE(messages.messages.size(), 1);
+        const ui::Message& m = messages.messages.first();
+        QCOMPARE(m.icon, MsgIcon::Information);
+        QCOMPARE(m.title, QStringLiteral("Velmora库管6.4"));
+        QCOMPARE(m.buttons, ui::Buttons::Ok);
+        QVERIFY2(!m.text.isEmpty() && m.text.contains(inMessage), qPrintable(m.text));
+        QVERIFY(modals.shown.isEmpty());  // no splash, no login
+        QVERIFY(visibleWindows().isEmpty());
+        QVERIFY(!Database::instance().isOpen());
+        if (kind == QStringLiteral("missing"))
+            QVERIFY(!QFile::exists(path));  // never created by opening it
+    }
+
+    void splashThenLoginThenMainWindow_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("logged in") << QStringLiteral("星河贸易") << true
+                                   << QStringLiteral("星河贸易仓库管理系统---当前用户：管理员");
+        QTest::newRow("empty 公司资料") << QString() << true << QStringLiteral("仓库管理系统---当前用户：管理员");
+        QTest::newRow("login cancelled") << QStringLiteral("星河贸易") << false << QString();
+    }
+    void splashThenLoginThenMainWindow()
+    {
+        QFETCH(QString, company);
+        QFETCH(bool, enter);
+        QFETCH(QString, caption);
+        test::TestDb tdb;
+        if (!company.isEmpty())
+            db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES (?)"), {company});
+        Database::instance().close();
+
+        ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        bool splashTimer = false;
+        modals.onModal = [&](QWidget* w) {
+            if (auto* splash = qobject_cast<ui::AboutBox*>(w)) {
+                splashTimer = splash->timerEnabled();
+                splash->show();
+                test::screenshot(splash, QStringLiteral("splash"));
+                splash->accept();
+                return;
+            }
+            answerLogin(w, enter);
+        };
+        ui::Startup startup(arguments(tdb.path()));
+        QCOMPARE(startup.run(), enter);
+        QCOMPARE(modals.names(), (QStringList{QStringLiteral("frm关于"), QStringLiteral("frm登录")}));
+        QVERIFY(splashTimer);
+        QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(Session::app().GSname, company);
+        QCOMPARE(startup.exitCode(), 0);
+        if (!enter) {
+            QVERIFY(!startup.mainWindow());
+            QVERIFY(visibleWindows().isEmpty());
+            return;
+        }
+        ui::MainWindow* main = startup.mainWindow();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->windowTitle(), caption);
+        QVERIFY(main->navigationPanel());
+        QCOMPARE(Session::app().YHname, QStringLiteral("管理员"));
+    }
+
+    void splashClosesAfterASecond()
+    {
+        ui::AboutBox splash;
+        splash.setTimerEnabled(true);
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = false;
+        connect(&splash, &ui::AboutBox::shown, this, [&] { shown = true; });
+        QCOMPARE(splash.exec(), int(QDialog::Accepted));
+        QVERIFY(shown);
+        QVERIFY(clock.elapsed() >= 900);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    void clickClosesTheAboutBox()
+    {
+        ui::AboutBox about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("关于Velmora库管"));
+        QCOMPARE(about.size(), QSize(463, 298));
+        about.show();
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!about.isVisible());
+    }
+
+    void aboutFromTheMenuStaysUntilClicked()
+    {
+        if (!ui::WindowRegistry::instance().contains(QStringLiteral("frm关于")))
+            ui::registerWindows(ui::WindowRegistry::instance());
+        QWidget* about = ui::WindowRegistry::instance().create(QStringLiteral("frm关于"), nullptr, true);
+        auto* box = qobject_cast<ui::AboutBox*>(about);
+        QVERIFY(box);
+        QVERIFY(!box->timerEnabled());
+        box->show();
+        QTest::qWait(1300);
+        QVERIFY(box->isVisible());
+        QTest::mouseClick(box->findChild<QWidget*>(QStringLiteral("Picture1")), Qt::LeftButton);
+        QVERIFY(!box->isVisible());
+        delete about;
+    }
+
+private:
+    QTemporaryDir m_settings;
+};
+
+QTEST_MAIN(TestStartup)
+#include "TestStartup.moc"
