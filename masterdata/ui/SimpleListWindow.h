@@ -1,0 +1,75 @@
+#pragma once
+
+#include "masterdata/SimpleLists.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vrmx::masterdata::ui {
+
+// The window of one short lookup list (warehouses, goods categories, units,
+// departments): the list of keys on the left, the record's boxes on the
+// right, a browse panel (添加 修改 删除 关闭) and an edit panel (保存 取消) in
+// the same place. Everything that differs between the four is the member's
+// row of simpleListKinds().
+class SimpleListWindow : public QDialog {
+public:
+    SimpleListWindow(const SimpleListKind& kind, QWidget* parent = nullptr);
+
+    // Refills the list and shows the first listed record.
+    void viewdata();
+    // Browse layout (false) or edit layout (true).
+    void EditMode(bool isEdit);
+    // True: the table has no record, 修改 and 删除 are disabled.
+    void Norecord(bool isno);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRecord(const std::optional<SimpleRecord>& record);
+    void CmdAdd_Click();
+    void CmdEdit_Click();
+    void CmdDel_Click();
+    void Command5_Click();
+    void Command6_Click();
+    bool confirmClose();
+
+    const SimpleListKind& m_kind;
+    SimpleListStore m_store;
+    // The record the boxes show while browsing (none when the table is empty).
+    std::optional<SimpleRecord> m_current;
+    // While editing: the key of the record being changed; none while adding.
+    std::optional<QString> m_editing;
+    bool m_inEdit = false;
+    bool m_closing = false;
+    bool m_filling = false;
+
+    QTreeWidget* m_list;
+    QGroupBox* m_fields;
+    QLineEdit* m_key;
+    QLineEdit* m_extra = nullptr;
+    QGroupBox* m_browse;
+    QGroupBox* m_edit;
+    QPushButton* m_add;
+    QPushButton* m_change;
+    QPushButton* m_delete;
+    QPushButton* m_close;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+};
+
+// A new window of the member named `form` ("frm仓库资料" …).
+QDialog* createSimpleListWindow(const QString& form, QWidget* parent);
+
+} // namespace vrmx::masterdata::ui
