@@ -158,6 +158,42 @@ private slots:
         QCOMPARE(Session::app().YHname, QStringLiteral("管理员"));
     }
 
+    // Two wrong passwords at start-up, then one at a change of operator: the
+    // login closes at once and the first user stays.
+    void wrongPasswordsAddUpOverTheRun()
+    {
+        test::TestDb tdb;
+        tdb.user(QStringLiteral("张三"));
+        Database::instance().close();
+        ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        int logins = 0;
+        modals.onModal = [&](QWidget* w) {
+            if (auto* splash = qobject_cast<ui::AboutBox*>(w)) {
+                splash->accept();
+                return;
+            }
+            const QStringList entries = logins++ == 0
+                ? QStringList{QStringLiteral("x"), QStringLiteral("y"), test::TestDb::adminPassword()}
+                : QStringList{QStringLiteral("z")};
+            w->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("张三"));
+            for (const QString& e : entries) {
+                w->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(e);
+                if (e == test::TestDb::adminPassword())
+                    w->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("管理员"));
+                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CMDOK")), Qt::LeftButton);
+            }
+        };
+        ui::Startup startup(arguments(tdb.path()));
+        QVERIFY(startup.run());
+        QCOMPARE(Session::app().YHname, QStringLiteral("管理员"));
+        startup.mainWindow()->run(QStringLiteral("menu更换操作员"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("密码错误！请重新输入。"), QStringLiteral("密码错误！请重新输入。"),
+                                                QStringLiteral("输入错误超过三次你无权使用本系统！")}));
+        QCOMPARE(Session::app().YHname, QStringLiteral("管理员"));
+        QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("仓库管理系统---当前用户：管理员"));
+    }
+
     void splashClosesAfterASecond()
     {
         ui::AboutBox splash;
