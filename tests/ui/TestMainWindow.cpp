@@ -541,73 +541,71 @@ private slots:
         QCOMPARE(shot.pixelColor(5, 5), picture ? QColor(Qt::red) : plain);
     }
 
+    // Each tool starts the first installed program of its list; "HELP" stands
+    // for the help file of the program folder.
     void desktopTools_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("installed");
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("calculator") << QStringLiteral("menu计算器") << QStringList{QStringLiteral("xcalc"), QStringLiteral("kcalc")}
-                                    << QStringLiteral("kcalc") << QStringList{};
-        QTest::newRow("calculator from the toolbar") << QStringLiteral("Toolbar1.计算器") << QStringList{QStringLiteral("xcalc")}
-                                                     << QStringLiteral("xcalc") << QStringList{};
-        QTest::newRow("editor") << QStringLiteral("Toolbar1.记事本") << QStringList{QStringLiteral("mousepad"), QStringLiteral("xed")}
-                                << QStringLiteral("mousepad") << QStringList{};
-        QTest::newRow("date and time") << QStringLiteral("menu日期") << QStringList{QStringLiteral("kcmshell5")}
-                                       << QStringLiteral("kcmshell5") << QStringList{QStringLiteral("clock")};
-        QTest::newRow("regional settings") << QStringLiteral("menu日期格式")
-                                           << QStringList{QStringLiteral("gnome-control-center"), QStringLiteral("kcmshell5")}
-                                           << QStringLiteral("gnome-control-center") << QStringList{QStringLiteral("region")};
-        QTest::newRow("nothing installed") << QStringLiteral("menu计算器") << QStringList{} << QString() << QStringList{};
-        QTest::newRow("help file missing") << QStringLiteral("menu使用手册") << QStringList{QStringLiteral("xdg-open")}
-                                           << QString() << QStringList{};
+        QTest::addColumn<bool>("helpFile");
+        QTest::addColumn<QStringList>("started");
+        const auto list = [](std::initializer_list<const char*> names) {
+            QStringList l;
+            for (const char* n : names)
+                l << QString::fromLatin1(n);
+            return l;
+        };
+        QTest::newRow("calculator") << QStringLiteral("menu计算器") << list({"xcalc", "kcalc"}) << false << list({"kcalc"});
+        QTest::newRow("calculator from the toolbar") << QStringLiteral("Toolbar1.计算器") << list({"xcalc"}) << false
+                                                     << list({"xcalc"});
+        QTest::newRow("editor") << QStringLiteral("Toolbar1.记事本") << list({"mousepad", "xed"}) << false
+                                << list({"mousepad"});
+        QTest::newRow("date and time") << QStringLiteral("menu日期") << list({"kcmshell5"}) << false
+                                       << list({"kcmshell5", "clock"});
+        QTest::newRow("regional settings") << QStringLiteral("menu日期格式") << list({"gnome-control-center", "kcmshell5"})
+                                           << false << list({"gnome-control-center", "region"});
+        QTest::newRow("nothing installed") << QStringLiteral("menu计算器") << QStringList{} << false << QStringList{};
+        QTest::newRow("help file") << QStringLiteral("menu使用手册") << list({"xdg-open"}) << true
+                                   << list({"xdg-open", "HELP"});
+        QTest::newRow("help file missing") << QStringLiteral("menu使用手册") << list({"xdg-open"}) << false
+                                           << QStringList{};
     }
     void desktopTools()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, installed);
-        QFETCH(QString, program);
-        QFETCH(QStringList, arguments);
+        QFETCH(bool, helpFile);
+        QFETCH(QStringList, started);
         QTemporaryDir bin;
         for (const QString& name : installed) {
             QFile f(bin.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         }
+        QFile help(desktop::helpFile());
+        if (helpFile) {
+            QVERIFY(help.open(QIODevice::WriteOnly));
+            help.close();
+        }
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()));
-        QStringList started;
-        desktop::setStarter([&](const QString& p, const QStringList& a, const QString&) {
-            started << QFileInfo(p).fileName() << a;
+        QStringList starts;
+        QStringList folders;
+        desktop::setStarter([&](const QString& p, const QStringList& a, const QString& folder) {
+            starts << QFileInfo(p).fileName() << a;
+            folders << folder;
             return true;
         });
         ui::MessageRecorder messages;
         m_main->action(command)->trigger();
         qputenv("PATH", oldPath);
-        QCOMPARE(started, program.isEmpty() ? QStringList{} : QStringList{program} + arguments);
+        if (helpFile)
+            help.remove();
+        started.replaceInStrings(QStringLiteral("HELP"), desktop::helpFile());
+        QCOMPARE(starts, started);
+        for (const QString& folder : folders)
+            QCOMPARE(folder, QCoreApplication::applicationDirPath());
         QVERIFY(messages.messages.isEmpty());
-    }
-
-    void helpFileOpensWithTheDesktopOpener()
-    {
-        QFile help(desktop::helpFile());
-        QVERIFY(help.open(QIODevice::WriteOnly));
-        help.close();
-        QTemporaryDir bin;
-        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-        QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-        const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()));
-        QStringList started;
-        desktop::setStarter([&](const QString& p, const QStringList& a, const QString&) {
-            started << QFileInfo(p).fileName() << a;
-            return true;
-        });
-        m_main->run(QStringLiteral("menu使用手册"));
-        qputenv("PATH", oldPath);
-        help.remove();
-        QCOMPARE(started, (QStringList{QStringLiteral("xdg-open"), desktop::helpFile()}));
     }
 
     void openedMenuScreenshot()
