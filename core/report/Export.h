@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/report/ReportFormat.h"
+#include "core/report/ReportSource.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vrmx::report {
+
+struct ExportResult {
+    QString file;         // the workbook written
+    qint64 rows = 0;      // the records in it (the heading row not counted)
+    bool opened = false;  // handed to the desktop's program for .xlsx
+};
+
+// Writes the result of a select, run on the program's one connection (where
+// the work tables live), into a new workbook of one sheet named `sheet`: the
+// column names (or aliases) in row 1, one row per record from row 2; numbers
+// as numbers, texts always as texts (never as formulas), the values of the
+// date columns as dates, Null as an empty cell. The workbook appears in
+// `folder` whole or not at all, readable by its owner only (0600), named
+// after the sheet. Throws RefusalError, leaving no file, for what a workbook
+// cannot hold (a sheet name over 31 characters or with [ ] : * ? / \, a text
+// over 32 767 characters, more than 1 048 575 records) and DbError for a
+// select the database rejects.
+ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet,
+                           const QStringList& dates = dateColumns());
+
+// Where exports go. With the environment variable VRMX_EXPORT_DIR set (tests,
+// checks): that folder, and the workbooks are not opened. Otherwise a private
+// folder of this run (mode 0700) under the user's cache folder, whose
+// workbooks stay until the next start of the program, so that a workbook the
+// spreadsheet program still shows is never pulled away; folders of runs that
+// have ended are removed the first time this run asks.
+QString exportFolder();
+bool opensExports();
+
+// Opens a workbook with the desktop's program for .xlsx. `xdg-mime query
+// default` is asked first, since the opener itself reports success as soon as
+// it starts; false when the desktop has no such program or it cannot start.
+bool openWithDesktop(const QString& file);
+
+// The export of the report windows without the windows: writes the workbook
+// into exportFolder() and opens it unless VRMX_EXPORT_DIR is set.
+ExportResult exportToExcel(const QString& sql, const QString& sheet, const Params& params = {});
+
+} // namespace vrmx::report

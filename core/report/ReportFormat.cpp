@@ -1,0 +1,232 @@
+#include "core/report/ReportFormat.h"
+
+#include "core/Format.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace vrmx::report {
+
+namespace {
+
+// One section of a number format: literal text around one digit block.
+struct NumberSection {
+    QString prefix;
+    QString suffix;
+    bool hasDigits = false;
+    int minInt = 0;      // '0's before the point
+    bool grouping = false;
+    bool point = false;
+    int minDec = 0;      // '0's after the point
+    int maxDec = 0;      // '0's and '#'s after the point
+    bool percent = false;
+};
+
+QStringList splitSections(const QString& format)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'\\' && !quoted && i + 1 < format.size()) {
+            current += c;
+            current += format.at(++i);
+            continue;
+        } else if (c == u';' && !quoted) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+NumberSection parseSection(const QString& text)
+{
+    NumberSection s;
+    enum { Before, In, After } state = Before;
+    auto literal = [&](const QString& t) {
+        if (state == In)
+            state = After;
+        (state == Before ? s.prefix : s.suffix) += t;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') {
+            const int end = text.indexOf(u'"', i + 1);
+            literal(text.mid(i + 1, (end < 0 ? text.size() : end) - i - 1));
+            i = end < 0 ? text.size() : end;
+        } else if (c == u'\\' && i + 1 < text.size()) {
+            literal(text.at(++i));
+        } else if ((c == u'0' || c == u'#' || c == u',' || c == u'.') && state != After) {
+            state = In;
+            s.hasDigits = true;
+            if (c == u'.')
+                s.point = true;
+            else if (c == u',')
+                s.grouping = true;
+            else if (s.point) {
+                ++s.maxDec;
+                if (c == u'0')
+                    s.minDec = s.maxDec;
+            } else if (c == u'0') {
+                ++s.minInt;
+            }
+        } else {
+            if (c == u'%')
+                s.percent = true;
+            literal(c);
+        }
+    }
+    return s;
+}
+
+// |a| rounded half away from zero to `decimals` places, taken from its
+// 15-significant-digit decimal form so that binary residues cannot tip a tie;
+// returned as integer digits and decimal digits.
+std::pair<QString, QString> roundedDigits(double a, int decimals)
+{
+    QString s = QString::number(a, 'g', 15);
+    if (s.contains(u'e'))
+        s = QString::number(a, 'f', a >= 1 ? 0 : decimals + 1);
+    const int dot = s.indexOf(u'.');
+    QString whole = dot < 0 ? s : s.left(dot);
+    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    frac = frac.leftJustified(decimals + 1, u'0');
+    QString kept = whole + frac.left(decimals);
+    if (frac.at(decimals).digitValue() >= 5) {
+        int i = kept.size() - 1;
+        for (; i >= 0; --i) {
+            if (kept.at(i) != u'9') {
+                kept[i] = QChar(kept.at(i).unicode() + 1);
+                break;
+            }
+            kept[i] = u'0';
+        }
+        if (i < 0)
+            kept.prepend(u'1');
+    }
+    whole = kept.left(kept.size() - decimals);
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    return {whole, kept.right(decimals)};
+}
+
+bool allZero(const QString& digits)
+{
+    for (QChar c : digits)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+QString render(const NumberSection& s, double a, bool* zero)
+{
+    if (s.percent)
+        a *= 100;
+    auto [whole, frac] = roundedDigits(a, s.maxDec);
+    *zero = allZero(whole) && allZero(frac);
+    while (frac.size() > s.minDec && frac.endsWith(u'0'))
+        frac.chop(1);
+    while (whole.size() < s.minInt)
+        whole.prepend(u'0');
+    if (s.grouping)
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u',');
+    QString number = whole;
+    if (s.point && (s.maxDec > 0 || !frac.isEmpty()))
+        number += u'.' + frac;
+    else if (s.point)
+        number += u'.';
+    return s.prefix + number + s.suffix;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& format)
+{
+    if (!std::isfinite(value))
+        return QString();
+    const QStringList sections = splitSections(format);
+    const bool negative = value < 0;
+    const bool ownNegative = negative && sections.size() >= 2 && !sections.at(1).isEmpty();
+    const NumberSection s = parseSection(sections.at(ownNegative ? 1 : 0));
+    if (!s.hasDigits)
+        return s.prefix.isEmpty() && s.suffix.isEmpty() ? fmt::plain(value) : s.prefix + s.suffix;
+    bool zero = false;
+    const QString text = render(s, std::fabs(value), &zero);
+    if (zero && sections.size() >= 3 && !sections.at(2).isEmpty()) {
+        const NumberSection z = parseSection(sections.at(2));
+        return z.hasDigits ? render(z, 0, &zero) : z.prefix + z.suffix;
+    }
+    if (zero && ownNegative)
+        return render(parseSection(sections.at(0)), 0, &zero);
+    return negative && !ownNegative && !zero ? u'-' + text : text;
+}
+
+QString shortDate(const QDate& date)
+{
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return date.isValid() ? chinese.toString(date, QLocale::ShortFormat) : QString();
+}
+
+const QStringList& dateColumns()
+{
+    static const QStringList names{QStringLiteral("日期"), QStringLiteral("开单日期")};
+    return names;
+}
+
+bool isDateColumn(const QString& name)
+{
+    return dateColumns().contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
+bool numberOf(const QVariant& value, double* out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        *out = value.toDouble();
+        return true;
+    case QMetaType::QString:
+        return fmt::parseNumber(value.toString(), out);
+    default:
+        return false;
+    }
+}
+
+QString displayText(const QVariant& value, const QString& format, bool dateColumn)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDate)
+        return shortDate(value.toDate());
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (dateColumn) {
+            const QDate d = fmt::parseIsoDate(text);
+            if (d.isValid())
+                return shortDate(d);
+        }
+        double n = 0;
+        if (!format.isEmpty() && numberOf(value, &n))
+            return formatNumber(n, format);
+        return text;
+    }
+    double n = 0;
+    if (numberOf(value, &n))
+        return format.isEmpty() ? fmt::plain(n) : formatNumber(n, format);
+    return value.toString();
+}
+
+} // namespace vrmx::report

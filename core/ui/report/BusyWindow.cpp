@@ -1,0 +1,113 @@
+#include "core/ui/report/BusyWindow.h"
+
+#include "core/report/Busy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
+
+// Resources of a static library are registered by hand; outside any namespace.
+static void initBusyResources()
+{
+    Q_INIT_RESOURCE(report_busy);
+}
+
+namespace vrmx {
+
+namespace {
+
+struct BusyState {
+    int depth = 0;
+    QPointer<BusyWindow> window;
+    QElapsedTimer sinceTick;
+};
+
+BusyState& state()
+{
+    static BusyState s;
+    return s;
+}
+
+// Positions in pixels: the window's client area is 4680 × 1605 twips.
+constexpr int kClientWidth = 312;
+constexpr int kClientHeight = 107;
+
+} // namespace
+
+BusyWindow::BusyWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint)
+{
+    initBusyResources();
+    setObjectName(QStringLiteral("frm汇总数据"));
+    setWindowTitle(QStringLiteral("汇总数据"));
+    setWindowIcon(QIcon(QPixmap(clipResource())));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    m_label1 = new QLabel(QStringLiteral("正在汇总数据请稍候......"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->move(86, 53);
+    m_label1->adjustSize();
+    m_label2 = new QLabel(this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setGeometry(4, 84, 306, 20);
+
+    m_animate.setParent(this);
+    m_animate.Move(15, 10);
+    m_animate.setAutoPlay(true);
+    m_animate.setCenter(false);
+    m_animate.setTransparent(true);
+    m_animate.setResource(clipResource());
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString BusyWindow::clipResource()
+{
+    return QStringLiteral(":/vrmx/busy/summing.gif");
+}
+
+BusyScope::BusyScope()
+{
+    BusyState& s = state();
+    ++s.depth;
+    if (s.window) {
+        s.window->raise();
+        return;
+    }
+    s.window = new BusyWindow;
+    s.window->show();
+    busy::setTicker(&BusyScope::tick);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    s.window->repaint();
+    s.sinceTick.start();
+}
+
+BusyScope::~BusyScope()
+{
+    BusyState& s = state();
+    if (--s.depth > 0)
+        return;
+    busy::setTicker(nullptr);
+    delete s.window;
+}
+
+BusyWindow* BusyScope::window()
+{
+    return state().window;
+}
+
+void BusyScope::tick()
+{
+    BusyState& s = state();
+    if (!s.window || s.sinceTick.elapsed() < 40)
+        return;
+    s.sinceTick.restart();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace vrmx

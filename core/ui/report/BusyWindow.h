@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ui/report/CAnimate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace vrmx {
+
+// The busy window "汇总数据" (objectName frm汇总数据): a small fixed top-level
+// window, centred on the screen, that says "正在汇总数据请稍候......" beside a
+// looping animation of our own, while a long computation runs.
+class BusyWindow : public QWidget {
+public:
+    BusyWindow();
+
+    static QString clipResource();  // the animation, compiled into the program
+    CAnimate& animation() { return m_animate; }
+
+private:
+    QLabel* m_label1;
+    QLabel* m_label2;
+    CAnimate m_animate;
+};
+
+// Shows the busy window for its lifetime: the first scope shows it and lets
+// it paint once, nested scopes only bring it to the front, and the end of the
+// outermost scope closes it, also when an error passes through. Long loops
+// call tick() (or busy::tick() in the core) so that the animation keeps
+// moving; user input waits until the computation is done.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    // The busy window on screen, or nullptr.
+    static BusyWindow* window();
+    // Lets the animation advance; cheap enough to call for every row.
+    static void tick();
+};
+
+} // namespace vrmx

@@ -1,0 +1,73 @@
+#include "core/ui/report/ReportPreview.h"
+
+#include "core/report/ReportPlan.h"
+#include "core/ui/Messages.h"
+#include "core/ui/report/ReportPrinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace vrmx::report {
+
+namespace {
+
+QString& folderSetting()
+{
+    static QString folder;
+    return folder;
+}
+
+QString nextPdfPath(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(name).arg(n));
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+} // namespace
+
+void setPdfFolder(const QString& folder)
+{
+    folderSetting() = folder;
+}
+
+QString pdfFolder()
+{
+    return folderSetting().isEmpty() ? qEnvironmentVariable("VRMX_REPORT_PDF_DIR") : folderSetting();
+}
+
+QString Show报表(const Layout& layout, QWidget* parent)
+{
+    return Show报表(layout, environment(layout.source()).dataFor(layout.command()), parent);
+}
+
+QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>& data, QWidget* parent)
+{
+    const QString folder = pdfFolder();
+    if (!folder.isEmpty()) {
+        const QString path = nextPdfPath(folder, layout.name());
+        writePdf(layout, data, path);
+        return path;
+    }
+    // Bind the layout to its rows once before the preview opens, so that a
+    // field naming a missing column is reported to the print handler.
+    (void)ReportPlan(layout, data, 1 << 30);
+
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, layout);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("报表预览"));
+    preview.setWindowTitle(layout.caption());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+    return QString();
+}
+
+} // namespace vrmx::report

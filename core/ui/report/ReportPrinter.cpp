@@ -1,0 +1,219 @@
+#include "core/ui/report/ReportPrinter.h"
+
+#include "core/report/ReportPlan.h"
+#include "core/ui/Messages.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QRawFont>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vrmx::report {
+
+namespace {
+
+constexpr double kMmPerTwip = 25.4 / 1440;
+constexpr double kSideMarginMm = 4;
+constexpr double kTopBottomMarginMm = 12.7;
+constexpr int kLineTwips = 10;  // half a point: the thin rule of the printouts
+
+// Qt's PDF writer names the character behind each glyph in the font's
+// ToUnicode table by the lowest code point that maps to the glyph. Noto CJK
+// maps the Kangxi and supplementary radicals (U+2E80–U+2FDF) to the glyphs of
+// the ideographs they stand for, so 页 and 金 would be read back from the
+// file as ⻚ and ⾦. The ideograph sharing each radical's glyph, from the
+// printing font itself.
+const QHash<ushort, ushort>& ideographOfRadical()
+{
+    static const QHash<ushort, ushort> map = [] {
+        QHash<ushort, ushort> result;
+        const QRawFont font = QRawFont::fromFont(mapFont(FontSpec{}));
+        if (!font.isValid())
+            return result;
+        QHash<quint32, ushort> firstIdeograph;
+        for (ushort uc = 0x4E00; uc <= 0x9FFF; ++uc) {
+            const QChar c(uc);
+            const QList<quint32> glyphs = font.glyphIndexesForString(QString(c));
+            if (!glyphs.isEmpty() && glyphs.first() != 0 && !firstIdeograph.contains(glyphs.first()))
+                firstIdeograph.insert(glyphs.first(), uc);
+        }
+        for (ushort uc = 0x2E80; uc <= 0x2FDF; ++uc) {
+            const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
+            if (!glyphs.isEmpty() && firstIdeograph.contains(glyphs.first()))
+                result.insert(uc, firstIdeograph.value(glyphs.first()));
+        }
+        return result;
+    }();
+    return map;
+}
+
+// Rewrites the radicals among the targets of the ToUnicode tables of a PDF
+// into their ideographs. Each "<XXXX>" keeps its length, so the file's
+// cross-reference offsets stay right.
+void repairToUnicode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    QByteArray pdf = file.readAll();
+    bool changed = false;
+    auto fixTargets = [&](qsizetype from, qsizetype to, int sourceTokens) {
+        qsizetype line = from;
+        while (line < to) {
+            qsizetype end = pdf.indexOf('\n', line);
+            if (end < 0 || end > to)
+                end = to;
+            int token = 0;
+            for (qsizetype i = pdf.indexOf('<', line); i >= 0 && i < end; i = pdf.indexOf('<', i + 1)) {
+                if (token++ < sourceTokens || i + 5 >= end || pdf.at(i + 5) != '>')
+                    continue;
+                bool ok = false;
+                const ushort uc = pdf.mid(i + 1, 4).toUShort(&ok, 16);
+                const auto it = ideographOfRadical().constFind(uc);
+                if (ok && it != ideographOfRadical().constEnd()) {
+                    pdf.replace(i + 1, 4, QByteArray::number(*it, 16).toUpper().rightJustified(4, '0'));
+                    changed = true;
+                }
+            }
+            line = end + 1;
+        }
+    };
+    for (const auto& [begin, finish, sources] : {std::tuple{"beginbfrange", "endbfrange", 2},
+                                                 std::tuple{"beginbfchar", "endbfchar", 1}}) {
+        for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at + 1)) {
+            const qsizetype stop = pdf.indexOf(finish, at);
+            if (stop < 0)
+                break;
+            fixTargets(at, stop, sources);
+        }
+    }
+    if (changed) {
+        file.seek(0);
+        file.write(pdf);
+    }
+}
+
+QString fontKey(const FontSpec& s)
+{
+    return QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.points).arg(s.bold).arg(s.italic).arg(s.underline);
+}
+
+} // namespace
+
+QFont mapFont(const FontSpec& spec)
+{
+    static const QHash<QString, QString> faces{
+        {QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")},
+        {QStringLiteral("楷体_GB2312"), QStringLiteral("AR PL UKai CN")},
+        {QStringLiteral("楷体"), QStringLiteral("AR PL UKai CN")},
+    };
+    QFont font(faces.value(spec.family, spec.family));
+    font.setPointSizeF(spec.points);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    // Unshaped, a run like "CG-2024" keeps the glyphs of the font's character
+    // map, which the PDF's text layer can name; shaped, Noto CJK gives the
+    // digits after Latin letters alternate glyphs that read back as nothing.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+void setUpPrinter(QPrinter& printer, const Layout& layout)
+{
+    const double widthMm = layout.width() * kMmPerTwip;
+    const QPageSize a4(QPageSize::A4);
+    const QSizeF portrait = a4.size(QPageSize::Millimeter);
+    const bool landscape = widthMm > portrait.width() - 2 * kSideMarginMm;
+    const double pageWidth = landscape ? portrait.height() : portrait.width();
+    const double side = std::max(kSideMarginMm, (pageWidth - widthMm) / 2);
+    printer.setPageLayout(QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(side, kTopBottomMarginMm, side, kTopBottomMarginMm),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(layout.caption());
+}
+
+int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data)
+{
+    const double k = printer.resolution() / 1440.0;  // device units per twip
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const ReportPlan plan(layout, data, int(area.height() / k));
+    const double left = std::max(0.0, (area.width() - layout.width() * k) / 2);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(QStringLiteral("无法开始打印%1").arg(layout.caption()).toStdString());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
+    QHash<QString, std::pair<QFont, double>> fonts;  // the font and its line height on this device
+    auto useFont = [&](const FontSpec& spec) -> double {
+        auto it = fonts.find(fontKey(spec));
+        if (it == fonts.end()) {
+            const QFont font(mapFont(spec), painter.device());
+            it = fonts.insert(fontKey(spec), {font, QFontMetricsF(font, painter.device()).height()});
+        }
+        painter.setFont(it->first);
+        return it->second;
+    };
+
+    for (int p = 0; p < plan.pageCount(); ++p) {
+        if (p > 0)
+            printer.newPage();
+        for (const Band& band : plan.page(p)) {
+            const Section& section = layout.section(band.section);
+            const double top = band.top * k;
+            for (int j = 1; j <= section.count(); ++j) {
+                const Control& c = section.control(j);
+                const QRect& r = c.rect();
+                QRectF box(left + r.left() * k, top + r.top() * k, r.width() * k, r.height() * k);
+                switch (c.kind()) {
+                case ControlKind::Line:
+                    painter.setPen(rule);
+                    painter.drawLine(box.topLeft(), box.topLeft() + QPointF(box.width(), box.height()));
+                    break;
+                case ControlKind::Shape:
+                    painter.setPen(rule);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(box);
+                    break;
+                default: {
+                    const QString text = plan.text(band, j, p + 1);
+                    if (text.isEmpty())
+                        break;
+                    const double lineHeight = useFont(c.font());
+                    // A box lower than a line of its font keeps its middle.
+                    if (box.height() < lineHeight)
+                        box.adjust(0, -(lineHeight - box.height()) / 2, 0, (lineHeight - box.height()) / 2);
+                    const Qt::Alignment h = c.align() == Align::Left    ? Qt::AlignLeft
+                                            : c.align() == Align::Right ? Qt::AlignRight
+                                                                        : Qt::AlignHCenter;
+                    painter.setPen(Qt::black);
+                    painter.drawText(box, int(h | Qt::AlignVCenter | Qt::TextSingleLine), text);
+                }
+                }
+            }
+        }
+    }
+    painter.end();
+    return plan.pageCount();
+}
+
+int writePdf(const Layout& layout, const std::shared_ptr<const ReportData>& data, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    setUpPrinter(printer, layout);
+    printer.setCreator(ui::appTitle());
+    const int pages = printReport(printer, layout, data);
+    repairToUnicode(path);
+    return pages;
+}
+
+} // namespace vrmx::report

@@ -1,0 +1,286 @@
+#include "core/report/Export.h"
+#include "core/Refusal.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace vrmx;
+using namespace vrmx::report;
+using namespace vrmx::test;
+
+namespace {
+
+// Reads a workbook back with openpyxl: the sheet names and every row, each
+// cell as null, {"n": number}, {"d": "YYYY-MM-DD"} or {"s": text, "t": type}.
+// With "tail" only the row count and the last row.
+const char* const kReader = R"(
+import datetime, json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+ws = wb.worksheets[0]
+def cell(c):
+    v = c.value
+    if v is None: return None
+    if isinstance(v, datetime.datetime): return {"d": v.date().isoformat()}
+    if isinstance(v, (int, float)) and not isinstance(v, bool): return {"n": v}
+    return {"s": str(v), "t": c.data_type}
+rows = [[cell(c) for c in r] for r in ws.iter_rows()]
+out = {"sheets": wb.sheetnames, "count": len(rows)}
+out["rows"] = rows[-1:] if len(sys.argv) > 2 else rows
+print(json.dumps(out))
+)";
+
+QJsonObject readBack(const QString& file, bool tailOnly = false)
+{
+    QProcess p;
+    QStringList args{QStringLiteral("-c"), QString::fromUtf8(kReader), file};
+    if (tailOnly)
+        args << QStringLiteral("tail");
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("openpyxl could not read %s: %s", qPrintable(file), p.readAllStandardError().constData());
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonValue n(double v)
+{
+    return QJsonObject{{QStringLiteral("n"), v}};
+}
+QJsonValue s(const QString& v)
+{
+    return QJsonObject{{QStringLiteral("s"), v}, {QStringLiteral("t"), QStringLiteral("s")}};
+}
+QJsonValue d(const QString& v)
+{
+    return QJsonObject{{QStringLiteral("d"), v}};
+}
+
+// Every file in a folder, hidden ones (a partial workbook) included.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return int(st.st_mode & 0777);
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    // The ledger work table just filled: headings, numbers, texts, dates, Null.
+    void cellsOfEveryKind()
+    {
+        TestDb t;
+        db::exec(QStringLiteral(
+            "INSERT INTO temp库存明细表 VALUES ('A', '螺丝', '个', '采购收货', '2024-05-03', NULL, '=1+2', 2.5, 4, 10),"
+            " ('A', '螺丝', '个', '期未结存', '', '', '供应商', NULL, -1.25, 0)"));
+        QTemporaryDir out;
+        const ExportResult r = writeWorkbook(out.path(), QStringLiteral("SELECT * FROM temp库存明细表"), {},
+                                             QStringLiteral("库存明细表"));
+        QCOMPARE(r.rows, qint64(2));
+        QCOMPARE(QFileInfo(r.file).fileName(), QStringLiteral("库存明细表.xlsx"));
+        QCOMPARE(modeOf(r.file), 0600);
+        const QJsonObject book = readBack(r.file);
+        QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("库存明细表")});
+        const QJsonArray rows = book[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].toArray(),
+                 (QJsonArray{s("货品编码"), s("品名规格"), s("单位"), s("业务类型"), s("开单日期"), s("单号"), s("对方单位"),
+                             s("单价"), s("数量"), s("金额")}));
+        QCOMPARE(rows[1].toArray(), (QJsonArray{s("A"), s("螺丝"), s("个"), s("采购收货"), d("2024-05-03"), QJsonValue(),
+                                                s("=1+2"), n(2.5), n(4), n(10)}));
+        QCOMPARE(rows[2].toArray(), (QJsonArray{s("A"), s("螺丝"), s("个"), s("期未结存"), QJsonValue(), QJsonValue(),
+                                                s("供应商"), QJsonValue(), n(-1.25), n(0)}));
+    }
+
+    void aliasesAreHeadings()
+    {
+        TestDb t;
+        db::exec(QStringLiteral("INSERT INTO temp单位汇总表 VALUES ('供应商甲', 12.5)"));
+        QTemporaryDir out;
+        const ExportResult r = writeWorkbook(
+            out.path(), QStringLiteral("SELECT 单位名称 AS 供应商, 金额 AS 采购金额 FROM temp单位汇总表 WHERE 金额 > ?"),
+            {10}, QStringLiteral("供应商供货汇总表"));
+        const QJsonArray rows = readBack(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows, (QJsonArray{QJsonArray{s("供应商"), s("采购金额")}, QJsonArray{s("供应商甲"), n(12.5)}}));
+    }
+
+    void emptyResultHasTheHeadings()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        const ExportResult r =
+            writeWorkbook(out.path(), QStringLiteral("SELECT * FROM temp单位汇总表"), {}, QStringLiteral("单位汇总表"));
+        QCOMPARE(r.rows, qint64(0));
+        const QJsonArray rows = readBack(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows, (QJsonArray{QJsonArray{s("单位名称"), s("金额")}}));
+    }
+
+    // Far beyond the 32 765 records a 16-bit row counter would allow.
+    void largeResult()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        const ExportResult r = writeWorkbook(
+            out.path(),
+            QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40000) "
+                           "SELECT i AS 序号, 'G' || i AS 货品编码, i * 0.5 AS 数量, '2024-01-02' AS 日期, "
+                           "NULL AS 备注, i % 7 AS c6, i % 11 AS c7, 'x' AS c8, 'y' AS c9, i * 2 AS c10 FROM c"),
+            {}, QStringLiteral("大表"));
+        QCOMPARE(r.rows, qint64(40000));
+        const QJsonObject book = readBack(r.file, true);
+        QCOMPARE(book[QStringLiteral("count")].toInt(), 40001);
+        QCOMPARE(book[QStringLiteral("rows")].toArray()[0].toArray(),
+                 (QJsonArray{n(40000), s("G40000"), n(20000), d("2024-01-02"), QJsonValue(), n(40000 % 7),
+                             n(40000 % 11), s("x"), s("y"), n(80000)}));
+    }
+
+    // What a workbook cannot hold is refused with a message and leaves no file.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("message");
+        const QString one = QStringLiteral("SELECT 1 AS a");
+        QTest::newRow("sheet name over 31") << one << QString(32, u'表') << "超过31个字符";
+        QTest::newRow("sheet name with /") << one << "库存/明细" << "不能用在工作表名称中的字符";
+        QTest::newRow("sheet name with [ ]") << one << "[明细]" << "不能用在工作表名称中的字符";
+        QTest::newRow("sheet name with quote at the end") << one << "明细'" << "单引号";
+        QTest::newRow("text over 32767") << "SELECT 'a' AS 编码, hex(zeroblob(16384)) || 'x' AS 说明"
+                                         << "明细" << "第1行“说明”列的文字超过32767个字符";
+        QTest::newRow("over 1048575 records")
+            << "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1048576) SELECT i FROM c"
+            << "明细" << "超过1048575行";
+    }
+    void refusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sheet);
+        QFETCH(QString, message);
+        TestDb t;
+        QTemporaryDir out;
+        try {
+            writeWorkbook(out.path(), sql, {}, sheet);
+            QFAIL("the export was not refused");
+        } catch (const RefusalError& e) {
+            QVERIFY2(e.refusal().text.contains(message), qPrintable(e.refusal().text));
+            QCOMPARE(e.refusal().title, QStringLiteral("导出到Excel"));
+        }
+        QCOMPARE(filesIn(out.path()), QStringList());
+    }
+
+    void databaseErrorLeavesNoFile()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        QVERIFY_THROWS_EXCEPTION(DbError, writeWorkbook(out.path(), QStringLiteral("SELECT * FROM 没有的表"), {},
+                                                        QStringLiteral("x")));
+        QCOMPARE(filesIn(out.path()), QStringList());
+    }
+
+    void secondExportOfASheetGetsItsOwnFile()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        const QString sql = QStringLiteral("SELECT 1 AS a");
+        writeWorkbook(out.path(), sql, {}, QStringLiteral("表"));
+        const ExportResult second = writeWorkbook(out.path(), sql, {}, QStringLiteral("表"));
+        QCOMPARE(QFileInfo(second.file).fileName(), QStringLiteral("表(2).xlsx"));
+    }
+
+    // The setting for tests: written into the folder given, never opened.
+    void exportFolderSetting()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        const QString folder = out.filePath(QStringLiteral("exports"));
+        qputenv("VRMX_EXPORT_DIR", folder.toUtf8());
+        const ExportResult r = exportToExcel(QStringLiteral("SELECT ? AS a"), QStringLiteral("表"), {QStringLiteral("v")});
+        qunsetenv("VRMX_EXPORT_DIR");
+        QCOMPARE(QFileInfo(r.file).absolutePath(), folder);
+        QVERIFY(!r.opened);
+    }
+
+    // Without the setting: a private folder per run under the user's cache;
+    // folders of runs that have ended go, this run's workbooks stay.
+    void privateFolder()
+    {
+        QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        const QString base = cache.filePath(QStringLiteral("vrmx6.4/exports"));
+        QDir().mkpath(base + QStringLiteral("/run-4194303"));
+        QFile ended(base + QStringLiteral("/run-4194303.lock"));
+        QVERIFY(ended.open(QIODevice::WriteOnly));
+        ended.write("4194303\nvrmx6.4\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        ended.close();
+
+        const QString folder = exportFolder();
+        QCOMPARE(QFileInfo(folder).absolutePath(), base);
+        QCOMPARE(modeOf(base), 0700);
+        QCOMPARE(modeOf(cache.filePath(QStringLiteral("vrmx6.4"))), 0700);
+        QCOMPARE(modeOf(folder), 0700);
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/run-4194303")));
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/run-4194303.lock")));
+
+        TestDb t;
+        const ExportResult r = writeWorkbook(folder, QStringLiteral("SELECT 1 AS a"), {}, QStringLiteral("表"));
+        QCOMPARE(exportFolder(), folder);
+        QVERIFY(QFileInfo::exists(r.file));
+        qunsetenv("XDG_CACHE_HOME");
+    }
+
+    // The desktop is asked for its .xlsx program before the opener runs.
+    void openingThroughTheDesktop_data()
+    {
+        QTest::addColumn<QString>("defaultProgram");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no program for .xlsx") << "" << false;
+        QTest::newRow("a spreadsheet program") << "calc.desktop" << true;
+    }
+    void openingThroughTheDesktop()
+    {
+        QFETCH(QString, defaultProgram);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        const QString log = bin.filePath(QStringLiteral("opened.txt"));
+        auto script = [&](const QString& name, const QString& body) {
+            QFile f(bin.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        script(QStringLiteral("xdg-mime"), QStringLiteral("echo '%1'").arg(defaultProgram));
+        script(QStringLiteral("xdg-open"), QStringLiteral("printf '%s' \"$1\" > '%1'").arg(log));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        const bool result = openWithDesktop(QStringLiteral("/tmp/库存汇总表.xlsx"));
+        qputenv("PATH", path);
+        QCOMPARE(result, opened);
+        if (opened) {
+            QTRY_VERIFY(QFileInfo(log).size() > 0);
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("/tmp/库存汇总表.xlsx"));
+        } else {
+            QVERIFY(!QFileInfo::exists(log));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "TestExport.moc"

@@ -1,0 +1,223 @@
+#include "core/report/Busy.h"
+#include "core/ui/report/BusyWindow.h"
+#include "core/ui/report/ExportToExcel.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMovie>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vrmx;
+using namespace vrmx::test;
+
+namespace {
+
+QMovie* movieOf(const CAnimate& a)
+{
+    return a.hWnd() ? a.hWnd()->movie() : nullptr;
+}
+
+// A folder on PATH with an xdg-mime that knows no program for .xlsx.
+class NoSpreadsheetProgram {
+public:
+    NoSpreadsheetProgram()
+    {
+        QFile f(m_bin.filePath(QStringLiteral("xdg-mime")));
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\necho\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", m_bin.path().toUtf8() + ":" + m_path);
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+    }
+    ~NoSpreadsheetProgram()
+    {
+        qputenv("PATH", m_path);
+        qunsetenv("XDG_CACHE_HOME");
+    }
+
+private:
+    QTemporaryDir m_bin;
+    QTemporaryDir m_cache;
+    QByteArray m_path;
+};
+
+} // namespace
+
+class TestBusyWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void theWindow()
+    {
+        BusyScope busy;
+        BusyWindow* w = BusyScope::window();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->objectName(), QStringLiteral("frm汇总数据"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("汇总数据"));
+        QCOMPARE(w->size(), QSize(312, 107));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w->parentWidget() == nullptr && !w->isModal());
+        QVERIFY(!w->windowIcon().isNull());
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("正在汇总数据请稍候......"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QString());
+        // Centred on the screen (the window frame may shift it by its border).
+        QVERIFY((w->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center()).manhattanLength() <= 6);
+        // The animation: our own clip, 15 and 10 pixels in, the size of its frames, playing.
+        const CAnimate& a = w->animation();
+        QVERIFY(a.isPlaying());
+        QCOMPARE(a.hWnd()->geometry(), QRect(15, 10, 64, 64));
+        QCOMPARE(movieOf(a)->state(), QMovie::Running);
+        QVERIFY(movieOf(a)->frameCount() > 8);
+        // It moves on while a long loop ticks.
+        const int first = movieOf(a)->currentFrameNumber();
+        QTRY_VERIFY_WITH_TIMEOUT((busy::tick(), movieOf(a)->currentFrameNumber() != first), 2000);
+        screenshot(w, QStringLiteral("frm汇总数据"));
+    }
+
+    // The spec leaves it up when an error passes; here every way out closes it.
+    void closesWhenAnErrorPasses()
+    {
+        try {
+            BusyScope busy;
+            QVERIFY(BusyScope::window());
+            throw std::runtime_error("failed");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!BusyScope::window());
+    }
+
+    void nestedScopesShowOneWindow()
+    {
+        BusyScope outer;
+        BusyWindow* w = BusyScope::window();
+        {
+            BusyScope inner;
+            QCOMPARE(BusyScope::window(), w);
+        }
+        QCOMPARE(BusyScope::window(), w);
+        QVERIFY(w->animation().isPlaying());
+    }
+
+    void tickWithoutWindowDoesNothing()
+    {
+        QVERIFY(!BusyScope::window());
+        busy::tick();
+        BusyScope::tick();
+    }
+
+    // Settings before the widget exists are only stored; the widget is made with them.
+    void settingsBeforeTheWidget()
+    {
+        QWidget parent;
+        CAnimate a;
+        a.setParent(&parent);
+        a.setVisible(false);
+        a.Move(5, 6, 70, 80);
+        a.setLeft(7);
+        QVERIFY(!a.hWnd());
+        a.AniStop();  // nothing to stop
+        QVERIFY(!a.hWnd());
+        a.AniPlay();  // makes the widget; without a clip nothing plays
+        QVERIFY(a.hWnd());
+        QVERIFY(!a.isPlaying());
+        QCOMPARE(a.hWnd()->geometry(), QRect(7, 6, 70, 80));
+        QVERIFY(a.hWnd()->isHidden());
+        a.Move(std::nullopt, 20);  // keeps the others
+        QCOMPARE(a.hWnd()->geometry(), QRect(7, 20, 70, 80));
+    }
+
+    void fileAndResourceReplaceEachOther()
+    {
+        QWidget parent;
+        CAnimate a;
+        a.setParent(&parent);
+        a.setResource(BusyWindow::clipResource());
+        QVERIFY(a.isPlaying());
+        a.setFileName(QStringLiteral("/nonexistent/clip.gif"));
+        QCOMPARE(a.resource(), QString());
+        QVERIFY(!a.isPlaying());  // a clip that cannot be opened plays nothing
+        QVERIFY(!movieOf(a));
+        a.setResource(BusyWindow::clipResource());
+        QCOMPARE(a.fileName(), QString());
+        QVERIFY(a.isPlaying());
+        a.setAutoPlay(false);
+        a.setResource(BusyWindow::clipResource());
+        QVERIFY(!a.isPlaying());
+        a.AniPlay();
+        QVERIFY(a.isPlaying());
+        a.AniStop();
+        QVERIFY(!a.isPlaying());
+        QCOMPARE(movieOf(a)->state(), QMovie::NotRunning);
+    }
+
+    // Changing a style while the clip plays makes the widget anew and plays from the first frame.
+    void styleChangeWhilePlaying_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("transparent") << 0;
+        QTest::newRow("centre") << 1;
+        QTest::newRow("parent") << 2;
+    }
+    void styleChangeWhilePlaying()
+    {
+        QFETCH(int, style);
+        QWidget parent, other;
+        CAnimate a;
+        a.setParent(&parent);
+        a.setCenter(false);
+        a.setResource(BusyWindow::clipResource());
+        QTRY_VERIFY(movieOf(a)->currentFrameNumber() > 0);
+        QLabel* before = a.hWnd();
+        if (style == 0)
+            a.setTransparent(false);
+        else if (style == 1)
+            a.setCenter(true);
+        else
+            a.setParent(&other);
+        QVERIFY(a.hWnd() && a.hWnd() != before);
+        QVERIFY(a.isPlaying());
+        QCOMPARE(movieOf(a)->currentFrameNumber(), 0);
+        QCOMPARE(a.hWnd()->parentWidget(), style == 2 ? &other : &parent);
+    }
+
+    // The export button: busy window while the workbook is written, a message
+    // naming the file when the desktop has no program for it.
+    void exportShowsBusyAndTellsWhereTheFileIs()
+    {
+        TestDb t;
+        NoSpreadsheetProgram noProgram;
+        ui::MessageRecorder messages;
+        bool busyWhileQuerying = false;
+        Database::instance().setStatementHook([&](const QString&) { busyWhileQuerying |= BusyScope::window() != nullptr; });
+        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+        Database::instance().setStatementHook(nullptr);
+        QVERIFY(busyWhileQuerying);
+        QVERIFY(!BusyScope::window());
+        QVERIFY(!r.opened);
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].text.endsWith(r.file));
+        QCOMPARE(messages.messages[0].title, QStringLiteral("导出到Excel"));
+        QCOMPARE(messages.messages[0].icon, MsgIcon::Information);
+    }
+
+    void exportErrorClosesTheBusyWindow()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        QVERIFY_THROWS_EXCEPTION(DbError, report::Export到Excel(QStringLiteral("SELECT * FROM 没有的表"),
+                                                                QStringLiteral("表")));
+        qunsetenv("VRMX_EXPORT_DIR");
+        QVERIFY(!BusyScope::window());
+    }
+};
+
+QTEST_MAIN(TestBusyWindow)
+#include "TestBusyWindow.moc"

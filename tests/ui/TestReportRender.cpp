@@ -1,0 +1,259 @@
+#include "core/report/ReportSource.h"
+#include "core/ui/report/ReportPreview.h"
+#include "core/ui/report/ReportPrinter.h"
+#include "masterdata/report/MasterDataLayouts.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vrmx;
+using namespace vrmx::report;
+using namespace vrmx::test;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+// The text of one page with all blanks taken out, so that captions in boxes
+// of their own read as one line: "第3页共9页".
+QString pageText(const QString& pdf, int page)
+{
+    QString t = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                                  QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    return t.remove(QRegularExpression(QStringLiteral("[ \\t]")));
+}
+
+// The first page as a PNG for looking at, when screenshots are wanted.
+void picture(const QString& pdf, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VRMX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("90"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, QDir(dir).filePath(name)});
+}
+
+QString grouped2(double v)
+{
+    return QLocale(QLocale::English).toString(v, 'f', 2);
+}
+
+// 300 goods in five categories; goods i holds i % 10 + 1 units at 1.5.
+void goodsFixture(TestDb& t)
+{
+    const QStringList categories{QStringLiteral("五金"), QStringLiteral("电器"), QStringLiteral("包装"),
+                                 QStringLiteral("原料"), QStringLiteral("成品")};
+    Transaction tx;
+    for (int i = 1; i <= 300; ++i) {
+        const QString code = QStringLiteral("G%1").arg(i, 4, 10, QChar(u'0'));
+        t.goods(code, QStringLiteral("货品%1号 规格%2").arg(i).arg(i % 7), QStringLiteral("个"), 0, 0,
+                categories.at(i % 5));
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 库存均价 = 1.5, 总库存量 = ? WHERE 货品编码 = ?"), {i % 10 + 1, code});
+    }
+    tx.commit();
+}
+
+void partnerFixture(TestDb& t)
+{
+    const QString sql = QStringLiteral(
+        "INSERT INTO 来往单位资料 (单位名称, 单位类别, 联系人, 电话, \"手机号码 \", 传呼机, 传真, 邮编, 地址, 开户银行, "
+        "银行帐号, 纳税号, Email, 网址) VALUES (?, ?, '王明', '010-6543210', '13800138000', '191', '010-6543211', "
+        "'100080', ?, '工商银行', '6222000011112222', '91110108', 'sales@example.cn', 'www.example.cn')");
+    const QStringList kinds{QStringLiteral("供应商"), QStringLiteral("客户"), QStringLiteral("其它")};
+    for (int i = 1; i <= 9; ++i)
+        db::exec(sql, {QStringLiteral("来往单位%1").arg(i), kinds.at(i % 3), QStringLiteral("北京市海淀区中关村大街%1号").arg(i)});
+}
+
+const QString kGoodsPrint = QStringLiteral(
+    "SELECT 货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, 库存均价 * 总库存量 AS 库存总金额 "
+    "FROM 货品资料 ORDER BY 货品类别, 货品编码");
+
+} // namespace
+
+class TestReportRender : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_pdfs.isValid());
+        setPdfFolder(m_pdfs.path());
+    }
+
+    // The goods list over several pages: page n of m on every page, the column
+    // titles repeated, every goods item once, each category's totals.
+    void goodsListPaginatedAndTotalled()
+    {
+        TestDb t;
+        goodsFixture(t);
+        Recordset rs = DE1().open(QStringLiteral("货品类别分组"), kGoodsPrint);
+        const QString pdf = Show报表(masterdata::RP货品清单());
+        QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("RP货品清单-1.pdf"));
+        picture(pdf, QStringLiteral("RP货品清单"));
+        const int pages = pdfPages(pdf);
+        QVERIFY(pages >= 5);
+        QString all;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pageText(pdf, p);
+            QVERIFY2(text.contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)), qPrintable(text.right(200)));
+            QVERIFY(text.contains(QStringLiteral("货品编码品名规格货品类别计量单位库存均价库存量总金额")));
+            all += text;
+        }
+        QVERIFY(all.startsWith(QStringLiteral("货品清单")) || all.contains(QStringLiteral("\n货品清单")));
+        for (int i = 1; i <= 300; ++i)
+            QCOMPARE(all.count(QStringLiteral("G%1").arg(i, 4, 10, QChar(u'0'))), 1);
+        for (int c = 0; c < 5; ++c) {
+            double quantity = 0;
+            for (int i = 1; i <= 300; ++i)
+                if (i % 5 == c)
+                    quantity += i % 10 + 1;
+            const QString totals = QStringLiteral("合计数量：%1合计金额：￥%2").arg(grouped2(quantity), grouped2(quantity * 1.5));
+            QVERIFY2(all.contains(totals), qPrintable(totals));
+        }
+        QVERIFY(all.contains(QStringLiteral("G0003货品3号规格3原料个1.504.006.00")));
+    }
+
+    // The partner cards: every field with its caption, the address as "地址：".
+    void partnerCards()
+    {
+        TestDb t;
+        partnerFixture(t);
+        const QString pdf = Show报表(masterdata::RP来往单位());
+        picture(pdf, QStringLiteral("RP来往单位"));
+        const int pages = pdfPages(pdf);
+        QString all;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pageText(pdf, p);
+            QVERIFY(text.contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
+            all += text;
+        }
+        QVERIFY(all.contains(QStringLiteral("来往单位资料")));
+        for (const QString& kind : {QStringLiteral("供应商"), QStringLiteral("客户"), QStringLiteral("其它")})
+            QCOMPARE(all.count(QStringLiteral("单位类别：") + kind), 1);
+        QCOMPARE(all.count(QStringLiteral("地址：北京市海淀区")), 9);
+        QVERIFY(!all.contains(QStringLiteral("单位编号")));
+        QVERIFY(all.contains(QStringLiteral("单位名称：来往单位4联系人：王明")));
+        QVERIFY(all.contains(QStringLiteral("手机：13800138000")));
+        QVERIFY(all.contains(QStringLiteral("E-mail：sales@example.cn网址：www.example.cn")));
+
+        // "打印当前单位": one card.
+        Recordset one = DE1().open(QStringLiteral("CMB来往单位_分组"),
+                                   QStringLiteral("SELECT * FROM 来往单位资料 WHERE 单位名称 = ?"), {QStringLiteral("来往单位4")});
+        const QString single = pageText(Show报表(masterdata::RP来往单位()), 1);
+        QCOMPARE(single.count(QStringLiteral("单位名称：")), 1);
+        QVERIFY(single.contains(QStringLiteral("单位类别：客户")));
+    }
+
+    void runningNumbersOfTheHook()
+    {
+        TestDb t;
+        QTemporaryDir own;
+        setPdfFolder(own.path());
+        const QString first = Show报表(masterdata::RP来往单位());
+        const QString second = Show报表(masterdata::RP来往单位());
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("RP来往单位-1.pdf"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("RP来往单位-2.pdf"));
+        // An empty report still has its title and page numbers.
+        QVERIFY(pageText(second, 1).contains(QStringLiteral("第1页共1页")));
+    }
+
+    void fontsMapToInstalledFaces()
+    {
+        QCOMPARE(mapFont(FontSpec{}).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(mapFont(FontSpec{QStringLiteral("楷体_GB2312"), 15.75, true}).family(), QStringLiteral("AR PL UKai CN"));
+        Layout rp(QStringLiteral("RP字体"), QStringLiteral("字体"), false, 9000);
+        rp.section(1).setHeight(600).label(0, 0, 9000, 600, QStringLiteral("库存货品列表")).family(QStringLiteral("楷体_GB2312"));
+        rp.section(1).label(0, 0, 9000, 300, QStringLiteral("宋体正文"));
+        Rowset none;
+        const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
+        const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY2(fonts.contains(QStringLiteral("NotoSerifCJK")), qPrintable(fonts));
+        QVERIFY2(fonts.contains(QStringLiteral("UKai")), qPrintable(fonts));
+    }
+
+    void orientationByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("partner cards") << 7370 << false;
+        QTest::newRow("goods list") << 11339 << false;
+        QTest::newRow("widest portrait") << 11340 << false;
+        QTest::newRow("wider than portrait A4") << 11500 << true;
+    }
+    void orientationByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, landscape);
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, Layout(QStringLiteral("RP"), QString(), false, width));
+        QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        const double paintWidthMm = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
+        QVERIFY(paintWidthMm + 0.01 >= width * 25.4 / 1440);
+    }
+
+    // Without the hook: a modal, maximised preview titled with the caption.
+    void previewIsModalAndMaximised()
+    {
+        TestDb t;
+        partnerFixture(t);
+        setPdfFolder(QString());
+        qunsetenv("VRMX_REPORT_PDF_DIR");
+        QString title;
+        bool maximised = false;
+        bool modal = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            title = preview->windowTitle();
+            maximised = preview->isMaximized();
+            modal = preview->isModal();
+            screenshot(preview, QStringLiteral("报表预览"));
+            preview->reject();
+        });
+        poll.start(50);
+        QCOMPARE(Show报表(masterdata::RP来往单位()), QString());
+        QCOMPARE(title, QStringLiteral("来往单位资料"));
+        QVERIFY(maximised);
+        QVERIFY(modal);
+    }
+
+    void layoutErrorsComeBeforeThePreview()
+    {
+        TestDb t;
+        setPdfFolder(QString());
+        Layout rp = masterdata::RP货品清单();
+        rp.section(4).control(1).setDataField(QStringLiteral("货品条码"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Show报表(rp));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+private:
+    QTemporaryDir m_pdfs;
+};
+
+QTEST_MAIN(TestReportRender)
+#include "TestReportRender.moc"
