@@ -219,7 +219,9 @@ private slots:
     // folders of runs that have ended go, this run's workbooks stay.
     void privateFolder()
     {
-        QTemporaryDir cache;
+        // The run's folder holds its lock until the program ends: the cache
+        // folder must outlive this test function.
+        static QTemporaryDir cache;
         qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
         const QString base = cache.filePath(QStringLiteral("vrmx6.4/exports"));
         QDir().mkpath(base + QStringLiteral("/run-4194303"));

@@ -33,7 +33,10 @@ public:
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_path = qgetenv("PATH");
         qputenv("PATH", m_bin.path().toUtf8() + ":" + m_path);
-        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+        // The run's export folder holds its lock until the program ends: the
+        // cache folder must outlive this object.
+        static QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     }
     ~NoSpreadsheetProgram()
     {
@@ -43,7 +46,6 @@ public:
 
 private:
     QTemporaryDir m_bin;
-    QTemporaryDir m_cache;
     QByteArray m_path;
 };
 

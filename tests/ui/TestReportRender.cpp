@@ -165,6 +165,27 @@ private slots:
         QVERIFY(single.contains(QStringLiteral("单位类别：客户")));
     }
 
+    // A summary window fills its work table on the one connection; the print
+    // of a plain command reads it, and the report footer adds it up.
+    void printReadsTheWorkTableJustFilled()
+    {
+        TestDb t;
+        db::exec(QStringLiteral("INSERT INTO temp单位汇总表 VALUES ('供应商甲', 1234.5), ('供应商乙', -3)"));
+        Layout rp(QStringLiteral("RP单位汇总表"), QStringLiteral("单位汇总表"), Source::DE2, QStringLiteral("单位汇总表"),
+                  9000);
+        rp.section(1).setHeight(400).label(0, 0, 9000, 400, QStringLiteral("单位汇总表")).points(15).bold().underline();
+        Section& detail = rp.section(3).setHeight(300);
+        detail.field(0, 50, 4000, 200, QStringLiteral("单位名称"));
+        detail.field(4000, 50, 4000, 200, QStringLiteral("金额")).setFormat(QStringLiteral("\"￥\"#,##0.00;(\"￥\"#,##0.00)"));
+        rp.section(5).setHeight(300).sum(4000, 50, 4000, 200, QStringLiteral("金额")).setFormat(QStringLiteral("\"￥\"#,##0.00"));
+        rp.section(1).control(1).setCaption(QStringLiteral("某公司供应商供货汇总表"));
+        const QString text = pageText(Show报表(rp), 1);
+        QVERIFY(text.contains(QStringLiteral("某公司供应商供货汇总表")));
+        QVERIFY(text.contains(QStringLiteral("供应商甲￥1,234.50")));
+        QVERIFY(text.contains(QStringLiteral("供应商乙(￥3.00)")));
+        QVERIFY(text.contains(QStringLiteral("￥1,231.50")));
+    }
+
     void runningNumbersOfTheHook()
     {
         TestDb t;

@@ -14,32 +14,32 @@ CAnimate::~CAnimate()
         AniDestroy();
 }
 
-void CAnimate::setAutoPlay(bool NewVal)
+template <typename T>
+void CAnimate::restyle(T& setting, const T& value)
 {
-    m_autoPlay = NewVal;
+    setting = value;
     if (m_widget)
         AniCreate();
+}
+
+void CAnimate::setAutoPlay(bool NewVal)
+{
+    restyle(m_autoPlay, NewVal);
 }
 
 void CAnimate::setCenter(bool NewVal)
 {
-    m_center = NewVal;
-    if (m_widget)
-        AniCreate();
+    restyle(m_center, NewVal);
 }
 
 void CAnimate::setTransparent(bool NewVal)
 {
-    m_transparent = NewVal;
-    if (m_widget)
-        AniCreate();
+    restyle(m_transparent, NewVal);
 }
 
 void CAnimate::setParent(QWidget* NewVal)
 {
-    m_parent = NewVal;
-    if (m_widget)
-        AniCreate();
+    restyle(m_parent, QPointer<QWidget>(NewVal));
 }
 
 void CAnimate::setVisible(bool NewVal)

@@ -69,6 +69,9 @@ private:
     void AniCreate();
     void AniOpen();
     void AniDestroy();
+    // Stores a setting that shapes the widget and, once it exists, makes it anew.
+    template <typename T>
+    void restyle(T& setting, const T& value);
 
     QPointer<QLabel> m_widget;
     QPointer<QMovie> m_movie;

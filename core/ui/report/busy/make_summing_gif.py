@@ -175,8 +175,8 @@ def sub_blocks(data):
     return bytes(out)
 
 
-def main():
-    frames = [draw(f) for f in range(FRAMES)]
+def build_palette(frames):
+    """The colours of all frames, the background first (index 0, transparent)."""
     palette = [BACKGROUND]
     seen = {BACKGROUND: 0}
     for pixels in frames:
@@ -184,18 +184,18 @@ def main():
             if p not in seen:
                 seen[p] = len(palette)
                 palette.append(p)
+    return palette, seen
+
+
+def main():
+    frames = [draw(f) for f in range(FRAMES)]
+    palette, seen = build_palette(frames)
     if len(palette) > 256:
         # Too many blended shades: snap every colour to a coarser grid.
         def snap(p):
             return tuple(min(255, (v + 4) // 8 * 8) for v in p)
         frames = [[BACKGROUND if p == BACKGROUND else snap(p) for p in pixels] for pixels in frames]
-        palette = [BACKGROUND]
-        seen = {BACKGROUND: 0}
-        for pixels in frames:
-            for p in pixels:
-                if p not in seen:
-                    seen[p] = len(palette)
-                    palette.append(p)
+        palette, seen = build_palette(frames)
     assert len(palette) <= 256, len(palette)
     bits = max(2, (len(palette) - 1).bit_length())
     table_size = 1 << bits
