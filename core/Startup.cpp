@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Database.h"
 #include "core/Session.h"
+#include "core/report/ReportSource.h"
 
 namespace vrmx::startup {
 
@@ -13,6 +14,7 @@ void openDatabase(const QStringList& arguments)
     Database::instance().open(session.DBpath);
     try {
         session.loadCompanyName();
+        report::Set报表连接();
     } catch (...) {
         Database::instance().close();
         throw;
