@@ -16,6 +16,11 @@ enum class KindGroup { GoodsIn, GoodsOut, Special };
 // The goods column whose value a picked goods line takes as its default price.
 enum class DefaultPrice { PurchasePrice, SellingPrice, AverageCost };
 
+// What a save compares with the stock of the document's warehouse: nothing,
+// each coded line's quantity, each line's negated difference (a stock count),
+// or the product's quantity (a disassembly).
+enum class StockCheck { None, Lines, NegatedLines, Product };
+
 // One of the fifteen business kinds. This table is the one source of what a
 // kind is: the header text, number prefix, direction, window and right.
 struct BusinessKind {
@@ -28,6 +33,13 @@ struct BusinessKind {
     const char16_t* captionText;     // the window's caption, e.g. "采购收货单"
     bool recomputesAverage;          // purchase receipt and return, production receipt
     DefaultPrice defaultPrice;       // price a picked goods line starts with
+    // What the save says when a header field is missing or a line incomplete.
+    const char16_t* warehouseMissingText;  // Txt仓库 empty
+    const char16_t* partnerMissingText;    // partner, department, destination or product empty; nullptr: none
+    const char16_t* incompleteLinesText;   // a coded line lacks price, quantity or amount
+    StockCheck stockCheck;
+    // After 品名规格 & "在" & warehouse; for the stock count the whole message.
+    const char16_t* shortageText;
 
     QString type() const { return QString::fromUtf16(typeText); }
     QString prefix() const { return QString::fromUtf16(prefixText); }
@@ -43,6 +55,17 @@ struct BusinessKind {
     // Stock leaves the document's warehouse through its lines.
     bool takesStockOut() const { return group == KindGroup::GoodsOut; }
     bool isSales() const;     // "XS", "XT": lines carry cost beside selling price
+
+    // The control that holds the partner, department or destination
+    // ("Txt对方单位", "Cmb部门", "Txt仓库2"); empty for kinds without one.
+    QString partnerControl() const;
+    // "-" or "+": the sign that takes a stored document's lines back out of
+    // its warehouse (the reverse of the header's direction), and its product
+    // row (the reverse of the product's direction).
+    QString takeBackSign() const;
+    QString productTakeBackSign() const;
+    // The text of the "库存不足" refusal for goods `name` in `warehouse`.
+    QString shortageMessage(const QString& name, const QString& warehouse) const;
 
     static QString directionName(Direction d);
 };

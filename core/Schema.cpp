@@ -162,8 +162,9 @@ const char16_t* const kIndexes = uR"(
 CREATE INDEX 库存业务_类型日期 ON 库存业务 (业务类型, 日期, 单号);
 CREATE INDEX 库存业务_日期 ON 库存业务 (日期);
 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (单号);
-CREATE INDEX 库存业务货品明细_货品编码 ON 库存业务货品明细 (货品编码);
-CREATE INDEX 组装货品明细_货品编码 ON 组装货品明细 (货品编码);
+CREATE INDEX 库存业务_单号覆盖 ON 库存业务 (单号, 仓库名称, 出入库类型, 业务类型, 对方单位);
+CREATE INDEX 库存业务货品明细_货品编码 ON 库存业务货品明细 (货品编码, 单号, 数量, 金额);
+CREATE INDEX 组装货品明细_货品编码 ON 组装货品明细 (货品编码, 单号, 出入库类型, 数量, 金额);
 CREATE INDEX 分仓期初_货品编码 ON 分仓期初 (货品编码);
 CREATE INDEX 货品组成_组装货品 ON 货品组成 (组装货品);
 CREATE INDEX 货品组成_组成货品 ON 货品组成 (组成货品);

@@ -1,0 +1,124 @@
+#include "core/engine/StockFigures.h"
+
+#include "core/Database.h"
+#include "core/Format.h"
+
+namespace vrmx::engine {
+
+namespace {
+
+// The covering index on the header that spares the per-goods sums a lookup
+// of the header row for every line; named so that the planner takes it even
+// without statistics, as long as the database has it.
+const QString kHeaderIndex = QStringLiteral("库存业务_单号覆盖");
+
+bool hasHeaderIndex()
+{
+    return db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                      {kHeaderIndex});
+}
+
+// One statement in three parts — opening stock, lines, product rows — each
+// one aggregate row: the signed quantity and value that the part adds to the
+// goods' totals, then per warehouse asked for its signed movement (and, from
+// the opening part, whether the pair has its row). Lines are read through the
+// covering indexes only; each CASE is written so that a line is looked at as
+// few times as possible, as this is what a save of a goods code with a long
+// history costs.
+QString figuresSql(int warehouses, bool excluding, bool coveringHeader)
+{
+    const QString header = coveringHeader ? QStringLiteral("库存业务 AS h INDEXED BY ") + kHeaderIndex
+                                          : QStringLiteral("库存业务 AS h");
+    QString opening, lines, products;
+    for (int k = 0; k < warehouses; ++k) {
+        const QString p = QStringLiteral("?%1").arg(k + 3);
+        opening += QStringLiteral(",\n  sum(CASE WHEN 仓库名称 = %1 THEN 期初库存 END),"
+                                  " count(CASE WHEN 仓库名称 = %1 THEN 1 END)")
+                       .arg(p);
+        // Out of the warehouse by its header, into it as a transfer's destination.
+        lines += QStringLiteral(",\n  sum(CASE WHEN h.仓库名称 = %1 THEN (CASE h.出入库类型 WHEN '入库' THEN l.数量"
+                                " WHEN '出库' THEN -l.数量 ELSE 0 END)"
+                                " + (CASE WHEN h.业务类型 = '仓库调拨' AND h.对方单位 = %1 THEN l.数量 ELSE 0 END)"
+                                " WHEN h.业务类型 = '仓库调拨' AND h.对方单位 = %1 THEN l.数量 END), NULL")
+                     .arg(p);
+        products += QStringLiteral(",\n  sum(CASE WHEN h.仓库名称 = %1 THEN (CASE p.出入库类型 WHEN '入库' THEN p.数量"
+                                   " WHEN '出库' THEN -p.数量 END) END), NULL")
+                        .arg(p);
+    }
+    const auto exclude = [&](const char* alias) {
+        return excluding ? QStringLiteral(" AND %1.单号 IS NOT ?2").arg(QLatin1String(alias)) : QString();
+    };
+    return QStringLiteral(
+               "SELECT sum(期初库存), sum(期初库存 * 期初库存均价)%1\n"
+               "FROM 分仓期初 WHERE 货品编码 = ?1\n"
+               "UNION ALL\n"
+               // Goods in count for the totals, goods out too unless transferred.
+               "SELECT sum(CASE h.出入库类型 WHEN '入库' THEN l.数量"
+               " WHEN '出库' THEN (CASE h.业务类型 WHEN '仓库调拨' THEN 0 ELSE -l.数量 END) END),\n"
+               "  sum(CASE h.出入库类型 WHEN '入库' THEN l.金额"
+               " WHEN '出库' THEN (CASE h.业务类型 WHEN '仓库调拨' THEN 0 ELSE -l.金额 END) END)%2\n"
+               "FROM 库存业务货品明细 AS l JOIN %4 ON h.单号 = l.单号\n"
+               "WHERE l.货品编码 = ?1%5\n"
+               "UNION ALL\n"
+               "SELECT sum(CASE p.出入库类型 WHEN '入库' THEN p.数量 WHEN '出库' THEN -p.数量 END),\n"
+               "  sum(CASE p.出入库类型 WHEN '入库' THEN p.金额 WHEN '出库' THEN -p.金额 END)%3\n"
+               "FROM 组装货品明细 AS p JOIN %4 ON h.单号 = p.单号\n"
+               "WHERE p.货品编码 = ?1%6")
+        .arg(opening, lines, products, header, exclude("l"), exclude("p"));
+}
+
+} // namespace
+
+QString goodsFiguresSql(int warehouses)
+{
+    return figuresSql(warehouses, false, hasHeaderIndex());
+}
+
+GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses, const QString& excludedNumber)
+{
+    const bool excluding = !excludedNumber.isEmpty();
+    Query q(figuresSql(int(warehouses.size()), excluding, hasHeaderIndex()));
+    q.bind(1, code);
+    if (excluding)
+        q.bind(2, excludedNumber);
+    for (int k = 0; k < warehouses.size(); ++k)
+        q.bind(k + 3, warehouses[k]);
+
+    // The three parts' rows, each adding its share.
+    double quantity = 0;
+    Money value;
+    std::vector<double> stock(warehouses.size(), 0.0);
+    std::vector<qint64> rows(warehouses.size(), 0);
+    while (q.next()) {
+        quantity += q.real(0);
+        value += Money::fromDouble(q.real(1));
+        for (int k = 0; k < int(warehouses.size()); ++k) {
+            stock[k] += q.real(2 + 2 * k);
+            rows[k] += q.integer(3 + 2 * k);
+        }
+    }
+    GoodsFigures f;
+    f.quantity = quantity;
+    f.value = value;
+    for (int k = 0; k < int(warehouses.size()); ++k)
+        f.places.push_back({rows[k] > 0, stock[k]});
+    return f;
+}
+
+QString sameKey(const QString& text)
+{
+    QString key = text;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+Money money2(double value)
+{
+    Money m;
+    Money::parse(fmt::f2(value), &m);
+    return m;
+}
+
+} // namespace vrmx::engine
