@@ -207,7 +207,7 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
                 }
                 if (worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr)
                     == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-                    refuse(QStringLiteral("第%1行“%2”列的文字超过32767个字符，Excel的单元格容纳不下，")
+                    refuse(QStringLiteral("第%1条记录“%2”列的文字超过32767个字符，Excel的单元格容纳不下，")
                                .arg(records)
                                .arg(q.columnName(c)));
                 break;

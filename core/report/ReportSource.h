@@ -85,7 +85,9 @@ public:
     // Opens a command with its own text (replacement empty) or with a
     // replacement select; replaces a result of the same command that is
     // still open.
-    Recordset open(const QString& command, const QString& replacement = QString(), const Params& params = {});
+    // Keep the result in a variable for as long as the print runs.
+    [[nodiscard]] Recordset open(const QString& command, const QString& replacement = QString(),
+                                 const Params& params = {});
     bool isOpen(const QString& command) const;
     // What a layout on the command reads: the open result, or else the
     // command run now with its own text.

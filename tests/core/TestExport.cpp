@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("sheet name with [ ]") << one << "[明细]" << "不能用在工作表名称中的字符";
         QTest::newRow("sheet name with quote at the end") << one << "明细'" << "单引号";
         QTest::newRow("text over 32767") << "SELECT 'a' AS 编码, hex(zeroblob(16384)) || 'x' AS 说明"
-                                         << "明细" << "第1行“说明”列的文字超过32767个字符";
+                                         << "明细" << "第1条记录“说明”列的文字超过32767个字符";
         QTest::newRow("over 1048575 records")
             << "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1048576) SELECT i FROM c"
             << "明细" << "超过1048575行";

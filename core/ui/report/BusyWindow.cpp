@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 // Resources of a static library are registered by hand; outside any namespace.
 static void initBusyResources()
@@ -82,8 +83,15 @@ BusyScope::BusyScope()
     s.window = new BusyWindow;
     s.window->show();
     busy::setTicker(&BusyScope::tick);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    s.window->repaint();
+    // A window manager maps the window a moment after show(): wait for that
+    // (briefly), so the one paint before the work starts really shows.
+    QElapsedTimer mapping;
+    mapping.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    while (s.window && s.window->windowHandle() && !s.window->windowHandle()->isExposed() && mapping.elapsed() < 250);
+    if (s.window)
+        s.window->repaint();
     s.sinceTick.start();
 }
 
