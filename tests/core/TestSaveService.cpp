@@ -521,6 +521,21 @@ private slots:
                  QStringLiteral("品名G'1%在老'仓%中的库存量不足，不能进行出库操作！"));
     }
 
+    // A date whose numbers are used up refuses the save and writes nothing.
+    void fullDay()
+    {
+        TestDb t;
+        fixture(t);
+        opening(E, A, 10, 1);
+        storedHeader(QStringLiteral("XS-2024-03-07-9999"), QStringLiteral("销售出货"), E, QStringLiteral("客户"));
+        const QString before = dump();
+        const SaveResult s = saveDocument(request("销售出货", E, "客户", {line(A, 1, 1)}));
+        QCOMPARE(int(s.outcome), int(SaveResult::Outcome::Refused));
+        QCOMPARE(s.message.text, QStringLiteral("当日该类单据已满9999张，不能保存！"));
+        QCOMPARE(dump(), before);
+        QVERIFY(saveDocument(request("销售出货", E, "客户", {line(A, 1, 1)}, Day.addDays(1))).saved());
+    }
+
     // An error rolls everything back and reaches the window as its text
     // under "错误提示".
     void errorRollsBack()

@@ -54,6 +54,15 @@ inline engine::SaveRequest productRequest(const QString& type, const QString& wa
     return r;
 }
 
+// A header as a save writes it, with the kind's direction.
+inline void storedHeader(const QString& number, const QString& type, const QString& warehouse,
+                         const QString& partner = QString())
+{
+    db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 对方单位, 业务类型, 出入库类型) VALUES (?, ?, ?, ?, ?, ?)"),
+             {number, Day, warehouse, partner.isEmpty() ? SqlValue() : SqlValue(partner), type,
+              kinds::byType(type)->directionText()});
+}
+
 // Goods with names "品名" + code and a zero stock row in every warehouse given.
 inline void goodsIn(TestDb& t, const QStringList& codes, const QStringList& warehouses)
 {

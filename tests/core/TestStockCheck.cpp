@@ -18,8 +18,7 @@ void doc(const QString& number, const QString& type, const QString& warehouse, d
          const QString& partner = QString())
 {
     const BusinessKind* k = kinds::byType(type);
-    db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 对方单位, 业务类型, 出入库类型) VALUES (?, ?, ?, ?, ?, ?)"),
-             {number, Day, warehouse, partner.isEmpty() ? SqlValue() : SqlValue(partner), type, k->directionText()});
+    storedHeader(number, type, warehouse, partner);
     if (k->hasProductRow())
         db::exec(QStringLiteral("INSERT INTO 组装货品明细 VALUES (?, ?, 1, ?, ?, ?)"),
                  {number, A, quantity, quantity, BusinessKind::directionName(k->productDirection())});

@@ -17,13 +17,6 @@ namespace {
 const QString W1 = QStringLiteral("东仓");
 const QString W2 = QStringLiteral("西仓");
 
-void header(const QString& number, const QString& type, const QString& warehouse, const QString& partner = QString())
-{
-    const BusinessKind* k = kinds::byType(type);
-    db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 对方单位, 业务类型, 出入库类型) VALUES (?, ?, ?, ?, ?, ?)"),
-             {number, Day, warehouse, partner.isEmpty() ? SqlValue() : SqlValue(partner), type, k->directionText()});
-}
-
 struct Case {
     const char* name;
     std::function<void()> run;
@@ -39,13 +32,13 @@ const std::vector<Case>& cases()
     static const std::vector<Case> all = {
         {"receipt of 10 at 5.00 onto 10 worth 40.00",
          [] {
-             header(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
+             storedHeader(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
              Save业务明细(W1, QStringLiteral("入库"), QStringLiteral("CG-2024-03-07-0001"), true, {line("A", 5, 10)});
          },
          "A", W1, 20, 20, 4.5},
         {"the same lines saved twice under one number",
          [] {
-             header(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
+             storedHeader(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
              for (int i = 0; i < 2; ++i)
                  Save业务明细(W1, QStringLiteral("入库"), QStringLiteral("CG-2024-03-07-0001"), true,
                             {line("A", 5, 10)});
@@ -53,14 +46,14 @@ const std::vector<Case>& cases()
          "A", W1, 20, 20, 4.5},
         {"an empty first row is skipped",
          [] {
-             header(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
+             storedHeader(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
              Save业务明细(W1, QStringLiteral("入库"), QStringLiteral("CG-2024-03-07-0001"), true,
                         {{QString(), QString(), 1.0, 1.0, 1.0}, line("A", 5, 10)});
          },
          "A", W1, 20, 20, 4.5},
         {"quantities netting to zero keep the average",
          [] {
-             header(QStringLiteral("CT-2024-03-07-0001"), QStringLiteral("采购退货"), W1);
+             storedHeader(QStringLiteral("CT-2024-03-07-0001"), QStringLiteral("采购退货"), W1);
              Save业务明细(W1, QStringLiteral("出库"), QStringLiteral("CT-2024-03-07-0001"), true, {line("A", 7, 10)});
          },
          "A", W1, 0, 0, 4},
@@ -69,32 +62,32 @@ const std::vector<Case>& cases()
              db::exec(QStringLiteral("UPDATE 分仓期初 SET 期初库存 = 0.1 WHERE 货品编码 = 'A' AND 仓库名称 = ?"), {W1});
              db::exec(QStringLiteral("UPDATE 分仓期初 SET 期初库存 = 0.2, 期初库存均价 = 4 WHERE 货品编码 = 'A' AND 仓库名称 = ?"),
                       {W2});
-             header(QStringLiteral("CT-2024-03-07-0001"), QStringLiteral("采购退货"), W1);
+             storedHeader(QStringLiteral("CT-2024-03-07-0001"), QStringLiteral("采购退货"), W1);
              Save业务明细(W1, QStringLiteral("出库"), QStringLiteral("CT-2024-03-07-0001"), true, {line("A", 1, 0.3)});
          },
          "A", W1, 0.1 + 0.2 - 0.3, 0.1 - 0.3, 4},
         {"a transfer leaves its source and not the total",
          [] {
-             header(QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, W2);
+             storedHeader(QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, W2);
              Save业务明细(W1, QStringLiteral("出库"), QStringLiteral("JB-2024-03-07-0001"), false, {line("A", 4, 4)});
          },
          "A", W1, 10, 6, 4},
         {"the transfer's destination gains what the source lost",
          [] {
-             header(QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, W2);
+             storedHeader(QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, W2);
              Save业务明细(W1, QStringLiteral("出库"), QStringLiteral("JB-2024-03-07-0001"), false, {line("A", 4, 4)});
              Update分仓库存(QStringLiteral("A"), W2);
          },
          "A", W2, 10, 4, 4},
         {"a count line of -2 lowers the stock",
          [] {
-             header(QStringLiteral("PD-2024-03-07-0001"), QStringLiteral("库存盘点"), W1);
+             storedHeader(QStringLiteral("PD-2024-03-07-0001"), QStringLiteral("库存盘点"), W1);
              Save业务明细(W1, QStringLiteral("入库"), QStringLiteral("PD-2024-03-07-0001"), false, {line("A", 4, -2)});
          },
          "A", W1, 8, 8, 4},
         {"a disassembled product leaves and gets its average",
          [] {
-             header(QStringLiteral("CX-2024-03-07-0001"), QStringLiteral("货品拆卸"), W1);
+             storedHeader(QStringLiteral("CX-2024-03-07-0001"), QStringLiteral("货品拆卸"), W1);
              Save组装货品(QStringLiteral("出库"), QStringLiteral("CX-2024-03-07-0001"), W1,
                         {QStringLiteral("A"), Money::fromDouble(13), 1});
          },
@@ -102,7 +95,7 @@ const std::vector<Case>& cases()
         {"a missing stock row is created before the recomputation",
          [] {
              db::exec(QStringLiteral("DELETE FROM 分仓期初 WHERE 货品编码 = 'A' AND 仓库名称 = ?"), {W2});
-             header(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W2);
+             storedHeader(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W2);
              Save业务明细(W2, QStringLiteral("入库"), QStringLiteral("CG-2024-03-07-0001"), true, {line("A", 6, 5)});
          },
          "A", W2, 15, 5, 70.0 / 15},
@@ -144,7 +137,7 @@ private slots:
         TestDb t;
         goodsIn(t, {QStringLiteral("A")}, {W1});
         opening(W1, QStringLiteral("A"), 10, 2.125);
-        header(QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, QStringLiteral("客户"));
+        storedHeader(QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, QStringLiteral("客户"));
         Save业务明细(W1, QStringLiteral("出库"), QStringLiteral("XS-2024-03-07-0001"), false,
                    {line("A", 5, 3), line("A", 5, 1)});
         Query q(QStringLiteral("SELECT 单号, 单价, 数量, 金额, 售价, 销售金额 FROM 库存业务货品明细 ORDER BY rowid"));
@@ -179,7 +172,7 @@ private slots:
         QFETCH(double, stored);
         TestDb t;
         goodsIn(t, {QStringLiteral("A")}, {W1});
-        header(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
+        storedHeader(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1);
         Save业务明细(W1, QStringLiteral("入库"), QStringLiteral("CG-2024-03-07-0001"), false,
                    {{QStringLiteral("A"), QString(), 1.0, 1.0, amount}});
         QCOMPARE(db::scalar(QStringLiteral("SELECT 金额 FROM 库存业务货品明细")).toDouble(), stored);
@@ -190,7 +183,7 @@ private slots:
     {
         TestDb t;
         goodsIn(t, {QStringLiteral("P")}, {W1});
-        header(QStringLiteral("ZZ-2024-03-07-0001"), QStringLiteral("货品组装"), W1);
+        storedHeader(QStringLiteral("ZZ-2024-03-07-0001"), QStringLiteral("货品组装"), W1);
         Save组装货品(QStringLiteral("入库"), QStringLiteral("ZZ-2024-03-07-0001"), W1,
                    {QStringLiteral("P"), Money::fromDouble(10.0 / 3), 3});
         Query q(QStringLiteral("SELECT 单号, 货品编码, 单价, 数量, 金额, 出入库类型 FROM 组装货品明细"));
