@@ -44,6 +44,9 @@ BusyWindow::BusyWindow()
 {
     initBusyResources();
     setObjectName(QStringLiteral("frm汇总数据"));
+    // The user's window stays the active one: taking activation away and
+    // giving it back would run its activation handling in the middle of the work.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("汇总数据"));
     setWindowIcon(QIcon(QPixmap(clipResource())));
     setFixedSize(kClientWidth, kClientHeight);
