@@ -1,6 +1,7 @@
 #include "masterdata/SimpleLists.h"
 
 #include "core/Database.h"
+#include "core/engine/StockEngine.h"
 
 #include <array>
 
@@ -109,7 +110,8 @@ void SimpleListStore::save(const std::optional<QString>& originalKey, const Simp
             db::exec(QStringLiteral("UPDATE 货品资料 SET 默认仓库 = ? WHERE 默认仓库 = ?"), {record.key, *originalKey});
         }
     }
-    // ENGINE: Add分仓期初(record.key) for warehouses
+    if (m_kind.warehouse)
+        engine::Add分仓期初(record.key);
     t.commit();
 }
 
