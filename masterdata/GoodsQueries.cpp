@@ -63,6 +63,11 @@ ListQuery categoryQuery(const QString& category)
     return q;
 }
 
+ListQuery printQuery()
+{
+    return visible(QStringLiteral("货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, 库存均价 * 总库存量 AS 库存总金额"));
+}
+
 ListQuery afterDeleteQuery()
 {
     return visible(DeleteColumns);

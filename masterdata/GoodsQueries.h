@@ -19,6 +19,10 @@ ListQuery categoryQuery(const QString& category);
 // After a delete: all visible goods, the average cost unformatted as 库存均价.
 ListQuery afterDeleteQuery();
 
+// What the goods printout lists: every goods item the user may see, whatever
+// the grid shows, with average cost, stock and value as numbers.
+ListQuery printQuery();
+
 // The search dialog's query: each non-empty text must be contained in its
 // column (code, name, category; taken literally), and a category chosen in
 // the goods list is required exactly.

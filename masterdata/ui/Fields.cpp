@@ -1,5 +1,7 @@
 #include "masterdata/ui/Fields.h"
 
+#include "core/ui/FormLayout.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -13,6 +15,18 @@ void styleField(QWidget* field)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Text, QColor(0, 0, 255));
     field->setPalette(p);
+}
+
+void placeBox(QWidget* box, int left, int top, int width, int height)
+{
+    QRect r = vrmx::ui::px(QRect(left, top, width, height));
+    const int needed = box->sizeHint().height();
+    if (needed > r.height()) {
+        const int centre = r.center().y();
+        r.setHeight(needed);
+        r.moveTop(centre - needed / 2);
+    }
+    box->setGeometry(r);
 }
 
 bool enterMovesOn(QKeyEvent* event, QWidget* window)

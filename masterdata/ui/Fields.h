@@ -9,6 +9,10 @@ namespace vrmx::masterdata::ui {
 // their panel is disabled for browsing.
 void styleField(QWidget* field);
 
+// Places an input box at a rectangle in twips, keeping its width: only a
+// height the font needs more of grows (about the rectangle's middle).
+void placeBox(QWidget* box, int left, int top, int width, int height);
+
 // Enter in a box moves the focus on, as Tab does. True when the key was Enter
 // and the Tab keystroke was sent to the focused control.
 bool enterMovesOn(QKeyEvent* event, QWidget* window);

@@ -43,6 +43,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
       m_kind(kind), m_store(kind)
 {
     setObjectName(kind.formName());
+    setFont(vrmx::ui::uiFont());
     setWindowTitle(kind.captionText());
     vrmx::ui::setFixedClientSize(this, kind.client.width(), kind.client.height());
 
@@ -62,7 +63,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     place(keyLabel, kind.keyLabel.x(), kind.keyLabel.y(), 720, 180);
     m_key = new QLineEdit(m_fields);
     m_key->setObjectName(QStringLiteral("Text1"));
-    place(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
+    placeBox(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
     styleField(m_key);
     m_key->installEventFilter(this);
     if (kind.hasExtra()) {
@@ -71,7 +72,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
         place(extraLabel, 90, 960, 720, 180);
         m_extra = new QLineEdit(m_fields);
         m_extra->setObjectName(QStringLiteral("Text2"));
-        place(m_extra, 885, 930, 2025, 300);
+        placeBox(m_extra, 885, 930, 2025, 300);
         styleField(m_extra);
         m_extra->installEventFilter(this);
     }
@@ -294,12 +295,6 @@ bool SimpleListWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
         return true;
     return QDialog::eventFilter(watched, event);
-}
-
-QDialog* createSimpleListWindow(const QString& form, QWidget* parent)
-{
-    const SimpleListKind* kind = simpleListKind(form);
-    return kind ? new SimpleListWindow(*kind, parent) : nullptr;
 }
 
 } // namespace vrmx::masterdata::ui

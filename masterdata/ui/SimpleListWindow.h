@@ -69,7 +69,4 @@ private:
     QPushButton* m_cancel;
 };
 
-// A new window of the member named `form` ("frm仓库资料" …).
-QDialog* createSimpleListWindow(const QString& form, QWidget* parent);
-
 } // namespace vrmx::masterdata::ui

@@ -1,0 +1,114 @@
+#include "masterdata/ui/CellEditor.h"
+
+#include "core/ui/Messages.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace vrmx::masterdata::ui {
+
+CellEditor::CellEditor(QTableWidget* grid, Check check, std::function<QString(const QString&)> transform)
+    : QLineEdit(grid->parentWidget()), m_grid(grid), m_check(std::move(check)), m_transform(std::move(transform))
+{
+    setFrame(false);
+    setFocusPolicy(Qt::ClickFocus);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, QColor(0, 0, 255));
+    setPalette(p);
+    hide();
+    connect(this, &QLineEdit::textEdited, this, [this] { m_reported = false; });
+}
+
+void CellEditor::open(int row, int column)
+{
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        m_grid->setItem(row, column, item);
+    }
+    m_row = row;
+    m_column = column;
+    m_reported = false;
+    const QRect cell = m_grid->visualItemRect(item);
+    const QPoint origin = m_grid->viewport()->mapTo(parentWidget(), cell.topLeft());
+    setGeometry(QRect(origin, cell.size()));
+    setText(item->text());
+    show();
+    raise();
+    selectAll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool CellEditor::refuse(const Refusal& r)
+{
+    if (!m_reported) {
+        m_reported = true;
+        m_inMessage = true;
+        vrmx::ui::show(r, window());
+        m_inMessage = false;
+    }
+    return false;
+}
+
+bool CellEditor::commit()
+{
+    if (!isOpen())
+        return true;
+    if (!isReadOnly()) {
+        if (const auto r = m_check(text()))
+            return refuse(*r);
+        if (QTableWidgetItem* item = m_grid->item(m_row, m_column))
+            item->setText(m_transform ? m_transform(text()) : text());
+    }
+    hide();
+    return true;
+}
+
+void CellEditor::discard()
+{
+    hide();
+}
+
+void CellEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isReadOnly()) {
+            m_grid->setFocus();
+            return;
+        }
+        m_reported = false;
+        if (const auto r = m_check(text())) {
+            refuse(*r);
+            setFocus();
+            return;
+        }
+        m_grid->setFocus();  // leaving the box writes the cell
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CellEditor::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A message box or another window taking the focus is no leaving.
+    if (m_inMessage || !isOpen() || event->reason() == Qt::ActiveWindowFocusReason
+        || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (m_cancel && QApplication::focusWidget() == m_cancel) {
+        discard();
+        return;
+    }
+    if (!commit())
+        QTimer::singleShot(0, this, [this] {
+            if (isOpen())
+                setFocus();
+        });
+}
+
+} // namespace vrmx::masterdata::ui

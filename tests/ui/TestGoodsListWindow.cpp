@@ -1,0 +1,310 @@
+#include "core/Database.h"
+#include "core/Session.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Modal.h"
+#include "core/ui/report/ReportPreview.h"
+#include "masterdata/RecordLock.h"
+#include "masterdata/ui/GoodsListWindow.h"
+#include "support/TestDb.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vrmx;
+using namespace vrmx::masterdata;
+using vrmx::ui::Answer;
+using vrmx::ui::MessageRecorder;
+
+namespace {
+
+// Goods in two categories in two warehouses; 张三 may see 甲.
+void fixture(test::TestDb& t)
+{
+    t.warehouse(QStringLiteral("甲"));
+    t.warehouse(QStringLiteral("乙"));
+    db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('五金'), ('布料')"));
+    t.goods(QStringLiteral("A1"), QStringLiteral("螺丝_M3"), QStringLiteral("个"), 1, 2, QStringLiteral("五金"));
+    t.goods(QStringLiteral("A2"), QStringLiteral("100%棉"), QStringLiteral("米"), 1, 2, QStringLiteral("布料"));
+    t.goods(QStringLiteral("B1"), QStringLiteral("O'Neil 线"), QStringLiteral("卷"), 1, 2, QStringLiteral("布料"));
+    db::exec(QStringLiteral("UPDATE 货品资料 SET 默认仓库 = '甲', 库存均价 = 2.5, 总库存量 = 4"));
+    db::exec(QStringLiteral("UPDATE 货品资料 SET 默认仓库 = '乙' WHERE 货品编码 = 'B1'"));
+    for (const char* g : {"A1", "A2", "B1"})
+        t.stock(QStringLiteral("甲"), QString::fromUtf8(g), 4, 2.5, 4);
+}
+
+struct ListWindow {
+    ListWindow()
+    {
+        w.resize(1000, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    QStringList codes()
+    {
+        QStringList c;
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            c << w.model()->keyAt(r);
+        return c;
+    }
+    void click(const char* name) { QTest::mouseClick(w.findChild<QToolButton*>(QString::fromUtf8(name)), Qt::LeftButton); }
+    QTableView* grid() { return w.findChild<QTableView*>(QStringLiteral("MSF")); }
+    void chooseCategory(const QString& text)
+    {
+        auto* box = w.findChild<QComboBox*>(QStringLiteral("Cmb货品类别"));
+        box->setCurrentText(text);
+        emit box->activated(box->currentIndex());
+    }
+    masterdata::ui::GoodsListWindow w;
+};
+
+QString lastMessage(const MessageRecorder& r)
+{
+    return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
+}
+
+} // namespace
+
+class TestGoodsListWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Session::app().YHname = Session::adminName(); }
+
+    void listsWhatTheUserMaySee_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("administrator") << QStringLiteral("管理员") << QStringList{"A1", "A2", "B1"};
+        QTest::newRow("user of 甲") << QStringLiteral("张三") << QStringList{"A1", "A2"};
+        QTest::newRow("user without warehouses") << QStringLiteral("李四") << QStringList{};
+    }
+    void listsWhatTheUserMaySee()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, codes);
+        test::TestDb t;
+        fixture(t);
+        t.user(QStringLiteral("张三"), {}, {QStringLiteral("甲")});
+        t.user(QStringLiteral("李四"));
+        Session::app().YHname = user;
+        MessageRecorder r;
+        ListWindow win;
+        QCOMPARE(win.codes(), codes);
+        QCOMPARE(win.w.findChild<QComboBox*>(QStringLiteral("Cmb货品类别"))->currentText(), QStringLiteral("所有类别"));
+        if (user == QStringLiteral("管理员"))
+            test::screenshot(&win.w, QStringLiteral("frm货品列表"));
+    }
+
+    void emptyListDoesNothing()
+    {
+        test::TestDb t;
+        t.warehouse(QStringLiteral("甲"));
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        ListWindow win;
+        QCOMPARE(win.w.model()->rowCount(), 0);
+        QCOMPARE(win.w.model()->columnCount(), 7);
+        for (const char* b : {"CmdEdit", "CMDdel", "Command1"})
+            win.click(b);
+        QTest::mouseDClick(win.grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(r.messages.isEmpty());
+        QVERIFY(modals.shown.isEmpty());
+        QVERIFY(win.w.isVisible());
+    }
+
+    void addNeedsAWarehouse()
+    {
+        test::TestDb t;
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        ListWindow win;
+        win.click("CmdADD");
+        QCOMPARE(lastMessage(r), QStringLiteral("Velmora库管6.4|请先录入仓库资料，然后再录入货品资料！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        QVERIFY(modals.shown.isEmpty());
+        t.warehouse(QStringLiteral("甲"));
+        win.click("CmdADD");
+        QCOMPARE(modals.names(), QStringList{"frm货品编辑"});
+        QCOMPARE(modals.shown.first().caption, QStringLiteral("货品资料添加"));
+    }
+
+    void editOpensTheEditorOnTheCurrentRow()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        QString code;
+        modals.onModal = [&](QWidget* w) {
+            w->show();
+            code = w->findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text();
+            w->close();
+        };
+        ListWindow win;
+        win.grid()->setCurrentIndex(win.w.model()->index(1, 0));
+        win.click("CmdEdit");
+        QCOMPARE(modals.shown.size(), 1);
+        QCOMPARE(modals.shown.first().caption, QStringLiteral("货品资料修改"));
+        QCOMPARE(code, QStringLiteral("A2"));
+        const QRect cell = win.grid()->visualRect(win.w.model()->index(2, 1));
+        QTest::mouseClick(win.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(win.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(modals.shown.size(), 2);
+        QCOMPARE(code, QStringLiteral("B1"));
+    }
+
+    void categoryFilterAndSearch()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        ListWindow win;
+        win.chooseCategory(QStringLiteral("布料"));
+        QCOMPARE(win.codes(), (QStringList{"A2", "B1"}));
+
+        // The search adds the list's category to what is typed; ' % _ are taken literally.
+        QString name;
+        modals.onModal = [&](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frm货品查找"));
+            QCOMPARE(w->windowTitle(), QStringLiteral("查找货品"));
+            w->findChild<QLineEdit*>(QStringLiteral("Text1_3"))->setText(name);
+            test::screenshot(w, QStringLiteral("frm货品查找"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        };
+        for (const auto& [text, expected] : std::vector<std::pair<QString, QStringList>>{
+                 {QStringLiteral("O'N"), {"B1"}}, {QStringLiteral("0%"), {"A2"}}, {QStringLiteral("_M"), {}},
+                 {QString(), {"A2", "B1"}}}) {
+            name = text;
+            win.click("CMDquery");
+            QCOMPARE(win.codes(), expected);
+        }
+        win.chooseCategory(QStringLiteral("所有类别"));
+        name = QStringLiteral("_M");
+        win.click("CMDquery");
+        QCOMPARE(win.codes(), QStringList{"A1"});
+        QVERIFY(r.messages.isEmpty());
+    }
+
+    void deleting()
+    {
+        test::TestDb t;
+        fixture(t);
+        t.document(QStringLiteral("CG-1"), QDate(2024, 1, 2), QStringLiteral("甲"), QStringLiteral("采购收货"),
+                   QStringLiteral("入库"), QString(), {{QStringLiteral("A1"), 1, 1, 1, 0, 0}});
+        MessageRecorder r;
+        ListWindow win;
+        win.chooseCategory(QStringLiteral("布料"));
+
+        r.answers = {Answer::Cancel};
+        win.click("CMDdel");
+        QCOMPARE(lastMessage(r), QStringLiteral("删除询问|真的要删除A2吗？\n如果货品已有业务记录则不能在此删除，请启动vrmxmaint然后清除货品！"));
+        QCOMPARE(win.codes(), (QStringList{"A2", "B1"}));
+
+        win.click("CMDdel");
+        QCOMPARE(r.messages.size(), 2);  // the question only: no refusal after a delete that worked
+        QCOMPARE(win.codes(), (QStringList{"A1", "B1"}));
+        QCOMPARE(win.w.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("库存均价"));
+        QCOMPARE(test::rowCount(QStringLiteral("分仓期初")), 2);
+
+        win.click("CMDdel");  // A1 has a document line
+        QCOMPARE(lastMessage(r), QStringLiteral("提示|该货品已有相关业务记录！不能删除！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(win.codes(), (QStringList{"A1", "B1"}));
+    }
+
+    void deleteOfAnItemBeingEdited()
+    {
+        test::TestDb t;
+        fixture(t);
+        db::exec(QStringLiteral("INSERT INTO 记录锁 VALUES ('货品资料', 'A1', '张三', 'another-host', 7, ?)"),
+                 {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+        MessageRecorder r;
+        ListWindow win;
+        win.click("CMDdel");
+        QCOMPARE(r.texts().last(), QStringLiteral("该记录正由用户张三编辑，请稍后再试！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        QCOMPARE(win.codes().size(), 3);
+    }
+
+    void stockLedgerReplacesTheList()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        auto* win = new masterdata::ui::GoodsListWindow;
+        win->setAttribute(Qt::WA_DeleteOnClose);
+        win->show();
+        QPointer<QWidget> list(win);
+        win->findChild<QTableView*>(QStringLiteral("MSF"))->setCurrentIndex(win->model()->index(2, 0));
+        QTest::mouseClick(win->findChild<QToolButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QWidget* ledger = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frm货品库存明细表") && w->isVisible())
+                ledger = w;
+        QVERIFY(ledger);
+        QCOMPARE(ledger->windowTitle(), QStringLiteral("库存明细"));
+        QCOMPARE(ledger->property("QHP").toString(), QStringLiteral("B1"));
+        QTRY_VERIFY(!list);
+        ledger->close();
+    }
+
+    void printAndExport()
+    {
+        test::TestDb t;
+        fixture(t);
+        t.user(QStringLiteral("张三"), {}, {QStringLiteral("甲")});
+        QTemporaryDir out;
+        report::setPdfFolder(out.path());
+        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        MessageRecorder r;
+        Session::app().YHname = QStringLiteral("张三");
+        ListWindow win;
+        win.chooseCategory(QStringLiteral("五金"));
+        win.click("CMDPrint");
+        win.click("Command2");
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(QLatin1Char('\n'))));
+        report::setPdfFolder(QString());
+        qunsetenv("VRMX_EXPORT_DIR");
+
+        // The printout holds every goods item the user may see, grouped by category.
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP货品清单-1.pdf"));
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(printed.contains(QStringLiteral("货品清单")));
+        QVERIFY(printed.contains(QStringLiteral("A1")) && printed.contains(QStringLiteral("A2")));
+        QVERIFY(!printed.contains(QStringLiteral("B1")));
+        if (!qEnvironmentVariableIsEmpty("VRMX_SCREENSHOT_DIR")) {
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                                           QDir(qEnvironmentVariable("VRMX_SCREENSHOT_DIR")).filePath(QStringLiteral("RP货品清单"))});
+        }
+
+        // The export holds what the grid shows.
+        const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});
+        QCOMPARE(books.size(), 1);
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
+                                 "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
+                  QDir(out.path()).filePath(books.first())});
+        QVERIFY(py.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines, (QStringList{"货品资料", "货品编码|品名规格|货品类别|计量单位|库存平均价|总库存量|库存总金额",
+                                     "A1|螺丝_M3|五金|个|2.50|4|10.00"}));
+    }
+};
+
+QTEST_MAIN(TestGoodsListWindow)
+#include "TestGoodsListWindow.moc"
