@@ -1,0 +1,123 @@
+#include "masterdata/Partners.h"
+
+#include "core/Database.h"
+#include "masterdata/RecordLock.h"
+
+namespace vrmx::masterdata::partners {
+
+namespace {
+
+const QString Table = QStringLiteral("来往单位资料");
+const QString Name = QStringLiteral("单位名称");
+
+ListQuery baseList()
+{
+    ListQuery q;
+    q.columns = Name;
+    q.table = Table;
+    q.key = Name;
+    q.orderBy = QStringLiteral("单位类别, rowid");
+    return q;
+}
+
+SqlValue textOrNull(const QString& s)
+{
+    return s.isEmpty() ? SqlValue() : SqlValue(s);
+}
+
+} // namespace
+
+QStringList columns()
+{
+    QStringList names;
+    Query q(QStringLiteral("SELECT name FROM pragma_table_info('来往单位资料') ORDER BY cid"));
+    while (q.next())
+        names << q.text(0);
+    return names;
+}
+
+ListQuery listQuery()
+{
+    return baseList();
+}
+
+ListQuery searchQuery(const QString& column, const QString& value)
+{
+    if (!columns().contains(column))
+        throw DbError(QStringLiteral("来往单位资料中没有字段“%1”").arg(column));
+    ListQuery q = baseList();
+    q.where = db::ident(column) + QStringLiteral(" LIKE ?") + QString::fromLatin1(db::LikeEscape);
+    q.params.push_back(db::likeContains(value));
+    return q;
+}
+
+QStringList names(const ListQuery& query)
+{
+    QStringList out;
+    Query q = query.run();
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+std::optional<PartnerRecord> load(const QString& name)
+{
+    Query q(QStringLiteral("SELECT * FROM 来往单位资料 WHERE 单位名称 = ?"), {name});
+    if (!q.next())
+        return std::nullopt;
+    PartnerRecord r;
+    for (int c = 0; c < q.columnCount(); ++c)
+        r.insert(q.columnName(c), q.text(c));
+    return r;
+}
+
+bool any()
+{
+    return db::exists(QStringLiteral("SELECT 1 FROM 来往单位资料"));
+}
+
+void save(const std::optional<QString>& originalName, const PartnerRecord& record, const RecordLock* lock)
+{
+    // Only the table's own columns are written, named from its definition.
+    QStringList names;
+    std::vector<SqlValue> values;
+    for (const QString& c : columns()) {
+        if (!record.contains(c))
+            continue;
+        names << db::ident(c);
+        values.push_back(c == Name ? SqlValue(record.value(c)) : textOrNull(record.value(c)));
+    }
+    Transaction t;
+    if (lock)
+        lock->confirm();
+    QString sql;
+    if (!originalName) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO 来往单位资料 (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")),
+                                                                         marks.join(QStringLiteral(", ")));
+    } else {
+        sql = QStringLiteral("UPDATE 来往单位资料 SET %1 = ? WHERE 单位名称 = ?").arg(names.join(QStringLiteral(" = ?, ")));
+        values.push_back(*originalName);
+    }
+    Query q(sql);
+    int i = 1;
+    for (const SqlValue& v : values)
+        q.bind(i++, v);
+    if (q.exec() == 0)
+        throw DbError(QStringLiteral("记录已被删除。"));
+    t.commit();
+}
+
+void remove(const QString& name)
+{
+    db::exec(QStringLiteral("DELETE FROM 来往单位资料 WHERE 单位名称 = ?"), {name});
+}
+
+QString printOneSql()
+{
+    return QStringLiteral("SELECT * FROM 来往单位资料 WHERE 单位名称 = ?");
+}
+
+} // namespace vrmx::masterdata::partners

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "masterdata/KeyedListModel.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vrmx::masterdata {
+
+class RecordLock;
+
+// A trading partner: the value of every column of 来往单位资料 by column name
+// (an empty text where the column holds nothing).
+using PartnerRecord = QHash<QString, QString>;
+
+namespace partners {
+
+// The columns of 来往单位资料 in table order (what the query dialog offers);
+// the only names a partner query may put into its condition.
+QStringList columns();
+
+// The partner list: the names of the partners, ordered by category (within a
+// category in the order the table holds them). With a column, only the
+// partners whose column contains the value (taken literally; an empty value
+// matches every partner whose column holds anything).
+ListQuery listQuery();
+ListQuery searchQuery(const QString& column, const QString& value);
+QStringList names(const ListQuery& query);
+
+std::optional<PartnerRecord> load(const QString& name);
+bool any();
+
+// Writes a new partner (originalName empty) or changes one, in one
+// transaction in which the editor's lock is confirmed. DbError on refusal
+// (a duplicate name above all), RefusalError when the lock was lost.
+void save(const std::optional<QString>& originalName, const PartnerRecord& record, const RecordLock* lock = nullptr);
+void remove(const QString& name);
+
+// The report's replacement select for one partner, and its values.
+QString printOneSql();
+
+} // namespace partners
+} // namespace vrmx::masterdata

@@ -1,0 +1,397 @@
+#include "core/Database.h"
+#include "core/Session.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Modal.h"
+#include "core/ui/report/ReportPreview.h"
+#include "masterdata/Partners.h"
+#include "masterdata/RecordLock.h"
+#include "masterdata/ui/PartnerWindow.h"
+#include "support/TestDb.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <iostream>
+#include <string>
+
+using namespace vrmx;
+using namespace vrmx::masterdata;
+using vrmx::masterdata::ui::PartnerWindow;
+using vrmx::ui::Answer;
+using vrmx::ui::MessageRecorder;
+
+namespace {
+
+void fixture(test::TestDb& t)
+{
+    t.partner(QStringLiteral("乙客户"), QStringLiteral("客户"));
+    t.partner(QStringLiteral("甲供应商"), QStringLiteral("供应商"));
+    t.partner(QStringLiteral("O'Neil 100%_公司"), QStringLiteral("客户"));
+    db::exec(QStringLiteral("UPDATE 来往单位资料 SET \"手机号码 \" = '13800138000', 地址 = '东大街1号' WHERE 单位名称 = '乙客户'"));
+}
+
+struct Window {
+    Window()
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    template <typename T = QWidget>
+    T* get(const char* name)
+    {
+        return w.findChild<T*>(QString::fromUtf8(name));
+    }
+    QPushButton* button(const char* name) { return get<QPushButton>(name); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
+    QStringList listed()
+    {
+        QStringList names;
+        auto* list = get<QTreeWidget>("ListView1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        return names;
+    }
+    void select(int row)
+    {
+        auto* list = get<QTreeWidget>("ListView1");
+        list->setCurrentItem(list->topLevelItem(row));
+    }
+    bool editing() { return get("Frame7")->isVisible() && !get("Frame6")->isVisible(); }
+    // Runs the query dialog with a column (-1: none chosen) and a value.
+    void query(vrmx::ui::ModalRecorder& modals, const QString& column, const QString& value)
+    {
+        modals.onModal = [&](QWidget* d) {
+            auto* columns = d->findChild<QComboBox*>(QStringLiteral("Combo1"));
+            columns->setCurrentIndex(columns->findText(column));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(value);
+            test::screenshot(d, QStringLiteral("Frm来往单位查询"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("CMDOK")), Qt::LeftButton);
+        };
+        click("Command2");
+    }
+    PartnerWindow w;
+};
+
+QString last(const MessageRecorder& r)
+{
+    return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// Run as a second process: edits one partner (holds its lock) until its input closes.
+int holdLock(const QString& path, const QString& name)
+{
+    Database::instance().open(path);
+    Session::app().YHname = QStringLiteral("王五");
+    RecordLock lock = RecordLock::acquire(QStringLiteral("来往单位资料"), name);
+    std::cout << "held" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestPartnerWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Session::app().YHname = Session::adminName(); }
+
+    void emptyTableThenFirstPartner()
+    {
+        test::TestDb t;
+        MessageRecorder r;
+        Window win;
+        QVERIFY(win.listed().isEmpty());
+        QVERIFY(!win.button("CmdEdit")->isEnabled());
+        QVERIFY(!win.button("Cmddel")->isEnabled());
+        win.click("CmdAdd");
+        QVERIFY(win.editing());
+        QVERIFY(!win.get("ListView1")->isEnabled());
+
+        win.click("Cmdupdate");
+        QCOMPARE(last(r), QStringLiteral("消息|单位名称不能为空！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        win.box("Txt名称")->setText(QStringLiteral("丙公司"));
+        win.click("Cmdupdate");
+        QCOMPARE(last(r), QStringLiteral("消息|单位类别不能为空！"));
+        QVERIFY(win.editing());
+        win.get<QComboBox>("Cmb类别")->setEditText(QStringLiteral("代理商"));
+        win.box("Text7")->setText(QStringLiteral("139"));
+        win.box("Text14")->setText(QStringLiteral("a@b.cn"));
+        test::screenshot(&win.w, QStringLiteral("frm来往单位-编辑"));
+        win.click("Cmdupdate");
+        QCOMPARE(r.messages.size(), 2);
+        QVERIFY(!win.editing());
+        QCOMPARE(win.listed(), QStringList{"丙公司"});
+        QVERIFY(win.button("CmdEdit")->isEnabled());
+        QVERIFY(win.button("Cmddel")->isEnabled());
+        const auto saved = partners::load(QStringLiteral("丙公司"));
+        QCOMPARE(saved->value(QStringLiteral("手机号码 ")), QStringLiteral("139"));
+        QCOMPARE(saved->value(QStringLiteral("Email")), QStringLiteral("a@b.cn"));
+        QCOMPARE(saved->value(QStringLiteral("单位类别")), QStringLiteral("代理商"));
+        QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 来往单位资料 WHERE 传真 IS NULL")));
+    }
+
+    void listedByCategoryAndFirstShown()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        Window win;
+        QCOMPARE(win.listed(), (QStringList{"甲供应商", "乙客户", "O'Neil 100%_公司"}));
+        QCOMPARE(win.w.currentName(), QStringLiteral("甲供应商"));
+        win.select(1);
+        QCOMPARE(win.box("Text7")->text(), QStringLiteral("13800138000"));
+        QCOMPARE(win.box("Text9")->text(), QStringLiteral("东大街1号"));
+        test::screenshot(&win.w, QStringLiteral("frm来往单位-浏览"));
+        auto* tabs = win.get<QTabBar>("TabStrip1");
+        tabs->setCurrentIndex(1);
+        QVERIFY(win.get("Frame3")->isVisible());
+        QVERIFY(!win.get("Frame2")->isVisible());
+        test::screenshot(&win.w, QStringLiteral("frm来往单位-其它信息"));
+        tabs->setCurrentIndex(0);
+        QVERIFY(win.get("Frame2")->isVisible());
+
+        // A change saved: the view shows the first listed partner again.
+        win.select(2);
+        win.click("CmdEdit");
+        QVERIFY(win.editing());
+        win.box("Text3")->setText(QStringLiteral("张经理"));
+        win.click("Cmdupdate");
+        QVERIFY(r.messages.isEmpty());
+        QCOMPARE(win.w.currentName(), QStringLiteral("甲供应商"));
+        QCOMPARE(partners::load(QStringLiteral("O'Neil 100%_公司"))->value(QStringLiteral("联系人")), QStringLiteral("张经理"));
+        QCOMPARE(test::rowCount(QStringLiteral("记录锁")), 0);
+    }
+
+    void duplicateNameStaysInEdit()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        Window win;
+        win.click("CmdAdd");
+        win.get<QComboBox>("Cmb类别")->setEditText(QStringLiteral("客户"));
+        win.box("Txt名称")->setText(QStringLiteral("o'neil 100%_公司"));
+        win.click("Cmdupdate");
+        QCOMPARE(r.messages.size(), 1);
+        QCOMPARE(r.messages.last().title, QStringLiteral("Velmora库管6.4"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
+        QVERIFY(win.editing());
+        QCOMPARE(win.box("Txt名称")->text(), QStringLiteral("o'neil 100%_公司"));
+        win.click("Cmdcancel");
+        QVERIFY(!win.editing());
+        QCOMPARE(win.w.currentName(), QStringLiteral("甲供应商"));
+        QCOMPARE(test::rowCount(QStringLiteral("来往单位资料")), 3);
+    }
+
+    void query_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no column") << "" << "x" << QStringList{"甲供应商", "乙客户", "O'Neil 100%_公司"}
+                                   << "查询|请输入查询项目名称";
+        QTest::newRow("mobile number column") << "手机号码 " << "0013" << QStringList{"乙客户"} << "";
+        QTest::newRow("quote, percent, underscore") << "单位名称" << "'Neil 100%_" << QStringList{"O'Neil 100%_公司"} << "";
+        QTest::newRow("underscore no wildcard") << "单位名称" << "_客" << QStringList{} << "查询|没有你要查询的记录";
+        QTest::newRow("empty value, every name") << "单位名称" << "" << QStringList{"甲供应商", "乙客户", "O'Neil 100%_公司"} << "";
+        QTest::newRow("empty value, only filled") << "地址" << "" << QStringList{"乙客户"} << "";
+    }
+    void query()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, message);
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        Window win;
+        win.select(1);
+        win.query(modals, column, value);
+        QCOMPARE(modals.names(), QStringList{"Frm来往单位查询"});
+        QCOMPARE(win.listed(), expected);
+        QCOMPARE(last(r), message);
+        if (expected.isEmpty())
+            QCOMPARE(win.w.currentName(), QStringLiteral("乙客户"));  // the view stays
+    }
+
+    void queryOffersEveryColumn()
+    {
+        test::TestDb t;
+        QCOMPARE(partners::columns().first(), QStringLiteral("单位名称"));
+        QVERIFY(partners::columns().contains(QStringLiteral("手机号码 ")));
+        QCOMPARE(partners::columns().size(), 15);
+        QVERIFY_THROWS_EXCEPTION(DbError, partners::searchQuery(QStringLiteral("单位名称\" OR 1=1 --"), QString()));
+    }
+
+    void deleting()
+    {
+        test::TestDb t;
+        t.partner(QStringLiteral("唯一"), QStringLiteral("客户"));
+        MessageRecorder r;
+        Window win;
+        r.answers = {Answer::Cancel};
+        win.click("Cmddel");
+        QCOMPARE(last(r), QStringLiteral("删除询问？|真的要删除唯一的记录吗？"));
+        QCOMPARE(win.listed(), QStringList{"唯一"});
+        win.click("Cmddel");
+        QVERIFY(win.listed().isEmpty());
+        QVERIFY(!win.editing());
+        QVERIFY(!win.button("CmdEdit")->isEnabled());
+        QVERIFY(!win.button("Cmddel")->isEnabled());
+        QCOMPARE(win.w.currentName(), QString());
+    }
+
+    void lockedByASecondProgram()
+    {
+        test::TestDb t;
+        fixture(t);
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--hold-lock"), t.path(), QStringLiteral("甲供应商")});
+        QVERIFY(holder.waitForReadyRead(30000));
+        MessageRecorder r;
+        Window win;
+        win.click("CmdEdit");
+        QCOMPARE(last(r), QStringLiteral("Velmora库管6.4|该记录正由用户王五编辑，请稍后再试！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        QVERIFY(!win.editing());
+        win.click("Cmddel");  // answered OK, then refused
+        QCOMPARE(last(r), QStringLiteral("Velmora库管6.4|该记录正由用户王五编辑，请稍后再试！"));
+        QCOMPARE(win.listed().size(), 3);
+        // Another partner is free; and once the other program lets go, this one is too.
+        win.select(1);
+        win.click("CmdEdit");
+        QVERIFY(win.editing());
+        win.click("Cmdcancel");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        win.select(0);
+        win.click("CmdEdit");
+        QVERIFY(win.editing());
+    }
+
+    void relatedBusiness()
+    {
+        test::TestDb t;
+        MessageRecorder r;
+        {
+            Window empty;
+            empty.click("Command3");
+            QVERIFY(empty.w.isVisible());
+        }
+        fixture(t);
+        Window win;
+        win.select(1);
+        win.click("Command3");
+        QVERIFY(!win.w.isVisible());
+        QWidget* detail = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frm单位业务明细查询") && w->isVisible())
+                detail = w;
+        QVERIFY(detail);
+        QCOMPARE(detail->property("DFDW").toString(), QStringLiteral("乙客户"));
+        detail->close();
+    }
+
+    void printing()
+    {
+        test::TestDb t;
+        fixture(t);
+        QTemporaryDir out;
+        report::setPdfFolder(out.path());
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        Window win;
+        win.select(1);
+        bool all = false;
+        modals.onModal = [&](QWidget* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("打印"));
+            QVERIFY(d->findChild<QRadioButton*>(QStringLiteral("OP1"))->isChecked());
+            if (all)
+                d->findChild<QRadioButton*>(QStringLiteral("OP2"))->setChecked(true);
+            test::screenshot(d, QStringLiteral("frm打印询问"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        };
+        win.click("Command1");
+        all = true;
+        win.click("Command1");
+        report::setPdfFolder(QString());
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(QLatin1Char('\n'))));
+
+        const QString one = pdfText(QDir(out.path()).filePath(QStringLiteral("RP来往单位-1.pdf")));
+        QVERIFY(one.contains(QStringLiteral("来往单位资料")));
+        QVERIFY(one.contains(QStringLiteral("乙客户")));
+        QVERIFY(!one.contains(QStringLiteral("甲供应商")));
+        QVERIFY(one.contains(QStringLiteral("地址：")));
+        QVERIFY(one.contains(QStringLiteral("东大街1号")));
+        QVERIFY(one.contains(QStringLiteral("13800138000")));
+        QVERIFY(!one.contains(QStringLiteral("单位编号")));
+        const QString everyone = pdfText(QDir(out.path()).filePath(QStringLiteral("RP来往单位-2.pdf")));
+        for (const char* name : {"乙客户", "甲供应商", "O'Neil 100%_公司"})
+            QVERIFY2(everyone.contains(QString::fromUtf8(name)), name);
+        if (!qEnvironmentVariableIsEmpty("VRMX_SCREENSHOT_DIR"))
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                               QDir(out.path()).filePath(QStringLiteral("RP来往单位-2.pdf")),
+                               QDir(qEnvironmentVariable("VRMX_SCREENSHOT_DIR")).filePath(QStringLiteral("RP来往单位"))});
+    }
+
+    void printingErrorsAreShown()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        Window win;
+        modals.onModal = [&](QWidget* d) {
+            Database::instance().setStatementHook([](const QString& sql) {
+                if (sql.contains(QStringLiteral("来往单位资料")))
+                    throw DbError(QStringLiteral("读写数据库文件时出错"));
+            });
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            Database::instance().setStatementHook(nullptr);
+            QVERIFY(!d->isVisible());
+        };
+        win.click("Command1");
+        QCOMPARE(last(r), QStringLiteral("错误提示|读写数据库文件时出错"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--hold-lock"))
+        return holdLock(args.at(2), args.at(3));
+    TestPartnerWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestPartnerWindow.moc"
