@@ -1,5 +1,6 @@
 #include "core/ui/ShellWindows.h"
 #include "core/ui/WindowRegistry.h"
+#include "masterdata/ui/MasterDataWindows.h"
 
 namespace vrmx::ui {
 
@@ -9,6 +10,7 @@ namespace vrmx::ui {
 void registerWindows(WindowRegistry& registry)
 {
     registerShellWindows(registry);
+    masterdata::ui::registerWindows(registry);
 }
 
 } // namespace vrmx::ui
