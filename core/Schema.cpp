@@ -166,6 +166,7 @@ CREATE INDEX 库存业务_单号覆盖 ON 库存业务 (单号, 仓库名称, �
 CREATE INDEX 库存业务货品明细_货品编码 ON 库存业务货品明细 (货品编码, 单号, 数量, 金额);
 CREATE INDEX 组装货品明细_货品编码 ON 组装货品明细 (货品编码, 单号, 出入库类型, 数量, 金额);
 CREATE INDEX 分仓期初_货品编码 ON 分仓期初 (货品编码);
+CREATE INDEX 货品资料_类别编码 ON 货品资料 (货品类别, 货品编码);
 CREATE INDEX 货品组成_组装货品 ON 货品组成 (组装货品);
 CREATE INDEX 货品组成_组成货品 ON 货品组成 (组成货品);
 CREATE INDEX 用户仓库_用户名 ON 用户仓库 (用户名);

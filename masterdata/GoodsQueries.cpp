@@ -13,6 +13,15 @@ const QString ListColumns = QStringLiteral(
 const QString DeleteColumns = QStringLiteral(
     "货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额");
 
+// By category, then code. All goods come fastest in the order of the index on
+// (货品类别, 货品编码); with a condition the matching rows are found first and
+// then sorted ("+" keeps the planner from walking that index row by row).
+ListQuery ordered(ListQuery q)
+{
+    q.orderBy = q.where.isEmpty() ? QStringLiteral("货品类别, 货品编码") : QStringLiteral("+货品类别, 货品编码");
+    return q;
+}
+
 // The query over the goods the user may see, with room for further conditions.
 ListQuery visible(const QString& columns)
 {
@@ -20,13 +29,12 @@ ListQuery visible(const QString& columns)
     q.columns = columns;
     q.table = QStringLiteral("货品资料");
     q.key = QStringLiteral("货品编码");
-    q.orderBy = QStringLiteral("货品类别, 货品编码");
     const Session& s = Session::app();
     if (!s.isAdmin()) {
         q.where = QStringLiteral("默认仓库 IN (SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
         q.params.push_back(s.YHname);
     }
-    return q;
+    return ordered(q);
 }
 
 void addCondition(ListQuery& q, const QString& condition, const SqlValue& value)
@@ -35,6 +43,7 @@ void addCondition(ListQuery& q, const QString& condition, const SqlValue& value)
         q.where += QStringLiteral(" AND ");
     q.where += condition;
     q.params.push_back(value);
+    q = ordered(q);
 }
 
 bool isCategory(const QString& category)

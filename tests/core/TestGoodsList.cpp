@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(m.textAt(r, 1), QStringLiteral("品%1").arg(r));
             QCOMPARE(m.textAt(r, 5), QString::number(699 - r));
         }
-        QCOMPARE(m.query().fullSql().endsWith(QStringLiteral("ORDER BY 货品类别, 货品编码")), true);
+        QVERIFY(m.query().fullSql().endsWith(QStringLiteral("ORDER BY 货品类别, 货品编码")));
     }
 };
 
