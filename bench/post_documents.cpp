@@ -4,8 +4,10 @@
 // per-goods sums, the time per 20-line document (median, 90th percentile) and
 // per one-line document of the hot item.
 //
-//   post_documents [folder]   (the database is built in a temporary folder
-//                              unless a folder is given)
+//   post_documents [--cache-mb N] [folder]
+//     folder       where the database is built (a temporary one by default)
+//     --cache-mb   gives the connection a page cache of N MiB for the timed
+//                  saves, to compare with the connection as the program opens it
 #include "core/BusinessKind.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
@@ -155,7 +157,13 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir tmp;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    QStringList args = app.arguments().mid(1);
+    int cacheMb = 0;
+    if (args.size() >= 2 && args.front() == QLatin1String("--cache-mb")) {
+        cacheMb = args.at(1).toInt();
+        args = args.mid(2);
+    }
+    const QString folder = args.isEmpty() ? tmp.path() : args.front();
     const QString path = QDir(folder).filePath(QStringLiteral("bench.mdb"));
     QFile::remove(path);
     QRandomGenerator rng(7);
@@ -171,6 +179,10 @@ int main(int argc, char* argv[])
     // A fresh connection, as the program has after start-up.
     Database::instance().close();
     Database::instance().open(path);
+    if (cacheMb > 0) {
+        Database::instance().execScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheMb * 1024));
+        out << "page cache " << cacheMb << " MiB\n";
+    }
 
     out << "query plan of the per-goods sums:\n";
     {

@@ -67,17 +67,41 @@ QString figuresSql(int warehouses, bool excluding, bool coveringHeader)
         .arg(opening, lines, products, header, exclude("l"), exclude("p"));
 }
 
+// The statement of a shape, built once.
+const QString& figuresText(int warehouses, bool excluding, bool coveringHeader)
+{
+    static QHash<int, QString> texts;
+    const int key = warehouses * 4 + (excluding ? 2 : 0) + (coveringHeader ? 1 : 0);
+    auto it = texts.find(key);
+    if (it == texts.end())
+        it = texts.insert(key, figuresSql(warehouses, excluding, coveringHeader));
+    return *it;
+}
+
+// The statement with the covering header index, or without it in a database
+// that lacks the index (its INDEXED BY would make the statement fail).
+Query figuresQuery(int warehouses, bool excluding)
+{
+    try {
+        return Query(figuresText(warehouses, excluding, true));
+    } catch (const DbError&) {
+        if (hasHeaderIndex())
+            throw;
+        return Query(figuresText(warehouses, excluding, false));
+    }
+}
+
 } // namespace
 
 QString goodsFiguresSql(int warehouses)
 {
-    return figuresSql(warehouses, false, hasHeaderIndex());
+    return figuresText(warehouses, false, hasHeaderIndex());
 }
 
 GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses, const QString& excludedNumber)
 {
     const bool excluding = !excludedNumber.isEmpty();
-    Query q(figuresSql(int(warehouses.size()), excluding, hasHeaderIndex()));
+    Query q = figuresQuery(int(warehouses.size()), excluding);
     q.bind(1, code);
     if (excluding)
         q.bind(2, excludedNumber);
