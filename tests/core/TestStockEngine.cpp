@@ -197,6 +197,22 @@ private slots:
         QVERIFY(near(averageOf(QStringLiteral("P")), 10.0 / 3));
     }
 
+    // A database without the covering header index gets the same figures.
+    void figuresWithoutCoveringIndex()
+    {
+        TestDb t;
+        goodsIn(t, {QStringLiteral("A")}, {W1, W2});
+        opening(W1, QStringLiteral("A"), 10, 4);
+        db::exec(QStringLiteral("DROP INDEX 库存业务_单号覆盖"));
+        t.reopen();
+        const SaveResult s = saveDocument(request(QStringLiteral("仓库调拨"), W1, W2, {line("A", 4, 3)}));
+        QVERIFY2(s.saved(), qPrintable(s.message.text));
+        QCOMPARE(stockOf(W1, QStringLiteral("A")), 7.0);
+        QCOMPARE(stockOf(W2, QStringLiteral("A")), 3.0);
+        QCOMPARE(totalOf(QStringLiteral("A")), 10.0);
+        QVERIFY(!goodsFiguresSql(1).contains(QStringLiteral("INDEXED BY")));
+    }
+
     // The per-goods sums are one statement each, answered from the indexes.
     void figuresUseIndexes()
     {
