@@ -350,8 +350,7 @@ void GoodsEditor::firstActivation()
             AddHPFckc();
             m_QCflag = true;
         }
-        if (!parentWidget())
-            move(x(), px(1000));
+        move(x(), px(1000));
         m_firstActivation = false;
     } catch (const RefusalError& e) {
         // The item is being edited elsewhere: say who, and close.

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -96,6 +97,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
         m_category->addItem(goods::allCategories());
         m_category->addItems(goods::categories());
     });
+    m_category->installEventFilter(this);
     connect(m_category, &QComboBox::activated, this, [this] {
         vrmx::ui::guarded(this, [this] { viewdata(goods::categoryQuery(category())); });
     });
@@ -189,6 +191,13 @@ void GoodsListWindow::watchActivation()
         if (returned)
             vrmx::ui::guarded(this, [this] { reloadKeepingPlace(); });
     });
+}
+
+bool GoodsListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void GoodsListWindow::resizeEvent(QResizeEvent* event)

@@ -154,6 +154,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { Command3_Click(); }); });
     EditMode(false);
+    move(0, 0);
 }
 
 bool PartnerWindow::event(QEvent* e)
