@@ -493,6 +493,11 @@ private slots:
         QCOMPARE(saveDocument(request("销售出货", W, "客户", {line(B, 1, 1)})).message.title,
                  QStringLiteral("库存不足"));
         QCOMPARE(rowCount(QStringLiteral("分仓期初")), qint64(4));
+        // A count finds a surplus there, never a shortage.
+        QCOMPARE(saveDocument(request("库存盘点", W, "", {line(B, 1, -1)})).message.title, QStringLiteral("库存不足"));
+        QVERIFY(!saveOk(request("库存盘点", W, "", {line(B, 1, 2)})).isEmpty());
+        QCOMPARE(stockOf(W, B), 2.0);
+        QCOMPARE(rowCount(QStringLiteral("分仓期初")), qint64(5));
     }
 
     // Quotes and percent signs are names like any other.
