@@ -125,7 +125,6 @@ GoodsEditor::GoodsEditor(Mode mode, const QString& editHP, QWidget* parent)
       m_mode(mode), m_editHP(editHP)
 {
     setObjectName(QStringLiteral("frm货品编辑"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(mode == Mode::Add ? QStringLiteral("货品资料添加") : QStringLiteral("货品资料修改"));
     buildControls();
     setAssembledHeight();

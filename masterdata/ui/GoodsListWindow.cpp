@@ -56,7 +56,6 @@ public:
 GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm货品列表"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(QStringLiteral("货品列表"));
     resize(px(12000), px(7000));
 

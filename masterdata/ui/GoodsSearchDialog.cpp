@@ -34,7 +34,6 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
       m_list(list)
 {
     setObjectName(QStringLiteral("frm货品查找"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(QStringLiteral("查找货品"));
     vrmx::ui::setFixedClientSize(this, 4680, 2415);
 

@@ -38,7 +38,6 @@ QPushButton* button(QDialog* dialog, const char* name, const QString& caption, i
 PartnerQueryDialog::PartnerQueryDialog(PartnerWindow* partners) : QDialog(partners, DialogFlags), m_partners(partners)
 {
     setObjectName(QStringLiteral("Frm来往单位查询"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(QStringLiteral("来往单位查询"));
     vrmx::ui::setFixedClientSize(this, 4725, 1410);
     auto* l1 = new QLabel(QStringLiteral("查询项目"), this);
@@ -91,7 +90,6 @@ bool PartnerQueryDialog::eventFilter(QObject* watched, QEvent* event)
 PrintAskDialog::PrintAskDialog(PartnerWindow* partners) : QDialog(partners, DialogFlags), m_partners(partners)
 {
     setObjectName(QStringLiteral("frm打印询问"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(QStringLiteral("打印"));
     vrmx::ui::setFixedClientSize(this, 4680, 1425);
     m_current = new QRadioButton(QStringLiteral("打印当前单位"), this);

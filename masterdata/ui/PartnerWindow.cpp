@@ -63,7 +63,6 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm来往单位"));
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(QStringLiteral("来往单位资料"));
     vrmx::ui::setFixedClientSize(this, 10845, 5340);
 

@@ -43,7 +43,6 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
       m_kind(kind), m_store(kind)
 {
     setObjectName(kind.formName());
-    setFont(vrmx::ui::uiFont());
     setWindowTitle(kind.captionText());
     vrmx::ui::setFixedClientSize(this, kind.client.width(), kind.client.height());
 

@@ -2,6 +2,7 @@
 #include "core/Schema.h"
 #include "core/Session.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Startup.h"
 #include "core/ui/Modal.h"
 #include "masterdata/ComponentTarget.h"
 #include "masterdata/Goods.h"
@@ -113,6 +114,7 @@ QStringList rows(const QString& sql)
 class TestGoodsEditorWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { vrmx::ui::applyAppearance(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void newItemWithOpeningStock()

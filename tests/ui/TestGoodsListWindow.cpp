@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Startup.h"
 #include "core/ui/Modal.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/RecordLock.h"
@@ -76,6 +77,7 @@ QString lastMessage(const MessageRecorder& r)
 class TestGoodsListWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { vrmx::ui::applyAppearance(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void listsWhatTheUserMaySee_data()

@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Startup.h"
 #include "masterdata/SimpleLists.h"
 #include "masterdata/ui/SimpleListWindow.h"
 #include "support/TestDb.h"
@@ -71,6 +72,7 @@ void forms()
 class TestMasterSimpleListWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { vrmx::ui::applyAppearance(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void emptyTableThenFirstRecord_data() { forms(); }

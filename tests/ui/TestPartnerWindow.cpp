@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Startup.h"
 #include "core/ui/Modal.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/Partners.h"
@@ -115,6 +116,7 @@ int holdLock(const QString& path, const QString& name)
 class TestPartnerWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { vrmx::ui::applyAppearance(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void emptyTableThenFirstPartner()
