@@ -437,7 +437,10 @@ void Database::configure()
         // write-ahead side file may hold committed data.
         "PRAGMA journal_mode=DELETE;"
         "PRAGMA synchronous=FULL;"
-        "PRAGMA busy_timeout=5000;"));
+        "PRAGMA busy_timeout=5000;"
+        // A save recomputes its goods' figures from their whole history: keep
+        // the indexes it reads in memory (64 MiB, against SQLite's 2 MiB).
+        "PRAGMA cache_size=-65536;"));
     // A double-quoted name that matches no column is an error, never a string.
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
