@@ -50,14 +50,6 @@ void KeyedListModel::setQuery(const ListQuery& query)
     endResetModel();
 }
 
-void KeyedListModel::clear()
-{
-    beginResetModel();
-    m_keys.clear();
-    m_blocks.clear();
-    endResetModel();
-}
-
 QString KeyedListModel::keyAt(int row) const
 {
     return row >= 0 && row < m_keys.size() ? m_keys.at(row) : QString();

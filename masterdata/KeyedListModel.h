@@ -36,7 +36,6 @@ public:
 
     // Runs the query (throws DbError; the model is then empty).
     void setQuery(const ListQuery& query);
-    void clear();
     const ListQuery& query() const { return m_query; }
 
     // The key of a row (its first column).

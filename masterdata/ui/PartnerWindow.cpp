@@ -225,7 +225,6 @@ PartnerRecord PartnerWindow::enteredRecord() const
 
 void PartnerWindow::CmdAdd_Click()
 {
-    m_adding = true;
     m_editing.reset();
     const auto shown = m_current;
     showRecord(std::nullopt);
@@ -239,20 +238,27 @@ void PartnerWindow::CmdEdit_Click()
     if (!m_current)
         return;
     const QString name = m_current->value(NameColumn);
+    // Any failure to start editing is told with the information icon; the window stays browsing.
+    auto fail = [this](const QString& text) {
+        m_lock.release();
+        vrmx::ui::show(text, QString(), MsgIcon::Information, vrmx::ui::Buttons::Ok, this);
+    };
+    std::optional<PartnerRecord> record;
     try {
         m_lock = RecordLock::acquire(Table, name);
+        record = partners::load(name);
     } catch (const RefusalError& e) {
-        vrmx::ui::show(e.refusal().text, QString(), MsgIcon::Information, vrmx::ui::Buttons::Ok, this);
+        fail(e.refusal().text);
+        return;
+    } catch (const DbError& e) {
+        fail(e.message());
         return;
     }
-    const auto record = partners::load(name);
     if (!record) {
-        m_lock.release();
-        vrmx::ui::show(QStringLiteral("记录已被删除。"), QString(), MsgIcon::Information, vrmx::ui::Buttons::Ok, this);
+        fail(QStringLiteral("记录已被删除。"));
         return;
     }
     showRecord(record);
-    m_adding = false;
     m_editing = name;
     EditMode(true);
 }
@@ -280,7 +286,6 @@ void PartnerWindow::Cmdupdate_Click()
         return;
     }
     m_lock.release();
-    m_adding = false;
     m_editing.reset();
     viewdata(partners::listQuery());
     Norecord(false);
@@ -290,7 +295,6 @@ void PartnerWindow::Cmdupdate_Click()
 void PartnerWindow::Cmdcancel_Click()
 {
     m_lock.release();
-    m_adding = false;
     m_editing.reset();
     showRecord(m_current ? partners::load(m_current->value(NameColumn)) : std::nullopt);
     EditMode(false);

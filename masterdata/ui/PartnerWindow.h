@@ -65,7 +65,6 @@ private:
     QHash<QString, QLineEdit*> m_boxes;  // by column
     std::optional<PartnerRecord> m_current;
     std::optional<QString> m_editing;  // the name of the partner being changed
-    bool m_adding = false;
     bool m_firstActivation = true;
     RecordLock m_lock;
 };
