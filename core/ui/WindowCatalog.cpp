@@ -1,6 +1,8 @@
 #include "core/ui/ShellWindows.h"
 #include "core/ui/WindowRegistry.h"
+#include "documents/ui/DocumentWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
+#include "masterdata/ui/picklists/PickListWindows.h"
 
 namespace vrmx::ui {
 
@@ -11,6 +13,8 @@ void registerWindows(WindowRegistry& registry)
 {
     registerShellWindows(registry);
     masterdata::ui::registerWindows(registry);
+    documents::ui::registerWindows(registry);
+    masterdata::ui::registerPickLists(registry);
 }
 
 } // namespace vrmx::ui

@@ -1,0 +1,248 @@
+#include "masterdata/ui/picklists/PickListWindow.h"
+
+#include "core/Database.h"
+#include "core/ui/FormLayout.h"
+#include "core/ui/Messages.h"
+#include "masterdata/ui/Fields.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vrmx::masterdata::ui {
+
+using vrmx::ui::place;
+using vrmx::ui::px;
+
+namespace {
+
+// The grids' cells: the system's tool-tip background and blue text; the
+// area below the last row keeps the view's white.
+class GridColours : public QIdentityProxyModel {
+public:
+    GridColours(const QColor& background, QAbstractItemModel* source)
+        : QIdentityProxyModel(source)
+        , m_background(background)
+    {
+        setSourceModel(source);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::BackgroundRole)
+            return m_background;
+        if (role == Qt::ForegroundRole)
+            return QColor(0, 0, 255);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QColor m_background;
+};
+
+QStringList headings(const PickListForm& form)
+{
+    QStringList h;
+    for (const PickListColumn& c : form.columns)
+        h << QString::fromUtf16(c.heading);
+    return h;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const Twips& box)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    place(b, box.left, box.top, box.width, box.height);
+    return b;
+}
+
+} // namespace
+
+void showPickFailure(const std::exception& error, QWidget* parent)
+{
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    vrmx::ui::show(db ? db->message() : QString::fromUtf8(error.what()), picklists::title(), MsgIcon::Exclamation,
+        vrmx::ui::Buttons::Ok, parent);
+}
+
+PickListWindow::PickListWindow(const PickListForm& form, Behaviour behaviour, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_form(form)
+    , m_behaviour(std::move(behaviour))
+{
+    setObjectName(form.name());
+    setWindowTitle(form.caption());
+    vrmx::ui::setFixedClientSize(this, form.width, form.height);
+    build();
+    // The lists open at the top left corner of the screen, out of the way of
+    // the document they fill.
+    move(0, 0);
+}
+
+void PickListWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        viewdata();
+    }
+}
+
+void PickListWindow::build()
+{
+    QWidget* filterParent = this;
+    if (m_form.frame.width > 0) {
+        auto* frame = new QGroupBox(this);
+        frame->setObjectName(QStringLiteral("Frame1"));
+        place(frame, m_form.frame.left, m_form.frame.top, m_form.frame.width, m_form.frame.height);
+        filterParent = frame;
+    }
+    for (int i = 0; i < int(m_form.filters.size()); ++i) {
+        const PickFilterRow& row = m_form.filters[size_t(i)];
+        auto* label = new QLabel(QString::fromUtf16(row.label), filterParent);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        place(label, row.labelBox.left, row.labelBox.top, row.labelBox.width, row.labelBox.height);
+        QLineEdit* box = m_boxes[size_t(i)] = new QLineEdit(filterParent);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        placeBox(box, row.textBox.left, row.textBox.top, row.textBox.width, row.textBox.height);
+        if (box->y() < 0) // a box at the very top grows downwards only
+            box->move(box->x(), 0);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
+    }
+
+    m_model = new picklists::PickListModel(headings(m_form), this);
+    m_list = new QTableView(this);
+    m_list->setObjectName(m_form.grid ? QStringLiteral("MSF") : QStringLiteral("ListView1"));
+    if (m_form.grid)
+        m_list->setModel(new GridColours(palette().color(QPalette::ToolTipBase), m_model));
+    else
+        m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(m_form.grid);
+    m_list->setWordWrap(false);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->setGeometry(px(QRect(m_form.list.left, m_form.list.top, m_form.list.width, m_form.list.height)));
+    for (int c = 0; c < int(m_form.columns.size()); ++c)
+        m_list->setColumnWidth(c, px(m_form.columns[size_t(c)].width));
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            pick();
+    });
+
+    QPushButton* pickButton
+        = button(this, QString::fromUtf16(m_form.pickName), QStringLiteral("选择&S"), m_form.pickBox);
+    QPushButton* closeButton
+        = button(this, QStringLiteral("Command2"), QString::fromUtf16(m_form.closeCaption), m_form.closeBox);
+    if (m_form.defaultButtons) {
+        pickButton->setDefault(true);
+    } else {
+        pickButton->setAutoDefault(false);
+        closeButton->setAutoDefault(false);
+    }
+    connect(pickButton, &QPushButton::clicked, this, &PickListWindow::pick);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    QWidget* previous = nullptr;
+    for (const QString& name : m_form.tabOrder()) {
+        QWidget* w = findChild<QWidget*>(name);
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        else
+            w->setFocus();
+        previous = w;
+    }
+}
+
+void PickListWindow::viewdata(const picklists::Filter& filter)
+{
+    try {
+        m_behaviour.fill(*this, filter);
+    } catch (const std::exception& e) {
+        showPickFailure(e, this);
+        return;
+    }
+    if (m_form.grid)
+        makeCurrent(0);
+}
+
+void PickListWindow::filterChanged(int box)
+{
+    const QString text = m_boxes[size_t(box)]->text();
+    if (text.isEmpty() && !m_form.emptyBoxFilters)
+        return;
+    viewdata({box, text});
+}
+
+void PickListWindow::makeCurrent(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        m_list->setCurrentIndex(m_list->model()->index(row, 0));
+}
+
+void PickListWindow::pick()
+{
+    // A grid always has a current row; a list view picks only a selected item.
+    int row = -1;
+    if (m_form.grid) {
+        row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    } else {
+        const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+        row = selected.isEmpty() ? -1 : selected.first().row();
+    }
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    Outcome outcome = Outcome::Stay;
+    try {
+        outcome = m_behaviour.pick(*this, m_model->rowTexts(row));
+    } catch (const std::exception& e) {
+        showPickFailure(e, this);
+        return;
+    }
+    switch (outcome) {
+    case Outcome::Stay:
+        break;
+    case Outcome::Taken:
+        m_model->removeListRow(row);
+        if (m_model->rowCount() == 0)
+            accept();
+        else
+            makeCurrent(std::min(row, m_model->rowCount() - 1));
+        break;
+    case Outcome::Done:
+        accept();
+        break;
+    }
+}
+
+bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_form.defaultButtons && event->type() == QEvent::KeyPress
+        && enterMovesOn(static_cast<QKeyEvent*>(event), this))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void PickListWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Without a cancel button Esc leaves the window open.
+    if (!m_form.defaultButtons && event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vrmx::masterdata::ui
