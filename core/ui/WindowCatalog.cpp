@@ -2,7 +2,6 @@
 #include "core/ui/WindowRegistry.h"
 #include "documents/ui/DocumentWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
-#include "masterdata/ui/picklists/PickListWindows.h"
 
 namespace vrmx::ui {
 
@@ -14,7 +13,6 @@ void registerWindows(WindowRegistry& registry)
     registerShellWindows(registry);
     masterdata::ui::registerWindows(registry);
     documents::ui::registerWindows(registry);
-    masterdata::ui::registerPickLists(registry);
 }
 
 } // namespace vrmx::ui

@@ -1,0 +1,123 @@
+#include "documents/CellInput.h"
+
+#include "core/Format.h"
+
+#include <cmath>
+
+namespace vrmx::documents::cell {
+
+namespace {
+
+Refusal inputError(const QString& text)
+{
+    return {text, QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+Refusal notANumber()
+{
+    return inputError(QStringLiteral("请输入正确的数值！"));
+}
+
+Refusal negative()
+{
+    return inputError(QStringLiteral("不能输入负值！"));
+}
+
+bool isNumber(const QString& text)
+{
+    double v = 0;
+    return fmt::parseNumber(text, &v);
+}
+
+double leadingNumber(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i].isSpace())
+        ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && isDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    int end = i;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            ++j;
+        if (j < n && isDigit(text[j])) {
+            while (j < n && isDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    bool ok = false;
+    const double v = text.mid(start, end - start).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+EnterOutcome onEnter(const QString& text, bool negativesAllowed)
+{
+    EnterOutcome o;
+    if (text.isEmpty()) {
+        o.step = EnterOutcome::Step::StayWithZero;
+        return o;
+    }
+    double v = 0;
+    if (!fmt::parseNumber(text, &v)) {
+        o.step = EnterOutcome::Step::Refuse;
+        o.message = notANumber();
+        o.selectAll = true;
+        return o;
+    }
+    if (v < 0 && !negativesAllowed) {
+        o.step = EnterOutcome::Step::Refuse;
+        o.message = negative();
+        return o;
+    }
+    o.step = EnterOutcome::Step::Leave;
+    return o;
+}
+
+LeaveOutcome onLeave(const QString& text, bool negativesAllowed)
+{
+    LeaveOutcome o;
+    o.text = text.isEmpty() ? QStringLiteral("0") : text;
+    if (!isNumber(o.text)) {
+        o.cancel = true;
+        o.selectAll = true;
+        o.messages.push_back(notANumber());
+    }
+    if (!negativesAllowed && leadingNumber(o.text) < 0) {
+        o.cancel = true;
+        o.messages.push_back(negative());
+    }
+    return o;
+}
+
+std::optional<QString> lineAmount(std::optional<double> price, std::optional<double> quantity)
+{
+    if (!price || !quantity || !std::isfinite(*price) || !std::isfinite(*quantity))
+        return std::nullopt;
+    const double amount = *price * *quantity;
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    return fmt::plain(amount);
+}
+
+} // namespace vrmx::documents::cell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Refusal.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vrmx::documents::cell {
+
+// The checks of the line grid's cell editor, without the editor. A price or
+// quantity is typed as text and written into its cell as typed; these
+// decide what Enter and leaving the editor do with the text.
+
+// "请输入正确的数值！" and "不能输入负值！", title "输入错误", exclamation icon.
+Refusal notANumber();
+Refusal negative();
+
+// The whole text is a number (blanks around it allowed).
+bool isNumber(const QString& text);
+// The number the text begins with: blanks skipped, an optional sign, digits
+// with "." as the decimal point and an optional exponent; 0 when the text
+// does not begin with one.
+double leadingNumber(const QString& text);
+
+// Enter in the editor.
+struct EnterOutcome {
+    enum class Step {
+        StayWithZero,  // the text was empty: the editor shows "0" and stays open
+        Refuse,        // `message`; the editor keeps the focus
+        Leave,         // the focus goes to the grid (which runs the leaving check)
+    };
+    Step step = Step::Leave;
+    std::optional<Refusal> message;
+    bool selectAll = false;  // select the editor's whole text after the message
+};
+EnterOutcome onEnter(const QString& text, bool negativesAllowed);
+
+// Leaving the editor for another control.
+struct LeaveOutcome {
+    QString text;                    // the text to keep ("" becomes "0")
+    std::vector<Refusal> messages;   // in the order they are shown
+    bool cancel = false;             // the focus stays in the editor
+    bool selectAll = false;
+};
+LeaveOutcome onLeave(const QString& text, bool negativesAllowed);
+
+// The line amount written when a price or quantity is committed: price ×
+// quantity as plain number text ("7.5", "0.3"); nullopt when either is
+// missing or no number, and the amount cell then keeps what it holds.
+std::optional<QString> lineAmount(std::optional<double> price, std::optional<double> quantity);
+
+} // namespace vrmx::documents::cell

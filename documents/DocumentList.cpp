@@ -1,0 +1,86 @@
+#include "documents/DocumentList.h"
+
+#include "core/Database.h"
+#include "core/Session.h"
+
+#include <algorithm>
+
+namespace vrmx::documents {
+
+namespace {
+
+// The list's select: the kind's documents in its order, with the visibility
+// rule of the user; the parameters are the type, the user and, for a
+// transfer, the user once more.
+QString listSql(const BusinessKind& kind, bool everyWarehouse)
+{
+    const bool transfer = kind.counterparty == Counterparty::DestinationWarehouse;
+    QString sql = QStringLiteral("SELECT rowid FROM 库存业务 WHERE 业务类型 = ?");
+    if (!everyWarehouse) {
+        const QString mine = QStringLiteral("(SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
+        sql += QStringLiteral(" AND (仓库名称 IN %1").arg(mine);
+        if (transfer)
+            sql += QStringLiteral(" OR 对方单位 IN %1").arg(mine);
+        sql += QLatin1Char(')');
+    }
+    sql += &kind == &kinds::purchaseReceipt() ? QStringLiteral(" ORDER BY 单号, rowid") : QStringLiteral(" ORDER BY rowid");
+    return sql;
+}
+
+} // namespace
+
+DocumentList DocumentList::read(const BusinessKind& kind)
+{
+    const Session& s = Session::app();
+    const bool every = s.isAdmin();
+    DocumentList list;
+    list.m_kind = &kind;
+    Query q(listSql(kind, every));
+    q.bind(1, kind.type());
+    if (!every) {
+        q.bind(2, s.YHname);
+        if (kind.counterparty == Counterparty::DestinationWarehouse)
+            q.bind(3, s.YHname);
+    }
+    while (q.next())
+        list.m_rows.push_back(q.integer(0));
+    return list;
+}
+
+std::optional<DocumentHeader> DocumentList::header(int index) const
+{
+    if (index < 0 || index >= size())
+        return std::nullopt;
+    Query q(QStringLiteral("SELECT 单号, 日期, 仓库名称, 对方单位, 开单人, 备注, 原始单号 FROM 库存业务 "
+                           "WHERE rowid = ? AND 业务类型 = ?"),
+            {m_rows[size_t(index)], m_kind->type()});
+    if (!q.next())
+        return std::nullopt;
+    DocumentHeader h;
+    h.row = m_rows[size_t(index)];
+    h.number = q.text(0);
+    h.date = q.date(1);
+    h.warehouse = q.text(2);
+    h.partner = q.text(3);
+    h.issuer = q.text(4);
+    h.remark = q.text(5);
+    h.originalNumber = q.text(6);
+    return h;
+}
+
+int DocumentList::indexOf(const QString& number) const
+{
+    const QVariant row = db::scalar(QStringLiteral("SELECT rowid FROM 库存业务 WHERE 单号 = ? AND 业务类型 = ?"),
+                                    {number, m_kind->type()});
+    if (!row.isValid())
+        return -1;
+    const auto it = std::find(m_rows.begin(), m_rows.end(), row.toLongLong());
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+bool mayChange(const QString& warehouse)
+{
+    return Session::app().maySee(warehouse);
+}
+
+} // namespace vrmx::documents

@@ -1,0 +1,133 @@
+#include "documents/ui/LineCellEditor.h"
+
+#include "core/Refusal.h"
+#include "core/ui/Messages.h"
+#include "core/ui/engine/QtLineGrid.h"
+#include "documents/CellInput.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace vrmx::documents::ui {
+
+LineCellEditor::LineCellEditor(vrmx::ui::QtLineGrid& grid, QWidget* window)
+    : QLineEdit(window), m_grid(grid), m_table(grid.table())
+{
+    setObjectName(QStringLiteral("Text1"));
+    setFrame(false);
+    setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    setReadOnly(true);
+    setAlignment(Qt::AlignRight);  // as the numbers in the cells
+    QPalette p = palette();
+    p.setColor(QPalette::Text, QColor(0, 0, 255));
+    setPalette(p);
+    hide();
+}
+
+void LineCellEditor::remember(int row, int col)
+{
+    m_row = row;
+    m_col = col;
+}
+
+void LineCellEditor::open(int row, int col)
+{
+    remember(row, col);
+    const QRect cell = m_table->visualRect(m_table->model()->index(row - 1, col));
+    const QPoint origin = m_table->viewport()->mapTo(parentWidget(), cell.topLeft());
+    setGeometry(QRect(origin, cell.size()));
+    setText(m_grid.text(row, col));
+    show();
+    raise();
+    setSelection(0, int(text().size()));
+    setFocus(Qt::MouseFocusReason);
+}
+
+void LineCellEditor::refuse(const Refusal& message, bool selectAll)
+{
+    vrmx::ui::show(message, window());
+    if (selectAll)
+        this->selectAll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool LineCellEditor::leave(bool focusGrid)
+{
+    if (!isOpen())
+        return true;
+    QScopedValueRollback<bool> busy(m_busy, true);
+    const cell::LeaveOutcome o = cell::onLeave(text(), m_negatives);
+    if (text() != o.text)
+        setText(o.text);
+    for (const Refusal& m : o.messages)
+        vrmx::ui::show(m, window());
+    if (o.cancel) {
+        if (o.selectAll)
+            selectAll();
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (focusGrid)
+        m_table->setFocus(Qt::OtherFocusReason);
+    commit();
+    return true;
+}
+
+void LineCellEditor::commit()
+{
+    if (m_row >= 1 && m_row < m_grid.rows()) {
+        m_grid.setText(m_row, m_col, text());
+        if (const auto amount = cell::lineAmount(m_grid.value(m_row, 3), m_grid.value(m_row, 4)))
+            m_grid.setText(m_row, 5, *amount);
+    }
+    hide();
+}
+
+void LineCellEditor::discard()
+{
+    hide();
+}
+
+void LineCellEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const cell::EnterOutcome o = cell::onEnter(text(), m_negatives);
+    switch (o.step) {
+    case cell::EnterOutcome::Step::StayWithZero:
+        setText(QStringLiteral("0"));
+        break;
+    case cell::EnterOutcome::Step::Refuse: {
+        QScopedValueRollback<bool> busy(m_busy, true);
+        refuse(*o.message, o.selectAll);
+        break;
+    }
+    case cell::EnterOutcome::Step::Leave:
+        leave();
+        break;
+    }
+}
+
+void LineCellEditor::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Message boxes and other windows take the focus without leaving the
+    // box; the gate has run the check before any control of the window
+    // takes it. What is left (focus moved by code) still gets the check,
+    // and a refused text takes the focus back.
+    if (m_busy || !isOpen() || event->reason() == Qt::ActiveWindowFocusReason
+        || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (!leave(false))
+        QTimer::singleShot(0, this, [this] {
+            if (isOpen())
+                setFocus(Qt::OtherFocusReason);
+        });
+}
+
+} // namespace vrmx::documents::ui
