@@ -2,6 +2,7 @@
 #include "core/ui/WindowRegistry.h"
 #include "documents/ui/DocumentWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
+#include "masterdata/ui/picklists/PickListWindows.h"
 
 namespace vrmx::ui {
 
@@ -13,6 +14,7 @@ void registerWindows(WindowRegistry& registry)
     registerShellWindows(registry);
     masterdata::ui::registerWindows(registry);
     documents::ui::registerWindows(registry);
+    masterdata::ui::registerPickLists(registry);
 }
 
 } // namespace vrmx::ui
