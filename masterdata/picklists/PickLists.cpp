@@ -42,10 +42,13 @@ ListQuery goods(const QString& columns, const QString& table, const Filter& filt
     q.columns = columns;
     q.table = table;
     q.key = GoodsKey;
-    q.orderBy = GoodsKey;
     if (!condition.isEmpty())
         addCondition(q, condition, std::move(values));
     addFilter(q, GoodsFilterColumns, filter);
+    // By code: all goods, or those whose code matches, come fastest from the
+    // code's index; other conditions scan the table and sort what matches
+    // ("+" keeps the planner from walking the index row by row).
+    q.orderBy = condition.isEmpty() && filter.box <= 0 ? GoodsKey : QStringLiteral("+") + GoodsKey;
     return q;
 }
 
