@@ -9,7 +9,6 @@ namespace vrmx::documents {
 
 namespace {
 
-using F = PartnerFilter;
 using G = GoodsSource;
 constexpr MsgIcon Info = MsgIcon::Information;
 constexpr MsgIcon Plain = MsgIcon::None;
@@ -38,39 +37,39 @@ const BusinessKind& kind(const char16_t* type)
 
 std::array<DocumentForm, 15> makeForms()
 {
-    // kind, warehouse label, partner label, partner list, new partner's
+    // kind, warehouse label, partner label, new partner's
     // category and question, goods, price editable, negative quantities,
     // quantity heading, exit button, icon of an edit failure, number order, tab order.
     return {{
-        {&kind(u"采购收货"), u"进货仓：", u"供应商：", F::NotCustomers, u"供应商", kSupplierQuestion, G::AllGoods,
+        {&kind(u"采购收货"), u"进货仓：", u"供应商：", u"供应商", kSupplierQuestion, G::AllGoods,
          true, false, nullptr, "cmd退出", Info, true, nullptr},
-        {&kind(u"采购退货"), u"退货仓：", u"供应商：", F::NotCustomers, u"供应商", kSupplierQuestion,
+        {&kind(u"采购退货"), u"退货仓：", u"供应商：", u"供应商", kSupplierQuestion,
          G::WarehouseGoods, true, false, nullptr, "cmd退出", Plain, false, nullptr},
-        {&kind(u"销售出货"), u"出货仓：", u"客户：", F::NotSuppliers, u"客户", kCustomerQuestion, G::WarehouseGoods,
+        {&kind(u"销售出货"), u"出货仓：", u"客户：", u"客户", kCustomerQuestion, G::WarehouseGoods,
          true, false, nullptr, "Command5", Info, false, nullptr},
-        {&kind(u"销售退货"), u"退入仓：", u"客户：", F::NotSuppliers, u"客户", kCustomerQuestion, G::AllGoods, true,
+        {&kind(u"销售退货"), u"退入仓：", u"客户：", u"客户", kCustomerQuestion, G::AllGoods, true,
          false, nullptr, "Command5", Plain, false, nullptr},
-        {&kind(u"库存盘点"), u"盘点仓：", nullptr, F::None, nullptr, nullptr, G::AllGoods, false, true, u"盈亏数量",
+        {&kind(u"库存盘点"), u"盘点仓：", nullptr, nullptr, nullptr, G::AllGoods, false, true, u"盈亏数量",
          "Command2", Info, false, nullptr},
-        {&kind(u"借货入库"), u"借入仓：", u"对方单位：", F::Everybody, u"其它", kOtherQuestion, G::AllGoods, false,
+        {&kind(u"借货入库"), u"借入仓：", u"对方单位：", u"其它", kOtherQuestion, G::AllGoods, false,
          false, nullptr, "Command5", Info, false, nullptr},
-        {&kind(u"借入还出"), u"还出仓：", u"对方单位：", F::Everybody, u"其它", kOtherQuestion, G::WarehouseGoods,
+        {&kind(u"借入还出"), u"还出仓：", u"对方单位：", u"其它", kOtherQuestion, G::WarehouseGoods,
          false, false, nullptr, "Command5", Info, false, nullptr},
-        {&kind(u"借货出库"), u"借出仓：", u"对方单位：", F::Everybody, u"其它", kOtherQuestion, G::WarehouseGoods,
+        {&kind(u"借货出库"), u"借出仓：", u"对方单位：", u"其它", kOtherQuestion, G::WarehouseGoods,
          false, false, nullptr, "Command5", Info, false, nullptr},
-        {&kind(u"借出还入"), u"还入仓：", u"对方单位：", F::Everybody, u"其它", kOtherQuestion, G::AllGoods, false,
+        {&kind(u"借出还入"), u"还入仓：", u"对方单位：", u"其它", kOtherQuestion, G::AllGoods, false,
          false, nullptr, "Command5", Info, false, nullptr},
-        {&kind(u"仓库调拨"), u"调出仓：", u"调入仓：", F::None, nullptr, nullptr, G::WarehouseGoods, false, false,
+        {&kind(u"仓库调拨"), u"调出仓：", u"调入仓：", nullptr, nullptr, G::WarehouseGoods, false, false,
          nullptr, "Command5", Plain, false, nullptr},
-        {&kind(u"货品组装"), u"组装仓：", nullptr, F::None, nullptr, nullptr, G::WarehouseGoods, false, false, nullptr,
+        {&kind(u"货品组装"), u"组装仓：", nullptr, nullptr, nullptr, G::WarehouseGoods, false, false, nullptr,
          "Command5", Info, false, nullptr},
-        {&kind(u"货品拆卸"), u"拆卸仓：", nullptr, F::None, nullptr, nullptr, G::AllGoods, false, false, nullptr,
+        {&kind(u"货品拆卸"), u"拆卸仓：", nullptr, nullptr, nullptr, G::AllGoods, false, false, nullptr,
          "Command5", Info, false, nullptr},
-        {&kind(u"领用出库"), u"领料仓：", u"领用部门：", F::None, nullptr, kDepartmentQuestion, G::WarehouseGoods,
+        {&kind(u"领用出库"), u"领料仓：", u"领用部门：", nullptr, kDepartmentQuestion, G::WarehouseGoods,
          false, false, nullptr, "Command2", Info, false, nullptr},
-        {&kind(u"领用退回"), u"退入仓：", u"领用部门：", F::None, nullptr, kDepartmentQuestion, G::AllGoods, false,
+        {&kind(u"领用退回"), u"退入仓：", u"领用部门：", nullptr, kDepartmentQuestion, G::AllGoods, false,
          false, nullptr, "Command2", Info, false, kReturnTabOrder},
-        {&kind(u"产品入库"), u"进货仓：", u"生产部门：", F::None, nullptr, kDepartmentQuestion, G::AllGoods, true,
+        {&kind(u"产品入库"), u"进货仓：", u"生产部门：", nullptr, kDepartmentQuestion, G::AllGoods, true,
          false, nullptr, "Command2", Info, false, kProductTabOrder},
     }};
 }

@@ -22,9 +22,6 @@ struct Rgb {
     int blue;
 };
 
-// Which partners the partner list offers.
-enum class PartnerFilter { None, NotCustomers, NotSuppliers, Everybody };
-
 // What the window of one business kind shows and does differently from the
 // others; everything else is the one document-window template. A new kind
 // is a row of this table (and of the business-kind table).
@@ -32,7 +29,6 @@ struct DocumentForm {
     const BusinessKind* kind;
     const char16_t* warehouseLabelText;   // "进货仓："
     const char16_t* partnerLabelText;     // "供应商："; nullptr: no partner field
-    PartnerFilter partnerFilter;          // the partner list's offer
     // A typed partner not yet known is added with this category ("供应商",
     // "客户", "其它"); nullptr for the department kinds, which add a department.
     const char16_t* newPartnerCategory;

@@ -8,12 +8,11 @@
 #include "core/engine/LineRoutines.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Modal.h"
-#include "core/ui/WindowRegistry.h"
 #include "documents/PartnerEntry.h"
 #include "documents/ui/FocusGate.h"
 #include "documents/ui/LineCellEditor.h"
 #include "documents/ui/print/PrintDocument.h"
+#include "masterdata/ui/picklists/PickListWindows.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -633,9 +632,9 @@ void DocumentDialog::MSF_DblClick()
     if (m_grid.rows() == 1 || row < 1 || !m_grid.text(row, col).isEmpty() || (col != 0 && col != 1))
         return;
     if (m_form.goods == GoodsSource::AllGoods)
-        openPickList(QStringLiteral("frm所有货品"), {});
+        masterdata::ui::show所有货品(*this);
     else
-        openPickList(QStringLiteral("frm分仓货品"), {{QStringLiteral("warehouse"), m_warehouse->text()}});
+        masterdata::ui::show分仓货品(*this, m_warehouse->text());
 }
 
 void DocumentDialog::Command4_Click()
@@ -653,27 +652,17 @@ void DocumentDialog::Command3_Click()
 
 // ------------------------------------------------------------ pick lists and typed partners
 
-void DocumentDialog::openPickList(const QString& name, const QVariantHash& members)
-{
-    QWidget* list = vrmx::ui::WindowRegistry::instance().create(name, this, true);
-    for (auto it = members.begin(); it != members.end(); ++it)
-        list->setProperty(it.key().toUtf8().constData(), it.value());
-    vrmx::ui::runModal(list);
-    delete list;
-}
-
 void DocumentDialog::Command1_Click()
 {
-    openPickList(QStringLiteral("frm仓库列表"), {});
+    masterdata::ui::show仓库列表(*this);
 }
 
 void DocumentDialog::Command2_Click()
 {
-    if (m_form.hasDestination()) {
-        openPickList(QStringLiteral("frm仓库列表"), {{QStringLiteral("TC"), true}});
-        return;
-    }
-    openPickList(QStringLiteral("frm来往单位列表"), {{QStringLiteral("partnerFilter"), int(m_form.partnerFilter)}});
+    if (m_form.hasDestination())
+        masterdata::ui::show仓库列表(*this, true);
+    else
+        masterdata::ui::show来往单位列表(*this, kind().counterparty);
 }
 
 QString DocumentDialog::partnerText() const

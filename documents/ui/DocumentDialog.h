@@ -7,7 +7,6 @@
 #include "documents/DocumentList.h"
 
 #include <QDialog>
-#include <QVariantHash>
 
 #include <memory>
 #include <optional>
@@ -118,7 +117,6 @@ private:
     void applyState();
     QString partnerText() const;
     bool partnerLeave();
-    void openPickList(const QString& name, const QVariantHash& members);
 
     // Handlers, under the names of their controls.
     void CMD前单_Click();

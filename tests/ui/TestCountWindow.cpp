@@ -3,7 +3,6 @@
 #include "TestDocumentSupport.h"
 
 #include "core/Schema.h"
-#include "core/ui/Startup.h"
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -34,11 +33,7 @@ void count(DocWin& d, const QString& difference)
 class TestCountWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vrmx::ui::applyAppearance();
-        Clock::setToday(Today);
-    }
+    void initTestCase() { startUp(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void differencesAreSigned()

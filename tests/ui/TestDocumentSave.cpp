@@ -4,7 +4,6 @@
 // saved document in its place among the others.
 #include "TestDocumentSupport.h"
 
-#include "core/ui/Startup.h"
 
 #include <QApplication>
 
@@ -41,11 +40,7 @@ double goodsField(const QString& code, const QString& column)
 class TestDocumentSave : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vrmx::ui::applyAppearance();
-        Clock::setToday(Today);
-    }
+    void initTestCase() { startUp(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void goodsIn()

@@ -3,7 +3,6 @@
 // $VRMX_SCREENSHOT_DIR; the test checks that nothing overlaps or is cut off.
 #include "TestDocumentSupport.h"
 
-#include "core/ui/Startup.h"
 
 #include <QLabel>
 
@@ -41,11 +40,7 @@ void checkHeader(DocWin& d)
 class TestDocumentScreens : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vrmx::ui::applyAppearance();
-        Clock::setToday(Today);
-    }
+    void initTestCase() { startUp(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void browse_data()

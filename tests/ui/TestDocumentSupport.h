@@ -8,6 +8,7 @@
 #include "core/engine/LineGrid.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
+#include "core/ui/Startup.h"
 #include "documents/ui/DocumentDialog.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
@@ -30,6 +31,13 @@ using documents::ui::DocumentDialog;
 inline const QDate Today(2024, 3, 7);
 inline const QString East = u"甲仓"_s;
 inline const QString West = u"乙仓"_s;
+
+// Once per test program: the program's look and a fixed today.
+inline void startUp()
+{
+    ui::applyAppearance();
+    Clock::setToday(Today);
+}
 
 // Two warehouses, two goods items with 10 of G1 and 5 of G2 in 甲仓, a
 // supplier, a customer, a department.

@@ -6,9 +6,9 @@
 #include "core/Login.h"
 #include "core/Rights.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Startup.h"
 #include "core/ui/report/ReportPreview.h"
 #include "documents/DocumentForms.h"
+#include "masterdata/ui/picklists/PickListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,8 +56,7 @@ class TestDocumentWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        vrmx::ui::applyAppearance();
-        Clock::setToday(Today);
+        startUp();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     }
     void init()
@@ -557,6 +556,26 @@ private slots:
         QCOMPARE(d.lines(), 2);
     }
 
+    // Alt+A is 新增 in browse and 增行 while entering, the two never shown together.
+    void accessKeys()
+    {
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        DocWin d(u"借入还出"_s);
+        // An access key clicks its button a moment later, as a click is animated.
+        QTest::keyClick(d.grid(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(d.entering());
+        QCOMPARE(d.lines(), 1);
+        QTest::keyClick(d.grid(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(d.lines(), 2);
+        QTest::keyClick(d.grid(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(d.browsing());
+        QTest::keyClick(d.grid(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!d.w.isVisible());
+        QVERIFY(r.messages.isEmpty());
+    }
+
     void noExitWhileEntering()
     {
         TestDb t;
@@ -728,6 +747,84 @@ private slots:
         QVERIFY(d.w.isVisible());
         d.click(u"CMD后单"_s);
         QCOMPARE(d.number(), u"CG-2024-03-06-0001"_s);
+    }
+
+    // The pick lists write into the window that opened them.
+    void pickLists()
+    {
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        QStringList listed;
+        QString choice;
+        modals.onModal = [&](QWidget* w) {
+            auto* list = dynamic_cast<masterdata::ui::PickListWindow*>(w);
+            QVERIFY(list);
+            list->show();
+            listed.clear();
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                listed << list->model()->keyAt(row);
+            const int row = int(listed.indexOf(choice));
+            if (row >= 0) {
+                list->list()->setCurrentIndex(list->model()->index(row, 0));
+                list->pick();
+            }
+            list->close();
+        };
+        {
+            DocWin d(u"采购退货"_s);
+            d.click(u"CMD新增"_s);
+            d.clickCell(1, 0, true);
+            QCOMPARE(last(r), u"提示|请先选择仓库"_s);
+            QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+            QCOMPARE(QApplication::focusWidget(), d.box(u"Txt仓库"_s));
+            QVERIFY(modals.shown.isEmpty());
+
+            choice = East;
+            d.click(u"Command1"_s);
+            QCOMPARE(listed, (QStringList{East, West}));
+            QCOMPARE(d.box(u"Txt仓库"_s)->text(), East);
+            choice = u"甲供应商"_s;
+            d.click(u"Command2"_s);
+            QCOMPARE(listed, QStringList{u"甲供应商"_s});  // no customers
+            QCOMPARE(d.box(u"Txt对方单位"_s)->text(), u"甲供应商"_s);
+            choice = u"G1"_s;
+            d.clickCell(1, 0, true);
+            QCOMPARE(listed, (QStringList{u"G1"_s, u"G2"_s}));
+            QCOMPARE((QStringList{d.cell(1, 0), d.cell(1, 1), d.cell(1, 2), d.cell(1, 3)}),
+                     (QStringList{u"G1"_s, u"螺丝"_s, u"个"_s, u"12.5"_s}));
+            QCOMPARE(d.lines(), 2);
+            // A cell that holds text, and a column other than code and name, open nothing.
+            const int shown = int(modals.shown.size());
+            d.clickCell(1, 0, true);
+            d.clickCell(2, 3, true);
+            QCOMPARE(int(modals.shown.size()), shown);
+            QCOMPARE(modals.names(), (QStringList{u"frm仓库列表"_s, u"frm来往单位列表"_s, u"frm分仓货品"_s}));
+        }
+        {
+            DocWin d(u"仓库调拨"_s);
+            d.click(u"CMD新增"_s);
+            choice = West;
+            d.click(u"Command2"_s);
+            QCOMPARE(d.box(u"Txt仓库2"_s)->text(), West);
+            QVERIFY(d.box(u"Txt仓库"_s)->text().isEmpty());
+            choice = East;
+            d.click(u"Command1"_s);
+            QCOMPARE(d.box(u"Txt仓库"_s)->text(), East);
+            QCOMPARE(d.box(u"Txt仓库2"_s)->text(), West);
+        }
+        {
+            // Goods in: every goods item, no warehouse needed.
+            DocWin d(u"借出还入"_s);
+            d.click(u"CMD新增"_s);
+            choice = u"G2"_s;
+            d.clickCell(1, 1, true);
+            QCOMPARE(modals.shown.last().name, u"frm所有货品"_s);
+            QCOMPARE(d.cell(1, 0), u"G2"_s);
+            QCOMPARE(d.cell(1, 3), u"2.00"_s);  // 库存均价, "0.00"
+        }
+        QCOMPARE(r.messages.size(), 1);
     }
 
     void printsTheDocumentShown()

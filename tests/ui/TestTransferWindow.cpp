@@ -2,7 +2,6 @@
 // warehouses, the source's stock check, and both sides of a save and an edit.
 #include "TestDocumentSupport.h"
 
-#include "core/ui/Startup.h"
 
 #include <QApplication>
 
@@ -28,11 +27,7 @@ void moveOf(DocWin& d, const QString& from, const QString& to, const QString& qu
 class TestTransferWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vrmx::ui::applyAppearance();
-        Clock::setToday(Today);
-    }
+    void initTestCase() { startUp(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void checksAndSave()
