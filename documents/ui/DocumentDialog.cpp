@@ -12,6 +12,7 @@
 #include "documents/ui/FocusGate.h"
 #include "documents/ui/LineCellEditor.h"
 #include "documents/ui/print/PrintDocument.h"
+#include "masterdata/ui/Fields.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 
 namespace vrmx::documents::ui {
 
+using masterdata::ui::placeBox;
 using vrmx::ui::place;
 using vrmx::ui::px;
 
@@ -99,25 +101,11 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
-// A box keeps the width the layout gives it; only a height the font needs
-// more of grows, about the row's middle.
-void placeBox(QWidget* b, int left, int top, int width)
-{
-    QRect r = px(QRect(left, top, width, BoxHeight));
-    const int needed = b->sizeHint().height();
-    if (needed > r.height()) {
-        const int middle = r.center().y();
-        r.setHeight(needed);
-        r.moveTop(middle - needed / 2);
-    }
-    b->setGeometry(r);
-}
-
 QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromUtf8(name));
-    placeBox(b, left, top, width);
+    placeBox(b, left, top, width, BoxHeight);
     colour(b, Blue);
     return b;
 }
@@ -128,7 +116,7 @@ QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
     b->setObjectName(QString::fromUtf8(name));
     b->setIcon(listPicture());
     b->setAutoDefault(false);
-    placeBox(b, left, top, 300);
+    placeBox(b, left, top, 300, BoxHeight);
     return b;
 }
 
@@ -174,7 +162,7 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
 
     buildBars();
     layoutBody();
-    setTabOrder();
+    applyTabOrder();
 
     m_issuerField = std::make_unique<vrmx::ui::QtTextField>(m_issuer);
     m_totalField = std::make_unique<vrmx::ui::QtTextField>(m_total);
@@ -222,7 +210,7 @@ void DocumentDialog::buildHeader()
     m_date->setSpecialValueText(QStringLiteral(" "));
     m_date->setMinimumDate(QDate(1900, 1, 1));
     m_date->setDate(m_date->minimumDate());
-    placeBox(m_date, 640, Row[0], 1440);
+    placeBox(m_date, 640, Row[0], 1440, BoxHeight);
     colour(m_date, Blue);
     connect(m_date, &QDateEdit::dateChanged, this, [this] { vrmx::ui::guarded(this, [this] { DT日期_Change(); }); });
 
@@ -251,7 +239,7 @@ void DocumentDialog::buildHeader()
         m_department->setEditable(true);
         m_department->setInsertPolicy(QComboBox::NoInsert);
         m_department->setCompleter(nullptr);
-        placeBox(m_department, 1140, Row[1], 5600);
+        placeBox(m_department, 1140, Row[1], 5600, BoxHeight);
         colour(m_department, Blue);
         m_department->lineEdit()->installEventFilter(this);
     } else if (m_form.hasPartnerBox() || m_form.hasDestination()) {
@@ -339,7 +327,7 @@ void DocumentDialog::growHeader(int twips)
     layoutBody();
 }
 
-void DocumentDialog::setTabOrder()
+void DocumentDialog::applyTabOrder()
 {
     QWidget* previous = nullptr;
     for (const QString& name : m_form.headerTabOrder()) {

@@ -106,7 +106,7 @@ private:
     void buildHeader();
     void buildBars();
     void layoutBody();
-    void setTabOrder();
+    void applyTabOrder();
     QPushButton* addButton(QWidget* bar, const char* name, const QString& caption, int left, int width,
                            void (DocumentDialog::*handler)());
 
