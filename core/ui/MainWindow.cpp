@@ -87,6 +87,9 @@ MainWindow::MainWindow(login::Gate& gate, QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // The panel's sub-window outlives this object's members (the base class
+    // deletes the children): its watcher must not look at them then.
+    QObject::disconnect(m_panelWatch);
     if (currentMain() == this)
         currentMain() = nullptr;
 }
@@ -357,7 +360,8 @@ void MainWindow::showNavigation()
     // The check mark follows the panel's life, however it ends.
     QAction* mark = action(QStringLiteral("menu导航"));
     mark->setChecked(true);
-    connect(sub, &QObject::destroyed, mark, [this, mark] {
+    QObject::disconnect(m_panelWatch);
+    m_panelWatch = connect(sub, &QObject::destroyed, mark, [this, mark] {
         if (!m_panel)
             mark->setChecked(false);
     });

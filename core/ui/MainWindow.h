@@ -84,6 +84,7 @@ private:
     QToolBar* m_toolbar;
     QHash<QString, QAction*> m_actions;
     QPointer<QMdiSubWindow> m_panel;
+    QMetaObject::Connection m_panelWatch;
     QHash<QString, QPointer<QWidget>> m_topLevels;
     bool m_exitConfirmed = false;
 };
