@@ -286,6 +286,15 @@ QMdiSubWindow* MainWindow::openChild(const QString& window) const
 QWidget* MainWindow::showWindow(const QString& window, commands::Show show)
 {
     WindowRegistry& registry = WindowRegistry::instance();
+    // A window that stays open (the assembly window) is never opened twice,
+    // whoever asks and however: it comes to the front.
+    if (QWidget* open = m_topLevels.value(window); open && open->isVisible()) {
+        if (auto* reshown = dynamic_cast<ReshownWindow*>(open))
+            reshown->reshown();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     switch (show) {
     case commands::Show::Modal: {
         QPointer<QWidget> w = registry.create(window, this, true);

@@ -41,8 +41,10 @@ public:
     // The open-a-window pattern: the right, the replace rule, then the show.
     void open(const QString& right, const QString& window, commands::Show show, bool replaces);
     // Shows a window by name without any check: a child window or the
-    // assembly window that is open already comes to the front instead.
-    // Returns the window (nullptr after a modal show, which has ended).
+    // assembly window that is open already comes to the front instead (the
+    // assembly window also when asked modal, and hears of it through
+    // ReshownWindow). Returns the window (nullptr after a modal show, which
+    // has ended).
     QWidget* showWindow(const QString& window, commands::Show show);
     // Adopts a window as a maximised child window (for windows that other
     // windows open, such as the ledger of one goods item).

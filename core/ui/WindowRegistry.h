@@ -31,6 +31,16 @@ private:
     QHash<QString, WindowFactory> m_factories;
 };
 
+// A window that stays open beside the main window (the assembly window).
+// When a command or another window asks to show it while it is open, the
+// main window brings it to the front and calls reshown() instead of opening
+// a second one.
+class ReshownWindow {
+public:
+    virtual ~ReshownWindow() = default;
+    virtual void reshown() = 0;
+};
+
 // The one central list of window families: each family adds its windows
 // here with one line (see WindowCatalog.cpp). Called once by the main window.
 void registerWindows(WindowRegistry& registry);
