@@ -11,32 +11,6 @@ using namespace vrmx::test;
 using namespace vrmx::test::docs;
 using vrmx::ui::MessageRecorder;
 
-namespace {
-
-// The header's labels and boxes neither overlap nor leave the header.
-void checkHeader(DocWin& d)
-{
-    QWidget* frame = d.get(u"Frame1"_s);
-    QList<QWidget*> parts;
-    for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisible())
-            parts << w;
-    for (QWidget* w : parts) {
-        QVERIFY2(frame->rect().contains(w->geometry()), qPrintable(w->objectName()));
-        if (auto* l = qobject_cast<QLabel*>(w))
-            QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->text()));
-        for (QWidget* o : parts)
-            if (o != w)
-                QVERIFY2(!w->geometry().intersects(o->geometry()),
-                         qPrintable(w->objectName() + w->property("text").toString() + u" / "_s + o->objectName()));
-    }
-    for (QPushButton* b : d.w.findChildren<QPushButton*>())
-        if (!b->text().isEmpty())
-            QVERIFY2(b->sizeHint().width() <= b->width() + 8, qPrintable(b->text()));
-}
-
-} // namespace
-
 class TestDocumentScreens : public QObject {
     Q_OBJECT
 private slots:

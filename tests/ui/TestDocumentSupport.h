@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -69,9 +70,11 @@ inline QString last(const ui::MessageRecorder& r)
     return r.messages.isEmpty() ? QString() : r.messages.last().title + u'|' + r.messages.last().text;
 }
 
-// The window of a kind, shown and active, as its opener shows it.
-struct DocWin {
-    explicit DocWin(const QString& type) : w(*kinds::byType(type))
+// The window of a kind, shown and active, as its opener shows it; `Window`
+// is the template or a member built on it.
+template <typename Window = DocumentDialog>
+struct DocWinOf {
+    explicit DocWinOf(const QString& type) : w(*kinds::byType(type))
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -80,7 +83,7 @@ struct DocWin {
     template <typename T = QWidget>
     T* get(const QString& name)
     {
-        return w.findChild<T*>(name);
+        return w.template findChild<T*>(name);
     }
     QPushButton* button(const QString& name) { return get<QPushButton>(name); }
     QLineEdit* box(const QString& name) { return get<QLineEdit>(name); }
@@ -148,7 +151,36 @@ struct DocWin {
         enter(editor());
     }
 
-    DocumentDialog w;
+    Window w;
 };
+using DocWin = DocWinOf<>;
+
+// The header's labels and boxes neither overlap nor leave the header, every
+// caption fits, and the grid and the button bar follow below it.
+template <typename Window>
+void checkHeader(DocWinOf<Window>& d)
+{
+    QWidget* frame = d.get(u"Frame1"_s);
+    QList<QWidget*> parts;
+    for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            parts << w;
+    for (QWidget* w : parts) {
+        QVERIFY2(frame->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        if (auto* l = qobject_cast<QLabel*>(w))
+            QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->text()));
+        for (QWidget* o : parts)
+            if (o != w)
+                QVERIFY2(!w->geometry().intersects(o->geometry()),
+                         qPrintable(w->objectName() + w->property("text").toString() + u" / "_s + o->objectName()));
+    }
+    for (QPushButton* b : d.w.template findChildren<QPushButton*>())
+        if (!b->text().isEmpty())
+            QVERIFY2(b->sizeHint().width() <= b->width() + 8, qPrintable(b->text()));
+    const QRect grid = d.grid()->geometry();
+    QVERIFY(grid.top() >= frame->geometry().bottom());
+    QVERIFY(d.get(u"Frame2"_s)->geometry().top() >= grid.bottom());
+    QVERIFY(d.w.rect().contains(d.get(u"Frame2"_s)->geometry()));
+}
 
 } // namespace vrmx::test::docs
