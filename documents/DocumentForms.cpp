@@ -26,6 +26,15 @@ constexpr const char* kReturnTabOrder[] = {
 constexpr const char* kProductTabOrder[] = {
     "Txt仓库", "Cmb部门", "Txt备注", "MSF",     "DT日期",  "TXT开单人", "Command1", "CMD前单", "CMD后单", "CMD新增",
     "CMD修改", "CMD打印", "Command2", "CMD保存", "CMD取消", "Command4",  "Command3", "Txt原始单号", nullptr};
+// The assembly and disassembly windows, with their product boxes.
+constexpr const char* kAssemblyTabOrder[] = {
+    "DT日期",   "Txt仓库",  "txt数量",  "Txt备注", "MSF",      "CMD前单", "CMD后单",     "CMD打印",
+    "CMD新增",  "CMD修改",  "Command1", "TXT开单人", "Command4", "Command3", "CMD保存",     "CMD取消",
+    "Txt货品编码", "txt品名规格", "Command2", "Command5", "Txt原始单号", nullptr};
+constexpr const char* kDisassemblyTabOrder[] = {
+    "CMD取消", "CMD保存", "Command3", "Command4", "Command2", "txt品名规格", "txt数量", "Txt货品编码",
+    "Txt备注", "TXT开单人", "Txt仓库", "Command1", "DT日期",   "CMD修改",    "CMD新增", "CMD打印",
+    "CMD后单", "CMD前单",  "MSF",      "Command5", "Txt原始单号", nullptr};
 
 const BusinessKind& kind(const char16_t* type)
 {
@@ -62,9 +71,9 @@ std::array<DocumentForm, 15> makeForms()
         {&kind(u"仓库调拨"), u"调出仓：", u"调入仓：", nullptr, nullptr, G::WarehouseGoods, false, false,
          nullptr, "Command5", Plain, false, nullptr},
         {&kind(u"货品组装"), u"组装仓：", nullptr, nullptr, nullptr, G::WarehouseGoods, false, false, nullptr,
-         "Command5", Info, false, nullptr},
+         "Command5", Info, false, kAssemblyTabOrder},
         {&kind(u"货品拆卸"), u"拆卸仓：", nullptr, nullptr, nullptr, G::AllGoods, false, false, nullptr,
-         "Command5", Info, false, nullptr},
+         "Command5", Info, false, kDisassemblyTabOrder},
         {&kind(u"领用出库"), u"领料仓：", u"领用部门：", nullptr, kDepartmentQuestion, G::WarehouseGoods,
          false, false, nullptr, "Command2", Info, false, nullptr},
         {&kind(u"领用退回"), u"退入仓：", u"领用部门：", nullptr, kDepartmentQuestion, G::AllGoods, false,

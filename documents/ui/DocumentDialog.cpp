@@ -216,9 +216,7 @@ void DocumentDialog::buildHeader()
 
     label(m_frame1, QStringLiteral("单号："), 2100, Row[0], 580);
     m_number = box(m_frame1, "Txt单号", 2680, Row[0], 2040);
-    m_number->setReadOnly(true);
-    m_number->setFocusPolicy(Qt::ClickFocus);
-    colour(m_number, Blue, headerColour);
+    shade(m_number);
 
     label(m_frame1, QStringLiteral("原始单号："), 4740, Row[0], 1200);
     m_original = box(m_frame1, "Txt原始单号", 5940, Row[0], 1200);
@@ -258,10 +256,8 @@ void DocumentDialog::buildHeader()
     m_remark = box(m_frame1, "Txt备注", 1140, Row[2], 5920);
     label(m_frame1, QStringLiteral("金额："), 7160, Row[2], 880);
     m_total = box(m_frame1, "Txt金额", 8040, Row[2], 1780);
-    m_total->setReadOnly(true);
-    m_total->setFocusPolicy(Qt::ClickFocus);
+    shade(m_total);
     m_total->setAlignment(Qt::AlignRight);
-    colour(m_total, Blue, headerColour);
 
     // Enter moves on from these, as Tab does.
     for (QWidget* w : std::initializer_list<QWidget*>{m_date, m_number, m_warehouse, m_remark, m_issuer})
@@ -270,6 +266,29 @@ void DocumentDialog::buildHeader()
         enterMovesOn(m_department);
     else if (m_form.hasPartnerBox())
         enterMovesOn(m_partner);
+}
+
+int DocumentDialog::headerRowTop(int row)
+{
+    return Row[0] + row * (Row[1] - Row[0]);
+}
+
+QLabel* DocumentDialog::headerLabel(const QString& text, int left, int top, int width)
+{
+    return label(m_frame1, text, left, top, width);
+}
+
+QLineEdit* DocumentDialog::headerBox(const char* name, int left, int top, int width)
+{
+    return box(m_frame1, name, left, top, width);
+}
+
+void DocumentDialog::shade(QLineEdit* b)
+{
+    const Rgb c = m_form.headerColour();
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::ClickFocus);
+    colour(b, Blue, QColor(c.red, c.green, c.blue));
 }
 
 QPushButton* DocumentDialog::addButton(QWidget* bar, const char* name, const QString& caption, int left, int width,
@@ -431,6 +450,12 @@ void DocumentDialog::setUp()
         m_pos = found >= 0 ? found : 0;
     }
     showCurrent(true);
+}
+
+void DocumentDialog::setUpAgain()
+{
+    norec(false);
+    setUp();
 }
 
 void DocumentDialog::showHeader(const std::optional<DocumentHeader>& h)

@@ -14,6 +14,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -93,6 +94,14 @@ protected:
     // makes it taller by `twips` and moves the grid and the bars down.
     QFrame* headerFrame() const { return m_frame1; }
     void growHeader(int twips);
+    // The top of the header's row `row` (0, 1, 2, and further rows a member
+    // adds), and a label and a text box in the header in the template's look;
+    // shade() makes a box one the program fills (locked, no tab stop, the
+    // header colour), as the number and the total are.
+    static int headerRowTop(int row);
+    QLabel* headerLabel(const QString& text, int left, int top, int width);
+    QLineEdit* headerBox(const char* name, int left, int top, int width);
+    void shade(QLineEdit* box);
     QDateEdit* dateBox() const { return m_date; }
     // Enter in the control moves the focus on, as in the header fields.
     void enterMovesOn(QWidget* control);
@@ -101,12 +110,17 @@ protected:
     // Runs a handler as a button does: the open cell editor (or a checked
     // field) is checked and committed first; errors are shown.
     void act(const std::function<void()>& handler);
+    // The tab order of the kind's form, again once a member has added its
+    // own controls.
+    void applyTabOrder();
+    // The kind's documents read afresh and shown as at the opening: on SDH
+    // when it is set, else on the last one.
+    void setUpAgain();
 
 private:
     void buildHeader();
     void buildBars();
     void layoutBody();
-    void applyTabOrder();
     QPushButton* addButton(QWidget* bar, const char* name, const QString& caption, int left, int width,
                            void (DocumentDialog::*handler)());
 

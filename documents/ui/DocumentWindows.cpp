@@ -1,7 +1,7 @@
 #include "documents/ui/DocumentWindows.h"
 
 #include "core/ui/WindowRegistry.h"
-#include "documents/ui/DocumentDialog.h"
+#include "documents/ui/AssemblyDialog.h"
 
 namespace vrmx::documents::ui {
 
@@ -9,8 +9,9 @@ void registerWindows(vrmx::ui::WindowRegistry& registry)
 {
     for (const BusinessKind& k : kinds::all()) {
         if (k.hasProductRow())
-            continue;  // the assembly and disassembly windows are members of their own
-        registry.add(k.form(), [&k](QWidget* parent) { return new DocumentDialog(k, parent); });
+            registry.add(k.form(), [&k](QWidget* parent) { return new AssemblyDialog(k, parent); });
+        else
+            registry.add(k.form(), [&k](QWidget* parent) { return new DocumentDialog(k, parent); });
     }
 }
 
