@@ -287,9 +287,12 @@ QWidget* MainWindow::showWindow(const QString& window, commands::Show show)
 {
     WindowRegistry& registry = WindowRegistry::instance();
     // A window that stays open (the assembly window) is never opened twice,
-    // whoever asks and however: it comes to the front.
+    // whoever asks and however: it comes to the front, unchanged when its
+    // command asks again; asked modally (as the document search asks, having
+    // set what to show), it is told.
     if (QWidget* open = m_topLevels.value(window); open && open->isVisible()) {
-        if (auto* reshown = dynamic_cast<ReshownWindow*>(open))
+        auto* reshown = dynamic_cast<ReshownWindow*>(open);
+        if (reshown && show == commands::Show::Modal)
             reshown->reshown();
         open->raise();
         open->activateWindow();

@@ -42,7 +42,7 @@ public:
     void open(const QString& right, const QString& window, commands::Show show, bool replaces);
     // Shows a window by name without any check: a child window or the
     // assembly window that is open already comes to the front instead (the
-    // assembly window also when asked modal, and hears of it through
+    // assembly window also when asked modally, and then hears of it through
     // ReshownWindow). Returns the window (nullptr after a modal show, which
     // has ended).
     QWidget* showWindow(const QString& window, commands::Show show);

@@ -32,9 +32,10 @@ private:
 };
 
 // A window that stays open beside the main window (the assembly window).
-// When a command or another window asks to show it while it is open, the
-// main window brings it to the front and calls reshown() instead of opening
-// a second one.
+// Whoever asks to show it while it is open, the main window brings it to the
+// front instead of opening a second one; when it is asked modally (as the
+// document search asks, having set the document to show), the main window
+// calls reshown() first. Its own command brings it to the front unchanged.
 class ReshownWindow {
 public:
     virtual ~ReshownWindow() = default;

@@ -14,9 +14,9 @@ namespace vrmx::documents::ui {
 // the unrounded unit cost it computed until the user pages. What the twins
 // do differently comes from their row of productForms().
 //
-// The assembly window stays open beside the main window; asked to show again
-// while it is open, it comes to the front and, in browse, shows the document
-// its SDH names.
+// The assembly window stays open beside the main window; asked for modally
+// while it is open (the document search, having set SDH), it comes to the
+// front and, in browse, shows the document its SDH names.
 class AssemblyDialog : public DocumentDialog, public vrmx::ui::ReshownWindow {
 public:
     explicit AssemblyDialog(const BusinessKind& kind, QWidget* parent = nullptr);

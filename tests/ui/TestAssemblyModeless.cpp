@@ -112,9 +112,10 @@ private slots:
         a->close();
     }
 
-    // Asked for again while it is open — by its command, or modally as the
-    // document search asks — the one window comes to the front; in browse it
-    // shows the document SDH names, while a document is entered it stays.
+    // Asked for again while it is open, the one window comes to the front:
+    // unchanged when its command asks; asked modally, as the document search
+    // asks, in browse on the document SDH names, while a document is entered
+    // as it is.
     void askedForAgain()
     {
         TestDb t;
@@ -135,10 +136,11 @@ private slots:
         auto* a = main.findChild<AssemblyDialog*>(u"frm组装单"_s);
         QVERIFY(a);
         QCOMPARE(text(a, u"Txt单号"_s), u"ZZ-2024-03-07-0001"_s);
-        main.run(u"menu产品组装"_s);
-        QCOMPARE(text(a, u"Txt单号"_s), u"ZZ-2024-03-07-0001"_s);  // no SDH: as it was
-
         sdh = u"ZZ-2024-03-05-0001"_s;
+        main.run(u"menu产品组装"_s);
+        QCOMPARE(main.findChildren<AssemblyDialog*>().size(), 1);
+        QCOMPARE(text(a, u"Txt单号"_s), u"ZZ-2024-03-07-0001"_s);
+
         QCOMPARE(main.showWindow(u"frm组装单"_s, commands::Show::Modal), a);
         QVERIFY(modals.shown.isEmpty());
         QCOMPARE(main.findChildren<AssemblyDialog*>().size(), 1);
@@ -149,7 +151,7 @@ private slots:
 
         press(a, u"CMD新增"_s);
         sdh = u"ZZ-2024-03-07-0001"_s;
-        main.run(u"menu产品组装"_s);
+        main.showWindow(u"frm组装单"_s, commands::Show::Modal);
         QCOMPARE(a->state(), DocumentDialog::State::Adding);
         QCOMPARE(text(a, u"Txt单号"_s), u"ZZ-2024-03-07-0002"_s);
         QCOMPARE(a->MSF().rows(), 2);
