@@ -577,27 +577,31 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("quantity");
-        QTest::newRow("assembly of all 门板") << Assembly << u"10"_s;
-        QTest::newRow("disassembly of both 组合柜") << Disassembly << u"2"_s;
+        QTest::addColumn<QString>("second");  // the number it is saved under again
+        QTest::newRow("assembly of all 门板, a day later")
+            << Assembly << u"10"_s << u"ZZ-2024-03-08-0001"_s;
+        QTest::newRow("disassembly of both 组合柜") << Disassembly << u"2"_s << u"CX-2024-03-07-0002"_s;
     }
     void editUnchanged()
     {
         QFETCH(QString, type);
         QFETCH(QString, quantity);
+        QFETCH(QString, second);
         Bench b;
         AsmWin d(type);
         start(d, b, Dong, u"P"_s);
         typeQuantity(d, quantity);
         d.click(u"CMD保存"_s);
-        const QString first = d.number();
         const QList<double> after{current(Dong, u"P"_s), current(Dong, u"C1"_s), current(Dong, u"C2"_s)};
 
         d.click(u"CMD修改"_s);
         QVERIFY(d.entering());
+        // A new date draws another number; the stored one still names what is taken back.
+        if (d.date()->isEnabled())
+            d.date()->setDate(Today.addDays(1));
         d.click(u"CMD保存"_s);
         QVERIFY2(b.r.messages.isEmpty(), qPrintable(last(b.r)));
-        const QString second = d.number();
-        QVERIFY(second != first);
+        QCOMPARE(d.number(), second);
         QCOMPARE(rowCount(u"库存业务"_s), 1);
         QCOMPARE(db::scalar(u"SELECT 单号 FROM 组装货品明细"_s).toString(), second);
         QCOMPARE(db::scalar(u"SELECT count(*) FROM 库存业务货品明细 WHERE trim(单号) = ?"_s, {second}).toInt(), 2);
