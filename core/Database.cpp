@@ -239,6 +239,14 @@ void Query::reset()
     m_done = false;
 }
 
+QStringList Query::texts()
+{
+    QStringList out;
+    while (next())
+        out << text(0);
+    return out;
+}
+
 int Query::columnCount() const
 {
     return sqlite3_column_count(m_stmt);
@@ -620,6 +628,11 @@ bool exists(const QString& sql, std::initializer_list<SqlValue> params)
 {
     Query q(sql, params);
     return q.next();
+}
+
+QStringList texts(const QString& sql, std::initializer_list<SqlValue> params)
+{
+    return Query(sql, params).texts();
 }
 
 QString likeContains(const QString& text)

@@ -81,6 +81,8 @@ public:
     int exec();
     // Starts over, keeping the bound values.
     void reset();
+    // Steps through the remaining rows and returns the first column of each as text.
+    QStringList texts();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -193,6 +195,8 @@ Query query(const QString& sql, std::initializer_list<SqlValue> params = {});
 // First column of the first row; an invalid QVariant when there is no row or it is Null.
 QVariant scalar(const QString& sql, std::initializer_list<SqlValue> params = {});
 bool exists(const QString& sql, std::initializer_list<SqlValue> params = {});
+// The first column of every row as text.
+QStringList texts(const QString& sql, std::initializer_list<SqlValue> params = {});
 
 // The pattern for "col LIKE ? ESCAPE '\'" that finds `text` anywhere in the
 // column, every character of it taken literally (%, _ and \ included).

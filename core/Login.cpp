@@ -40,11 +40,7 @@ Outcome Gate::attempt(const QString& user, const QString& typed)
 
 QStringList userNames()
 {
-    QStringList names;
-    Query q(QStringLiteral("SELECT 用户名 FROM 用户 ORDER BY rowid"));
-    while (q.next())
-        names << q.text(0);
-    return names;
+    return db::texts(QStringLiteral("SELECT 用户名 FROM 用户 ORDER BY rowid"));
 }
 
 void setPassword(const QString& user, const QString& plain)

@@ -18,13 +18,8 @@ const QString& Session::adminName()
 
 QStringList Session::warehouses() const
 {
-    QStringList names;
-    Query q = isAdmin() ? Query(QStringLiteral("SELECT 仓库名称 FROM 仓库资料 ORDER BY rowid"))
-                        : Query(QStringLiteral("SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ? ORDER BY rowid"),
-                                {YHname});
-    while (q.next())
-        names << q.text(0);
-    return names;
+    return isAdmin() ? db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料 ORDER BY rowid"))
+                     : db::texts(QStringLiteral("SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ? ORDER BY rowid"), {YHname});
 }
 
 bool Session::maySee(const QString& warehouse) const

@@ -26,10 +26,7 @@ void addDepartment(const QString& name)
 
 QStringList departments()
 {
-    QStringList names;
-    for (Query q(QStringLiteral("SELECT 部门名称 FROM 部门资料 ORDER BY rowid")); q.next();)
-        names << q.text(0);
-    return names;
+    return db::texts(QStringLiteral("SELECT 部门名称 FROM 部门资料 ORDER BY rowid"));
 }
 
 } // namespace vrmx::documents

@@ -29,11 +29,7 @@ SqlValue textOrNull(const QString& s)
 
 QStringList columns()
 {
-    QStringList names;
-    Query q(QStringLiteral("SELECT name FROM pragma_table_info('来往单位资料') ORDER BY cid"));
-    while (q.next())
-        names << q.text(0);
-    return names;
+    return db::texts(QStringLiteral("SELECT name FROM pragma_table_info('来往单位资料') ORDER BY cid"));
 }
 
 ListQuery listQuery()
@@ -53,11 +49,7 @@ ListQuery searchQuery(const QString& column, const QString& value)
 
 QStringList names(const ListQuery& query)
 {
-    QStringList out;
-    Query q = query.run();
-    while (q.next())
-        out << q.text(0);
-    return out;
+    return query.run().texts();
 }
 
 std::optional<PartnerRecord> load(const QString& name)

@@ -63,11 +63,8 @@ bool warehouseInUse(const QString& name)
 
 QStringList SimpleListStore::keys() const
 {
-    QStringList keys;
-    Query q(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(db::ident(m_kind.key()), db::ident(m_kind.tableName())));
-    while (q.next())
-        keys << q.text(0);
-    return keys;
+    return db::texts(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(db::ident(m_kind.key()), db::ident(m_kind.tableName())));
 }
 
 std::optional<SimpleRecord> SimpleListStore::find(const QString& key) const

@@ -146,10 +146,8 @@ StoredVersion storedVersion(const SaveRequest& r)
     v.warehouse = h.text(0);
     if (r.kind->counterparty == Counterparty::DestinationWarehouse)
         v.destination = h.text(1);
-    for (Query q(QStringLiteral("SELECT 货品编码 FROM 库存业务货品明细 WHERE 单号 = ? ORDER BY rowid"),
-                 {r.storedNumber});
-         q.next();)
-        v.codes << q.text(0);
+    v.codes = db::texts(QStringLiteral("SELECT 货品编码 FROM 库存业务货品明细 WHERE 单号 = ? ORDER BY rowid"),
+                        {r.storedNumber});
     v.product = db::scalar(QStringLiteral("SELECT 货品编码 FROM 组装货品明细 WHERE 单号 = ?"), {r.storedNumber})
                     .toString();
     return v;

@@ -27,11 +27,7 @@ QString refusalOf(const std::function<void()>& f)
 
 QStringList column(const QString& sql)
 {
-    QStringList out;
-    Query q(sql);
-    while (q.next())
-        out << q.text(0);
-    return out;
+    return db::texts(sql);
 }
 
 // Warehouse 甲 with one goods item, a user who may see it and the item's default warehouse on it.

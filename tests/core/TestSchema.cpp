@@ -12,11 +12,7 @@ namespace {
 
 QStringList columnsOf(const QString& table)
 {
-    QStringList names;
-    Query q(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (q.next())
-        names << q.text(0);
-    return names;
+    return db::texts(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
 }
 
 QStringList split(const char* spaced)

@@ -14,11 +14,7 @@ namespace {
 
 QStringList names()
 {
-    QStringList n;
-    Query q(QStringLiteral("SELECT 公司名称 FROM 公司资料"));
-    while (q.next())
-        n << q.text(0);
-    return n;
+    return db::texts(QStringLiteral("SELECT 公司名称 FROM 公司资料"));
 }
 
 } // namespace
