@@ -4,6 +4,19 @@
 
 namespace vrmx::masterdata {
 
+namespace {
+
+QString shown(const QVariant& v)
+{
+    if (!v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return fmt::plain(v.toDouble());
+    return v.toString();
+}
+
+} // namespace
+
 QString ListQuery::fullSql() const
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, table);
@@ -23,36 +36,128 @@ Query ListQuery::run() const
     return q;
 }
 
-KeyedListModel::KeyedListModel(QObject* parent) : QAbstractTableModel(parent) {}
+KeyedListModel::KeyedListModel(QObject* parent) : KeyedListModel(Style{}, parent) {}
+
+KeyedListModel::KeyedListModel(Style style, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_style(std::move(style))
+    , m_headers(m_style.headings)
+{
+}
 
 void KeyedListModel::setQuery(const ListQuery& query)
 {
-    beginResetModel();
-    m_query = query;
-    m_keys.clear();
-    m_headers.clear();
-    m_blocks.clear();
+    QStringList keys;
+    QStringList headers = m_style.headings;
     try {
-        ListQuery keys = query;
-        keys.columns = query.key;
-        Query k = keys.run();
-        while (k.next())
-            m_keys << k.text(0);
-        Query shape(QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(query.columns, query.table));
-        for (int c = 0; c < shape.columnCount(); ++c)
-            m_headers << shape.columnName(c);
+        ListQuery keysOnly = query;
+        keysOnly.columns = query.key;
+        keys = keysOnly.run().texts();
+        if (m_style.headings.isEmpty()) {
+            Query shape(QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(query.columns, query.table));
+            for (int c = 0; c < shape.columnCount(); ++c)
+                headers << shape.columnName(c);
+        }
     } catch (...) {
-        m_keys.clear();
-        m_headers.clear();
-        endResetModel();
+        if (!m_style.keepRowsOnFailure)
+            reset(query, QStringList(), m_style.headings);
         throw;
     }
+    reset(query, std::move(keys), std::move(headers));
+}
+
+void KeyedListModel::setItems(const QStringList& items)
+{
+    reset(ListQuery(), items, m_style.headings);
+}
+
+void KeyedListModel::reset(ListQuery query, QStringList keys, QStringList headers)
+{
+    beginResetModel();
+    m_query = std::move(query);
+    m_keys = std::move(keys);
+    m_headers = std::move(headers);
+    m_rows.clear();
     endResetModel();
 }
 
 QString KeyedListModel::keyAt(int row) const
 {
     return row >= 0 && row < m_keys.size() ? m_keys.at(row) : QString();
+}
+
+const KeyedListModel::Row& KeyedListModel::load(int row) const
+{
+    const QString& key = m_keys.at(row);
+    if (const auto it = m_rows.constFind(key); it != m_rows.constEnd())
+        return *it;
+    if (m_query.table.isEmpty())
+        return *m_rows.insert(key, Row {key});
+
+    // The rows from here on that are not read yet, one block at a time.
+    QStringList block;
+    for (int r = row; r < m_keys.size() && block.size() < BlockSize; ++r)
+        if (!m_rows.contains(m_keys.at(r)) && !block.contains(m_keys.at(r)))
+            block << m_keys.at(r);
+    QStringList marks(block.size(), QStringLiteral("?"));
+    QString condition = QStringLiteral("%1 IN (%2)").arg(m_query.key, marks.join(QLatin1Char(',')));
+    if (!m_query.where.isEmpty())
+        condition = QStringLiteral("(%1) AND %2").arg(m_query.where, condition);
+    Query q(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_query.columns, m_query.table, condition));
+    int i = 1;
+    for (const SqlValue& v : m_query.params)
+        q.bind(i++, v);
+    for (const QString& k : block)
+        q.bind(i++, k);
+    QHash<QString, Row> read;
+    while (q.next()) {
+        Row r;
+        for (int c = 0; c < q.columnCount(); ++c)
+            r.push_back(q.value(c));
+        read.insert(q.text(0), std::move(r));
+    }
+    // A row deleted since the keys were read shows empty.
+    for (const QString& k : block)
+        m_rows.insert(k, read.value(k));
+    return m_rows[key];
+}
+
+QVariant KeyedListModel::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_keys.size())
+        return QVariant();
+    try {
+        const Row& r = load(row);
+        return column >= 0 && column < int(r.size()) ? r[size_t(column)] : QVariant();
+    } catch (const DbError&) {
+        // A row that cannot be read shows empty; a pick of it reports the failure.
+        return QVariant();
+    }
+}
+
+QString KeyedListModel::textAt(int row, int column) const
+{
+    return shown(valueAt(row, column));
+}
+
+QStringList KeyedListModel::rowTexts(int row) const
+{
+    QStringList texts;
+    if (row < 0 || row >= m_keys.size())
+        return texts;
+    const Row& r = load(row);
+    for (int c = 0; c < m_headers.size(); ++c)
+        texts << (c < int(r.size()) ? shown(r[size_t(c)]) : QString());
+    return texts;
+}
+
+void KeyedListModel::removeListRow(int row)
+{
+    if (row < 0 || row >= m_keys.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_keys.removeAt(row);
+    endRemoveRows();
 }
 
 int KeyedListModel::rowCount(const QModelIndex& parent) const
@@ -65,82 +170,18 @@ int KeyedListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_headers.size());
 }
 
-void KeyedListModel::loadBlock(int block) const
-{
-    const int first = block * BlockSize;
-    const int count = std::min<int>(BlockSize, int(m_keys.size()) - first);
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    Query q(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                .arg(m_query.columns, m_query.table, m_query.key, marks.join(QLatin1Char(','))));
-    QHash<QString, int> position;
-    for (int i = 0; i < count; ++i) {
-        q.bind(i + 1, m_keys.at(first + i));
-        position.insert(m_keys.at(first + i), i);
-    }
-    std::vector<Row> rows(static_cast<size_t>(count));
-    const int columns = q.columnCount();
-    while (q.next()) {
-        const auto it = position.constFind(q.text(0));
-        if (it == position.constEnd())
-            continue;
-        Row& r = rows[size_t(*it)];
-        r.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            r.push_back(q.value(c));
-    }
-    m_blocks.insert(block, std::move(rows));
-}
-
-const KeyedListModel::Row* KeyedListModel::rowAt(int row) const
-{
-    if (row < 0 || row >= m_keys.size())
-        return nullptr;
-    const int block = row / BlockSize;
-    if (!m_blocks.contains(block)) {
-        try {
-            loadBlock(block);
-        } catch (const DbError&) {
-            // A row that cannot be read shows empty; the next load reports the failure.
-            m_blocks.insert(block, std::vector<Row>(size_t(std::min<int>(BlockSize, int(m_keys.size()) - block * BlockSize))));
-        }
-    }
-    const Row& r = m_blocks[block][size_t(row % BlockSize)];
-    return r.empty() ? nullptr : &r;
-}
-
-QString KeyedListModel::textAt(int row, int column) const
-{
-    const Row* r = rowAt(row);
-    if (!r || column < 0 || column >= int(r->size()))
-        return QString();
-    const QVariant& v = (*r)[size_t(column)];
-    if (!v.isValid())
-        return QString();
-    if (v.typeId() == QMetaType::Double)
-        return fmt::plain(v.toDouble());
-    return v.toString();
-}
-
 QVariant KeyedListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
         return QVariant();
+    const QVariant value = valueAt(index.row(), index.column());
     if (role == Qt::DisplayRole)
-        return textAt(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole) {
-        const Row* r = rowAt(index.row());
-        if (r && index.column() < int(r->size())) {
-            const QVariant& v = (*r)[size_t(index.column())];
-            // As a general grid aligns: numbers, and texts that read as numbers, to the right.
-            double ignored = 0;
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
-                || (v.typeId() == QMetaType::QString && fmt::parseNumber(v.toString(), &ignored));
-            return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
-        }
-    }
-    return QVariant();
+        return shown(value);
+    double ignored = 0;
+    const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
+        || (m_style.numericTextsRight && value.typeId() == QMetaType::QString
+            && fmt::parseNumber(value.toString(), &ignored));
+    return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
 }
 
 QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, int role) const

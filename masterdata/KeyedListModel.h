@@ -27,21 +27,50 @@ struct ListQuery {
 };
 
 // A read-only table model over a ListQuery for lists of any length. Loading
-// reads only the keys in order; the rows' columns are read a block at a time
-// when the view first shows them. No statement stays open between calls, so
-// an open list never holds the database file against other programs.
+// reads only the keys in order; the other columns are read for a block of
+// rows when the view first shows them, under the same condition, so a key
+// that is not unique in the source (a goods code in 分仓期初查询) still reads
+// its own row. Rows can be taken out (a picked goods item). No statement
+// stays open between calls, so an open list never holds the database file
+// against other programs.
 class KeyedListModel : public QAbstractTableModel {
 public:
-    explicit KeyedListModel(QObject* parent = nullptr);
+    // Where the lists that use the model differ.
+    struct Style {
+        // Fixed headings, their number the number of columns; empty: the
+        // query's column names.
+        QStringList headings;
+        // A failed query leaves the rows shown (a pick list while the user
+        // types) rather than an empty list.
+        bool keepRowsOnFailure = false;
+        // Texts that read as numbers align right, as a general grid aligns
+        // them; otherwise only numbers do.
+        bool numericTextsRight = true;
+    };
+    // The style of the pick lists: fixed headings, rows kept on a failed
+    // query, only numbers to the right.
+    static Style pickList(const QStringList& headings) { return Style{headings, true, false}; }
 
-    // Runs the query (throws DbError; the model is then empty).
+    explicit KeyedListModel(QObject* parent = nullptr);
+    explicit KeyedListModel(Style style, QObject* parent = nullptr);
+
+    // Runs the query (throws DbError; the list is then empty, or as it was
+    // with keepRowsOnFailure).
     void setQuery(const ListQuery& query);
     const ListQuery& query() const { return m_query; }
+    // A one-column list of the given texts (no query behind it).
+    void setItems(const QStringList& items);
 
-    // The key of a row (its first column).
+    // The key of a row (its first column); empty outside the rows.
     QString keyAt(int row) const;
-    // The text shown in a cell (numbers as plain text, Null as empty).
+    // The text shown in a cell (numbers as plain text, Null as empty; a row
+    // that cannot be read shows empty).
     QString textAt(int row, int column) const;
+    // The texts of a row, read now if they have not been; a failing read
+    // reaches the caller as a DbError.
+    QStringList rowTexts(int row) const;
+    // Takes a row out of the list (a picked goods item).
+    void removeListRow(int row);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,13 +81,17 @@ public:
 
 private:
     using Row = std::vector<QVariant>;
-    const Row* rowAt(int row) const;
-    void loadBlock(int block) const;
+    void reset(ListQuery query, QStringList keys, QStringList headers);
+    // The row of `row`, loading its block when needed (throws DbError).
+    const Row& load(int row) const;
+    // The value of a cell, invalid where there is none or it cannot be read.
+    QVariant valueAt(int row, int column) const;
 
+    Style m_style;
     ListQuery m_query;
     QStringList m_keys;
     QStringList m_headers;
-    mutable QHash<int, std::vector<Row>> m_blocks;
+    mutable QHash<QString, Row> m_rows;
 };
 
 } // namespace vrmx::masterdata

@@ -7,7 +7,6 @@
 #include "core/Schema.h"
 #include "core/engine/LineRoutines.h"
 #include "core/engine/MemoryDocumentWindow.h"
-#include "masterdata/picklists/PickListModel.h"
 #include "masterdata/picklists/PickLists.h"
 #include "support/TestDb.h"
 
@@ -23,7 +22,7 @@ const QString W = QStringLiteral("一号仓");
 
 QStringList keys(const ListQuery& q)
 {
-    PickListModel model({QStringLiteral("key")});
+    KeyedListModel model(KeyedListModel::pickList({QStringLiteral("key")}));
     model.setQuery(q);
     QStringList k;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -234,7 +233,7 @@ private slots:
         t.goods(QStringLiteral("G"), QStringLiteral("螺栓"));
         t.stock(QStringLiteral("二号仓"), QStringLiteral("G"), 7, 0, 7);
         t.stock(W, QStringLiteral("G"), 3, 0, 3);
-        PickListModel m({"货品编码", "货品条码", "品名规格", "计量单位", "当前库存量"});
+        KeyedListModel m(KeyedListModel::pickList({"货品编码", "货品条码", "品名规格", "计量单位", "当前库存量"}));
         m.setQuery(warehouseGoodsQuery(W));
         QCOMPARE(m.rowTexts(0), (QStringList {"G", "", "螺栓", "个", "3"}));
         m.setQuery(warehouseGoodsQuery(QStringLiteral("二号仓'")));
@@ -391,7 +390,7 @@ private slots:
                 t.goods(QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i));
             tr.commit();
         }
-        PickListModel m({"货品编码", "货品条码", "品名规格", "计量单位", "总库存量"});
+        KeyedListModel m(KeyedListModel::pickList({"货品编码", "货品条码", "品名规格", "计量单位", "总库存量"}));
         m.setQuery(allGoodsQuery());
         QCOMPARE(m.rowCount(), 1000);
         int statements = 0;
@@ -410,7 +409,7 @@ private slots:
     {
         test::TestDb t;
         t.goods(QStringLiteral("A"), QStringLiteral("扳手"));
-        PickListModel m({"货品编码"});
+        KeyedListModel m(KeyedListModel::pickList({"货品编码"}));
         m.setQuery(allGoodsQuery());
         Database::instance().setStatementHook([](const QString&) { throw DbError(QStringLiteral("磁盘已满")); });
         QVERIFY_THROWS_EXCEPTION(DbError, m.setQuery(allGoodsQuery({0, QStringLiteral("B")})));

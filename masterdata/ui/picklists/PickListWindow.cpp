@@ -115,7 +115,7 @@ void PickListWindow::build()
         connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
     }
 
-    m_model = new picklists::PickListModel(headings(m_form), this);
+    m_model = new KeyedListModel(KeyedListModel::pickList(headings(m_form)), this);
     m_list = new QTableView(this);
     m_list->setObjectName(m_form.grid ? QStringLiteral("MSF") : QStringLiteral("ListView1"));
     if (m_form.grid)

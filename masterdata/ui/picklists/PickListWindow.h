@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/picklists/PickListModel.h"
+#include "masterdata/KeyedListModel.h"
 #include "masterdata/picklists/PickLists.h"
 #include "masterdata/ui/picklists/PickListForms.h"
 
@@ -16,7 +16,7 @@ class QTableView;
 namespace vrmx::masterdata::ui {
 
 // The one window of the six pick lists: filter boxes that re-query on every
-// keystroke, a list or grid over a PickListModel, a pick button and a close
+// keystroke, a list or grid over a KeyedListModel, a pick button and a close
 // button, laid out and behaving as its PickListForm says. What a list shows
 // and what a pick does come from its Behaviour.
 class PickListWindow : public QDialog {
@@ -38,7 +38,7 @@ public:
     PickListWindow(const PickListForm& form, Behaviour behaviour, QWidget* parent = nullptr);
 
     const PickListForm& form() const { return m_form; }
-    picklists::PickListModel* model() const { return m_model; }
+    KeyedListModel* model() const { return m_model; }
     QTableView* list() const { return m_list; }
 
     // Fills the list (the base query, or a filter): a failure shows its
@@ -61,7 +61,7 @@ private:
 
     const PickListForm& m_form;
     Behaviour m_behaviour;
-    picklists::PickListModel* m_model = nullptr;
+    KeyedListModel* m_model = nullptr;
     QTableView* m_list = nullptr;
     std::array<QLineEdit*, 3> m_boxes{};
     bool m_loaded = false;
