@@ -3,10 +3,10 @@
 // (执行 in the search dialog), each from the click to the rows painted. Runs
 // under Qt's offscreen platform; prints the median of several runs of each.
 #include "core/Database.h"
-#include "core/DatabaseSetup.h"
 #include "core/Session.h"
 #include "core/ui/Modal.h"
 #include "masterdata/ui/GoodsListWindow.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,14 +15,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace vrmx;
+using bench::median;
 
 namespace {
 
@@ -30,10 +29,8 @@ constexpr int kGoods = 50000;
 constexpr int kCategories = 50;
 constexpr int kRuns = 7;
 
-void buildDatabase(const QString& path)
+void fillDatabase()
 {
-    createDeliveredDatabase(path, QStringLiteral("bench"));
-    Transaction t;
     db::exec(QStringLiteral("INSERT INTO 仓库资料 (仓库名称) VALUES ('总仓')"));
     for (int c = 0; c < kCategories; ++c)
         db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES (?)"), {QStringLiteral("类别%1").arg(c, 2, 10, QLatin1Char('0'))});
@@ -43,7 +40,6 @@ void buildDatabase(const QString& path)
                  {QStringLiteral("G%1").arg((g * 7919) % kGoods, 6, 10, QLatin1Char('0')),
                   QStringLiteral("螺丝 M%1×%2").arg(g % 97).arg(g % 113),
                   QStringLiteral("类别%1").arg(g % kCategories, 2, 10, QLatin1Char('0')), 1.25 + g % 10, double(g % 40)});
-    t.commit();
 }
 
 // The grid painted: the rows it shows have been read.
@@ -65,25 +61,13 @@ double openList(masterdata::ui::GoodsListWindow& w)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
-    QElapsedTimer build;
-    build.start();
-    buildDatabase(path);
-    std::printf("database of %d goods built in %lld ms\n", kGoods, build.elapsed());
-    Session::app().YHname = Session::adminName();
+    const bench::GoodsDatabase database(kGoods, fillDatabase);
 
     std::vector<double> open, filter, search;
     for (int run = 0; run < kRuns; ++run) {

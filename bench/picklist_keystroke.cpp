@@ -3,48 +3,38 @@
 // in the code box and in the name box (each one re-runs the query). Runs
 // under Qt's offscreen platform; prints the median and the slowest.
 #include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/Session.h"
 #include "core/engine/LineRoutines.h"
 #include "core/engine/MemoryDocumentWindow.h"
 #include "core/ui/Modal.h"
 #include "masterdata/ui/picklists/PickListWindow.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace vrmx;
+using bench::median;
 
 namespace {
 
 constexpr int kGoods = 50000;
 constexpr int kRuns = 3;
 
-void buildDatabase(const QString& path)
+void fillDatabase()
 {
-    createDeliveredDatabase(path, QStringLiteral("bench"));
-    Transaction t;
     for (int g = 0; g < kGoods; ++g)
         db::exec(QStringLiteral("INSERT INTO 货品资料 (货品编码, 货品条码, 品名规格, 计量单位, 库存均价, 总库存量) "
                                 "VALUES (?, ?, ?, '个', ?, ?)"),
             {QStringLiteral("G%1").arg((g * 7919) % kGoods, 6, 10, QLatin1Char('0')),
                 QStringLiteral("69%1").arg(g, 8, 10, QLatin1Char('0')),
                 QStringLiteral("Bolt M%1x%2").arg(g % 97).arg(g % 113), 1.25 + g % 10, double(g % 40)});
-    t.commit();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -53,13 +43,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
-    QElapsedTimer build;
-    build.start();
-    buildDatabase(path);
-    std::printf("database of %d goods built in %lld ms\n", kGoods, build.elapsed());
-    Session::app().YHname = Session::adminName();
+    const bench::GoodsDatabase database(kGoods, fillDatabase);
 
     engine::MemoryDocumentWindow document(QStringLiteral("采购收货单"));
     engine::Init表格(document);

@@ -13,6 +13,7 @@
 #include "core/DatabaseSetup.h"
 #include "core/engine/SaveService.h"
 #include "core/engine/StockFigures.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 using namespace vrmx;
 using namespace vrmx::engine;
+using bench::percentile;
 
 namespace {
 
@@ -141,13 +143,6 @@ void timeSave(const SaveRequest& r, Timing& timing)
     timing.cpu.push_back(cpuMs() - cpu);
     if (!s.saved())
         qFatal("save refused: %s", qPrintable(s.message.text));
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "BenchSupport.h"
+
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/Session.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vrmx::bench {
+
+double percentile(std::vector<double> figures, double p)
+{
+    std::sort(figures.begin(), figures.end());
+    const size_t i = std::min(figures.size() - 1, size_t(p * double(figures.size() - 1) + 0.5));
+    return figures[i];
+}
+
+GoodsDatabase::GoodsDatabase(int goods, const std::function<void()>& fill)
+{
+    QElapsedTimer build;
+    build.start();
+    createDeliveredDatabase(path(), QStringLiteral("bench"));
+    Transaction t;
+    fill();
+    t.commit();
+    std::printf("database of %d goods built in %lld ms\n", goods, build.elapsed());
+    Session::app().YHname = Session::adminName();
+}
+
+QString GoodsDatabase::path() const
+{
+    return m_dir.filePath(QStringLiteral("仓库管理.mdb"));
+}
+
+} // namespace vrmx::bench

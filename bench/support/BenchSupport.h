@@ -1,0 +1,34 @@
+#pragma once
+
+// What the benchmark programs share: figures over runs and the database they
+// time on.
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace vrmx::bench {
+
+// The figure below which the share `p` of the figures lie (0.5 the median,
+// 1.0 the largest).
+double percentile(std::vector<double> figures, double p);
+inline double median(std::vector<double> figures)
+{
+    return percentile(std::move(figures), 0.5);
+}
+
+// A delivered database "仓库管理.mdb" in a temporary folder, open as the
+// connection, filled by `fill` in one transaction, with the administrator
+// logged in. Prints how long the filling of its `goods` goods items took.
+class GoodsDatabase {
+public:
+    GoodsDatabase(int goods, const std::function<void()>& fill);
+    QString path() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace vrmx::bench
