@@ -1,4 +1,0 @@
-#pragma once
-#include "../../../cmake/pch_gui.h"
-#include <QtTest/QTest>
-#include <QtTest/QSignalSpy>
