@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Schema.h"
 #include "core/ui/report/ReportPreview.h"
+#include "support/ExternalTools.h"
 
 #include <QDir>
 #include <QProcess>
@@ -640,10 +641,7 @@ private slots:
         QVERIFY2(text.contains(u"华东五金有限公司组装单"_s), qPrintable(text));
         QVERIFY2(text.contains(u"3.33333333333333"_s), qPrintable(text));
         QVERIFY2(text.contains(u"组合柜"_s) && text.contains(u"ZZ-2024-03-07-0001"_s), qPrintable(text));
-        if (const QString dir = qEnvironmentVariable("VRMX_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            QDir().mkpath(dir);
-            QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, pdf, QDir(dir).filePath(u"frm组装单-print"_s)});
-        }
+        pdfPictures(pdf, u"frm组装单-print"_s, 60);
     }
 
     // ------------------------------------------------------------ pictures

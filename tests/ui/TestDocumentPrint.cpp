@@ -4,13 +4,12 @@
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
 #include "documents/ui/print/PrintDocument.h"
+#include "support/ExternalTools.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPrintPreviewDialog>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,24 +22,6 @@ namespace {
 
 const QString kCompany = QStringLiteral("华东五金有限公司");
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF page by page ("\f" between pages), every line with its
-// blanks taken out, so that a caption and its value read as one word:
-// "供货单位：宏达五金厂".
-QString pdfText(const QString& pdf)
-{
-    QString t = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return t.remove(QRegularExpression(QStringLiteral("[ \\t]")));
-}
-
 // The pages as PNGs for looking at, and the PDF beside them, when
 // screenshots are wanted.
 void pictures(const QString& pdf, const QString& name)
@@ -51,8 +32,7 @@ void pictures(const QString& pdf, const QString& name)
     QDir().mkpath(dir);
     QFile::remove(QDir(dir).filePath(name + QStringLiteral(".pdf")));
     QFile::copy(pdf, QDir(dir).filePath(name + QStringLiteral(".pdf")));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
-                                     QDir(dir).filePath(name)});
+    pdfPictures(pdf, name, 60);
 }
 
 const BusinessKind& kind(const QString& type)

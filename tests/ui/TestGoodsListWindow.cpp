@@ -6,6 +6,7 @@
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/RecordLock.h"
 #include "masterdata/ui/GoodsListWindow.h"
+#include "support/ExternalTools.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -287,10 +288,7 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("货品清单")));
         QVERIFY(printed.contains(QStringLiteral("A1")) && printed.contains(QStringLiteral("A2")));
         QVERIFY(!printed.contains(QStringLiteral("B1")));
-        if (!qEnvironmentVariableIsEmpty("VRMX_SCREENSHOT_DIR")) {
-            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
-                                                           QDir(qEnvironmentVariable("VRMX_SCREENSHOT_DIR")).filePath(QStringLiteral("RP货品清单"))});
-        }
+        test::pdfPictures(pdf, QStringLiteral("RP货品清单"), 60);
 
         // The export holds what the grid shows.
         const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});

@@ -7,6 +7,7 @@
 #include "masterdata/Partners.h"
 #include "masterdata/RecordLock.h"
 #include "masterdata/ui/PartnerWindow.h"
+#include "support/ExternalTools.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -90,12 +91,10 @@ QString last(const MessageRecorder& r)
     return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
 }
 
+// The printout's text as laid out, blanks kept.
 QString pdfText(const QString& pdf)
 {
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // Run as a second process: edits one partner (holds its lock) until its input closes.
@@ -357,11 +356,7 @@ private slots:
         const QString everyone = pdfText(QDir(out.path()).filePath(QStringLiteral("RP来往单位-2.pdf")));
         for (const char* name : {"乙客户", "甲供应商", "O'Neil 100%_公司"})
             QVERIFY2(everyone.contains(QString::fromUtf8(name)), name);
-        if (!qEnvironmentVariableIsEmpty("VRMX_SCREENSHOT_DIR"))
-            QProcess::execute(QStringLiteral("pdftoppm"),
-                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                               QDir(out.path()).filePath(QStringLiteral("RP来往单位-2.pdf")),
-                               QDir(qEnvironmentVariable("VRMX_SCREENSHOT_DIR")).filePath(QStringLiteral("RP来往单位"))});
+        test::pdfPictures(QDir(out.path()).filePath(QStringLiteral("RP来往单位-2.pdf")), QStringLiteral("RP来往单位"), 60);
     }
 
     void printingErrorsAreShown()

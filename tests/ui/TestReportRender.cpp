@@ -2,6 +2,7 @@
 #include "core/ui/report/ReportPreview.h"
 #include "core/ui/report/ReportPrinter.h"
 #include "masterdata/report/MasterDataLayouts.h"
+#include "support/ExternalTools.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,40 +19,6 @@ using namespace vrmx::report;
 using namespace vrmx::test;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
-
-// The text of one page with all blanks taken out, so that captions in boxes
-// of their own read as one line: "第3页共9页".
-QString pageText(const QString& pdf, int page)
-{
-    QString t = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                                  QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    return t.remove(QRegularExpression(QStringLiteral("[ \\t]")));
-}
-
-// The first page as a PNG for looking at, when screenshots are wanted.
-void picture(const QString& pdf, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VRMX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("90"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, QDir(dir).filePath(name)});
-}
 
 QString grouped2(double v)
 {
@@ -110,12 +75,12 @@ private slots:
         Recordset rs = DE1().open(QStringLiteral("货品类别分组"), kGoodsPrint);
         const QString pdf = Show报表(masterdata::RP货品清单());
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("RP货品清单-1.pdf"));
-        picture(pdf, QStringLiteral("RP货品清单"));
+        pdfPictures(pdf, QStringLiteral("RP货品清单"), 90, true);
         const int pages = pdfPages(pdf);
         QVERIFY(pages >= 5);
         QString all;
         for (int p = 1; p <= pages; ++p) {
-            const QString text = pageText(pdf, p);
+            const QString text = pdfText(pdf, p);
             QVERIFY2(text.contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)), qPrintable(text.right(200)));
             QVERIFY(text.contains(QStringLiteral("货品编码品名规格货品类别计量单位库存均价库存量总金额")));
             all += text;
@@ -140,11 +105,11 @@ private slots:
         TestDb t;
         partnerFixture(t);
         const QString pdf = Show报表(masterdata::RP来往单位());
-        picture(pdf, QStringLiteral("RP来往单位"));
+        pdfPictures(pdf, QStringLiteral("RP来往单位"), 90, true);
         const int pages = pdfPages(pdf);
         QString all;
         for (int p = 1; p <= pages; ++p) {
-            const QString text = pageText(pdf, p);
+            const QString text = pdfText(pdf, p);
             QVERIFY(text.contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
             all += text;
         }
@@ -160,7 +125,7 @@ private slots:
         // "打印当前单位": one card.
         Recordset one = DE1().open(QStringLiteral("CMB来往单位_分组"),
                                    QStringLiteral("SELECT * FROM 来往单位资料 WHERE 单位名称 = ?"), {QStringLiteral("来往单位4")});
-        const QString single = pageText(Show报表(masterdata::RP来往单位()), 1);
+        const QString single = pdfText(Show报表(masterdata::RP来往单位()), 1);
         QCOMPARE(single.count(QStringLiteral("单位名称：")), 1);
         QVERIFY(single.contains(QStringLiteral("单位类别：客户")));
     }
@@ -179,7 +144,7 @@ private slots:
         detail.field(4000, 50, 4000, 200, QStringLiteral("金额")).setFormat(QStringLiteral("\"￥\"#,##0.00;(\"￥\"#,##0.00)"));
         rp.section(5).setHeight(300).sum(4000, 50, 4000, 200, QStringLiteral("金额")).setFormat(QStringLiteral("\"￥\"#,##0.00"));
         rp.section(1).control(1).setCaption(QStringLiteral("某公司供应商供货汇总表"));
-        const QString text = pageText(Show报表(rp), 1);
+        const QString text = pdfText(Show报表(rp), 1);
         QVERIFY(text.contains(QStringLiteral("某公司供应商供货汇总表")));
         QVERIFY(text.contains(QStringLiteral("供应商甲￥1,234.50")));
         QVERIFY(text.contains(QStringLiteral("供应商乙(￥3.00)")));
@@ -196,7 +161,7 @@ private slots:
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("RP来往单位-1.pdf"));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("RP来往单位-2.pdf"));
         // An empty report still has its title and page numbers.
-        QVERIFY(pageText(second, 1).contains(QStringLiteral("第1页共1页")));
+        QVERIFY(pdfText(second, 1).contains(QStringLiteral("第1页共1页")));
     }
 
     void fontsMapToInstalledFaces()
@@ -208,7 +173,7 @@ private slots:
         rp.section(1).label(0, 0, 9000, 300, QStringLiteral("宋体正文"));
         Rowset none;
         const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
-        const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+        const QString fonts = runProgram(QStringLiteral("pdffonts"), {pdf});
         QVERIFY2(fonts.contains(QStringLiteral("NotoSerifCJK")), qPrintable(fonts));
         QVERIFY2(fonts.contains(QStringLiteral("UKai")), qPrintable(fonts));
     }
