@@ -6,6 +6,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/NavigationPanel.h"
 #include "core/ui/Startup.h"
+#include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 
 using namespace vrmx;
 using commands::Show;
+using test::childNames;
+using test::textOf;
 
 namespace {
 
@@ -196,48 +199,25 @@ constexpr Row kRows[] = {
     {u"menu修改密码", nullptr, u"frm修改密码", Show::Modal, false},
 };
 
-QString s(const char16_t* t)
-{
-    return t ? QString::fromUtf16(t) : QString();
-}
-
-QStringList childNames(QMdiArea* area)
-{
-    QStringList names;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (!sub->isHidden())
-            names << sub->widget()->objectName();
-    return names;
-}
-
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ui::applyAppearance();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    }
+    void initTestCase() { startUpMainWindows(); }
 
     void init()
     {
-        m_db = std::make_unique<test::TestDb>();
-        m_db->user(QStringLiteral("tester"));
+        openDatabase(QStringLiteral("tester"));
         Session::app().GSname = QStringLiteral("星河贸易");
         Session::app().YHname = QStringLiteral("tester");
         setBackground(QString());
-        m_gate = std::make_unique<login::Gate>();
-        m_main = std::make_unique<ui::MainWindow>(*m_gate);
-        m_main->start();
+        openMainWindow();
     }
 
     void cleanup()
     {
-        m_main.reset();
-        m_db.reset();
+        closeMainWindow();
         desktop::setStarter(nullptr);
     }
 
@@ -287,8 +267,8 @@ private slots:
             for (bool held : {true, false}) {
                 if (!r.right && !held)
                     continue;
-                QTest::addRow("%s %s", qPrintable(s(r.command)), held ? "held" : "missing")
-                    << s(r.command) << s(r.right) << s(r.window) << int(r.show) << r.replaces << held;
+                QTest::addRow("%s %s", qPrintable(textOf(r.command)), held ? "held" : "missing")
+                    << textOf(r.command) << textOf(r.right) << textOf(r.window) << int(r.show) << r.replaces << held;
             }
         }
     }
@@ -633,11 +613,6 @@ private:
         else
             settings.setValue(QStringLiteral("bj"), file);
     }
-
-    QTemporaryDir m_settings;
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<login::Gate> m_gate;
-    std::unique_ptr<ui::MainWindow> m_main;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -8,6 +8,7 @@
 #include "core/ui/Startup.h"
 #include "masterdata/ui/GoodsListWindow.h"
 #include "support/TestDb.h"
+#include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QMdiArea>
@@ -21,17 +22,9 @@
 #include <QTreeWidget>
 
 using namespace vrmx;
+using test::childNames;
 
 namespace {
-
-QStringList childWindows(QMdiArea* area)
-{
-    QStringList names;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (!sub->isHidden())
-            names << sub->widget()->objectName();
-    return names;
-}
 
 masterdata::ui::GoodsListWindow* goodsList(QMdiArea* area)
 {
@@ -44,36 +37,25 @@ masterdata::ui::GoodsListWindow* goodsList(QMdiArea* area)
 } // namespace
 
 // The master-data windows as the main window's commands open them.
-class TestMasterDataCommands : public QObject {
+class TestMasterDataCommands : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ui::applyAppearance();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    }
+    void initTestCase() { startUpMainWindows(); }
 
     void init()
     {
-        m_db = std::make_unique<test::TestDb>();
         QStringList rights;
         for (const RightInfo& r : kRights)
             rights << r.name();
-        m_db->user(QStringLiteral("tester"), rights);
+        openDatabase(QStringLiteral("tester"), rights);
         m_db->warehouse(QStringLiteral("甲"));
         m_db->goods(QStringLiteral("G1"), QStringLiteral("螺丝"));
         m_db->partner(QStringLiteral("甲公司"), QStringLiteral("客户"));
         Session::app().YHname = Session::adminName();
-        m_gate = std::make_unique<login::Gate>();
-        m_main = std::make_unique<ui::MainWindow>(*m_gate);
-        m_main->start();
+        openMainWindow();
     }
 
-    void cleanup()
-    {
-        m_main.reset();
-        m_db.reset();
-    }
+    void cleanup() { closeMainWindow(); }
 
     void modalWindows_data()
     {
@@ -113,7 +95,7 @@ private slots:
         ui::MessageRecorder r;
         m_main->run(QStringLiteral("menu货品资料"));
         QMdiArea* area = m_main->mdiArea();
-        QVERIFY(childWindows(area).contains(QStringLiteral("frm货品列表")));
+        QVERIFY(childNames(area).contains(QStringLiteral("frm货品列表")));
         auto* list = goodsList(area);
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), 1);
@@ -143,7 +125,7 @@ private slots:
         auto* list = goodsList(area);
         QTest::mouseClick(list->findChild<QToolButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         QTRY_VERIFY(!goodsList(area));
-        QVERIFY(childWindows(area).contains(QStringLiteral("frm货品库存明细表")));
+        QVERIFY(childNames(area).contains(QStringLiteral("frm货品库存明细表")));
         QMdiSubWindow* ledger = area->currentSubWindow();
         QCOMPARE(ledger->widget()->objectName(), QStringLiteral("frm货品库存明细表"));
         QCOMPARE(ledger->widget()->property("QHP").toString(), QStringLiteral("G1"));
@@ -167,12 +149,6 @@ private slots:
         QCOMPARE(detail->widget()->property("DFDW").toString(), QStringLiteral("甲公司"));
         QVERIFY(m_main->navigationPanel());  // the panel is never the one replaced
     }
-
-private:
-    QTemporaryDir m_settings;
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<login::Gate> m_gate;
-    std::unique_ptr<ui::MainWindow> m_main;
 };
 
 QTEST_MAIN(TestMasterDataCommands)

@@ -5,6 +5,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/NavigationPanel.h"
 #include "core/ui/Startup.h"
+#include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 using namespace vrmx;
+using test::childNames;
+using test::textOf;
 
 namespace {
 
@@ -73,20 +76,6 @@ constexpr Button kButtons[] = {
     {u"Picture11", -1, u"查找单据", nullptr, u"frm查找单据", false, true},
 };
 
-QString s(const char16_t* t)
-{
-    return t ? QString::fromUtf16(t) : QString();
-}
-
-QStringList childNames(QMdiArea* area)
-{
-    QStringList names;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (!sub->isHidden())
-            names << sub->widget()->objectName();
-    return names;
-}
-
 void click(QWidget* w)
 {
     QVERIFY(w);
@@ -95,31 +84,20 @@ void click(QWidget* w)
 
 } // namespace
 
-class TestNavigation : public QObject {
+class TestNavigation : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ui::applyAppearance();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    }
+    void initTestCase() { startUpMainWindows(); }
 
     void init()
     {
-        m_db = std::make_unique<test::TestDb>();
-        m_db->user(QStringLiteral("tester"));
+        openDatabase(QStringLiteral("tester"));
         Session::app().GSname = QStringLiteral("星河贸易");
         Session::app().YHname = QStringLiteral("tester");
-        m_main = std::make_unique<ui::MainWindow>(m_gate);
-        m_main->resize(900, 640);
-        m_main->start();
+        openMainWindow(QSize(900, 640));
     }
 
-    void cleanup()
-    {
-        m_main.reset();
-        m_db.reset();
-    }
+    void cleanup() { closeMainWindow(); }
 
     void opensOnTabOneAtTheTopLeft()
     {
@@ -138,7 +116,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         const char16_t* captions[] = {u"其它登记", u"入库登记", u"出库登记", u"采购报表", u"销售报表", u"其它报表"};
         for (int i = 0; i < 6; ++i)
-            QTest::addRow("%d", i) << i << s(captions[i]);
+            QTest::addRow("%d", i) << i << textOf(captions[i]);
     }
     void tabs()
     {
@@ -173,8 +151,9 @@ private slots:
             for (bool held : {true, false}) {
                 if (!b.right && !held)
                     continue;
-                QTest::addRow("%s %s", qPrintable(s(b.caption)), held ? "held" : "missing")
-                    << s(b.control) << b.page << s(b.caption) << s(b.right) << s(b.window) << b.modal << held;
+                QTest::addRow("%s %s", qPrintable(textOf(b.caption)), held ? "held" : "missing")
+                    << textOf(b.control) << b.page << textOf(b.caption) << textOf(b.right) << textOf(b.window) << b.modal
+                    << held;
             }
     }
     void buttons()
@@ -297,12 +276,6 @@ private slots:
         QVERIFY(!children.contains(QStringLiteral("frm库存报警表")));
         QCOMPARE(m_main->mdiArea()->currentSubWindow()->widget()->objectName(), opened);
     }
-
-private:
-    QTemporaryDir m_settings;
-    std::unique_ptr<test::TestDb> m_db;
-    login::Gate m_gate;
-    std::unique_ptr<ui::MainWindow> m_main;
 };
 
 QTEST_MAIN(TestNavigation)

@@ -1,0 +1,48 @@
+#include "support/ui/MainWindowSupport.h"
+
+#include "core/ui/Startup.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+
+namespace vrmx::test {
+
+void MainWindowFixture::startUpMainWindows()
+{
+    ui::applyAppearance();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
+
+void MainWindowFixture::openDatabase(const QString& user, const QStringList& rights)
+{
+    m_db = std::make_unique<TestDb>();
+    m_db->user(user, rights);
+}
+
+void MainWindowFixture::openMainWindow(QSize size)
+{
+    m_gate = std::make_unique<login::Gate>();
+    m_main = std::make_unique<ui::MainWindow>(*m_gate);
+    if (size.isValid())
+        m_main->resize(size);
+    m_main->start();
+}
+
+void MainWindowFixture::closeMainWindow()
+{
+    m_main.reset();
+    m_db.reset();
+}
+
+QStringList childNames(QMdiArea* area)
+{
+    QStringList names;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (!sub->isHidden())
+            names << sub->widget()->objectName();
+    return names;
+}
+
+} // namespace vrmx::test
