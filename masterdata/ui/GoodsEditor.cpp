@@ -13,6 +13,7 @@
 #include "masterdata/ui/CellEditor.h"
 #include "masterdata/ui/Fields.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>

@@ -6,6 +6,7 @@
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace vrmx::ui {
 
@@ -39,8 +40,8 @@ public:
     void removeRow(int row) override;
 
 private:
-    class QTableWidgetItem* item(int row, int col) const;
-    class QTableWidgetItem* ensureItem(int row, int col);
+    QTableWidgetItem* item(int row, int col) const;
+    QTableWidgetItem* ensureItem(int row, int col);
     void checkCell(int row, int col) const;
 
     QTableWidget* m_table;

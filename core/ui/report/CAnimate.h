@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class QLabel;
 class QMovie;
 class QWidget;
 
