@@ -12,7 +12,6 @@
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -351,25 +350,17 @@ private slots:
         QFETCH(QString, number);
         TestDb t;
         documentsFixture(t);
-        report::setPdfFolder(QString());
-        qunsetenv("VRMX_REPORT_PDF_DIR");
         QString title;
         bool modal = false;
         bool open = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
+        const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
             title = preview->windowTitle();
             modal = preview->isModal() && preview->isMaximized();
             open = report::DE1().isOpen(report::DE1().isOpen(QStringLiteral("销售单_分组"))
                                             ? QStringLiteral("销售单_分组")
                                             : QStringLiteral("入库单_分组"));
             screenshot(preview, QStringLiteral("预览-") + type);
-            preview->reject();
         });
-        poll.start(50);
         QVERIFY(打印单据(kind(type), number, nullptr));
         QTEST(title, "title");
         QVERIFY(modal);

@@ -65,11 +65,6 @@ inline double current(const QString& warehouse, const QString& code)
         .toDouble();
 }
 
-inline QString last(const ui::MessageRecorder& r)
-{
-    return r.messages.isEmpty() ? QString() : r.messages.last().title + u'|' + r.messages.last().text;
-}
-
 // The window of a kind, shown and active, as its opener shows it; `Window`
 // is the template or a member built on it.
 template <typename Window = DocumentDialog>

@@ -23,6 +23,7 @@
 using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::masterdata::ui::GoodsEditor;
+using vrmx::test::last;
 using vrmx::ui::MessageRecorder;
 
 namespace {
@@ -47,21 +48,11 @@ void fixture(test::TestDb& t)
     saveGoods(s);
 }
 
-struct Editor {
-    Editor(GoodsEditor::Mode mode, const QString& code = QString()) : w(mode, code)
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return w.findChild<T*>(QString::fromUtf8(name));
-    }
+struct Editor : test::ShownWindow<GoodsEditor> {
+    Editor(GoodsEditor::Mode mode, const QString& code = QString()) : ShownWindow(mode, code) {}
     QLineEdit* text(int i) { return get<QLineEdit>(qPrintable(QStringLiteral("Text1_%1").arg(i))); }
     QTableWidget* stock() { return get<QTableWidget>("MSF"); }
     QTableWidget* components() { return get<QTableWidget>("MSF2"); }
-    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     QStringList column(QTableWidget* grid, int c)
     {
         QStringList out;
@@ -88,13 +79,7 @@ struct Editor {
         box->insert(value);
         QTest::keyClick(box, Qt::Key_Return);
     }
-    GoodsEditor w;
 };
-
-QString last(const MessageRecorder& r)
-{
-    return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
-}
 
 QStringList rows(const QString& sql)
 {

@@ -24,6 +24,7 @@
 using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::ui::Answer;
+using vrmx::test::last;
 using vrmx::ui::MessageRecorder;
 
 namespace {
@@ -67,11 +68,6 @@ struct ListWindow {
     }
     masterdata::ui::GoodsListWindow w;
 };
-
-QString lastMessage(const MessageRecorder& r)
-{
-    return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
-}
 
 } // namespace
 
@@ -130,7 +126,7 @@ private slots:
         vrmx::ui::ModalRecorder modals;
         ListWindow win;
         win.click("CmdADD");
-        QCOMPARE(lastMessage(r), QStringLiteral("Velmora库管6.4|请先录入仓库资料，然后再录入货品资料！"));
+        QCOMPARE(last(r), QStringLiteral("Velmora库管6.4|请先录入仓库资料，然后再录入货品资料！"));
         QCOMPARE(r.messages.last().icon, MsgIcon::Information);
         QVERIFY(modals.shown.isEmpty());
         t.warehouse(QStringLiteral("甲"));
@@ -209,7 +205,7 @@ private slots:
 
         r.answers = {Answer::Cancel};
         win.click("CMDdel");
-        QCOMPARE(lastMessage(r), QStringLiteral("删除询问|真的要删除A2吗？\n如果货品已有业务记录则不能在此删除，请启动vrmxmaint然后清除货品！"));
+        QCOMPARE(last(r), QStringLiteral("删除询问|真的要删除A2吗？\n如果货品已有业务记录则不能在此删除，请启动vrmxmaint然后清除货品！"));
         QCOMPARE(win.codes(), (QStringList{"A2", "B1"}));
 
         win.click("CMDdel");
@@ -219,7 +215,7 @@ private slots:
         QCOMPARE(test::rowCount(QStringLiteral("分仓期初")), 2);
 
         win.click("CMDdel");  // A1 has a document line
-        QCOMPARE(lastMessage(r), QStringLiteral("提示|该货品已有相关业务记录！不能删除！"));
+        QCOMPARE(last(r), QStringLiteral("提示|该货品已有相关业务记录！不能删除！"));
         QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
         QCOMPARE(win.codes(), (QStringList{"A1", "B1"}));
     }

@@ -16,49 +16,16 @@
 using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::ui::Answer;
+using vrmx::test::last;
 using vrmx::ui::MessageRecorder;
 
 namespace {
 
-struct Window {
-    explicit Window(const QString& form) : w(*simpleListKind(form))
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return w.findChild<T*>(QString::fromUtf8(name));
-    }
-    QPushButton* button(const char* name) { return get<QPushButton>(name); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+struct Window : test::ShownWindow<masterdata::ui::SimpleListWindow> {
+    explicit Window(const QString& form) : ShownWindow(*simpleListKind(form)) {}
     QLineEdit* key() { return get<QLineEdit>("Text1"); }
-    QStringList listed()
-    {
-        QStringList keys;
-        auto* list = get<QTreeWidget>("ListView1");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            keys << list->topLevelItem(i)->text(0);
-        return keys;
-    }
     bool editing() { return get("Frame3")->isVisible() && !get("Frame2")->isVisible(); }
-    void select(int row)
-    {
-        auto* list = get<QTreeWidget>("ListView1");
-        list->setCurrentItem(list->topLevelItem(row));
-    }
-
-    masterdata::ui::SimpleListWindow w;
 };
-
-QString messageOf(const MessageRecorder& r, int i = -1)
-{
-    if (r.messages.isEmpty())
-        return QString();
-    const auto& m = i < 0 ? r.messages.last() : r.messages.at(i);
-    return m.title + QLatin1Char('|') + m.text;
-}
 
 void forms()
 {
@@ -126,13 +93,13 @@ private slots:
 
         win.click("CmdAdd");
         win.click("Command5");
-        QCOMPARE(messageOf(r), QStringLiteral("消息|") + kind.emptyKeyText());
+        QCOMPARE(last(r), QStringLiteral("消息|") + kind.emptyKeyText());
         QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
         QVERIFY(win.editing());
 
         QTest::keyClicks(win.key(), QStringLiteral("bETA"));
         win.click("Command5");
-        QCOMPARE(messageOf(r), QStringLiteral("消息|") + kind.duplicateText());
+        QCOMPARE(last(r), QStringLiteral("消息|") + kind.duplicateText());
         QVERIFY(win.editing());
         QCOMPARE(win.key()->selectedText(), QStringLiteral("bETA"));
 
@@ -161,7 +128,7 @@ private slots:
         Window win(QStringLiteral("frm仓库资料"));
         r.answers = {Answer::Cancel};
         win.click("CmdDel");
-        QCOMPARE(messageOf(r), QStringLiteral("删除询问？|真的要删除甲'库吗？"));
+        QCOMPARE(last(r), QStringLiteral("删除询问？|真的要删除甲'库吗？"));
         QCOMPARE(r.messages.last().icon, MsgIcon::Question);
         QCOMPARE(win.listed(), QStringList{QStringLiteral("甲'库")});
 
@@ -184,12 +151,12 @@ private slots:
         win.click("CmdEdit");
         win.key()->insert(QStringLiteral("乙"));
         win.click("Command5");
-        QCOMPARE(messageOf(r), QStringLiteral("消息|该仓库已有业务记录或库存，不能修改！"));
+        QCOMPARE(last(r), QStringLiteral("消息|该仓库已有业务记录或库存，不能修改！"));
         QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
         QVERIFY(win.editing());
         win.click("Command6");
         win.click("CmdDel");
-        QCOMPARE(messageOf(r), QStringLiteral("删除不成功|该仓库已有业务记录或库存，不能删除！"));
+        QCOMPARE(last(r), QStringLiteral("删除不成功|该仓库已有业务记录或库存，不能删除！"));
         QCOMPARE(win.listed(), QStringList{QStringLiteral("甲")});
     }
 
@@ -203,7 +170,7 @@ private slots:
         Window win(form);
         r.answers = {Answer::Cancel, Answer::Cancel, Answer::Ok};
         win.click("Command4");
-        QCOMPARE(messageOf(r), QString::fromUtf16(kind.closeTitle) + QLatin1Char('|') + QString::fromUtf16(kind.closeQuestion));
+        QCOMPARE(last(r), QString::fromUtf16(kind.closeTitle) + QLatin1Char('|') + QString::fromUtf16(kind.closeQuestion));
         QVERIFY(win.w.isVisible());
         QVERIFY(!win.w.close());  // the close box asks the same
         QCOMPARE(r.messages.size(), 2);

@@ -31,6 +31,7 @@ using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::masterdata::ui::PartnerWindow;
 using vrmx::ui::Answer;
+using vrmx::test::last;
 using vrmx::ui::MessageRecorder;
 
 namespace {
@@ -43,33 +44,8 @@ void fixture(test::TestDb& t)
     db::exec(QStringLiteral("UPDATE 来往单位资料 SET \"手机号码 \" = '13800138000', 地址 = '东大街1号' WHERE 单位名称 = '乙客户'"));
 }
 
-struct Window {
-    Window()
-    {
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
-    template <typename T = QWidget>
-    T* get(const char* name)
-    {
-        return w.findChild<T*>(QString::fromUtf8(name));
-    }
-    QPushButton* button(const char* name) { return get<QPushButton>(name); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+struct Window : test::ShownWindow<PartnerWindow> {
     QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
-    QStringList listed()
-    {
-        QStringList names;
-        auto* list = get<QTreeWidget>("ListView1");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            names << list->topLevelItem(i)->text(0);
-        return names;
-    }
-    void select(int row)
-    {
-        auto* list = get<QTreeWidget>("ListView1");
-        list->setCurrentItem(list->topLevelItem(row));
-    }
     bool editing() { return get("Frame7")->isVisible() && !get("Frame6")->isVisible(); }
     // Runs the query dialog with a column (-1: none chosen) and a value.
     void query(vrmx::ui::ModalRecorder& modals, const QString& column, const QString& value)
@@ -83,13 +59,7 @@ struct Window {
         };
         click("Command2");
     }
-    PartnerWindow w;
 };
-
-QString last(const MessageRecorder& r)
-{
-    return r.messages.isEmpty() ? QString() : r.messages.last().title + QLatin1Char('|') + r.messages.last().text;
-}
 
 // The printout's text as laid out, blanks kept.
 QString pdfText(const QString& pdf)

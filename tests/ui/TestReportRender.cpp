@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -204,23 +203,15 @@ private slots:
     {
         TestDb t;
         partnerFixture(t);
-        setPdfFolder(QString());
-        qunsetenv("VRMX_REPORT_PDF_DIR");
         QString title;
         bool maximised = false;
         bool modal = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
+        const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
             title = preview->windowTitle();
             maximised = preview->isMaximized();
             modal = preview->isModal();
             screenshot(preview, QStringLiteral("报表预览"));
-            preview->reject();
         });
-        poll.start(50);
         QCOMPARE(Show报表(masterdata::RP来往单位()), QString());
         QCOMPARE(title, QStringLiteral("来往单位资料"));
         QVERIFY(maximised);

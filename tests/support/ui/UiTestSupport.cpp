@@ -1,7 +1,12 @@
 #include "support/ui/UiTestSupport.h"
 
+#include "core/ui/report/ReportPreview.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace vrmx::test {
@@ -13,6 +18,40 @@ void screenshot(QWidget* widget, const QString& name)
         return;
     QDir().mkpath(dir);
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+QString last(const ui::MessageRecorder& r)
+{
+    return r.messages.isEmpty() ? QString() : r.messages.last().title + u'|' + r.messages.last().text;
+}
+
+PreviewWatch::PreviewWatch(std::function<void(QPrintPreviewDialog* preview)> seen)
+{
+    report::setPdfFolder(QString());
+    qunsetenv("VRMX_REPORT_PDF_DIR");
+    QObject::connect(&m_poll, &QTimer::timeout, [seen = std::move(seen)] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        seen(preview);
+        preview->reject();
+    });
+    m_poll.start(50);
+}
+
+QStringList listedIn(QWidget* treeWidget)
+{
+    QStringList texts;
+    auto* list = qobject_cast<QTreeWidget*>(treeWidget);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+void selectIn(QWidget* treeWidget, int row)
+{
+    auto* list = qobject_cast<QTreeWidget*>(treeWidget);
+    list->setCurrentItem(list->topLevelItem(row));
 }
 
 } // namespace vrmx::test

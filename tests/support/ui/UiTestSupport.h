@@ -3,8 +3,17 @@
 #include "core/ui/Messages.h"
 #include "support/TestDb.h"
 
+#include <QAbstractButton>
 #include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
+#include <utility>
+
+class QPrintPreviewDialog;
+class QPushButton;
 class QWidget;
 
 namespace vrmx::test {
@@ -13,5 +22,47 @@ namespace vrmx::test {
 // environment variable VRMX_SCREENSHOT_DIR; does nothing when it is not set.
 // Works under the offscreen platform, so screenshots need no display.
 void screenshot(QWidget* widget, const QString& name);
+
+// The last message shown as "title|text"; empty when none was shown.
+QString last(const ui::MessageRecorder& r);
+
+// Prints show their preview while it lives (no PDF folder): once the
+// preview is the modal window, `seen` looks at it and the preview is closed.
+class PreviewWatch {
+public:
+    explicit PreviewWatch(std::function<void(QPrintPreviewDialog* preview)> seen);
+
+private:
+    QTimer m_poll;
+};
+
+// The first column of a QTreeWidget's items, and making one current.
+QStringList listedIn(QWidget* treeWidget);
+void selectIn(QWidget* treeWidget, int row);
+
+// A window under test, shown and active as its opener shows it; its
+// controls by object name.
+template <typename Window>
+struct ShownWindow {
+    template <typename... Args>
+    explicit ShownWindow(Args&&... args) : w(std::forward<Args>(args)...)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    template <typename T = QWidget>
+    T* get(const char* name)
+    {
+        return w.template findChild<T*>(QString::fromUtf8(name));
+    }
+    QPushButton* button(const char* name) { return get<QPushButton>(name); }
+    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    // The texts of the first column of a list view.
+    QStringList listed(const char* list = "ListView1") { return listedIn(get(list)); }
+    // Makes an item of a list view current.
+    void select(int row, const char* list = "ListView1") { selectIn(get(list), row); }
+
+    Window w;
+};
 
 } // namespace vrmx::test
