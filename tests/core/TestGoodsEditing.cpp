@@ -9,21 +9,9 @@
 
 using namespace vrmx;
 using namespace vrmx::masterdata;
+using vrmx::test::rows;
 
 namespace {
-
-QStringList rows(const QString& sql)
-{
-    QStringList out;
-    Query q(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.columnCount(); ++c)
-            cells << q.text(c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 QStringList snapshot()
 {

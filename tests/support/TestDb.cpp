@@ -109,4 +109,17 @@ qint64 rowCount(const QString& table)
     return db::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::ident(table))).toLongLong();
 }
 
+QStringList rows(const QString& sql)
+{
+    QStringList out;
+    Query q(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.columnCount(); ++c)
+            cells << q.text(c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 } // namespace vrmx::test

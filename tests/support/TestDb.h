@@ -61,5 +61,7 @@ private:
 
 // Counts the rows of a table or view.
 qint64 rowCount(const QString& table);
+// The rows a query yields, each as its columns' texts joined by "|".
+QStringList rows(const QString& sql);
 
 } // namespace vrmx::test

@@ -24,6 +24,7 @@ using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::masterdata::ui::GoodsEditor;
 using vrmx::test::last;
+using vrmx::test::rows;
 using vrmx::ui::MessageRecorder;
 
 namespace {
@@ -80,19 +81,6 @@ struct Editor : test::ShownWindow<GoodsEditor> {
         QTest::keyClick(box, Qt::Key_Return);
     }
 };
-
-QStringList rows(const QString& sql)
-{
-    QStringList out;
-    Query q(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.columnCount(); ++c)
-            cells << q.text(c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 } // namespace
 
