@@ -1,10 +1,8 @@
 // Test helper: saves N sales deliveries of one date through the save service
 // (see TestSaveConcurrent). Exits 1 when a save does not go through.
 #include "core/BusinessKind.h"
-#include "core/Database.h"
 #include "core/engine/SaveService.h"
-
-#include <QCoreApplication>
+#include "support/SaverProgram.h"
 
 #include <cstdio>
 
@@ -13,11 +11,7 @@ using namespace vrmx::engine;
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Database::instance().open(args.at(1));
-    const int n = args.at(2).toInt();
-    for (int i = 0; i < n; ++i) {
+    return test::runSaves(argc, argv, [](const QStringList& args) {
         SaveRequest r;
         r.kind = kinds::byType(QStringLiteral("销售出货"));
         r.date = QDate(2024, 3, 7);
@@ -27,11 +21,8 @@ int main(int argc, char* argv[])
         for (const char* code : {"A", "B"})
             r.lines.push_back({QString::fromLatin1(code), QString::fromLatin1(code), 2.0, 1.0, 2.0});
         const SaveResult s = saveDocument(r);
-        if (!s.saved()) {
+        if (!s.saved())
             std::fprintf(stderr, "%s\n", s.message.text.toUtf8().constData());
-            return 1;
-        }
-    }
-    Database::instance().close();
-    return 0;
+        return s.saved();
+    });
 }
