@@ -208,9 +208,7 @@ private slots:
 
     void init()
     {
-        openDatabase(QStringLiteral("tester"));
-        Session::app().GSname = QStringLiteral("星河贸易");
-        Session::app().YHname = QStringLiteral("tester");
+        openDatabaseAsTester();
         setBackground(QString());
         openMainWindow();
     }

@@ -91,9 +91,7 @@ private slots:
 
     void init()
     {
-        openDatabase(QStringLiteral("tester"));
-        Session::app().GSname = QStringLiteral("星河贸易");
-        Session::app().YHname = QStringLiteral("tester");
+        openDatabaseAsTester();
         openMainWindow(QSize(900, 640));
     }
 

@@ -1,5 +1,6 @@
 #include "support/ui/MainWindowSupport.h"
 
+#include "core/Session.h"
 #include "core/ui/Startup.h"
 
 #include <QMdiArea>
@@ -19,6 +20,13 @@ void MainWindowFixture::openDatabase(const QString& user, const QStringList& rig
 {
     m_db = std::make_unique<TestDb>();
     m_db->user(user, rights);
+}
+
+void MainWindowFixture::openDatabaseAsTester()
+{
+    openDatabase(QStringLiteral("tester"));
+    Session::app().GSname = QStringLiteral("星河贸易");
+    Session::app().YHname = QStringLiteral("tester");
 }
 
 void MainWindowFixture::openMainWindow(QSize size)

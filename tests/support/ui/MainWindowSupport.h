@@ -25,6 +25,9 @@ protected:
     void startUpMainWindows();
     // A fresh database with one user holding the given rights.
     void openDatabase(const QString& user, const QStringList& rights = {});
+    // A fresh database with the user "tester" (no rights) logged in to the
+    // company "星河贸易".
+    void openDatabaseAsTester();
     // A new login gate and main window over it, given a size when `size` is
     // valid, started.
     void openMainWindow(QSize size = QSize());
