@@ -9,6 +9,24 @@
 
 namespace vrmx::masterdata::ui {
 
+namespace {
+
+// Watches one box for Enter on behalf of its window.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QWidget* window, QObject* box) : QObject(box), m_window(window) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), m_window);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
 void styleField(QWidget* field)
 {
     QPalette p = field->palette();
@@ -39,6 +57,12 @@ bool enterMovesOn(QKeyEvent* event, QWidget* window)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(focused, &tab);
     return true;
+}
+
+void enterMovesOn(QWidget* window, std::initializer_list<QWidget*> boxes)
+{
+    for (QWidget* box : boxes)
+        box->installEventFilter(new EnterFilter(window, box));
 }
 
 } // namespace vrmx::masterdata::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QKeyEvent;
 class QWidget;
 
@@ -16,5 +18,7 @@ void placeBox(QWidget* box, int left, int top, int width, int height);
 // Enter in a box moves the focus on, as Tab does. True when the key was Enter
 // and the Tab keystroke was sent to the focused control.
 bool enterMovesOn(QKeyEvent* event, QWidget* window);
+// Makes Enter in each of `boxes` move the focus on in `window`.
+void enterMovesOn(QWidget* window, std::initializer_list<QWidget*> boxes);
 
 } // namespace vrmx::masterdata::ui

@@ -96,7 +96,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
         m_category->addItem(goods::allCategories());
         m_category->addItems(goods::categories());
     });
-    m_category->installEventFilter(this);
+    enterMovesOn(this, {m_category});
     connect(m_category, &QComboBox::activated, this, [this] {
         vrmx::ui::guarded(this, [this] { viewdata(goods::categoryQuery(category())); });
     });
@@ -190,13 +190,6 @@ void GoodsListWindow::watchActivation()
         if (returned)
             vrmx::ui::guarded(this, [this] { reloadKeepingPlace(); });
     });
-}
-
-bool GoodsListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void GoodsListWindow::resizeEvent(QResizeEvent* event)

@@ -51,11 +51,9 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
     placeBox(m_category, 1320, 1080, 3000, 300);
-    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_category)}) {
+    for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_category)})
         styleField(w);
-        w->installEventFilter(this);
-    }
-    m_category->lineEdit()->installEventFilter(this);
+    enterMovesOn(this, {m_code, m_name, m_category, m_category->lineEdit()});
 
     auto* run = new QPushButton(QStringLiteral("执行&E"), this);
     run->setObjectName(QStringLiteral("Command1"));
@@ -82,13 +80,6 @@ void GoodsSearchDialog::Command1_Click()
     accept();
     if (m_list)
         m_list->viewdata(goods::searchQuery(search));
-}
-
-bool GoodsSearchDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vrmx::masterdata::ui

@@ -15,9 +15,6 @@ class GoodsSearchDialog : public QDialog {
 public:
     explicit GoodsSearchDialog(GoodsListWindow* list);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Command1_Click();
 

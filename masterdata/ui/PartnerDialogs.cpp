@@ -53,8 +53,7 @@ PartnerQueryDialog::PartnerQueryDialog(PartnerWindow* partners) : QDialog(partne
     m_value->setObjectName(QStringLiteral("Text1"));
     placeBox(m_value, 1080, 720, 2100, 300);
     styleField(m_value);
-    for (QWidget* w : {static_cast<QWidget*>(m_column), static_cast<QWidget*>(m_value)})
-        w->installEventFilter(this);
+    enterMovesOn(this, {m_column, m_value});
     QPushButton* ok = button(this, "CMDOK", QStringLiteral("执行"), 3420, 165);
     QPushButton* cancel = button(this, "CMDCancel", QStringLiteral("取消"), 3420, 705);
     connect(ok, &QPushButton::clicked, this, [this] { vrmx::ui::guarded(this, [this] { CMDOK_Click(); }); });
@@ -78,13 +77,6 @@ void PartnerQueryDialog::CMDOK_Click()
         vrmx::ui::show(QStringLiteral("没有你要查询的记录"), QStringLiteral("查询"), MsgIcon::Information,
                        vrmx::ui::Buttons::Ok, this);
     accept();
-}
-
-bool PartnerQueryDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 PrintAskDialog::PrintAskDialog(PartnerWindow* partners) : QDialog(partners, DialogFlags), m_partners(partners)

@@ -15,9 +15,6 @@ class PartnerQueryDialog : public QDialog {
 public:
     explicit PartnerQueryDialog(PartnerWindow* partners);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CMDOK_Click();
 

@@ -84,7 +84,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     m_category->setCurrentIndex(-1);
     placeBox(m_category, 1080, 180, 2400, 300);
     styleField(m_category);
-    m_category->lineEdit()->installEventFilter(this);
+    enterMovesOn(this, {m_category->lineEdit()});
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -109,7 +109,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
         box->setObjectName(QString::fromUtf8(b.control));
         placeBox(box, boxLeft, top, b.place == 2 ? 4800 : 1800, 300);
         styleField(box);
-        box->installEventFilter(this);
+        enterMovesOn(this, {box});
         m_boxes.insert(QString::fromUtf16(b.column), box);
         setTabOrder(previous, box);
         previous = box;
@@ -345,13 +345,6 @@ void PartnerWindow::Command3_Click()
     closeCurrentChildUnlessPanel();
     openChildWindow(QStringLiteral("frm单位业务明细查询"), "DFDW", name);
     close();
-}
-
-bool PartnerWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void PartnerWindow::reject()

@@ -64,7 +64,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     m_key->setObjectName(QStringLiteral("Text1"));
     placeBox(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
     styleField(m_key);
-    m_key->installEventFilter(this);
+    enterMovesOn(this, {m_key});
     if (kind.hasExtra()) {
         auto* extraLabel = new QLabel(kind.extra(), m_fields);
         extraLabel->setObjectName(QStringLiteral("Label1_1"));
@@ -73,7 +73,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
         m_extra->setObjectName(QStringLiteral("Text2"));
         placeBox(m_extra, 885, 930, 2025, 300);
         styleField(m_extra);
-        m_extra->installEventFilter(this);
+        enterMovesOn(this, {m_extra});
     }
 
     m_browse = panel(this, "Frame2");
@@ -287,13 +287,6 @@ void SimpleListWindow::showEvent(QShowEvent* event)
 {
     m_closing = false;
     QDialog::showEvent(event);
-}
-
-bool SimpleListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vrmx::masterdata::ui

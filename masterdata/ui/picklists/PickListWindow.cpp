@@ -111,7 +111,8 @@ void PickListWindow::build()
         placeBox(box, row.textBox.left, row.textBox.top, row.textBox.width, row.textBox.height);
         if (box->y() < 0) // a box at the very top grows downwards only
             box->move(box->x(), 0);
-        box->installEventFilter(this);
+        if (!m_form.defaultButtons)
+            enterMovesOn(this, {box});
         connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
     }
 
@@ -225,14 +226,6 @@ void PickListWindow::pick()
         accept();
         break;
     }
-}
-
-bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_form.defaultButtons && event->type() == QEvent::KeyPress
-        && enterMovesOn(static_cast<QKeyEvent*>(event), this))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void PickListWindow::keyPressEvent(QKeyEvent* event)

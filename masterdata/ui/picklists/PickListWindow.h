@@ -51,7 +51,6 @@ protected:
     // The list is read when the window is shown, so that what its opener
     // set beforehand (TC, the warehouse) counts.
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
