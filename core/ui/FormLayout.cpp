@@ -27,6 +27,30 @@ void setFixedClientSize(QWidget* window, int width, int height)
     window->setFixedSize(px(width), px(height));
 }
 
+QWidget* chainTabOrder(const QList<QWidget*>& controls)
+{
+    QWidget* first = nullptr;
+    QWidget* previous = nullptr;
+    for (QWidget* w : controls) {
+        if (!w)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        else
+            first = w;
+        previous = w;
+    }
+    return first;
+}
+
+QWidget* chainTabOrder(QWidget* window, const QStringList& names)
+{
+    QList<QWidget*> controls;
+    for (const QString& name : names)
+        controls << window->findChild<QWidget*>(name);
+    return chainTabOrder(controls);
+}
+
 namespace {
 
 QFont face(const QStringList& families, qreal points, bool bold)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QRect>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,6 +26,13 @@ void place(QWidget* control, int left, int top, int width, int height);
 
 // A window of fixed client size in twips.
 void setFixedClientSize(QWidget* window, int width, int height);
+
+// Chains the controls into the tab order as listed, passing over null ones;
+// returns the first control, or null.
+QWidget* chainTabOrder(const QList<QWidget*>& controls);
+// The same for the window's controls of the given names; a name the window
+// has no control of is passed over.
+QWidget* chainTabOrder(QWidget* window, const QStringList& names);
 
 // The faces the layouts name: a Kai face for 楷体 and a serif face for 宋体.
 QFont kaiFont(qreal points, bool bold = false);

@@ -348,15 +348,7 @@ void DocumentDialog::growHeader(int twips)
 
 void DocumentDialog::applyTabOrder()
 {
-    QWidget* previous = nullptr;
-    for (const QString& name : m_form.headerTabOrder()) {
-        QWidget* w = findChild<QWidget*>(name);
-        if (!w)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    vrmx::ui::chainTabOrder(this, m_form.headerTabOrder());
 }
 
 void DocumentDialog::enterMovesOn(QWidget* control)

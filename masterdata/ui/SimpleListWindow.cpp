@@ -90,15 +90,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     m_save = button(m_edit, "Command5", QStringLiteral("保存&S"), 315, 210, 930, 435);
     m_cancel = button(m_edit, "Command6", QStringLiteral("取消&C"), 1785, 210, 930, 435);
 
-    QWidget* order[] = {m_key, m_extra, m_save, m_cancel, m_add, m_change, m_delete, m_close, m_list};
-    QWidget* previous = nullptr;
-    for (QWidget* w : order) {
-        if (!w)
-            continue;
-        if (previous)
-            setTabOrder(previous, w);
-        previous = w;
-    }
+    vrmx::ui::chainTabOrder({m_key, m_extra, m_save, m_cancel, m_add, m_change, m_delete, m_close, m_list});
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_filling || !item)

@@ -154,17 +154,8 @@ void PickListWindow::build()
     connect(pickButton, &QPushButton::clicked, this, &PickListWindow::pick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    QWidget* previous = nullptr;
-    for (const QString& name : m_form.tabOrder()) {
-        QWidget* w = findChild<QWidget*>(name);
-        if (!w)
-            continue;
-        if (previous)
-            setTabOrder(previous, w);
-        else
-            w->setFocus();
-        previous = w;
-    }
+    if (QWidget* first = vrmx::ui::chainTabOrder(this, m_form.tabOrder()))
+        first->setFocus();
 }
 
 void PickListWindow::viewdata(const picklists::Filter& filter)
