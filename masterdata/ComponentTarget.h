@@ -17,8 +17,8 @@ public:
     // Column 0 of every row of the component grid MSF2 (a code already there
     // is refused with its name and "已经加入！").
     virtual QStringList componentCodes() const = 0;
-    // Writes a picked component into the grid's current row: code, name and
-    // specification, unit, and quantity "1" (a new row when none is current).
+    // Writes a picked component into the grid's current row: code, 品名规格,
+    // unit, and quantity "1" (a new row when none is current).
     virtual void setCurrentComponent(const QString& code, const QString& name, const QString& unit) = 0;
 };
 

@@ -9,7 +9,7 @@ namespace vrmx::masterdata::ui {
 
 // Opens a window of another family by its name, through the window registry
 // (a stand-in until that family exists), as a child window of the main
-// window. The window's public variable (the spec's QHP, DFDW …) is set as
+// window. The window's public variable (QHP, DFDW …) is set as
 // the Qt property `variable` before it is shown, and its caption is set when
 // one is given. Without a main window (tests) it is shown as a window of its own.
 QWidget* openChildWindow(const QString& name, const char* variable, const QVariant& value,

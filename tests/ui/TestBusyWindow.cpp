@@ -83,7 +83,7 @@ private slots:
         screenshot(w, QStringLiteral("frm汇总数据"));
     }
 
-    // The spec leaves it up when an error passes; here every way out closes it.
+    // An error passing through the scope closes the window too.
     void closesWhenAnErrorPasses()
     {
         try {
