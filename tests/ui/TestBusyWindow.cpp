@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,14 +177,16 @@ private slots:
         a.setCenter(false);
         a.setResource(BusyWindow::clipResource());
         QTRY_VERIFY(movieOf(a)->currentFrameNumber() > 0);
-        QLabel* before = a.hWnd();
+        // The old widget is deleted; its address may be handed out again.
+        const QPointer<QLabel> before = a.hWnd();
         if (style == 0)
             a.setTransparent(false);
         else if (style == 1)
             a.setCenter(true);
         else
             a.setParent(&other);
-        QVERIFY(a.hWnd() && a.hWnd() != before);
+        QVERIFY(!before);
+        QVERIFY(a.hWnd());
         QVERIFY(a.isPlaying());
         QCOMPARE(movieOf(a)->currentFrameNumber(), 0);
         QCOMPARE(a.hWnd()->parentWidget(), style == 2 ? &other : &parent);
