@@ -35,10 +35,6 @@ bool Startup::run()
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         startup::openDatabase(m_arguments);
-    } catch (const DbError& e) {
-        show(e.message(), QString(), MsgIcon::Information);
-        m_exitCode = 1;
-        return false;
     } catch (const std::exception& e) {
         show(QString::fromUtf8(e.what()), QString(), MsgIcon::Information);
         m_exitCode = 1;
