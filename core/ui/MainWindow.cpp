@@ -21,7 +21,6 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace vrmx::ui {
 
@@ -108,7 +107,7 @@ void MainWindow::buildMenus()
         menus.resize(e.depth);
         QWidget* owner = e.depth == 0 ? static_cast<QWidget*>(menuBar()) : menus.last();
         if (e.isSeparator()) {
-            owner->addAction(menus.last()->addSeparator());
+            menus.last()->addSeparator();
             continue;
         }
         const bool isMenu = i + 1 < tree.size() && tree[i + 1].depth > e.depth;
@@ -262,17 +261,18 @@ void MainWindow::open(const QString& right, const QString& window, commands::Sho
                  this);
         return;
     }
-    if (replaces)
-        closeCurrentChildUnlessPanel();
+    if (replaces) {
+        if (QMdiSubWindow* sub = currentChildUnlessPanel())
+            sub->close();
+    }
     showWindow(window, show);
 }
 
-void MainWindow::closeCurrentChildUnlessPanel()
+QMdiSubWindow* MainWindow::currentChildUnlessPanel() const
 {
     // The current, not the active, child: while a dialog is up no child is active.
     QMdiSubWindow* sub = m_mdi->currentSubWindow();
-    if (sub && sub->windowTitle() != commands::navigationCaption())
-        sub->close();
+    return sub && sub->windowTitle() != commands::navigationCaption() ? sub : nullptr;
 }
 
 QMdiSubWindow* MainWindow::openChild(const QString& window) const
@@ -404,11 +404,10 @@ void MainWindow::ledgerChoice()
 
 void MainWindow::closeActive()
 {
-    QMdiSubWindow* sub = m_mdi->currentSubWindow();
-    if (!sub || sub->windowTitle() == commands::navigationCaption())
-        close();
-    else
+    if (QMdiSubWindow* sub = currentChildUnlessPanel())
         sub->close();
+    else
+        close();
 }
 
 bool MainWindow::confirmExit()

@@ -78,7 +78,8 @@ private:
     void changeUser();
     void ledgerChoice();
     void closeActive();
-    void closeCurrentChildUnlessPanel();
+    // The current child window, unless it is the navigation panel.
+    QMdiSubWindow* currentChildUnlessPanel() const;
     QMdiSubWindow* openChild(const QString& window) const;
 
     login::Gate& m_gate;
