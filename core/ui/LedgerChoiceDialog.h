@@ -14,7 +14,6 @@ public:
     explicit LedgerChoiceDialog(QWidget* parent = nullptr);
 
     bool ordinaryChosen() const;
-    QRadioButton* option(int index) const { return m_option[index]; }
 
 private:
     QRadioButton* m_option[2];

@@ -22,7 +22,6 @@ public:
     static WindowRegistry& instance();
 
     void add(const QString& name, WindowFactory factory);
-    bool contains(const QString& name) const { return m_factories.contains(name); }
     // A new window of that name: the registered one, else an empty stand-in
     // (a dialog when `dialog` is true) with the window's caption.
     QWidget* create(const QString& name, QWidget* parent, bool dialog) const;
