@@ -29,8 +29,7 @@ CompanyNameDialog::CompanyNameDialog(QWidget* parent)
     cancel->setAutoDefault(false);
     place(ok, 2520, 1080, 975, 375);
     place(cancel, 3600, 1080, 975, 375);
-    setTabOrder(m_name, ok);
-    setTabOrder(ok, cancel);
+    chainTabOrder({m_name, ok, cancel});
 
     Query q(QStringLiteral("SELECT * FROM 公司资料 LIMIT 1"));
     if (q.next())

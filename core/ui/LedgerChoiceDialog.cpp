@@ -27,9 +27,7 @@ LedgerChoiceDialog::LedgerChoiceDialog(QWidget* parent) : QDialog(parent)
     quit->setObjectName(QStringLiteral("Command2"));
     place(show, 525, 1140, 1575, 375);
     place(quit, 2625, 1140, 1575, 375);
-    setTabOrder(m_option[0], m_option[1]);
-    setTabOrder(m_option[1], show);
-    setTabOrder(show, quit);
+    chainTabOrder({m_option[0], m_option[1], show, quit});
 
     // The first option takes the focus when the dialog opens, and so is chosen.
     m_option[0]->setChecked(true);

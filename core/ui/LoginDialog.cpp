@@ -50,19 +50,19 @@ LoginDialog::LoginDialog(login::Gate& gate, QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    m_ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    m_ok->setObjectName(QStringLiteral("CMDOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    m_cancel->setObjectName(QStringLiteral("CMDCancel"));
+    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    ok->setObjectName(QStringLiteral("CMDOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("CMDCancel"));
 
     place(userLabel, 1005, 240, 990, 180);
     place(m_users, 2025, 150, 2190, 300);
     place(passwordLabel, 1170, 780, 810, 180);
     place(m_password, 2025, 735, 2190, 300);
     place(line, 120, 1185, 4245, 60);
-    place(m_ok, 600, 1410, 1200, 360);
-    place(m_cancel, 2595, 1410, 1200, 360);
+    place(ok, 600, 1410, 1200, 360);
+    place(cancel, 2595, 1410, 1200, 360);
 
     // The two small pictures stand just before the labels' texts.
     const auto smallPicture = [this](const QPixmap& pm, QLabel* label) {
@@ -74,17 +74,15 @@ LoginDialog::LoginDialog(login::Gate& gate, QWidget* parent)
     smallPicture(pictures::userIcon(16), userLabel);
     smallPicture(pictures::keyIcon(16), passwordLabel);
 
-    setTabOrder(m_users, m_password);
-    setTabOrder(m_password, m_cancel);
-    setTabOrder(m_cancel, m_ok);
+    chainTabOrder({m_users, m_password, cancel, ok});
 
     for (const QString& name : login::userNames())
         m_users->addItem(name);
     m_users->setCurrentIndex(-1);
     m_users->setFocus();
 
-    connect(m_ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void LoginDialog::confirm()

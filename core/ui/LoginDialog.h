@@ -4,7 +4,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace vrmx::login {
 class Gate;
@@ -33,8 +32,6 @@ private:
     login::Gate& m_gate;
     QComboBox* m_users;
     QLineEdit* m_password;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
 };
 
 } // namespace vrmx::ui

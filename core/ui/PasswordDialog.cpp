@@ -52,9 +52,7 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
     cancel->setAutoDefault(false);
     place(ok, 2235, 1500, 1035, 345);
     place(cancel, 3435, 1500, 1035, 345);
-    setTabOrder(m_text[0], m_text[1]);
-    setTabOrder(m_text[1], ok);
-    setTabOrder(ok, cancel);
+    chainTabOrder({m_text[0], m_text[1], ok, cancel});
     m_text[0]->setFocus();
 
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
