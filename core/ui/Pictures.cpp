@@ -450,131 +450,104 @@ Drawing navigationDrawing(const QString& control)
     const auto detail = [](const QColor& c) {
         return report(c, [](QPainter& p) { tableLines(p, QRectF(15, 24, 30, 28)); });
     };
-    static const QHash<QString, std::function<Drawing()>> drawings{
+    static const QHash<QString, Drawing> drawings{
         {QStringLiteral("Picture17"),
-         [] {
-             return [](QPainter& p) {
-                 box(p, QRectF(2, 4, 18, 18));
-                 box(p, QRectF(2, 26, 18, 18));
-                 arrow(p, QPointF(22, 24), QPointF(34, 30), kGreen, 4);
-                 box(p, QRectF(34, 18, 28, 28));
-                 gear(p, QPointF(14, 54), 8, QColor(120, 130, 150));
-             };
+         [](QPainter& p) {
+             box(p, QRectF(2, 4, 18, 18));
+             box(p, QRectF(2, 26, 18, 18));
+             arrow(p, QPointF(22, 24), QPointF(34, 30), kGreen, 4);
+             box(p, QRectF(34, 18, 28, 28));
+             gear(p, QPointF(14, 54), 8, QColor(120, 130, 150));
          }},
         {QStringLiteral("Picture18"),
-         [] {
-             return [](QPainter& p) {
-                 box(p, QRectF(2, 18, 28, 28));
-                 arrow(p, QPointF(30, 30), QPointF(42, 24), kRed, 4);
-                 box(p, QRectF(44, 4, 18, 18));
-                 box(p, QRectF(44, 28, 18, 18));
-                 gear(p, QPointF(50, 56), 7, QColor(120, 130, 150));
-             };
+         [](QPainter& p) {
+             box(p, QRectF(2, 18, 28, 28));
+             arrow(p, QPointF(30, 30), QPointF(42, 24), kRed, 4);
+             box(p, QRectF(44, 4, 18, 18));
+             box(p, QRectF(44, 28, 18, 18));
+             gear(p, QPointF(50, 56), 7, QColor(120, 130, 150));
          }},
         {QStringLiteral("Picture19"),
-         [] {
-             return [](QPainter& p) {
-                 warehouse(p, QRectF(2, 24, 24, 30), kBlue);
-                 warehouse(p, QRectF(38, 24, 24, 30), kGreen);
-                 arrow(p, QPointF(14, 14), QPointF(52, 14), kOrange, 5);
-             };
+         [](QPainter& p) {
+             warehouse(p, QRectF(2, 24, 24, 30), kBlue);
+             warehouse(p, QRectF(38, 24, 24, 30), kGreen);
+             arrow(p, QPointF(14, 14), QPointF(52, 14), kOrange, 5);
          }},
-        {QStringLiteral("Picture20"), [] { return [](QPainter& p) { clipboard(p, QRectF(12, 6, 40, 54)); }; }},
-        {QStringLiteral("Picture2"),
-         [] { return movement(true, [](QPainter& p) { truck(p, QRectF(36, 40, 26, 20)); }); }},
-        {QStringLiteral("Picture3"),
-         [] { return movement(true, [](QPainter& p) { uturn(p, QRectF(42, 38, 18, 22), kOrange); }); }},
-        {QStringLiteral("Picture4"),
-         [] { return movement(true, [](QPainter& p) { factory(p, QRectF(38, 38, 24, 22)); }); }},
+        {QStringLiteral("Picture20"), [](QPainter& p) { clipboard(p, QRectF(12, 6, 40, 54)); }},
+        {QStringLiteral("Picture2"), movement(true, [](QPainter& p) { truck(p, QRectF(36, 40, 26, 20)); })},
+        {QStringLiteral("Picture3"), movement(true, [](QPainter& p) { uturn(p, QRectF(42, 38, 18, 22), kOrange); })},
+        {QStringLiteral("Picture4"), movement(true, [](QPainter& p) { factory(p, QRectF(38, 38, 24, 22)); })},
         {QStringLiteral("Picture5"),
-         [] {
-             return movement(true, [](QPainter& p) {
-                 box(p, QRectF(40, 42, 14, 14));
-                 uturn(p, QRectF(50, 36, 12, 16), kOrange);
-             });
-         }},
-        {QStringLiteral("Picture7"),
-         [] { return movement(true, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kBlue); }); }},
-        {QStringLiteral("Picture6"),
-         [] { return movement(true, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kOrange); }); }},
-        {QStringLiteral("Picture12"),
-         [] { return movement(false, [](QPainter& p) { truck(p, QRectF(36, 40, 26, 20)); }); }},
-        {QStringLiteral("Picture13"),
-         [] { return movement(false, [](QPainter& p) { coin(p, QPointF(50, 50), 10); }); }},
-        {QStringLiteral("Picture14"),
-         [] { return movement(false, [](QPainter& p) { person(p, QPointF(50, 40), 7, kBlue); }); }},
-        {QStringLiteral("Picture15"),
-         [] { return movement(false, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kBlue); }); }},
-        {QStringLiteral("Picture16"),
-         [] { return movement(false, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kOrange); }); }},
-        {QStringLiteral("Picture21"), [=] { return summary(pageColour(3)); }},
-        {QStringLiteral("Picture22"), [=] { return detail(pageColour(3)); }},
-        {QStringLiteral("Picture23"), [=] { return summary(pageColour(3).darker(130)); }},
-        {QStringLiteral("Picture24"), [=] { return detail(pageColour(3).darker(130)); }},
-        {QStringLiteral("Picture25"), [=] { return summary(pageColour(4)); }},
-        {QStringLiteral("Picture26"), [=] { return detail(pageColour(4)); }},
-        {QStringLiteral("Picture27"), [=] { return summary(pageColour(4).darker(130)); }},
-        {QStringLiteral("Picture28"), [=] { return detail(pageColour(4).darker(130)); }},
+         movement(true,
+                  [](QPainter& p) {
+                      box(p, QRectF(40, 42, 14, 14));
+                      uturn(p, QRectF(50, 36, 12, 16), kOrange);
+                  })},
+        {QStringLiteral("Picture7"), movement(true, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kBlue); })},
+        {QStringLiteral("Picture6"), movement(true, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kOrange); })},
+        {QStringLiteral("Picture12"), movement(false, [](QPainter& p) { truck(p, QRectF(36, 40, 26, 20)); })},
+        {QStringLiteral("Picture13"), movement(false, [](QPainter& p) { coin(p, QPointF(50, 50), 10); })},
+        {QStringLiteral("Picture14"), movement(false, [](QPainter& p) { person(p, QPointF(50, 40), 7, kBlue); })},
+        {QStringLiteral("Picture15"), movement(false, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kBlue); })},
+        {QStringLiteral("Picture16"), movement(false, [](QPainter& p) { hand(p, QRectF(36, 38, 26, 22), kOrange); })},
+        {QStringLiteral("Picture21"), summary(pageColour(3))},
+        {QStringLiteral("Picture22"), detail(pageColour(3))},
+        {QStringLiteral("Picture23"), summary(pageColour(3).darker(130))},
+        {QStringLiteral("Picture24"), detail(pageColour(3).darker(130))},
+        {QStringLiteral("Picture25"), summary(pageColour(4))},
+        {QStringLiteral("Picture26"), detail(pageColour(4))},
+        {QStringLiteral("Picture27"), summary(pageColour(4).darker(130))},
+        {QStringLiteral("Picture28"), detail(pageColour(4).darker(130))},
         {QStringLiteral("Picture29"),
-         [] {
-             return report(pageColour(4), [](QPainter& p) {
-                 bars(p, QRectF(15, 30, 24, 22), pageColour(4));
-                 coin(p, QPointF(48, 48), 10);
-             });
-         }},
+         report(pageColour(4),
+                [](QPainter& p) {
+                    bars(p, QRectF(15, 30, 24, 22), pageColour(4));
+                    coin(p, QPointF(48, 48), 10);
+                })},
         {QStringLiteral("Picture30"),
-         [] {
-             return report(pageColour(4).darker(130), [](QPainter& p) {
-                 box(p, QRectF(14, 30, 20, 20));
-                 coin(p, QPointF(48, 48), 10);
-             });
-         }},
+         report(pageColour(4).darker(130),
+                [](QPainter& p) {
+                    box(p, QRectF(14, 30, 20, 20));
+                    coin(p, QPointF(48, 48), 10);
+                })},
         {QStringLiteral("Picture31"),
-         [] {
-             return report(pageColour(4), [](QPainter& p) {
-                 tableLines(p, QRectF(15, 24, 30, 28));
-                 coin(p, QPointF(48, 50), 9);
-             });
-         }},
-        {QStringLiteral("Picture32"), [] {
-             return report(pageColour(4), [](QPainter& p) { calendar(p, QRectF(20, 26, 36, 32)); });
-         }},
-        {QStringLiteral("Picture33"), [=] { return summary(pageColour(5)); }},
-        {QStringLiteral("Picture34"), [=] { return detail(pageColour(5)); }},
-        {QStringLiteral("Picture35"), [=] { return summary(pageColour(5).darker(130)); }},
-        {QStringLiteral("Picture36"), [=] { return detail(pageColour(5).darker(130)); }},
-        {QStringLiteral("Picture37"), [=] { return summary(pageColour(0)); }},
-        {QStringLiteral("Picture38"), [=] { return detail(pageColour(0)); }},
-        {QStringLiteral("Picture39"), [=] { return summary(pageColour(0).darker(130)); }},
-        {QStringLiteral("Picture40"), [=] { return detail(pageColour(0).darker(130)); }},
-        {QStringLiteral("Picture8"), [] { return [](QPainter& p) { box(p, QRectF(8, 12, 48, 46)); }; }},
+         report(pageColour(4),
+                [](QPainter& p) {
+                    tableLines(p, QRectF(15, 24, 30, 28));
+                    coin(p, QPointF(48, 50), 9);
+                })},
+        {QStringLiteral("Picture32"),
+         report(pageColour(4), [](QPainter& p) { calendar(p, QRectF(20, 26, 36, 32)); })},
+        {QStringLiteral("Picture33"), summary(pageColour(5))},
+        {QStringLiteral("Picture34"), detail(pageColour(5))},
+        {QStringLiteral("Picture35"), summary(pageColour(5).darker(130))},
+        {QStringLiteral("Picture36"), detail(pageColour(5).darker(130))},
+        {QStringLiteral("Picture37"), summary(pageColour(0))},
+        {QStringLiteral("Picture38"), detail(pageColour(0))},
+        {QStringLiteral("Picture39"), summary(pageColour(0).darker(130))},
+        {QStringLiteral("Picture40"), detail(pageColour(0).darker(130))},
+        {QStringLiteral("Picture8"), [](QPainter& p) { box(p, QRectF(8, 12, 48, 46)); }},
         {QStringLiteral("Picture9"),
-         [] {
-             return [](QPainter& p) {
-                 warehouse(p, QRectF(30, 14, 30, 40), kBlue);
-                 person(p, QPointF(16, 24), 10, kGreen);
-             };
+         [](QPainter& p) {
+             warehouse(p, QRectF(30, 14, 30, 40), kBlue);
+             person(p, QPointF(16, 24), 10, kGreen);
          }},
         {QStringLiteral("Picture10"),
-         [] {
-             return [](QPainter& p) {
-                 person(p, QPointF(18, 18), 10, kBlue);
-                 person(p, QPointF(46, 30), 10, kGreen);
-                 arrow(p, QPointF(30, 12), QPointF(46, 12), kOrange, 4);
-                 arrow(p, QPointF(34, 58), QPointF(18, 58), kOrange, 4);
-             };
+         [](QPainter& p) {
+             person(p, QPointF(18, 18), 10, kBlue);
+             person(p, QPointF(46, 30), 10, kGreen);
+             arrow(p, QPointF(30, 12), QPointF(46, 12), kOrange, 4);
+             arrow(p, QPointF(34, 58), QPointF(18, 58), kOrange, 4);
          }},
         {QStringLiteral("Picture11"),
-         [] {
-             return [](QPainter& p) {
-                 sheet(p, QRectF(6, 4, 38, 50), kBlue);
-                 tableLines(p, QRectF(11, 22, 26, 24));
-                 magnifier(p, QPointF(40, 38), 11);
-             };
+         [](QPainter& p) {
+             sheet(p, QRectF(6, 4, 38, 50), kBlue);
+             tableLines(p, QRectF(11, 22, 26, 24));
+             magnifier(p, QPointF(40, 38), 11);
          }},
     };
-    const auto it = drawings.constFind(control);
-    return it == drawings.constEnd() ? Drawing([](QPainter& p) { box(p, QRectF(8, 12, 48, 46)); }) : (*it)();
+    static const Drawing plainBox = [](QPainter& p) { box(p, QRectF(8, 12, 48, 46)); };
+    return drawings.value(control, plainBox);
 }
 
 Drawing toolbarDrawing(int number)
