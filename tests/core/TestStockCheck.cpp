@@ -14,16 +14,16 @@ const QString W1 = QStringLiteral("一号仓");
 const QString W2 = QStringLiteral("二号仓");
 const QString A = QStringLiteral("A");
 
-void doc(const QString& number, const QString& type, const QString& warehouse, double quantity,
+void doc(TestDb& t, const QString& number, const QString& type, const QString& warehouse, double quantity,
          const QString& partner = QString())
 {
     const BusinessKind* k = kinds::byType(type);
-    storedHeader(number, type, warehouse, partner);
-    if (k->hasProductRow())
-        db::exec(QStringLiteral("INSERT INTO 组装货品明细 VALUES (?, ?, 1, ?, ?, ?)"),
-                 {number, A, quantity, quantity, BusinessKind::directionName(k->productDirection())});
-    else
-        db::exec(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES (?, ?, 1, ?, ?, 0, 0)"), {number, A, quantity, quantity});
+    if (k->hasProductRow()) {
+        t.document(number, Day, warehouse, type, k->directionText(), partner, {});
+        t.productRow(number, A, 1, quantity, quantity, BusinessKind::directionName(k->productDirection()));
+    } else {
+        t.document(number, Day, warehouse, type, k->directionText(), partner, {{A, 1, quantity, quantity}});
+    }
 }
 
 } // namespace
@@ -76,25 +76,25 @@ private slots:
         goodsIn(t, {A}, {W1, W2});
         if (fixture == QLatin1String("moves")) {
             opening(W1, A, 10, 1);
-            doc(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1, 5);
-            doc(QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, 3);
+            doc(t, QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1, 5);
+            doc(t, QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, 3);
         } else if (fixture == QLatin1String("transfer")) {
             opening(W1, A, 10, 1);
-            doc(QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, 4, W2);
+            doc(t, QStringLiteral("JB-2024-03-07-0001"), QStringLiteral("仓库调拨"), W1, 4, W2);
         } else if (fixture == QLatin1String("delivery8")) {
             opening(W1, A, 10, 1);
-            doc(QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, 8);
+            doc(t, QStringLiteral("XS-2024-03-07-0001"), QStringLiteral("销售出货"), W1, 8);
         } else if (fixture == QLatin1String("count")) {
             opening(W1, A, 6, 1);
-            doc(QStringLiteral("PD-2024-03-07-0001"), QStringLiteral("库存盘点"), W1, -1);
+            doc(t, QStringLiteral("PD-2024-03-07-0001"), QStringLiteral("库存盘点"), W1, -1);
         } else if (fixture == QLatin1String("disassembly")) {
             opening(W1, A, 1, 1);
-            doc(QStringLiteral("CX-2024-03-07-0001"), QStringLiteral("货品拆卸"), W1, 1);
+            doc(t, QStringLiteral("CX-2024-03-07-0001"), QStringLiteral("货品拆卸"), W1, 1);
         } else if (fixture == QLatin1String("norow")) {
             db::exec(QStringLiteral("DELETE FROM 分仓期初"));
         } else if (fixture == QLatin1String("tenths")) {
             opening(W1, A, 0.1, 1);
-            doc(QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1, 0.2);
+            doc(t, QStringLiteral("CG-2024-03-07-0001"), QStringLiteral("采购收货"), W1, 0.2);
         } else if (fixture == QLatin1String("allowed")) {
             db::exec(QStringLiteral("DELETE FROM 分仓期初"));
             dbprop::set(dbprop::AllowNegativeStock, true);
