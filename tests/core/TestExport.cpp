@@ -1,5 +1,6 @@
 #include "core/report/Export.h"
 #include "core/Refusal.h"
+#include "support/ExternalTools.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,14 +40,10 @@ print(json.dumps(out))
 
 QJsonObject readBack(const QString& file, bool tailOnly = false)
 {
-    QProcess p;
     QStringList args{QStringLiteral("-c"), QString::fromUtf8(kReader), file};
     if (tailOnly)
         args << QStringLiteral("tail");
-    p.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qFatal("openpyxl could not read %s: %s", qPrintable(file), p.readAllStandardError().constData());
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(runProgram(QStringLiteral("/usr/bin/python3"), args).toUtf8()).object();
 }
 
 QJsonValue n(double v)

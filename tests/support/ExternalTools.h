@@ -9,8 +9,9 @@
 namespace vrmx::test {
 
 // Runs a program to its end and returns what it printed. A program that
-// fails, or does not end within a minute, ends the test program with its
-// error output.
+// fails, or does not end within two minutes (reading a large workbook back
+// on a busy machine takes most of one), ends the test program with its error
+// output.
 QString runProgram(const QString& program, const QStringList& args);
 
 // The text of a PDF (pages apart by "\f"), or of its page `page` (counted
