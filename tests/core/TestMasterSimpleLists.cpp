@@ -25,11 +25,6 @@ QString refusalOf(const std::function<void()>& f)
     return QString();
 }
 
-QStringList column(const QString& sql)
-{
-    return db::texts(sql);
-}
-
 // Warehouse 甲 with one goods item, a user who may see it and the item's default warehouse on it.
 void unusedWarehouse(test::TestDb& t)
 {
@@ -151,9 +146,9 @@ private slots:
         test::TestDb t;
         unusedWarehouse(t);
         SimpleListStore(warehouses()).save(QStringLiteral("甲"), {QStringLiteral("甲'新"), QStringLiteral("一楼")});
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("甲'新")});
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名 FROM 用户仓库")), QStringList{QStringLiteral("甲'新")});
-        QCOMPARE(column(QStringLiteral("SELECT 默认仓库 FROM 货品资料")), QStringList{QStringLiteral("甲'新")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("甲'新")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名 FROM 用户仓库")), QStringList{QStringLiteral("甲'新")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 默认仓库 FROM 货品资料")), QStringList{QStringLiteral("甲'新")});
     }
 
     void deleteUnusedWarehouseTakesItsRows()
@@ -163,9 +158,9 @@ private slots:
         t.warehouse(QStringLiteral("乙"));
         t.stock(QStringLiteral("乙"), QStringLiteral("G1"), 0, 0, 0);
         SimpleListStore(warehouses()).remove(QStringLiteral("甲"));
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("乙")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("乙")});
         QCOMPARE(test::rowCount(QStringLiteral("用户仓库")), 0);
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("乙")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("乙")});
     }
 
     // Saving a warehouse gives every goods item without a row there a zero row.
@@ -213,10 +208,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, remove ? store.remove(QStringLiteral("甲"))
                                                  : store.save(QStringLiteral("甲"), {QStringLiteral("乙"), QString()}));
         Database::instance().setStatementHook(nullptr);
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("甲")});
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("甲")});
-        QCOMPARE(column(QStringLiteral("SELECT 仓库名 FROM 用户仓库")), QStringList{QStringLiteral("甲")});
-        QCOMPARE(column(QStringLiteral("SELECT 默认仓库 FROM 货品资料")), QStringList{QStringLiteral("甲")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("甲")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 分仓期初")), QStringList{QStringLiteral("甲")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名 FROM 用户仓库")), QStringList{QStringLiteral("甲")});
+        QCOMPARE(db::texts(QStringLiteral("SELECT 默认仓库 FROM 货品资料")), QStringList{QStringLiteral("甲")});
     }
 };
 

@@ -46,11 +46,6 @@ std::shared_ptr<const ReportData> lines(int groups, int perGroup)
     return makeData(QStringLiteral("测试"), std::move(rs), {QStringLiteral("货品")}, QStringLiteral("明细"));
 }
 
-int sectionOf(const Band& b)
-{
-    return b.section;
-}
-
 } // namespace
 
 class TestReportPlan : public QObject {
@@ -123,7 +118,7 @@ private slots:
         // second group header would fit at 2100–2400, its first line not.
         const ReportPlan plan(rp, lines(2, 2), 2100 + 300 + 200 + 255);
         QCOMPARE(plan.pageCount(), 2);
-        QCOMPARE(sectionOf(plan.page(0)[plan.page(0).size() - 2]), 5);
+        QCOMPARE(plan.page(0)[plan.page(0).size() - 2].section, 5);
         QCOMPARE(plan.page(1)[1].section, 3);
         QCOMPARE(plan.page(1)[1].group, 1);
     }
