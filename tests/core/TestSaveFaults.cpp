@@ -4,8 +4,6 @@
 
 #include <QTest>
 
-#include <functional>
-
 using namespace vrmx;
 using namespace vrmx::engine;
 using namespace vrmx::test;

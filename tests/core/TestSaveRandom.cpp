@@ -34,7 +34,7 @@ public:
         const int n = 1 + below(4);
         for (int i = 0; i < n; ++i) {
             if (chance(0.1)) {
-                lines.push_back(emptyRow());
+                lines.emplace_back();
                 continue;
             }
             const double q = count && chance(0.5) ? -quantity() : quantity();

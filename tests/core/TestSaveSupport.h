@@ -26,11 +26,6 @@ inline engine::DocLine line(const QString& code, double price, double quantity)
     return {code, QStringLiteral("品名") + code, price, quantity, price * quantity};
 }
 
-inline engine::DocLine emptyRow()
-{
-    return {};
-}
-
 inline engine::SaveRequest request(const QString& type, const QString& warehouse, const QString& partner,
                                    std::vector<engine::DocLine> lines, const QDate& date = Day)
 {
