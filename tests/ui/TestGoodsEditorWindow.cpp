@@ -331,7 +331,6 @@ private slots:
         fixture(t);
         MessageRecorder r;
         Editor e(GoodsEditor::Mode::Edit, QStringLiteral("A"));
-        auto* check = e.get<QCheckBox>("Check1");
 
         e.typeCell(e.components(), "Txt组成数量", 0, 3, QStringLiteral("0"));
         QCOMPARE(e.components()->item(0, 3)->text(), QStringLiteral("1"));
@@ -365,7 +364,6 @@ private slots:
         QCOMPARE(again.components()->rowCount(), 0);
         again.click("cmdSave");
         QCOMPARE(test::rowCount(QStringLiteral("货品组成")), 0);
-        Q_UNUSED(check);
     }
 
     void componentPickList()

@@ -487,7 +487,7 @@ private slots:
         QTest::addColumn<bool>("panel");
         QTest::newRow("no setting") << QString() << false << true;
         QTest::newRow("a picture") << QStringLiteral("good.png") << true << true;
-        // As specified: an unreadable picture also leaves out the navigation panel.
+        // An unreadable picture also leaves out the navigation panel.
         QTest::newRow("unreadable picture") << QStringLiteral("missing.png") << false << false;
     }
     void backgroundPicture()
