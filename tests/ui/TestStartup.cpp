@@ -220,8 +220,7 @@ private slots:
 
     void aboutFromTheMenuStaysUntilClicked()
     {
-        if (!ui::WindowRegistry::instance().contains(QStringLiteral("frm关于")))
-            ui::registerWindows(ui::WindowRegistry::instance());
+        ui::registerWindows(ui::WindowRegistry::instance());
         QWidget* about = ui::WindowRegistry::instance().create(QStringLiteral("frm关于"), nullptr, true);
         auto* box = qobject_cast<ui::AboutBox*>(about);
         QVERIFY(box);
