@@ -3,9 +3,6 @@
 // $VRMX_SCREENSHOT_DIR; the test checks that nothing overlaps or is cut off.
 #include "TestDocumentSupport.h"
 
-
-#include <QLabel>
-
 using namespace vrmx;
 using namespace vrmx::test;
 using namespace vrmx::test::docs;

@@ -7,11 +7,9 @@
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace vrmx;
 using namespace vrmx::masterdata;
