@@ -17,9 +17,9 @@ Starter& starter()
     return s;
 }
 
-bool launch(const QString& program, const QStringList& arguments)
+// Starts the program found at `path`; false for an empty path (not installed).
+bool launch(const QString& path, const QStringList& arguments)
 {
-    const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return false;
     if (starter())
@@ -52,8 +52,8 @@ QList<Candidate> candidates(Tool tool)
 bool start(Tool tool)
 {
     for (const Candidate& candidate : candidates(tool))
-        if (!QStandardPaths::findExecutable(candidate.program).isEmpty())
-            return launch(candidate.program, candidate.arguments);
+        if (const QString path = QStandardPaths::findExecutable(candidate.program); !path.isEmpty())
+            return launch(path, candidate.arguments);
     return false;
 }
 
@@ -67,7 +67,7 @@ bool openHelp()
     const QString file = helpFile();
     if (!QFileInfo(file).isFile())
         return false;
-    return launch(QStringLiteral("xdg-open"), {file});
+    return launch(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {file});
 }
 
 void setStarter(Starter s)
