@@ -6,6 +6,7 @@
 #include "core/DatabaseSetup.h"
 #include "core/Schema.h"
 #include "core/ui/Startup.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
 #include <QDate>
@@ -15,8 +16,8 @@
 #include <QProcess>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <unistd.h>
 
 using namespace vrmx;
@@ -97,8 +98,8 @@ int main(int argc, char* argv[])
         out << "built in " << build.elapsed() / 1000.0 << " s" << Qt::endl;
     }
 
-    QList<qint64> total;
-    QList<qint64> inside;
+    std::vector<double> total;
+    std::vector<double> inside;
     for (int run = 0; run < 7; ++run) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -116,14 +117,13 @@ int main(int argc, char* argv[])
             out << "unexpected child output: " << line << Qt::endl;
             return 1;
         }
-        total << elapsed;
-        inside << line.mid(7).toLongLong();
-        out << "run " << run + 1 << ": " << elapsed << " ms from process start, " << inside.last()
+        const qint64 splash = line.mid(7).toLongLong();
+        total.push_back(double(elapsed));
+        inside.push_back(double(splash));
+        out << "run " << run + 1 << ": " << elapsed << " ms from process start, " << splash
             << " ms inside the program" << Qt::endl;
     }
-    std::sort(total.begin(), total.end());
-    std::sort(inside.begin(), inside.end());
-    out << "startup_ms=" << total.at(total.size() / 2) << " inprocess_ms=" << inside.at(inside.size() / 2)
+    out << "startup_ms=" << qint64(bench::median(total)) << " inprocess_ms=" << qint64(bench::median(inside))
         << " lines=" << kDocuments * kLinesPerDocument << " goods=" << kGoods << Qt::endl;
     return 0;
 }
