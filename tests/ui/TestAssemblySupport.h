@@ -7,7 +7,6 @@
 #include "TestDocumentSupport.h"
 
 #include "documents/ui/AssemblyDialog.h"
-#include "masterdata/ui/picklists/PickListWindow.h"
 
 #include <QApplication>
 
@@ -48,32 +47,6 @@ inline void products(TestDb& t)
         t.stock(Xi, code, 0, 0, 0);
         db::exec(u"UPDATE 货品资料 SET 库存均价 = ?, 总库存量 = ? WHERE 货品编码 = ?"_s, {r.cost, r.stock, code});
     }
-}
-
-// Picks `choice` in a pick list when it is listed and closes the list; its
-// opener is active again, as on the desktop. Returns the keys it listed.
-inline QStringList pickIn(QWidget* w, const QString& choice)
-{
-    QStringList listed;
-    auto* list = dynamic_cast<masterdata::ui::PickListWindow*>(w);
-    if (!list) {
-        QTest::qFail("not a pick list", __FILE__, __LINE__);
-        return listed;
-    }
-    list->show();
-    for (int r = 0; r < list->model()->rowCount(); ++r)
-        listed << list->model()->keyAt(r);
-    if (const int r = int(listed.indexOf(choice)); r >= 0) {
-        list->list()->setCurrentIndex(list->model()->index(r, 0));
-        list->pick();
-    }
-    list->close();
-    if (QWidget* opener = list->parentWidget()) {
-        opener->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(opener->window()))
-            QTest::qFail("the opener is not active again", __FILE__, __LINE__);
-    }
-    return listed;
 }
 
 // A fixture database with the products, messages recorded and every pick

@@ -10,6 +10,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/Startup.h"
 #include "documents/ui/DocumentDialog.h"
+#include "masterdata/ui/picklists/PickListWindow.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -63,6 +64,30 @@ inline double current(const QString& warehouse, const QString& code)
 {
     return db::scalar(u"SELECT 当前库存量 FROM 分仓期初 WHERE 仓库名称 = ? AND 货品编码 = ?"_s, {warehouse, code})
         .toDouble();
+}
+
+// Picks `choice` in a pick list when it is listed and closes the list; its
+// opener is active again, as on the desktop. Returns the keys it listed.
+inline QStringList pickIn(QWidget* w, const QString& choice)
+{
+    auto* list = dynamic_cast<masterdata::ui::PickListWindow*>(w);
+    if (!list) {
+        QTest::qFail("not a pick list", __FILE__, __LINE__);
+        return {};
+    }
+    list->show();
+    const QStringList listed = keysOf(list->model());
+    if (const int r = int(listed.indexOf(choice)); r >= 0) {
+        list->list()->setCurrentIndex(list->model()->index(r, 0));
+        list->pick();
+    }
+    list->close();
+    if (QWidget* opener = list->parentWidget()) {
+        opener->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(opener->window()))
+            QTest::qFail("the opener is not active again", __FILE__, __LINE__);
+    }
+    return listed;
 }
 
 // The window of a kind, shown and active, as its opener shows it; `Window`

@@ -8,7 +8,6 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/report/ReportPreview.h"
 #include "documents/DocumentForms.h"
-#include "masterdata/ui/picklists/PickListWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -758,20 +757,7 @@ private slots:
         vrmx::ui::ModalRecorder modals;
         QStringList listed;
         QString choice;
-        modals.onModal = [&](QWidget* w) {
-            auto* list = dynamic_cast<masterdata::ui::PickListWindow*>(w);
-            QVERIFY(list);
-            list->show();
-            listed.clear();
-            for (int row = 0; row < list->model()->rowCount(); ++row)
-                listed << list->model()->keyAt(row);
-            const int row = int(listed.indexOf(choice));
-            if (row >= 0) {
-                list->list()->setCurrentIndex(list->model()->index(row, 0));
-                list->pick();
-            }
-            list->close();
-        };
+        modals.onModal = [&](QWidget* w) { listed = pickIn(w, choice); };
         {
             DocWin d(u"采购退货"_s);
             d.click(u"CMD新增"_s);

@@ -51,13 +51,7 @@ struct ListWindow {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
-    QStringList codes()
-    {
-        QStringList c;
-        for (int r = 0; r < w.model()->rowCount(); ++r)
-            c << w.model()->keyAt(r);
-        return c;
-    }
+    QStringList codes() { return test::keysOf(w.model()); }
     void click(const char* name) { QTest::mouseClick(w.findChild<QToolButton*>(QString::fromUtf8(name)), Qt::LeftButton); }
     QTableView* grid() { return w.findChild<QTableView*>(QStringLiteral("MSF")); }
     void chooseCategory(const QString& text)

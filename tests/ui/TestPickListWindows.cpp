@@ -162,13 +162,7 @@ struct Picker {
     template <typename T = QWidget> T* get(const char* name) const { return w->findChild<T*>(QString::fromUtf8(name)); }
     QLineEdit* box(int n) const { return get<QLineEdit>(qPrintable(QStringLiteral("Text%1").arg(n))); }
     QTableView* list() const { return w->list(); }
-    QStringList keys() const
-    {
-        QStringList k;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            k << w->model()->keyAt(r);
-        return k;
-    }
+    QStringList keys() const { return test::keysOf(w->model()); }
     void choose(int row) const
     {
         const QRect cell = list()->visualRect(list()->model()->index(row, 0));

@@ -1,6 +1,7 @@
 #include "support/ui/UiTestSupport.h"
 
 #include "core/ui/report/ReportPreview.h"
+#include "masterdata/KeyedListModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,14 @@ void selectIn(QWidget* treeWidget, int row)
 {
     auto* list = qobject_cast<QTreeWidget*>(treeWidget);
     list->setCurrentItem(list->topLevelItem(row));
+}
+
+QStringList keysOf(const masterdata::KeyedListModel* model)
+{
+    QStringList keys;
+    for (int r = 0; r < model->rowCount(); ++r)
+        keys << model->keyAt(r);
+    return keys;
 }
 
 } // namespace vrmx::test

@@ -16,6 +16,10 @@ class QPrintPreviewDialog;
 class QPushButton;
 class QWidget;
 
+namespace vrmx::masterdata {
+class KeyedListModel;
+}
+
 namespace vrmx::test {
 
 // Saves a picture of a widget as <name>.png into the folder named by the
@@ -39,6 +43,8 @@ private:
 // The first column of a QTreeWidget's items, and making one current.
 QStringList listedIn(QWidget* treeWidget);
 void selectIn(QWidget* treeWidget, int row);
+// The keys of a list model's rows, in its order.
+QStringList keysOf(const masterdata::KeyedListModel* model);
 
 // A window under test, shown and active as its opener shows it; its
 // controls by object name.
