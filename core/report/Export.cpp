@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Refusal.h"
 #include "core/report/Busy.h"
+#include "core/report/ReportFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,8 +153,7 @@ private:
 
 } // namespace
 
-ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet,
-                           const QStringList& dates)
+ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet)
 {
     Query q(sql);
     for (int i = 0; i < int(params.size()); ++i)
@@ -176,7 +176,7 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
     std::vector<bool> isDate(columns);
     for (int c = 0; c < columns; ++c) {
         const QString name = q.columnName(c);
-        isDate[c] = dates.contains(name.trimmed(), Qt::CaseInsensitive);
+        isDate[c] = isDateColumn(name);
         worksheet_write_string(ws, 0, lxw_col_t(c), name.toUtf8().constData(), nullptr);
         if (isDate[c])
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 11, nullptr);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/report/ReportFormat.h"
 #include "core/report/ReportSource.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace vrmx::report {
 
@@ -24,8 +22,7 @@ struct ExportResult {
 // cannot hold (a sheet name over 31 characters or with [ ] : * ? / \, a text
 // over 32 767 characters, more than 1 048 575 records) and DbError for a
 // select the database rejects.
-ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet,
-                           const QStringList& dates = dateColumns());
+ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet);
 
 // Where exports go. With the environment variable VRMX_EXPORT_DIR set (tests,
 // checks): that folder, and the workbooks are not opened. Otherwise a private

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 
@@ -176,15 +177,10 @@ QString shortDate(const QDate& date)
     return date.isValid() ? chinese.toString(date, QLocale::ShortFormat) : QString();
 }
 
-const QStringList& dateColumns()
-{
-    static const QStringList names{QStringLiteral("日期"), QStringLiteral("开单日期")};
-    return names;
-}
-
 bool isDateColumn(const QString& name)
 {
-    return dateColumns().contains(name.trimmed(), Qt::CaseInsensitive);
+    static const QStringList names{QStringLiteral("日期"), QStringLiteral("开单日期")};
+    return names.contains(name.trimmed(), Qt::CaseInsensitive);
 }
 
 bool numberOf(const QVariant& value, double* out)

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 namespace vrmx::report {
@@ -23,9 +22,8 @@ QString formatNumber(double value, const QString& format);
 // A date in the short form of the printouts and captions: "2024/3/5".
 QString shortDate(const QDate& date);
 
-// The columns that hold dates. SQLite hands dates back as 'YYYY-MM-DD'
-// texts, so printouts and exports recognise them by name.
-const QStringList& dateColumns();
+// Whether a column holds dates ("日期", "开单日期"). SQLite hands dates back
+// as 'YYYY-MM-DD' texts, so printouts and exports recognise them by name.
 bool isDateColumn(const QString& name);
 
 // The text a bound field or a sum shows: Null → empty; a date column's
