@@ -16,21 +16,21 @@ using L = PrintLayout;
 // Titles are the printouts' own texts, not the business types: "借货入库"
 // prints "借入单", "库存盘点" "盘点单".
 constexpr std::array<PrintForm, 15> kForms{{
-    {u"采购收货", L::InOut, u"采购收货单", u"供货单位：", nullptr, nullptr, nullptr},
-    {u"采购退货", L::InOut, u"采购退货单", u"供货单位：", nullptr, nullptr, nullptr},
-    {u"销售出货", L::Sales, u"销售提货单", nullptr, nullptr, nullptr, nullptr},
-    {u"销售退货", L::Sales, u"销售退货单", nullptr, nullptr, nullptr, nullptr},
-    {u"库存盘点", L::InOut, u"盘点单", u"", nullptr, nullptr, nullptr},
-    {u"借货入库", L::InOut, u"借入单", u"借入单位：", nullptr, nullptr, nullptr},
-    {u"借入还出", L::InOut, u"借入还出单", u"还出单位：", nullptr, nullptr, nullptr},
-    {u"借货出库", L::InOut, u"借出单", u"借出单位：", nullptr, nullptr, nullptr},
-    {u"借出还入", L::InOut, u"借出还入单", u"还入单位：", nullptr, nullptr, nullptr},
-    {u"仓库调拨", L::InOut, u"调拨单", u"调入仓：", u"调出仓：", nullptr, nullptr},
-    {u"货品组装", L::Assembly, u"组装单", nullptr, nullptr, u"组装货品", u"组装数量"},
-    {u"货品拆卸", L::Assembly, u"拆卸单", nullptr, nullptr, u"拆卸货品", u"拆卸数量"},
-    {u"领用出库", L::InOut, u"领用出库单", u"领用部门：", nullptr, nullptr, nullptr},
-    {u"领用退回", L::InOut, u"领用退回单", u"领用部门：", nullptr, nullptr, nullptr},
-    {u"产品入库", L::InOut, u"产品入库单", u"生产部门：", nullptr, nullptr, nullptr},
+    {u"采购收货", u"采购收货单", u"供货单位：", nullptr, nullptr, nullptr},
+    {u"采购退货", u"采购退货单", u"供货单位：", nullptr, nullptr, nullptr},
+    {u"销售出货", u"销售提货单", nullptr, nullptr, nullptr, nullptr},
+    {u"销售退货", u"销售退货单", nullptr, nullptr, nullptr, nullptr},
+    {u"库存盘点", u"盘点单", u"", nullptr, nullptr, nullptr},
+    {u"借货入库", u"借入单", u"借入单位：", nullptr, nullptr, nullptr},
+    {u"借入还出", u"借入还出单", u"还出单位：", nullptr, nullptr, nullptr},
+    {u"借货出库", u"借出单", u"借出单位：", nullptr, nullptr, nullptr},
+    {u"借出还入", u"借出还入单", u"还入单位：", nullptr, nullptr, nullptr},
+    {u"仓库调拨", u"调拨单", u"调入仓：", u"调出仓：", nullptr, nullptr},
+    {u"货品组装", u"组装单", nullptr, nullptr, u"组装货品", u"组装数量"},
+    {u"货品拆卸", u"拆卸单", nullptr, nullptr, u"拆卸货品", u"拆卸数量"},
+    {u"领用出库", u"领用出库单", u"领用部门：", nullptr, nullptr, nullptr},
+    {u"领用退回", u"领用退回单", u"领用部门：", nullptr, nullptr, nullptr},
+    {u"产品入库", u"产品入库单", u"生产部门：", nullptr, nullptr, nullptr},
 }};
 
 QString text(const char16_t* s)
@@ -42,6 +42,13 @@ void setIf(report::Layout& rp, int section, int control, const char16_t* caption
 {
     if (caption)
         rp.section(section).control(control).setCaption(text(caption));
+}
+
+// The sales kinds print on RP销售单, assembly and disassembly on RP组装拆卸,
+// every other kind on RP出入库单.
+PrintLayout printLayoutOf(const BusinessKind& kind)
+{
+    return kind.hasProductRow() ? L::Assembly : kind.isSales() ? L::Sales : L::InOut;
 }
 
 report::Layout designed(PrintLayout layout)
@@ -97,8 +104,9 @@ QString productAmount(const QString& cost, const QString& quantity)
 report::Layout documentLayout(const BusinessKind& kind, const QString& companyName, const ProductBoxes& product)
 {
     const PrintForm& f = printFormOf(kind);
-    report::Layout rp = designed(f.layout);
-    if (f.layout == L::Assembly) {
+    const PrintLayout layout = printLayoutOf(kind);
+    report::Layout rp = designed(layout);
+    if (layout == L::Assembly) {
         rp.section(1).control(1).setCaption(companyName + text(f.title));
         report::Section& head = rp.section(3);
         head.control(1).setCaption(product.name);
@@ -119,7 +127,7 @@ report::Layout documentLayout(const BusinessKind& kind, const QString& companyNa
 
 report::Recordset openDocument(const BusinessKind& kind, const QString& number)
 {
-    return report::DE1().open(printCommand(printFormOf(kind).layout),
+    return report::DE1().open(printCommand(printLayoutOf(kind)),
                               QStringLiteral("SELECT * FROM 库存业务货品明细查询 WHERE 单号 = ?"), {number});
 }
 

@@ -17,7 +17,6 @@ enum class PrintLayout { InOut, Sales, Assembly };
 // control as designed.
 struct PrintForm {
     const char16_t* typeText;         // the kind's 业务类型
-    PrintLayout layout;
     const char16_t* title;            // (1, 2); for assembly and disassembly what follows the company name in (1, 1)
     const char16_t* partnerCaption;   // (3, 21) of RP出入库单
     const char16_t* warehouseCaption; // (5, 14) of RP出入库单
