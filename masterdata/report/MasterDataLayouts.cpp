@@ -23,16 +23,18 @@ void ruleAsTableRow(Section& s, int width, std::initializer_list<int> edges)
         s.vline(x, 0, s.height());
 }
 
-// "第 n 页 共 m 页" in six boxes whose left edges are given.
-void pageNumbers(Section& s, std::initializer_list<int> lefts, int width, Align number)
+// "第 n 页 共 m 页" in six boxes of 567 twips whose left edges are given; the
+// numbers centred.
+void pageNumbers(Section& s, std::initializer_list<int> lefts)
 {
+    constexpr int kBox = 567;
     const auto* x = lefts.begin();
-    s.label(x[0], 0, width, 255, QStringLiteral("第")).setAlign(Align::Right);
-    s.label(x[1], 0, width, 255, QStringLiteral("%p")).setAlign(number);
-    s.label(x[2], 0, width, 255, QStringLiteral("页")).setAlign(Align::Left);
-    s.label(x[3], 0, width, 255, QStringLiteral("共")).setAlign(Align::Right);
-    s.label(x[4], 0, width, 255, QStringLiteral("%P")).setAlign(number);
-    s.label(x[5], 0, width, 255, QStringLiteral("页")).setAlign(Align::Left);
+    s.label(x[0], 0, kBox, 255, QStringLiteral("第")).setAlign(Align::Right);
+    s.label(x[1], 0, kBox, 255, QStringLiteral("%p"));
+    s.label(x[2], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
+    s.label(x[3], 0, kBox, 255, QStringLiteral("共")).setAlign(Align::Right);
+    s.label(x[4], 0, kBox, 255, QStringLiteral("%P"));
+    s.label(x[5], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
 }
 
 } // namespace
@@ -79,7 +81,7 @@ Layout RP货品清单()
     ruleAsTableRow(foot, kWidth, {0, kWidth});
 
     Section& pageFoot = rp.section(SectionKind::PageFooter).setHeight(255);
-    pageNumbers(pageFoot, {4535, 5103, 5669, 6236, 6803, 7370}, 567, Align::Center);
+    pageNumbers(pageFoot, {4535, 5103, 5669, 6236, 6803, 7370});
     return rp;
 }
 
@@ -128,7 +130,7 @@ Layout RP来往单位()
     detail.hline(0, 3402, kWidth);
 
     Section& pageFoot = rp.section(SectionKind::PageFooter).setHeight(255);
-    pageNumbers(pageFoot, {3968, 4536, 5102, 5669, 6236, 6803}, 567, Align::Center);
+    pageNumbers(pageFoot, {3968, 4536, 5102, 5669, 6236, 6803});
     return rp;
 }
 
