@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -51,13 +52,13 @@ BusyWindow::BusyWindow()
     setWindowIcon(QIcon(QPixmap(clipResource())));
     setFixedSize(kClientWidth, kClientHeight);
 
-    m_label1 = new QLabel(QStringLiteral("正在汇总数据请稍候......"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->move(86, 53);
-    m_label1->adjustSize();
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setGeometry(4, 84, 306, 20);
+    auto* label1 = new QLabel(QStringLiteral("正在汇总数据请稍候......"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->move(86, 53);
+    label1->adjustSize();
+    auto* label2 = new QLabel(this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(4, 84, 306, 20);
 
     m_animate.setParent(this);
     m_animate.Move(15, 10);

@@ -2,10 +2,7 @@
 
 #include "core/ui/report/CAnimate.h"
 
-#include <QPointer>
 #include <QWidget>
-
-class QLabel;
 
 namespace vrmx {
 
@@ -20,8 +17,6 @@ public:
     CAnimate& animation() { return m_animate; }
 
 private:
-    QLabel* m_label1;
-    QLabel* m_label2;
     CAnimate m_animate;
 };
 
