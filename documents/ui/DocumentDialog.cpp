@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DocNumber.h"
-#include "core/Format.h"
 #include "core/Session.h"
 #include "core/engine/LineRoutines.h"
 #include "core/ui/FormLayout.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -487,7 +485,6 @@ void DocumentDialog::initGrid()
     engine::Init表格(*this);
     if (!m_form.quantityHeading().isEmpty())
         m_grid.setText(0, 4, m_form.quantityHeading());
-    afterInitGrid();
 }
 
 void DocumentDialog::norec(bool ISTrue)
@@ -616,7 +613,6 @@ void DocumentDialog::MSF_Click(int row, int col)
 {
     if (m_grid.rows() == 1)
         return;
-    m_editor->remember(row, col);
     const bool opens = col == 4 || (col == 3 && m_form.priceOpens());
     if (opens)
         m_editor->open(row, col);

@@ -52,7 +52,6 @@ public:
 
     enum class State { Browse, Adding, Editing };
     State state() const { return m_state; }
-    const DocumentForm& form() const { return m_form; }
     const BusinessKind& kind() const { return m_form.businessKind(); }
 
     // engine::DocumentWindow
@@ -74,8 +73,6 @@ protected:
 
     // Hooks for the windows built on this template (assembly and
     // disassembly). Each runs at the point its name gives.
-    // After every reset of the grid to its heading row.
-    virtual void afterInitGrid() {}
     // After a stored document's header and lines are shown on opening,
     // paging and cancelling (not after a save).
     virtual void showStored(const QString& number) { Q_UNUSED(number) }

@@ -1,6 +1,5 @@
 #include "documents/ui/FocusGate.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>

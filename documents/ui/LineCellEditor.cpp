@@ -1,6 +1,5 @@
 #include "documents/ui/LineCellEditor.h"
 
-#include "core/Refusal.h"
 #include "core/ui/Messages.h"
 #include "core/ui/engine/QtLineGrid.h"
 #include "documents/CellInput.h"
@@ -27,15 +26,10 @@ LineCellEditor::LineCellEditor(vrmx::ui::QtLineGrid& grid, QWidget* window)
     hide();
 }
 
-void LineCellEditor::remember(int row, int col)
+void LineCellEditor::open(int row, int col)
 {
     m_row = row;
     m_col = col;
-}
-
-void LineCellEditor::open(int row, int col)
-{
-    remember(row, col);
     const QRect cell = m_table->visualRect(m_table->model()->index(row - 1, col));
     const QPoint origin = m_table->viewport()->mapTo(parentWidget(), cell.topLeft());
     setGeometry(QRect(origin, cell.size()));

@@ -4,8 +4,6 @@
 
 #include <QLineEdit>
 
-#include <functional>
-
 class QTableWidget;
 
 namespace vrmx::ui {
@@ -37,11 +35,6 @@ public:
     // Closes the box without writing (the window drops what was entered).
     void discard();
 
-    int editRow() const { return m_row; }
-    int editCol() const { return m_col; }
-    // Remembers the clicked cell; every click on a grid with lines does.
-    void remember(int row, int col);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -52,7 +45,7 @@ private:
 
     vrmx::ui::QtLineGrid& m_grid;
     QTableWidget* m_table;
-    int m_row = 0;  // EditRow, EditCol
+    int m_row = 0;  // the cell the box was opened over
     int m_col = 0;
     bool m_negatives = false;
     bool m_busy = false;  // inside a check or commit: focus moves are ours
