@@ -10,8 +10,6 @@
 #include "support/ExternalTools.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -634,10 +632,7 @@ private slots:
         const QStringList printed = QDir(pdfs.path()).entryList({u"RP组装拆卸*.pdf"_s});
         QCOMPARE(printed.size(), 1);
         const QString pdf = pdfs.filePath(printed.first());
-        QProcess p;
-        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        QVERIFY(p.waitForFinished(60000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(u"[ \\t]"_s));
+        const QString text = pdfText(pdf);
         QVERIFY2(text.contains(u"华东五金有限公司组装单"_s), qPrintable(text));
         QVERIFY2(text.contains(u"3.33333333333333"_s), qPrintable(text));
         QVERIFY2(text.contains(u"组合柜"_s) && text.contains(u"ZZ-2024-03-07-0001"_s), qPrintable(text));

@@ -8,10 +8,10 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/report/ReportPreview.h"
 #include "documents/DocumentForms.h"
+#include "support/ExternalTools.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -831,10 +831,7 @@ private slots:
         QVERIFY(r.messages.isEmpty());
         const QStringList files = QDir(pdfs.path()).entryList({u"*.pdf"_s});
         QCOMPARE(files.size(), 1);
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdfs.filePath(files.first()), u"-"_s});
-        QVERIFY(text.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(u"CG-2024-03-05-0002"_s));
+        QVERIFY(pdfText(pdfs.filePath(files.first())).contains(u"CG-2024-03-05-0002"_s));
     }
 
     // ------------------------------------------------------------ opened by the main window

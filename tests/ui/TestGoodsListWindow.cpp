@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -271,10 +270,7 @@ private slots:
         // The printout holds every goods item the user may see, grouped by category.
         const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP货品清单-1.pdf"));
         QVERIFY(QFile::exists(pdf));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = test::pdfText(pdf);
         QVERIFY(printed.contains(QStringLiteral("货品清单")));
         QVERIFY(printed.contains(QStringLiteral("A1")) && printed.contains(QStringLiteral("A2")));
         QVERIFY(!printed.contains(QStringLiteral("B1")));
@@ -283,14 +279,13 @@ private slots:
         // The export holds what the grid shows.
         const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});
         QCOMPARE(books.size(), 1);
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
-                                 "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
-                  QDir(out.path()).filePath(books.first())});
-        QVERIFY(py.waitForFinished(30000));
-        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const QString book = test::runProgram(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
+                            "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
+             QDir(out.path()).filePath(books.first())});
+        const QStringList lines = book.trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lines, (QStringList{"货品资料", "货品编码|品名规格|货品类别|计量单位|库存平均价|总库存量|库存总金额",
                                      "A1|螺丝_M3|五金|个|2.50|4|10.00"}));
     }
