@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Session.h"
+#include "documents/DocumentForms.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ QString listSql(const BusinessKind& kind, bool everyWarehouse)
             sql += QStringLiteral(" OR 对方单位 IN %1").arg(mine);
         sql += QLatin1Char(')');
     }
-    sql += &kind == &kinds::purchaseReceipt() ? QStringLiteral(" ORDER BY 单号, rowid") : QStringLiteral(" ORDER BY rowid");
+    sql += formOf(kind).sortedByNumber ? QStringLiteral(" ORDER BY 单号, rowid") : QStringLiteral(" ORDER BY rowid");
     return sql;
 }
 
