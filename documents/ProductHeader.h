@@ -28,7 +28,6 @@ struct ProductForm {
     // next 新增 (the disassembly).
     bool dateLockedWhileEditing;
 
-    const BusinessKind& businessKind() const { return *kind; }
     QString productLabel() const { return QString::fromUtf16(productLabelText); }
     QString quantityLabel() const { return QString::fromUtf16(quantityLabelText); }
 };
