@@ -108,25 +108,27 @@ std::optional<Refusal> stockRefusal(const SaveRequest& r, int stopAt,
     return std::nullopt;
 }
 
-// What the new version of the document does to the stock of `code` in the
-// warehouse it is saved to (the figure the recomputation included).
-double ownEffect(const SaveRequest& r, const QString& code)
+// What the new version of the document does to the stock of each of its
+// goods codes (by sameKey) in the warehouse it is saved to: the figures the
+// recomputation included.
+QHash<QString, double> ownEffects(const SaveRequest& r)
 {
     const BusinessKind& k = *r.kind;
-    const QString key = sameKey(code);
     const bool intoItself = k.counterparty == Counterparty::DestinationWarehouse
                             && sameKey(r.partner) == sameKey(r.warehouse);
-    double effect = 0;
+    QHash<QString, double> effects;
     for (const DocLine& l : r.lines) {
-        if (l.code.isEmpty() || sameKey(l.code) != key)
+        if (l.code.isEmpty())
             continue;
+        double& effect = effects[sameKey(l.code)];
         effect += k.direction == Direction::In ? *l.quantity : -*l.quantity;
         if (intoItself)
             effect += *l.quantity;
     }
-    if (k.hasProductRow() && sameKey(r.productCode) == key)
-        effect += k.productDirection() == Direction::In ? r.productQuantity : -r.productQuantity;
-    return effect;
+    if (k.hasProductRow())
+        effects[sameKey(r.productCode)] += k.productDirection() == Direction::In ? r.productQuantity
+                                                                                   : -r.productQuantity;
+    return effects;
 }
 
 // The stored version of an edited document, read before it is renumbered.
@@ -290,11 +292,12 @@ SaveResult saveInTransaction(const SaveRequest& r)
     // recomputation found minus what the new version itself did; a pair that
     // had no stock row before had no stock.
     if (checkStock) {
+        const QHash<QString, double> effects = ownEffects(r);
         const auto available = [&](const QString& code) {
             const Recomputation::Pair p = plan.pair(code, r.warehouse);
             if (!p.existedBefore || !p.stock)
                 return 0.0;
-            return *p.stock - ownEffect(r, code);
+            return *p.stock - effects.value(sameKey(code));
         };
         if (auto refusal = stockRefusal(r, int(r.lines.size()), available))
             throw RefusalError(*refusal);
