@@ -30,20 +30,9 @@ ListQuery visible(const QString& columns)
     q.table = QStringLiteral("货品资料");
     q.key = QStringLiteral("货品编码");
     const Session& s = Session::app();
-    if (!s.isAdmin()) {
-        q.where = QStringLiteral("默认仓库 IN (SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
-        q.params.push_back(s.YHname);
-    }
+    if (!s.isAdmin())
+        q.addCondition(QStringLiteral("默认仓库 IN (SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)"), {s.YHname});
     return ordered(q);
-}
-
-void addCondition(ListQuery& q, const QString& condition, const SqlValue& value)
-{
-    if (!q.where.isEmpty())
-        q.where += QStringLiteral(" AND ");
-    q.where += condition;
-    q.params.push_back(value);
-    q = ordered(q);
 }
 
 bool isCategory(const QString& category)
@@ -68,8 +57,8 @@ ListQuery categoryQuery(const QString& category)
 {
     ListQuery q = visible(ListColumns);
     if (isCategory(category))
-        addCondition(q, QStringLiteral("货品类别 = ?"), category);
-    return q;
+        q.addCondition(QStringLiteral("货品类别 = ?"), {category});
+    return ordered(q);
 }
 
 ListQuery printQuery()
@@ -85,16 +74,15 @@ ListQuery afterDeleteQuery()
 ListQuery searchQuery(const Search& search)
 {
     ListQuery q = visible(ListColumns);
-    const QString like = QStringLiteral(" LIKE ?") + QString::fromLatin1(db::LikeEscape);
     if (!search.code.isEmpty())
-        addCondition(q, QStringLiteral("货品编码") + like, db::likeContains(search.code));
+        q.addContains(QStringLiteral("货品编码"), search.code);
     if (!search.name.isEmpty())
-        addCondition(q, QStringLiteral("品名规格") + like, db::likeContains(search.name));
+        q.addContains(QStringLiteral("品名规格"), search.name);
     if (!search.category.isEmpty())
-        addCondition(q, QStringLiteral("货品类别") + like, db::likeContains(search.category));
+        q.addContains(QStringLiteral("货品类别"), search.category);
     if (isCategory(search.listCategory))
-        addCondition(q, QStringLiteral("货品类别 = ?"), search.listCategory);
-    return q;
+        q.addCondition(QStringLiteral("货品类别 = ?"), {search.listCategory});
+    return ordered(q);
 }
 
 QStringList categories()

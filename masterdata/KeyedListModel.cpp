@@ -36,6 +36,19 @@ Query ListQuery::run() const
     return q;
 }
 
+void ListQuery::addCondition(const QString& condition, std::initializer_list<SqlValue> values)
+{
+    if (!where.isEmpty())
+        where += QStringLiteral(" AND ");
+    where += condition;
+    params.insert(params.end(), values);
+}
+
+void ListQuery::addContains(const QString& column, const QString& text)
+{
+    addCondition(column + QStringLiteral(" LIKE ?") + QLatin1String(db::LikeEscape), {db::likeContains(text)});
+}
+
 KeyedListModel::KeyedListModel(QObject* parent) : KeyedListModel(Style{}, parent) {}
 
 KeyedListModel::KeyedListModel(Style style, QObject* parent)
@@ -99,16 +112,15 @@ const KeyedListModel::Row& KeyedListModel::load(int row) const
     for (int r = row; r < m_keys.size() && block.size() < BlockSize; ++r)
         if (!m_rows.contains(m_keys.at(r)) && !block.contains(m_keys.at(r)))
             block << m_keys.at(r);
+    // The list's own condition and the block's keys, in no particular order.
+    ListQuery rows = m_query;
+    if (!rows.where.isEmpty())
+        rows.where = QStringLiteral("(%1)").arg(rows.where);
     QStringList marks(block.size(), QStringLiteral("?"));
-    QString condition = QStringLiteral("%1 IN (%2)").arg(m_query.key, marks.join(QLatin1Char(',')));
-    if (!m_query.where.isEmpty())
-        condition = QStringLiteral("(%1) AND %2").arg(m_query.where, condition);
-    Query q(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_query.columns, m_query.table, condition));
-    int i = 1;
-    for (const SqlValue& v : m_query.params)
-        q.bind(i++, v);
-    for (const QString& k : block)
-        q.bind(i++, k);
+    rows.addCondition(QStringLiteral("%1 IN (%2)").arg(rows.key, marks.join(QLatin1Char(','))));
+    rows.params.insert(rows.params.end(), block.cbegin(), block.cend());
+    rows.orderBy.clear();
+    Query q = rows.run();
     QHash<QString, Row> read;
     while (q.next()) {
         Row r;

@@ -24,6 +24,11 @@ struct ListQuery {
     QString fullSql() const;
     // The query run with its values bound.
     Query run() const;
+
+    // Adds a condition (joined by AND) with the values of its "?" placeholders.
+    void addCondition(const QString& condition, std::initializer_list<SqlValue> values = {});
+    // Adds "`column` contains `text`", every character of the text taken literally.
+    void addContains(const QString& column, const QString& text);
 };
 
 // A read-only table model over a ListQuery for lists of any length. Loading

@@ -10,16 +10,6 @@ namespace {
 const QString Table = QStringLiteral("来往单位资料");
 const QString Name = QStringLiteral("单位名称");
 
-ListQuery baseList()
-{
-    ListQuery q;
-    q.columns = Name;
-    q.table = Table;
-    q.key = Name;
-    q.orderBy = QStringLiteral("单位类别, rowid");
-    return q;
-}
-
 SqlValue textOrNull(const QString& s)
 {
     return s.isEmpty() ? SqlValue() : SqlValue(s);
@@ -34,16 +24,20 @@ QStringList columns()
 
 ListQuery listQuery()
 {
-    return baseList();
+    ListQuery q;
+    q.columns = Name;
+    q.table = Table;
+    q.key = Name;
+    q.orderBy = QStringLiteral("单位类别, rowid");
+    return q;
 }
 
 ListQuery searchQuery(const QString& column, const QString& value)
 {
     if (!columns().contains(column))
         throw DbError(QStringLiteral("来往单位资料中没有字段“%1”").arg(column));
-    ListQuery q = baseList();
-    q.where = db::ident(column) + QStringLiteral(" LIKE ?") + QString::fromLatin1(db::LikeEscape);
-    q.params.push_back(db::likeContains(value));
+    ListQuery q = listQuery();
+    q.addContains(db::ident(column), value);
     return q;
 }
 

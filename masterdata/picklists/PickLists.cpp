@@ -17,33 +17,23 @@ const QStringList GoodsFilterColumns {
     QStringLiteral("货品编码"), QStringLiteral("货品条码"), QStringLiteral("品名规格")};
 const QStringList PartnerFilterColumns {QStringLiteral("单位名称"), QStringLiteral("地址"), QStringLiteral("联系人")};
 
-void addCondition(ListQuery& q, const QString& condition, std::vector<SqlValue> values = {})
-{
-    if (!q.where.isEmpty())
-        q.where += QStringLiteral(" AND ");
-    q.where += condition;
-    for (SqlValue& v : values)
-        q.params.push_back(std::move(v));
-}
-
-// The filter's text contained in its box's column, bound as a literal pattern.
+// The filter's text contained in its box's column.
 void addFilter(ListQuery& q, const QStringList& columns, const Filter& filter)
 {
     if (filter.box < 0 || filter.box >= columns.size())
         return;
-    addCondition(q, db::ident(columns.at(filter.box)) + QStringLiteral(" LIKE ?") + QLatin1String(db::LikeEscape),
-        {db::likeContains(filter.text)});
+    q.addContains(db::ident(columns.at(filter.box)), filter.text);
 }
 
 ListQuery goods(const QString& columns, const QString& table, const Filter& filter,
-    const QString& condition = QString(), std::vector<SqlValue> values = {})
+    const QString& condition = QString(), std::initializer_list<SqlValue> values = {})
 {
     ListQuery q;
     q.columns = columns;
     q.table = table;
     q.key = GoodsKey;
     if (!condition.isEmpty())
-        addCondition(q, condition, std::move(values));
+        q.addCondition(condition, values);
     addFilter(q, GoodsFilterColumns, filter);
     // By code: all goods, or those whose code matches, come fastest from the
     // code's index; other conditions scan the table and sort what matches
@@ -82,9 +72,9 @@ ListQuery partnerQuery(Counterparty partners, const Filter& filter)
     q.key = QStringLiteral("单位名称");
     q.orderBy = QStringLiteral("rowid");
     if (partners == Counterparty::Supplier)
-        addCondition(q, QStringLiteral("单位类别 <> '客户'"));
+        q.addCondition(QStringLiteral("单位类别 <> '客户'"));
     else if (partners == Counterparty::Customer)
-        addCondition(q, QStringLiteral("单位类别 <> '供应商'"));
+        q.addCondition(QStringLiteral("单位类别 <> '供应商'"));
     addFilter(q, PartnerFilterColumns, filter);
     return q;
 }
@@ -99,7 +89,7 @@ ListQuery warehouseGoodsQuery(const QString& warehouse, const Filter& filter)
     ListQuery q = goods(QStringLiteral("货品编码, 货品条码, 品名规格, 计量单位, 当前库存量"),
         QStringLiteral("分仓期初查询"), filter, QStringLiteral("仓库名称 = ?"), {warehouse});
     if (!dbprop::get(dbprop::AllowNegativeStock))
-        addCondition(q, QStringLiteral("当前库存量 > 0"));
+        q.addCondition(QStringLiteral("当前库存量 > 0"));
     return q;
 }
 
