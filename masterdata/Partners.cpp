@@ -57,11 +57,6 @@ std::optional<PartnerRecord> load(const QString& name)
     return r;
 }
 
-bool any()
-{
-    return db::exists(QStringLiteral("SELECT 1 FROM 来往单位资料"));
-}
-
 void save(const std::optional<QString>& originalName, const PartnerRecord& record, const RecordLock* lock)
 {
     // Only the table's own columns are written, named from its definition.

@@ -31,7 +31,6 @@ ListQuery searchQuery(const QString& column, const QString& value);
 QStringList names(const ListQuery& query);
 
 std::optional<PartnerRecord> load(const QString& name);
-bool any();
 
 // Writes a new partner (originalName empty) or changes one, in one
 // transaction in which the editor's lock is confirmed. DbError on refusal

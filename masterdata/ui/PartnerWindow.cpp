@@ -11,8 +11,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,9 +159,8 @@ bool PartnerWindow::event(QEvent* e)
     if (e->type() == QEvent::Show && m_firstActivation) {
         m_firstActivation = false;
         vrmx::ui::guarded(this, [this] {
-            if (partners::any())
-                viewdata(partners::listQuery());
-            else
+            viewdata(partners::listQuery());
+            if (listed() == 0)
                 Norecord(true);
         });
     }
@@ -317,12 +314,12 @@ void PartnerWindow::Cmddel_Click()
         vrmx::ui::show(e.message(), QString(), MsgIcon::Information, vrmx::ui::Buttons::Ok, this);
         return;
     }
-    if (!partners::any()) {
+    viewdata(partners::listQuery());
+    if (listed() == 0) {
         EditMode(false);
         Norecord(true);
         showRecord(std::nullopt);
     }
-    viewdata(partners::listQuery());
 }
 
 void PartnerWindow::Command2_Click()

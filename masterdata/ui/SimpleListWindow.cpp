@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,9 +108,8 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
 
     vrmx::ui::guarded(this, [this] {
         EditMode(false);
-        const QStringList keys = m_store.keys();
-        Norecord(keys.isEmpty());
         viewdata();
+        Norecord(m_list->topLevelItemCount() == 0);
     });
 }
 
@@ -240,9 +238,9 @@ void SimpleListWindow::CmdDel_Click()
     }
     m_current.reset();
     showRecord(std::nullopt);
-    if (m_store.keys().isEmpty())
-        Norecord(true);
     viewdata();
+    if (m_list->topLevelItemCount() == 0)
+        Norecord(true);
 }
 
 bool SimpleListWindow::confirmClose()
