@@ -468,16 +468,15 @@ void DocumentDialog::showCurrent(bool hook)
     const std::optional<DocumentHeader> h = m_list.header(m_pos);
     showHeader(h);
     initGrid();
-    if (h) {
-        engine::Fill明细(*this, h->number);
-        if (hook)
-            showStored(h->number);
-    } else {
+    if (!h) {
         m_total->clear();
+        return;
     }
+    engine::Fill明细(*this, h->number);
+    if (hook)
+        showStored(h->number);
     // A transfer seen through its destination is read-only for the user.
-    if (h)
-        m_edit->setEnabled(mayChange(h->warehouse));
+    m_edit->setEnabled(mayChange(h->warehouse));
 }
 
 void DocumentDialog::initGrid()
@@ -568,14 +567,16 @@ void DocumentDialog::CMD修改_Click()
     // The document is opened as it is stored now: another program may have
     // renumbered it since it was shown.
     std::optional<DocumentHeader> h;
+    QString failure = QStringLiteral("该单据已被删除，不能修改！");
     try {
         h = m_list.header(m_pos);
-        if (!h)
-            throw DbError(QStringLiteral("该单据已被删除，不能修改！"));
+    } catch (const DbError& e) {
+        failure = e.message();
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const DbError*>(&e);
-        vrmx::ui::show(d ? d->message() : QString::fromUtf8(e.what()), QString(), m_form.editFailureIcon,
-                       vrmx::ui::Buttons::Ok, this);
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!h) {
+        vrmx::ui::show(failure, QString(), m_form.editFailureIcon, vrmx::ui::Buttons::Ok, this);
         return;
     }
     if (h->number != m_number->text())
@@ -593,13 +594,7 @@ void DocumentDialog::CMD取消_Click()
     m_state = State::Browse;
     m_storedNumber.clear();
     applyState();
-    if (m_pos >= 0) {
-        showCurrent(true);
-    } else {
-        showHeader(std::nullopt);
-        initGrid();
-        m_total->clear();
-    }
+    showCurrent(true);
 }
 
 void DocumentDialog::DT日期_Change()
