@@ -241,15 +241,13 @@ void deleteGoods(const QString& code)
     t.commit();
 }
 
-std::optional<Refusal> checkNumber(const QString& text, const QString& notNumberText, bool allowNegative, double* value)
+std::optional<Refusal> checkNumber(const QString& text, const QString& notNumberText, bool allowNegative)
 {
     double v = 0;
     if (!fmt::parseNumber(text, &v))
         return Refusal{notNumberText, QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
     if (v < 0 && !allowNegative)
         return Refusal{QStringLiteral("不能输入负值！"), QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
-    if (value)
-        *value = v;
     return std::nullopt;
 }
 

@@ -102,9 +102,8 @@ void deleteGoods(const QString& code);
 
 // The checks of a typed number: not a number gives `notNumberText`, a
 // negative one "不能输入负值！" unless negatives are allowed; both under
-// "输入错误" with the exclamation icon. On success `value` is set.
-std::optional<Refusal> checkNumber(const QString& text, const QString& notNumberText, bool allowNegative,
-                                   double* value = nullptr);
+// "输入错误" with the exclamation icon.
+std::optional<Refusal> checkNumber(const QString& text, const QString& notNumberText, bool allowNegative);
 // The text for a header field and for a grid cell.
 inline const char16_t* const NotANumber = u"请输入正确的数值！";
 inline const char16_t* const NotAQuantity = u"请输入正确的数据！";

@@ -662,8 +662,6 @@ bool GoodsEditor::checkBeforeSave()
         return refuse(Refusal{QStringLiteral("请输入货品编码"), QString(), MsgIcon::Exclamation, QString()}, m_text[0]);
     if (m_text[2]->text().isEmpty())
         return refuse(Refusal{QStringLiteral("请输入品名规格"), QString(), MsgIcon::Exclamation, QString()}, m_text[2]);
-    if (m_text[5]->text().isEmpty())
-        m_text[5]->setText(QStringLiteral("0"));
     for (int i = 3; i <= 7; ++i)
         if (const auto r = checkField(i))
             return refuse(*r, m_text[size_t(i)]);
