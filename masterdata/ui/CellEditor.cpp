@@ -1,10 +1,10 @@
 #include "masterdata/ui/CellEditor.h"
 
 #include "core/ui/Messages.h"
+#include "masterdata/ui/Fields.h"
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
 #include <QTimer>
@@ -97,8 +97,7 @@ void CellEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A message box or another window taking the focus is no leaving.
-    if (m_inMessage || !isOpen() || event->reason() == Qt::ActiveWindowFocusReason
-        || event->reason() == Qt::PopupFocusReason)
+    if (m_inMessage || !isOpen() || !leavesForControl(event))
         return;
     if (m_cancel && QApplication::focusWidget() == m_cancel) {
         discard();

@@ -3,6 +3,7 @@
 #include "core/ui/FormLayout.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
@@ -63,6 +64,11 @@ void enterMovesOn(QWidget* window, std::initializer_list<QWidget*> boxes)
 {
     for (QWidget* box : boxes)
         box->installEventFilter(new EnterFilter(window, box));
+}
+
+bool leavesForControl(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 } // namespace vrmx::masterdata::ui

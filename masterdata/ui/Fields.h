@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+class QFocusEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -20,5 +21,9 @@ void placeBox(QWidget* box, int left, int top, int width, int height);
 bool enterMovesOn(QKeyEvent* event, QWidget* window);
 // Makes Enter in each of `boxes` move the focus on in `window`.
 void enterMovesOn(QWidget* window, std::initializer_list<QWidget*> boxes);
+
+// A box losing the focus to another control of its window, not to a message
+// box, another window or a popup.
+bool leavesForControl(const QFocusEvent* event);
 
 } // namespace vrmx::masterdata::ui

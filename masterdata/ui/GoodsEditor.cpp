@@ -104,11 +104,6 @@ QString cellText(const QTableWidget* grid, int row, int column)
     return item ? item->text() : QString();
 }
 
-bool leavesForControl(QFocusEvent* event)
-{
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-}
-
 } // namespace
 
 std::function<QString(QWidget*)>& GoodsEditor::pictureChooser()
