@@ -1,7 +1,6 @@
 #include "masterdata/ui/GoodsListWindow.h"
 
 #include "core/Database.h"
-#include "core/Session.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -7,7 +7,6 @@
 #include "masterdata/ui/GoodsListWindow.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
