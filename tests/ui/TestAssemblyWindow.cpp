@@ -418,10 +418,10 @@ private slots:
         QCOMPARE(current(Xi, u"P"_s), 0.0);
         // The product's average takes in 3 at 21.5 beside 2 at 20; the
         // components' averages stay.
-        QCOMPARE(db::scalar(u"SELECT 库存均价 FROM 货品资料 WHERE 货品编码 = 'P'"_s).toDouble(), 20.9);
-        QCOMPARE(db::scalar(u"SELECT 总库存量 FROM 货品资料 WHERE 货品编码 = 'P'"_s).toDouble(), 5.0);
-        QCOMPARE(db::scalar(u"SELECT 库存均价 FROM 货品资料 WHERE 货品编码 = 'C1'"_s).toDouble(), 10.0);
-        QCOMPARE(db::scalar(u"SELECT 总库存量 FROM 货品资料 WHERE 货品编码 = 'C1'"_s).toDouble(), 14.0);
+        QCOMPARE(goodsField(u"P"_s, u"库存均价"_s), 20.9);
+        QCOMPARE(goodsField(u"P"_s, u"总库存量"_s), 5.0);
+        QCOMPARE(goodsField(u"C1"_s, u"库存均价"_s), 10.0);
+        QCOMPARE(goodsField(u"C1"_s, u"总库存量"_s), 14.0);
 
         // Paging shows the stored product row, its cost as stored.
         d.click(u"CMD前单"_s);
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(current(Dong, u"P"_s), 0.0);
         QCOMPARE(current(Dong, u"C1"_s), 24.0);
         QCOMPARE(current(Dong, u"C2"_s), 11.0);
-        QCOMPARE(db::scalar(u"SELECT 总库存量 FROM 货品资料 WHERE 货品编码 = 'P'"_s).toDouble(), 0.0);
+        QCOMPARE(goodsField(u"P"_s, u"总库存量"_s), 0.0);
         QCOMPARE(d.box(u"txt成本价"_s)->text(), u"21.5"_s);
 
         // One more than the warehouse holds is refused; nothing is written.

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(db::scalar(u"SELECT 对方单位 FROM 库存业务 WHERE 单号 = ?"_s, {n}).isNull());
         QCOMPARE(db::scalar(u"SELECT 出入库类型 FROM 库存业务 WHERE 单号 = ?"_s, {n}).toString(), u"入库"_s);
         // The average cost is left as it was.
-        QCOMPARE(db::scalar(u"SELECT 库存均价 FROM 货品资料 WHERE 货品编码 = 'G1'"_s).toDouble(), 8.0);
+        QCOMPARE(goodsField(u"G1"_s, u"库存均价"_s), 8.0);
 
         d.click(u"CMD前单"_s);
         QCOMPARE(heading(d), u"盈亏数量"_s);

@@ -4,7 +4,6 @@
 // saved document in its place among the others.
 #include "TestDocumentSupport.h"
 
-
 #include <QApplication>
 
 using namespace vrmx;
@@ -28,11 +27,6 @@ QStringList storedLines(const QString& number)
         lines << u"%1 %2 %3 %4 %5 %6"_s.arg(q.text(0)).arg(q.real(1)).arg(q.real(2)).arg(q.real(3)).arg(q.real(4)).arg(
             q.real(5));
     return lines;
-}
-
-double goodsField(const QString& code, const QString& column)
-{
-    return db::scalar(u"SELECT %1 FROM 货品资料 WHERE 货品编码 = ?"_s.arg(db::ident(column)), {code}).toDouble();
 }
 
 } // namespace

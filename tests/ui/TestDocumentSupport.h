@@ -66,6 +66,12 @@ inline double current(const QString& warehouse, const QString& code)
         .toDouble();
 }
 
+// A number of a goods item's record (库存均价, 总库存量).
+inline double goodsField(const QString& code, const QString& column)
+{
+    return db::scalar(u"SELECT %1 FROM 货品资料 WHERE 货品编码 = ?"_s.arg(db::ident(column)), {code}).toDouble();
+}
+
 // Picks `choice` in a pick list when it is listed and closes the list; its
 // opener is active again, as on the desktop. Returns the keys it listed.
 inline QStringList pickIn(QWidget* w, const QString& choice)

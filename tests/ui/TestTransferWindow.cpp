@@ -2,7 +2,6 @@
 // warehouses, the source's stock check, and both sides of a save and an edit.
 #include "TestDocumentSupport.h"
 
-
 #include <QApplication>
 
 using namespace vrmx;
@@ -75,7 +74,7 @@ private slots:
         QCOMPARE((QStringList{h.text(0), h.text(1), h.text(2)}), (QStringList{East, West, u"出库"_s}));
         QCOMPARE(current(East, u"G1"_s), 0.0);
         QCOMPARE(current(West, u"G1"_s), 10.0);
-        QCOMPARE(db::scalar(u"SELECT 总库存量 FROM 货品资料 WHERE 货品编码 = 'G1'"_s).toDouble(), 10.0);
+        QCOMPARE(goodsField(u"G1"_s, u"总库存量"_s), 10.0);
     }
 
     // A stored move of 4 from 甲仓 to 乙仓, edited to move 10 into 丙仓.
