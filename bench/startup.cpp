@@ -2,10 +2,12 @@
 // database of 5 000 goods and 1 000 000 document lines: a child process runs
 // the program's start-up (database, company name, splash) and reports when
 // the splash has been painted; the parent times it from the process start.
+#include "app/windows/WindowCatalog.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/Schema.h"
 #include "core/ui/Startup.h"
+#include "core/ui/WindowRegistry.h"
 #include "support/BenchSupport.h"
 
 #include <QApplication>
@@ -66,6 +68,7 @@ int child(const QString& database)
 {
     QElapsedTimer clock;
     clock.start();
+    app::registerMainProgramWindows(ui::WindowRegistry::instance());
     ui::Startup startup({QStringLiteral("vrmx6.4"), QStringLiteral("--database"), database});
     startup.onSplashShown = [&clock] {
         std::printf("splash %lld\n", static_cast<long long>(clock.elapsed()));

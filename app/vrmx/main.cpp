@@ -1,10 +1,13 @@
+#include "app/windows/WindowCatalog.h"
 #include "core/ui/Startup.h"
+#include "core/ui/WindowRegistry.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    vrmx::app::registerMainProgramWindows(vrmx::ui::WindowRegistry::instance());
     vrmx::ui::Startup startup(QApplication::arguments());
     if (!startup.run())
         return startup.exitCode();

@@ -1,3 +1,5 @@
+#include "app/windows/WindowCatalog.h"
+#include "core/ui/WindowRegistry.h"
 #include "maint/CreateDatabaseCommand.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@ int main(int argc, char* argv[])
         }
     }
     QApplication app(argc, argv);
+    vrmx::app::registerMaintenanceWindows(vrmx::ui::WindowRegistry::instance());
     QLabel launcher(QStringLiteral("数据维护"));
     launcher.setObjectName(QStringLiteral("frmMain"));
     launcher.setWindowTitle(QStringLiteral("数据维护"));

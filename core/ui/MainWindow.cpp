@@ -53,12 +53,6 @@ protected:
 
 MainWindow::MainWindow(login::Gate& gate, QWidget* parent) : QMainWindow(parent), m_gate(gate)
 {
-    static const bool registered = [] {
-        registerWindows(WindowRegistry::instance());
-        return true;
-    }();
-    Q_UNUSED(registered);
-
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(appTitle());
     setWindowIcon(pictures::appIcon(32));

@@ -15,8 +15,9 @@ namespace vrmx::ui {
 // that opens it decides how it is shown.
 using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 
-// The windows the main window's commands can open, by name. Filled once, by
-// registerWindows() below; a name without a factory opens a stand-in.
+// The windows the main window's commands can open, by name. The program fills
+// it before its first window shows (app/windows/WindowCatalog.h); a name
+// without a factory opens a stand-in.
 class WindowRegistry {
 public:
     static WindowRegistry& instance();
@@ -40,9 +41,5 @@ public:
     virtual ~ReshownWindow() = default;
     virtual void reshown() = 0;
 };
-
-// The one central list of window families: each family adds its windows
-// here with one line (see WindowCatalog.cpp). Called once by the main window.
-void registerWindows(WindowRegistry& registry);
 
 } // namespace vrmx::ui

@@ -48,6 +48,7 @@ private slots:
         products(t);
         MessageRecorder r;
         login::Gate gate;
+        vrmx::test::registerAllWindows();
         vrmx::ui::MainWindow main(gate);
         ModalRecorder modals;
         QString choice;
@@ -128,6 +129,7 @@ private slots:
         }
         MessageRecorder r;
         login::Gate gate;
+        vrmx::test::registerAllWindows();
         vrmx::ui::MainWindow main(gate);
         ModalRecorder modals;
         QString& sdh = documents::membersOf(kinds::assembly()).SDH;

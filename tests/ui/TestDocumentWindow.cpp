@@ -842,6 +842,7 @@ private slots:
         fixture(t);
         t.user(u"无权者"_s, {}, {East});
         login::Gate gate;
+        vrmx::test::registerAllWindows();
         vrmx::ui::MainWindow main(gate);
         vrmx::ui::ModalRecorder modals;
         QString seen;

@@ -506,6 +506,7 @@ private slots:
             }
         }
         setBackground(file);
+        test::registerAllWindows();
         m_main = std::make_unique<ui::MainWindow>(*m_gate);
         m_main->start();
         QCOMPARE(bool(m_main->navigationPanel()), panel);

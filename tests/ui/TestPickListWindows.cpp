@@ -201,7 +201,7 @@ void goodsFixture(test::TestDb& t)
 class TestPickListWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { vrmx::ui::registerWindows(vrmx::ui::WindowRegistry::instance()); }
+    void initTestCase() { vrmx::test::registerAllWindows(); }
     void init() { Session::app().YHname = Session::adminName(); }
     void cleanup() { Database::instance().setStatementHook(nullptr); }
 

@@ -54,6 +54,7 @@ class TestStartup : public QObject {
 private slots:
     void initTestCase()
     {
+        test::registerAllWindows();
         ui::applyAppearance();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     }
@@ -220,7 +221,7 @@ private slots:
 
     void aboutFromTheMenuStaysUntilClicked()
     {
-        ui::registerWindows(ui::WindowRegistry::instance());
+        test::registerAllWindows();
         QWidget* about = ui::WindowRegistry::instance().create(QStringLiteral("frm关于"), nullptr, true);
         auto* box = qobject_cast<ui::AboutBox*>(about);
         QVERIFY(box);

@@ -1,6 +1,7 @@
 #include "support/ui/MainWindowSupport.h"
 
 #include "core/Session.h"
+#include "support/ui/UiTestSupport.h"
 #include "core/ui/Startup.h"
 
 #include <QMdiArea>
@@ -31,6 +32,7 @@ void MainWindowFixture::openDatabaseAsTester()
 
 void MainWindowFixture::openMainWindow(QSize size)
 {
+    registerAllWindows();
     m_gate = std::make_unique<login::Gate>();
     m_main = std::make_unique<ui::MainWindow>(*m_gate);
     if (size.isValid())

@@ -1,5 +1,7 @@
 #include "support/ui/UiTestSupport.h"
 
+#include "app/windows/WindowCatalog.h"
+#include "core/ui/WindowRegistry.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/KeyedListModel.h"
 
@@ -11,6 +13,15 @@
 #include <QWidget>
 
 namespace vrmx::test {
+
+void registerAllWindows()
+{
+    static const bool registered = [] {
+        app::registerMainProgramWindows(ui::WindowRegistry::instance());
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 void screenshot(QWidget* widget, const QString& name)
 {

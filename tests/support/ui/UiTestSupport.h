@@ -22,6 +22,10 @@ class KeyedListModel;
 
 namespace vrmx::test {
 
+// Registers every window of the main program, as the program does before its
+// first window shows; a test that opens windows by name calls it first.
+void registerAllWindows();
+
 // Saves a picture of a widget as <name>.png into the folder named by the
 // environment variable VRMX_SCREENSHOT_DIR; does nothing when it is not set.
 // Works under the offscreen platform, so screenshots need no display.
