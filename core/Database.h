@@ -198,6 +198,16 @@ bool exists(const QString& sql, std::initializer_list<SqlValue> params = {});
 // The first column of every row as text.
 QStringList texts(const QString& sql, std::initializer_list<SqlValue> params = {});
 
+// Empty text, or no bytes, is stored as Null.
+inline SqlValue orNull(const QString& text)
+{
+    return text.isEmpty() ? SqlValue() : SqlValue(text);
+}
+inline SqlValue orNull(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? SqlValue() : SqlValue(bytes);
+}
+
 // The pattern for "col LIKE ? ESCAPE '\'" that finds `text` anywhere in the
 // column, every character of it taken literally (%, _ and \ included).
 QString likeContains(const QString& text);

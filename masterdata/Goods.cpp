@@ -10,11 +10,6 @@ namespace vrmx::masterdata {
 
 namespace {
 
-SqlValue textOrNull(const QString& s)
-{
-    return s.isEmpty() ? SqlValue() : SqlValue(s);
-}
-
 SqlValue optionalNumber(const std::optional<double>& v)
 {
     return v ? SqlValue(*v) : SqlValue();
@@ -47,18 +42,18 @@ void writeRecord(const GoodsSave& s)
         db::exec(QStringLiteral("INSERT INTO 货品资料 (货品编码, 货品条码, 品名规格, 货品类别, 计量单位, 参考进价, "
                                 "参考售价, 库存均价, 总库存量, 库存上限, 库存下限, 组装, 图片, 默认仓库) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-                 {r.code, textOrNull(r.barcode), r.name, textOrNull(r.category), textOrNull(r.unit), r.purchasePrice,
+                 {r.code, db::orNull(r.barcode), r.name, db::orNull(r.category), db::orNull(r.unit), r.purchasePrice,
                   r.salePrice, r.averageCost, optionalNumber(r.upperLimit), optionalNumber(r.lowerLimit), r.assembled,
-                  r.picture.isEmpty() ? SqlValue() : SqlValue(r.picture), textOrNull(r.defaultWarehouse)});
+                  db::orNull(r.picture), db::orNull(r.defaultWarehouse)});
         return;
     }
     const int changed = db::exec(
         QStringLiteral("UPDATE 货品资料 SET 货品条码 = ?, 品名规格 = ?, 货品类别 = ?, 计量单位 = ?, 参考进价 = ?, "
                        "参考售价 = ?, 库存均价 = ?, 库存上限 = ?, 库存下限 = ?, 组装 = ?, 图片 = ?, 默认仓库 = ? "
                        "WHERE 货品编码 = ?"),
-        {textOrNull(r.barcode), r.name, textOrNull(r.category), textOrNull(r.unit), r.purchasePrice, r.salePrice,
+        {db::orNull(r.barcode), r.name, db::orNull(r.category), db::orNull(r.unit), r.purchasePrice, r.salePrice,
          r.averageCost, optionalNumber(r.upperLimit), optionalNumber(r.lowerLimit), r.assembled,
-         r.picture.isEmpty() ? SqlValue() : SqlValue(r.picture), textOrNull(r.defaultWarehouse), *s.editCode});
+         db::orNull(r.picture), db::orNull(r.defaultWarehouse), *s.editCode});
     if (changed == 0)
         throw DbError(QStringLiteral("记录已被删除。"));
 }

@@ -10,11 +10,6 @@ namespace {
 const QString Table = QStringLiteral("来往单位资料");
 const QString Name = QStringLiteral("单位名称");
 
-SqlValue textOrNull(const QString& s)
-{
-    return s.isEmpty() ? SqlValue() : SqlValue(s);
-}
-
 } // namespace
 
 QStringList columns()
@@ -66,7 +61,7 @@ void save(const std::optional<QString>& originalName, const PartnerRecord& recor
         if (!record.contains(c))
             continue;
         names << db::ident(c);
-        values.push_back(c == Name ? SqlValue(record.value(c)) : textOrNull(record.value(c)));
+        values.push_back(c == Name ? SqlValue(record.value(c)) : db::orNull(record.value(c)));
     }
     Transaction t;
     if (lock)

@@ -26,11 +26,6 @@ const std::array<SimpleListKind, 4> kKinds{{
      QPoint(3015, 1710)},
 }};
 
-SqlValue textOrNull(const QString& s)
-{
-    return s.isEmpty() ? SqlValue() : SqlValue(s);
-}
-
 void refuseWarehouse(const QString& text, const QString& title)
 {
     throw RefusalError(Refusal{text, title, MsgIcon::Exclamation, QString()});
@@ -86,7 +81,7 @@ void SimpleListStore::save(const std::optional<QString>& originalKey, const Simp
     if (!originalKey) {
         if (m_kind.hasExtra())
             db::exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, db::ident(m_kind.extra())),
-                     {record.key, textOrNull(record.extra)});
+                     {record.key, db::orNull(record.extra)});
         else
             db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key), {record.key});
     } else {
@@ -96,7 +91,7 @@ void SimpleListStore::save(const std::optional<QString>& originalKey, const Simp
         const int changed =
             m_kind.hasExtra()
                 ? db::exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %2 = ?").arg(table, key, db::ident(m_kind.extra())),
-                           {record.key, textOrNull(record.extra), *originalKey})
+                           {record.key, db::orNull(record.extra), *originalKey})
                 : db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, key), {record.key, *originalKey});
         if (changed == 0)
             throw DbError(QStringLiteral("记录“%1”已不存在").arg(*originalKey));

@@ -24,11 +24,6 @@ QString text(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-SqlValue orNull(const QString& s)
-{
-    return s.isEmpty() ? SqlValue() : SqlValue(s);
-}
-
 // The checks of the header fields, which need no database.
 std::optional<Refusal> headerRefusal(const SaveRequest& r)
 {
@@ -168,19 +163,19 @@ void takeBackStoredVersion(const SaveRequest& r)
 void writeHeader(const SaveRequest& r, const QString& number)
 {
     const BusinessKind& k = *r.kind;
-    const SqlValue partner = k.counterparty == Counterparty::None ? SqlValue() : orNull(r.partner);
+    const SqlValue partner = k.counterparty == Counterparty::None ? SqlValue() : db::orNull(r.partner);
     if (r.storedNumber.isEmpty()) {
         db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 对方单位, 开单人, 业务类型, 出入库类型, "
                                 "备注, 原始单号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {number, r.date, r.warehouse, partner, orNull(r.issuer), k.type(), k.directionText(),
-                  orNull(r.remark), orNull(r.originalNumber)});
+                 {number, r.date, r.warehouse, partner, db::orNull(r.issuer), k.type(), k.directionText(),
+                  db::orNull(r.remark), db::orNull(r.originalNumber)});
     } else {
         // Renumbering in place: the cascade takes the stored lines and product
         // row along to the new number, where they are replaced next.
         db::exec(QStringLiteral("UPDATE 库存业务 SET 单号 = ?, 日期 = ?, 仓库名称 = ?, 对方单位 = ?, 开单人 = ?, "
                                 "业务类型 = ?, 出入库类型 = ?, 备注 = ?, 原始单号 = ? WHERE 单号 = ?"),
-                 {number, r.date, r.warehouse, partner, orNull(r.issuer), k.type(), k.directionText(),
-                  orNull(r.remark), orNull(r.originalNumber), r.storedNumber});
+                 {number, r.date, r.warehouse, partner, db::orNull(r.issuer), k.type(), k.directionText(),
+                  db::orNull(r.remark), db::orNull(r.originalNumber), r.storedNumber});
     }
 }
 
