@@ -22,9 +22,20 @@ struct Rgb {
     int blue;
 };
 
+// What the printout of a kind writes into its layout (RP出入库单, RP销售单 or
+// RP组装拆卸, as the kind decides). A null text leaves the control as designed.
+struct PrintTexts {
+    const char16_t* title;             // (1, 2); for assembly and disassembly what follows the company name in (1, 1)
+    const char16_t* partnerCaption;    // (3, 21) of RP出入库单
+    const char16_t* warehouseCaption;  // (5, 14) of RP出入库单
+    const char16_t* productCaption;    // (3, 6) of RP组装拆卸
+    const char16_t* quantityCaption;   // (3, 7) of RP组装拆卸
+};
+
 // What the window of one business kind shows and does differently from the
-// others; everything else is the one document-window template. A new kind
-// is a row of this table (and of the business-kind table).
+// others, and what its printout writes; everything else is the one
+// document-window template. A new kind is a row of this table (and of the
+// business-kind table).
 struct DocumentForm {
     const BusinessKind* kind;
     const char16_t* warehouseLabelText;   // "进货仓："
@@ -42,6 +53,9 @@ struct DocumentForm {
     bool sortedByNumber;                  // the documents page in number order
     // The header's own tab order (control names), where it is not the template's.
     const char* const* tabOrder;
+    // Titles are the printouts' own texts, not the business types: "借货入库"
+    // prints "借入单", "库存盘点" "盘点单".
+    PrintTexts print;
 
     const BusinessKind& businessKind() const { return *kind; }
     QString warehouseLabel() const { return QString::fromUtf16(warehouseLabelText); }

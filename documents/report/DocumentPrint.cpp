@@ -2,36 +2,14 @@
 
 #include "core/Database.h"
 #include "core/Format.h"
+#include "documents/DocumentForms.h"
 #include "documents/report/DocumentLayouts.h"
-
-#include <array>
-#include <stdexcept>
 
 namespace vrmx::documents {
 
 namespace {
 
 using L = PrintLayout;
-
-// Titles are the printouts' own texts, not the business types: "借货入库"
-// prints "借入单", "库存盘点" "盘点单".
-constexpr std::array<PrintForm, 15> kForms{{
-    {u"采购收货", u"采购收货单", u"供货单位：", nullptr, nullptr, nullptr},
-    {u"采购退货", u"采购退货单", u"供货单位：", nullptr, nullptr, nullptr},
-    {u"销售出货", u"销售提货单", nullptr, nullptr, nullptr, nullptr},
-    {u"销售退货", u"销售退货单", nullptr, nullptr, nullptr, nullptr},
-    {u"库存盘点", u"盘点单", u"", nullptr, nullptr, nullptr},
-    {u"借货入库", u"借入单", u"借入单位：", nullptr, nullptr, nullptr},
-    {u"借入还出", u"借入还出单", u"还出单位：", nullptr, nullptr, nullptr},
-    {u"借货出库", u"借出单", u"借出单位：", nullptr, nullptr, nullptr},
-    {u"借出还入", u"借出还入单", u"还入单位：", nullptr, nullptr, nullptr},
-    {u"仓库调拨", u"调拨单", u"调入仓：", u"调出仓：", nullptr, nullptr},
-    {u"货品组装", u"组装单", nullptr, nullptr, u"组装货品", u"组装数量"},
-    {u"货品拆卸", u"拆卸单", nullptr, nullptr, u"拆卸货品", u"拆卸数量"},
-    {u"领用出库", u"领用出库单", u"领用部门：", nullptr, nullptr, nullptr},
-    {u"领用退回", u"领用退回单", u"领用部门：", nullptr, nullptr, nullptr},
-    {u"产品入库", u"产品入库单", u"生产部门：", nullptr, nullptr, nullptr},
-}};
 
 QString text(const char16_t* s)
 {
@@ -69,15 +47,6 @@ QString plainOf(const Query& q, int column)
 
 } // namespace
 
-const PrintForm& printFormOf(const BusinessKind& kind)
-{
-    const QString type = kind.type();
-    for (const PrintForm& f : kForms)
-        if (type == text(f.typeText))
-            return f;
-    throw std::invalid_argument(QStringLiteral("业务类型“%1”没有打印格式").arg(type).toStdString());
-}
-
 QString printCommand(PrintLayout layout)
 {
     return layout == L::Sales ? QStringLiteral("销售单_分组") : QStringLiteral("入库单_分组");
@@ -103,7 +72,7 @@ QString productAmount(const QString& cost, const QString& quantity)
 
 report::Layout documentLayout(const BusinessKind& kind, const QString& companyName, const ProductBoxes& product)
 {
-    const PrintForm& f = printFormOf(kind);
+    const PrintTexts& f = formOf(kind).print;
     const PrintLayout layout = printLayoutOf(kind);
     report::Layout rp = designed(layout);
     if (layout == L::Assembly) {

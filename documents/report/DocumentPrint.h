@@ -13,20 +13,6 @@ namespace vrmx::documents {
 // RP出入库单, RP销售单, RP组装拆卸 (enumerators in ASCII: moc reads this header).
 enum class PrintLayout { InOut, Sales, Assembly };
 
-// What the print of a kind writes into its layout. A null text leaves the
-// control as designed.
-struct PrintForm {
-    const char16_t* typeText;         // the kind's 业务类型
-    const char16_t* title;            // (1, 2); for assembly and disassembly what follows the company name in (1, 1)
-    const char16_t* partnerCaption;   // (3, 21) of RP出入库单
-    const char16_t* warehouseCaption; // (5, 14) of RP出入库单
-    const char16_t* productCaption;   // (3, 6) of RP组装拆卸
-    const char16_t* quantityCaption;  // (3, 7) of RP组装拆卸
-};
-
-// The print form of each of the fifteen kinds.
-const PrintForm& printFormOf(const BusinessKind& kind);
-
 // The command of DE1 a layout reads: 入库单_分组 or 销售单_分组.
 QString printCommand(PrintLayout layout);
 
