@@ -8,59 +8,63 @@ namespace vrmx::fmt {
 
 namespace {
 
-// Rounds the decimal text of |value| (15 significant digits) to `decimals`
-// places, half away from zero, working on digits so binary residues cannot
-// tip a tie.
-QString roundDecimal(double value, int decimals)
+bool allZero(const QString& digits)
+{
+    for (QChar c : digits)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool RoundedDigits::isZero() const
+{
+    return allZero(whole) && allZero(fraction);
+}
+
+RoundedDigits roundedDigits(double value, int decimals)
 {
     if (!std::isfinite(value))
-        return QString();
-    const bool negative = value < 0;
-    QString digits = QString::number(std::fabs(value), 'f', 17);
+        return {};
+    const double a = std::fabs(value);
     // Keep 15 significant digits, as the display of a double does.
-    const QString sig = QString::number(std::fabs(value), 'g', 15);
-    if (!sig.contains(QLatin1Char('e')))
-        digits = sig;
-    int dot = digits.indexOf(QLatin1Char('.'));
-    QString intPart = dot < 0 ? digits : digits.left(dot);
-    QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
-    frac = frac.leftJustified(decimals + 1, QLatin1Char('0'));
-    const bool up = frac.at(decimals).digitValue() >= 5;
+    QString digits = QString::number(a, 'g', 15);
+    if (digits.contains(QLatin1Char('e')))
+        digits = QString::number(a, 'f', 17);
+    const int dot = digits.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? digits : digits.left(dot);
+    const QString frac = (dot < 0 ? QString() : digits.mid(dot + 1)).leftJustified(decimals + 1, QLatin1Char('0'));
     QString kept = intPart + frac.left(decimals);
-    if (up) {
+    if (frac.at(decimals).digitValue() >= 5) {
         // Add one to the last kept digit, carrying to the left.
         int i = kept.size() - 1;
-        while (i >= 0) {
+        for (; i >= 0; --i) {
             const int d = kept.at(i).digitValue();
             if (d < 9) {
                 kept[i] = QChar(u'0' + d + 1);
                 break;
             }
             kept[i] = QLatin1Char('0');
-            --i;
         }
         if (i < 0)
             kept.prepend(QLatin1Char('1'));
     }
     QString whole = kept.left(kept.size() - decimals);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+    while (whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    QString result = decimals > 0 ? whole + QLatin1Char('.') + kept.right(decimals) : whole;
-    bool allZero = true;
-    for (QChar c : kept)
-        allZero &= c == QLatin1Char('0');
-    if (negative && !allZero)
-        result.prepend(QLatin1Char('-'));
-    return result;
+    return {whole, kept.right(decimals)};
 }
-
-} // namespace
 
 QString f2(double value)
 {
-    return roundDecimal(value, 2);
+    const RoundedDigits d = roundedDigits(value, 2);
+    if (d.fraction.isEmpty())
+        return QString();
+    QString text = (d.whole.isEmpty() ? QStringLiteral("0") : d.whole) + QLatin1Char('.') + d.fraction;
+    if (value < 0 && !d.isZero())
+        text.prepend(QLatin1Char('-'));
+    return text;
 }
 
 QString plain(double value)

@@ -10,6 +10,19 @@ namespace vrmx::fmt {
 // a value that rounds to zero shows "0.00", never "-0.00".
 QString f2(double value);
 
+// |value| rounded half away from zero to `decimals` places, taken from its
+// 15-significant-digit decimal form, working on digits so that binary
+// residues cannot tip a tie: the integer digits without leading zeros (empty
+// below 1) and exactly `decimals` decimal digits. The one rounding behind f2
+// and the printouts' number formats; both parts are empty for a value that is
+// no finite number.
+struct RoundedDigits {
+    QString whole;
+    QString fraction;
+    bool isZero() const;  // every digit kept is 0
+};
+RoundedDigits roundedDigits(double value, int decimals);
+
 // A number as plain text: up to 15 significant digits, no trailing zeros, no
 // exponent for everyday magnitudes ("7.5", "12", "-0.25").
 QString plain(double value);

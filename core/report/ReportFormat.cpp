@@ -88,51 +88,14 @@ NumberSection parseSection(const QString& text)
     return s;
 }
 
-// |a| rounded half away from zero to `decimals` places, taken from its
-// 15-significant-digit decimal form so that binary residues cannot tip a tie;
-// returned as integer digits and decimal digits.
-std::pair<QString, QString> roundedDigits(double a, int decimals)
-{
-    QString s = QString::number(a, 'g', 15);
-    if (s.contains(u'e'))
-        s = QString::number(a, 'f', a >= 1 ? 0 : decimals + 1);
-    const int dot = s.indexOf(u'.');
-    QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    frac = frac.leftJustified(decimals + 1, u'0');
-    QString kept = whole + frac.left(decimals);
-    if (frac.at(decimals).digitValue() >= 5) {
-        int i = kept.size() - 1;
-        for (; i >= 0; --i) {
-            if (kept.at(i) != u'9') {
-                kept[i] = QChar(kept.at(i).unicode() + 1);
-                break;
-            }
-            kept[i] = u'0';
-        }
-        if (i < 0)
-            kept.prepend(u'1');
-    }
-    whole = kept.left(kept.size() - decimals);
-    while (whole.startsWith(u'0'))
-        whole.remove(0, 1);
-    return {whole, kept.right(decimals)};
-}
-
-bool allZero(const QString& digits)
-{
-    for (QChar c : digits)
-        if (c != u'0')
-            return false;
-    return true;
-}
-
 QString render(const NumberSection& s, double a, bool* zero)
 {
     if (s.percent)
         a *= 100;
-    auto [whole, frac] = roundedDigits(a, s.maxDec);
-    *zero = allZero(whole) && allZero(frac);
+    const fmt::RoundedDigits digits = fmt::roundedDigits(a, s.maxDec);
+    *zero = digits.isZero();
+    QString whole = digits.whole;
+    QString frac = digits.fraction;
     while (frac.size() > s.minDec && frac.endsWith(u'0'))
         frac.chop(1);
     while (whole.size() < s.minInt)

@@ -43,6 +43,8 @@ private slots:
         QTest::newRow("escaped literal") << 5.0 << QStringLiteral("0\\件") << "5件";
         QTest::newRow("percent") << 0.256 << QStringLiteral("0.0%") << "25.6%";
         QTest::newRow("large") << 123456789012.345 << grouped << "123,456,789,012.35";
+        QTest::newRow("tiny value rounded once, from its digits") << 0.0000049999 << QStringLiteral("0.00000")
+                                                                  << "0.00000";
         QTest::newRow("no placeholders: plain number") << 12.5 << QString() << "12.5";
     }
     void numbers()
