@@ -50,6 +50,10 @@ public:
     // windows open, such as the ledger of one goods item).
     QMdiSubWindow* addChild(QWidget* window);
 
+    // The current child window, unless it is the navigation panel (the one a
+    // command that replaces the current child closes).
+    QMdiSubWindow* currentChildUnlessPanel() const;
+
     QMdiArea* mdiArea() const { return m_mdi; }
     NavigationPanel* navigationPanel() const;
     QToolBar* toolbar() const { return m_toolbar; }
@@ -78,8 +82,6 @@ private:
     void changeUser();
     void ledgerChoice();
     void closeActive();
-    // The current child window, unless it is the navigation panel.
-    QMdiSubWindow* currentChildUnlessPanel() const;
     QMdiSubWindow* openChild(const QString& window) const;
 
     login::Gate& m_gate;

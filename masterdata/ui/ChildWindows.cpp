@@ -1,10 +1,8 @@
 #include "masterdata/ui/ChildWindows.h"
 
-#include "core/Commands.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/WindowRegistry.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -28,10 +26,7 @@ QWidget* openChildWindow(const QString& name, const char* variable, const QVaria
 void closeCurrentChildUnlessPanel()
 {
     vrmx::ui::MainWindow* main = vrmx::ui::MainWindow::current();
-    if (!main)
-        return;
-    QMdiSubWindow* sub = main->mdiArea()->currentSubWindow();
-    if (sub && sub->windowTitle() != commands::navigationCaption())
+    if (QMdiSubWindow* sub = main ? main->currentChildUnlessPanel() : nullptr)
         sub->close();
 }
 
