@@ -21,6 +21,12 @@ QString trimBlanks(const QString& text)
 
 } // namespace
 
+QString companyName()
+{
+    Query q(QStringLiteral("SELECT * FROM 公司资料 LIMIT 1"));
+    return q.next() ? q.text(0) : QString();
+}
+
 QString saveCompanyName(const QString& name)
 {
     const QString trimmed = trimBlanks(name);

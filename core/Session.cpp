@@ -1,5 +1,6 @@
 #include "core/Session.h"
 
+#include "core/CompanyName.h"
 #include "core/Database.h"
 
 namespace vrmx {
@@ -31,8 +32,7 @@ bool Session::maySee(const QString& warehouse) const
 
 void Session::loadCompanyName()
 {
-    Query q(QStringLiteral("SELECT * FROM 公司资料 LIMIT 1"));
-    GSname = q.next() ? q.text(0) : QString();
+    GSname = companyName();
 }
 
 } // namespace vrmx

@@ -1,7 +1,6 @@
 #include "core/ui/CompanyNameDialog.h"
 
 #include "core/CompanyName.h"
-#include "core/Database.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 
@@ -31,9 +30,7 @@ CompanyNameDialog::CompanyNameDialog(QWidget* parent)
     place(cancel, 3600, 1080, 975, 375);
     chainTabOrder({m_name, ok, cancel});
 
-    Query q(QStringLiteral("SELECT * FROM 公司资料 LIMIT 1"));
-    if (q.next())
-        m_name->setText(q.text(0));
+    m_name->setText(companyName());
     m_name->setFocus();
 
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
