@@ -2,6 +2,7 @@
 #include "core/Refusal.h"
 #include "core/Session.h"
 #include "masterdata/RecordLock.h"
+#include "support/LockHolder.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,8 @@
 #include <QSysInfo>
 #include <QTest>
 
-#include <cstdio>
-#include <iostream>
-#include <string>
+#include <functional>
+#include <optional>
 
 using namespace vrmx;
 using masterdata::RecordLock;
@@ -20,22 +20,6 @@ using masterdata::RecordLock;
 namespace {
 
 const QString Table = QStringLiteral("来往单位资料");
-
-// Run as a second process: takes the lock on one record of the database
-// given, says "held" and keeps it until its standard input closes.
-int holdLock(const QString& path, const QString& user, const QString& key)
-{
-    Database::instance().open(path);
-    Session::app().YHname = user;
-    RecordLock lock = RecordLock::acquire(Table, key);
-    std::cout << "held" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-    }
-    lock.release();
-    Database::instance().close();
-    return 0;
-}
 
 void insertLock(const QString& key, const QString& user, const QString& host, qint64 pid, const QDateTime& time)
 {
@@ -122,10 +106,7 @@ private slots:
     {
         test::TestDb t;
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--hold-lock"), t.path(), QStringLiteral("王五"), QStringLiteral("丁")});
-        QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QVERIFY(test::startLockHolder(holder, t.path(), QStringLiteral("王五"), Table, QStringLiteral("丁")));
 
         QCOMPARE(refusalOf([] { RecordLock::acquire(Table, QStringLiteral("丁")); }),
                  QStringLiteral("该记录正由用户王五编辑，请稍后再试！"));
@@ -141,9 +122,7 @@ private slots:
     {
         test::TestDb t;
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--hold-lock"), t.path(), QStringLiteral("王五"), QStringLiteral("丁")});
-        QVERIFY(holder.waitForReadyRead(30000));
+        QVERIFY(test::startLockHolder(holder, t.path(), QStringLiteral("王五"), Table, QStringLiteral("丁")));
         holder.kill();
         QVERIFY(holder.waitForFinished(30000));
         QCOMPARE(test::rowCount(QStringLiteral("记录锁")), 1);
@@ -154,9 +133,8 @@ private slots:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 5 && args.at(1) == QLatin1String("--hold-lock"))
-        return holdLock(args.at(2), args.at(3), args.at(4));
+    if (const std::optional<int> held = test::runLockHolder(app.arguments()))
+        return *held;
     TestRecordLock test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -8,6 +8,7 @@
 #include "masterdata/RecordLock.h"
 #include "masterdata/ui/PartnerWindow.h"
 #include "support/ExternalTools.h"
+#include "support/LockHolder.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -22,8 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <iostream>
-#include <string>
+#include <optional>
 
 using namespace vrmx;
 using namespace vrmx::masterdata;
@@ -63,19 +63,6 @@ struct Window : test::ShownWindow<PartnerWindow> {
 QString pdfText(const QString& pdf)
 {
     return test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
-
-// Run as a second process: edits one partner (holds its lock) until its input closes.
-int holdLock(const QString& path, const QString& name)
-{
-    Database::instance().open(path);
-    Session::app().YHname = QStringLiteral("王五");
-    RecordLock lock = RecordLock::acquire(QStringLiteral("来往单位资料"), name);
-    std::cout << "held" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-    }
-    return 0;
 }
 
 } // namespace
@@ -241,9 +228,8 @@ private slots:
         test::TestDb t;
         fixture(t);
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--hold-lock"), t.path(), QStringLiteral("甲供应商")});
-        QVERIFY(holder.waitForReadyRead(30000));
+        QVERIFY(test::startLockHolder(holder, t.path(), QStringLiteral("王五"), QStringLiteral("来往单位资料"),
+                                      QStringLiteral("甲供应商")));
         MessageRecorder r;
         Window win;
         win.click("CmdEdit");
@@ -351,9 +337,8 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--hold-lock"))
-        return holdLock(args.at(2), args.at(3));
+    if (const std::optional<int> held = test::runLockHolder(app.arguments()))
+        return *held;
     TestPartnerWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
