@@ -1,12 +1,11 @@
 #include "core/report/Export.h"
 #include "core/Refusal.h"
-#include "support/ExternalTools.h"
 #include "support/TestDb.h"
+#include "support/Workbook.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,33 +17,6 @@ using namespace vrmx::report;
 using namespace vrmx::test;
 
 namespace {
-
-// Reads a workbook back with openpyxl: the sheet names and every row, each
-// cell as null, {"n": number}, {"d": "YYYY-MM-DD"} or {"s": text, "t": type}.
-// With "tail" only the row count and the last row.
-const char* const kReader = R"(
-import datetime, json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
-ws = wb.worksheets[0]
-def cell(c):
-    v = c.value
-    if v is None: return None
-    if isinstance(v, datetime.datetime): return {"d": v.date().isoformat()}
-    if isinstance(v, (int, float)) and not isinstance(v, bool): return {"n": v}
-    return {"s": str(v), "t": c.data_type}
-rows = [[cell(c) for c in r] for r in ws.iter_rows()]
-out = {"sheets": wb.sheetnames, "count": len(rows)}
-out["rows"] = rows[-1:] if len(sys.argv) > 2 else rows
-print(json.dumps(out))
-)";
-
-QJsonObject readBack(const QString& file, bool tailOnly = false)
-{
-    QStringList args{QStringLiteral("-c"), QString::fromUtf8(kReader), file};
-    if (tailOnly)
-        args << QStringLiteral("tail");
-    return QJsonDocument::fromJson(runProgram(QStringLiteral("/usr/bin/python3"), args).toUtf8()).object();
-}
 
 QJsonValue n(double v)
 {
@@ -90,7 +62,7 @@ private slots:
         QCOMPARE(r.rows, qint64(2));
         QCOMPARE(QFileInfo(r.file).fileName(), QStringLiteral("库存明细表.xlsx"));
         QCOMPARE(modeOf(r.file), 0600);
-        const QJsonObject book = readBack(r.file);
+        const QJsonObject book = readWorkbook(r.file);
         QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("库存明细表")});
         const QJsonArray rows = book[QStringLiteral("rows")].toArray();
         QCOMPARE(rows.size(), 3);
@@ -111,7 +83,7 @@ private slots:
         const ExportResult r = writeWorkbook(
             out.path(), QStringLiteral("SELECT 单位名称 AS 供应商, 金额 AS 采购金额 FROM temp单位汇总表 WHERE 金额 > ?"),
             {10}, QStringLiteral("供应商供货汇总表"));
-        const QJsonArray rows = readBack(r.file)[QStringLiteral("rows")].toArray();
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows, (QJsonArray{QJsonArray{s("供应商"), s("采购金额")}, QJsonArray{s("供应商甲"), n(12.5)}}));
     }
 
@@ -122,7 +94,7 @@ private slots:
         const ExportResult r =
             writeWorkbook(out.path(), QStringLiteral("SELECT * FROM temp单位汇总表"), {}, QStringLiteral("单位汇总表"));
         QCOMPARE(r.rows, qint64(0));
-        const QJsonArray rows = readBack(r.file)[QStringLiteral("rows")].toArray();
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows, (QJsonArray{QJsonArray{s("单位名称"), s("金额")}}));
     }
 
@@ -138,7 +110,7 @@ private slots:
                            "NULL AS 备注, i % 7 AS c6, i % 11 AS c7, 'x' AS c8, 'y' AS c9, i * 2 AS c10 FROM c"),
             {}, QStringLiteral("大表"));
         QCOMPARE(r.rows, qint64(40000));
-        const QJsonObject book = readBack(r.file, true);
+        const QJsonObject book = readWorkbook(r.file, true);
         QCOMPARE(book[QStringLiteral("count")].toInt(), 40001);
         QCOMPARE(book[QStringLiteral("rows")].toArray()[0].toArray(),
                  (QJsonArray{n(40000), s("G40000"), n(20000), d("2024-01-02"), QJsonValue(), n(40000 % 7),

@@ -8,11 +8,13 @@
 #include "masterdata/ui/GoodsListWindow.h"
 #include "support/ExternalTools.h"
 #include "support/TestDb.h"
+#include "support/Workbook.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -279,15 +281,11 @@ private slots:
         // The export holds what the grid shows.
         const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});
         QCOMPARE(books.size(), 1);
-        const QString book = test::runProgram(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
-                            "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
-             QDir(out.path()).filePath(books.first())});
-        const QStringList lines = book.trimmed().split(QLatin1Char('\n'));
-        QCOMPARE(lines, (QStringList{"货品资料", "货品编码|品名规格|货品类别|计量单位|库存平均价|总库存量|库存总金额",
-                                     "A1|螺丝_M3|五金|个|2.50|4|10.00"}));
+        const QJsonObject book = test::readWorkbook(QDir(out.path()).filePath(books.first()));
+        QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("货品资料")});
+        QCOMPARE(test::workbookTexts(book),
+                 (QList<QStringList>{{"货品编码", "品名规格", "货品类别", "计量单位", "库存平均价", "总库存量", "库存总金额"},
+                                     {"A1", "螺丝_M3", "五金", "个", "2.50", "4", "10.00"}}));
     }
 };
 
