@@ -8,41 +8,20 @@
 
 namespace vrmx::documents {
 
-namespace {
-
-// The list's select: the kind's documents in its order, with the visibility
-// rule of the user; the parameters are the type, the user and, for a
-// transfer, the user once more.
-QString listSql(const BusinessKind& kind, bool everyWarehouse)
-{
-    const bool transfer = kind.counterparty == Counterparty::DestinationWarehouse;
-    QString sql = QStringLiteral("SELECT rowid FROM 库存业务 WHERE 业务类型 = ?");
-    if (!everyWarehouse) {
-        const QString mine = QStringLiteral("(SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
-        sql += QStringLiteral(" AND (仓库名称 IN %1").arg(mine);
-        if (transfer)
-            sql += QStringLiteral(" OR 对方单位 IN %1").arg(mine);
-        sql += QLatin1Char(')');
-    }
-    sql += formOf(kind).sortedByNumber ? QStringLiteral(" ORDER BY 单号, rowid") : QStringLiteral(" ORDER BY rowid");
-    return sql;
-}
-
-} // namespace
-
 DocumentList DocumentList::read(const BusinessKind& kind)
 {
-    const Session& s = Session::app();
-    const bool every = s.isAdmin();
+    const VisibleDocuments visible = visibleDocuments(kind);
+    QString sql = QStringLiteral("SELECT rowid FROM 库存业务 WHERE 业务类型 = ?");
+    if (!visible.condition.isEmpty())
+        sql += QStringLiteral(" AND ") + visible.condition;
+    sql += formOf(kind).sortedByNumber ? QStringLiteral(" ORDER BY 单号, rowid") : QStringLiteral(" ORDER BY rowid");
     DocumentList list;
     list.m_kind = &kind;
-    Query q(listSql(kind, every));
+    Query q(sql);
     q.bind(1, kind.type());
-    if (!every) {
-        q.bind(2, s.YHname);
-        if (kind.counterparty == Counterparty::DestinationWarehouse)
-            q.bind(3, s.YHname);
-    }
+    int i = 2;
+    for (const SqlValue& v : visible.params)
+        q.bind(i++, v);
     while (q.next())
         list.m_rows.push_back(q.integer(0));
     return list;
@@ -77,6 +56,23 @@ int DocumentList::indexOf(const QString& number) const
         return -1;
     const auto it = std::find(m_rows.begin(), m_rows.end(), row.toLongLong());
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+VisibleDocuments visibleDocuments(const BusinessKind& kind)
+{
+    const Session& s = Session::app();
+    if (s.isAdmin())
+        return {};
+    const QString mine = QStringLiteral("(SELECT 仓库名 FROM 用户仓库 WHERE 用户名 = ?)");
+    VisibleDocuments v;
+    v.condition = QStringLiteral("(仓库名称 IN %1").arg(mine);
+    v.params.push_back(s.YHname);
+    if (kind.counterparty == Counterparty::DestinationWarehouse) {
+        v.condition += QStringLiteral(" OR 对方单位 IN %1").arg(mine);
+        v.params.push_back(s.YHname);
+    }
+    v.condition += QLatin1Char(')');
+    return v;
 }
 
 bool mayChange(const QString& warehouse)

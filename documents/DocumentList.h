@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BusinessKind.h"
+#include "core/Database.h"
 
 #include <QDate>
 #include <QString>
@@ -44,6 +45,16 @@ private:
     const BusinessKind* m_kind = nullptr;
     std::vector<qint64> m_rows;
 };
+
+// The condition, over the columns of 库存业务, under which the logged-in user
+// sees a document of the kind, with the values of its "?" placeholders: none
+// for the administrator; anybody else sees the documents of their own
+// warehouses, and of a transfer also those that go into one of them.
+struct VisibleDocuments {
+    QString condition;  // empty: every document
+    std::vector<SqlValue> params;
+};
+VisibleDocuments visibleDocuments(const BusinessKind& kind);
 
 // Whether the user may change a document of that warehouse: the
 // administrator always, others only in their own warehouses (a transfer that

@@ -38,10 +38,15 @@ Query ListQuery::run() const
 
 void ListQuery::addCondition(const QString& condition, std::initializer_list<SqlValue> values)
 {
+    addCondition(condition, std::vector<SqlValue>(values));
+}
+
+void ListQuery::addCondition(const QString& condition, const std::vector<SqlValue>& values)
+{
     if (!where.isEmpty())
         where += QStringLiteral(" AND ");
     where += condition;
-    params.insert(params.end(), values);
+    params.insert(params.end(), values.begin(), values.end());
 }
 
 void ListQuery::addContains(const QString& column, const QString& text)

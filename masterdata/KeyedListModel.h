@@ -27,6 +27,7 @@ struct ListQuery {
 
     // Adds a condition (joined by AND) with the values of its "?" placeholders.
     void addCondition(const QString& condition, std::initializer_list<SqlValue> values = {});
+    void addCondition(const QString& condition, const std::vector<SqlValue>& values);
     // Adds "`column` contains `text`", every character of the text taken literally.
     void addContains(const QString& column, const QString& text);
 };
