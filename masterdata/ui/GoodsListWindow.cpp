@@ -1,6 +1,7 @@
 #include "masterdata/ui/GoodsListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/ChildWindowSupport.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -17,12 +18,9 @@
 #include "masterdata/ui/GoodsEditor.h"
 #include "masterdata/ui/GoodsSearchDialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -39,15 +37,6 @@ namespace {
 // need a little more height than the 645 twips the buttons were drawn for.
 constexpr int GridTop = 750;
 constexpr int ColumnWidths[] = {1600, 2500, 1400, 1000, 1200, 1900, 1900};
-
-// Puts the hourglass up while a list loads.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -86,7 +75,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(px(285));
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->hide();
-    m_grid->setGeometry(0, px(GridTop), width() - px(120), height() - px(GridTop) - px(500));
+    vrmx::ui::fitGrid(m_grid, this, GridTop);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { CmdEdit_Click(); }); });
 
@@ -133,7 +122,7 @@ QString GoodsListWindow::currentCode() const
 
 void GoodsListWindow::viewdata(const ListQuery& query)
 {
-    WaitCursor wait;
+    vrmx::ui::WaitCursor wait;
     BusyScope busy;
     try {
         m_model->setQuery(query);
@@ -166,39 +155,15 @@ bool GoodsListWindow::event(QEvent* e)
     if (e->type() == QEvent::Show && !m_loaded) {
         m_loaded = true;
         viewdata(goods::baseQuery());
-        watchActivation();
+        vrmx::ui::watchChildActivation(this, [this] { vrmx::ui::guarded(this, [this] { reloadKeepingPlace(); }); });
     }
     return QWidget::event(e);
-}
-
-void GoodsListWindow::watchActivation()
-{
-    // Activation is this child window becoming the active one of the main
-    // window's children; a dialog closing over it is none.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area)
-        return;
-    m_lastActive = sub;
-    connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        const bool returned = active == sub && m_lastActive != sub;
-        m_lastActive = active;
-        if (returned)
-            vrmx::ui::guarded(this, [this] { reloadKeepingPlace(); });
-    });
 }
 
 void GoodsListWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const int w = width() - px(120);
-    const int h = height() - px(GridTop) - px(500);
-    if (w > 0 && h > 0)
-        m_grid->setGeometry(0, px(GridTop), w, h);
+    vrmx::ui::fitGrid(m_grid, this, GridTop);
 }
 
 void GoodsListWindow::openEditor(bool add)

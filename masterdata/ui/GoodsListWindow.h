@@ -2,7 +2,6 @@
 
 #include "masterdata/KeyedListModel.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -35,7 +34,6 @@ protected:
 private:
     QToolButton* button(const char* name, const QString& caption, int index, int icon);
     void reloadKeepingPlace();
-    void watchActivation();
     void CmdADD_Click();
     void CmdEdit_Click();
     void CMDdel_Click();
@@ -49,7 +47,6 @@ private:
     QTableView* m_grid;
     QComboBox* m_category;
     bool m_loaded = false;
-    QPointer<QObject> m_lastActive;
 };
 
 } // namespace vrmx::masterdata::ui
