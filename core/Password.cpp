@@ -72,4 +72,13 @@ Result verify(const QString& plain, const QString& stored)
     return equalConstantTime(derive(plain, salt, iterations), expected) ? Result::Match : Result::Mismatch;
 }
 
+QString refusalOfNew(const QString& first, const QString& second, bool mayBeEmpty)
+{
+    if (second != first)
+        return QStringLiteral("您输入的密码不一致，请重新输入");
+    if (!mayBeEmpty && first.isEmpty())
+        return QStringLiteral("密码不能为空！");
+    return QString();
+}
+
 } // namespace vrmx::password

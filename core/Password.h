@@ -27,4 +27,9 @@ bool isHashed(const QString& stored);
 // False for Null and the empty text: the user has no password yet.
 bool isSet(const QVariant& stored);
 
+// The check of a new password typed twice: the message that refuses it, or
+// an empty text when it may be stored. `mayBeEmpty` false refuses the empty
+// password.
+QString refusalOfNew(const QString& first, const QString& second, bool mayBeEmpty);
+
 } // namespace vrmx::password

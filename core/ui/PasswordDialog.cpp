@@ -1,6 +1,7 @@
 #include "core/ui/PasswordDialog.h"
 
 #include "core/Login.h"
+#include "core/Password.h"
 #include "core/Session.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -62,22 +63,21 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
 void PasswordDialog::confirm()
 {
     const QString entered = m_text[0]->text();
-    const auto refuse = [this](const QString& text) {
-        ui::show(text, kTitle, MsgIcon::Exclamation, Buttons::Ok, this);
+    const QString refusal = password::refusalOfNew(entered, m_text[1]->text(), m_mode != Mode::FirstPassword);
+    if (!refusal.isEmpty()) {
+        ui::show(refusal, kTitle, MsgIcon::Exclamation, Buttons::Ok, this);
         m_text[0]->setFocus();
         m_text[0]->selectAll();
-    };
-    if (m_text[1]->text() != entered) {
-        refuse(QStringLiteral("您输入的密码不一致，请重新输入"));
         return;
     }
-    if (m_mode == Mode::FirstPassword && entered.isEmpty()) {
-        refuse(QStringLiteral("密码不能为空！"));
-        return;
-    }
-    login::setPassword(m_user, entered);
+    store(m_user, entered);
     ui::show(QStringLiteral("密码更新完成！"), kTitle, MsgIcon::Information, Buttons::Ok, this);
     accept();
+}
+
+void PasswordDialog::store(const QString& user, const QString& plain)
+{
+    login::setPassword(user, plain);
 }
 
 bool PasswordDialog::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,8 @@ public:
     void confirm();
 
 protected:
+    // Stores the new password (hashed) of `user`.
+    virtual void store(const QString& user, const QString& plain);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
