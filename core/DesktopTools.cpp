@@ -57,6 +57,11 @@ bool start(Tool tool)
     return false;
 }
 
+bool startProgram(const QString& program, const QStringList& arguments)
+{
+    return launch(program, arguments);
+}
+
 QString helpFile()
 {
     return QDir(programFolder()).filePath(QStringLiteral("Tarnwick帮助.chm"));

@@ -23,6 +23,11 @@ QList<Candidate> candidates(Tool tool);
 // the caller reports nothing then.
 bool start(Tool tool);
 
+// Starts the program at the absolute path `program` with `arguments`, without
+// a shell, in the program folder; does not wait for it. False when it could
+// not be started.
+bool startProgram(const QString& program, const QStringList& arguments);
+
 // The help file "Tarnwick帮助.chm" of the program folder.
 QString helpFile();
 // Opens the help file with the desktop's opener; nothing when it is missing.
