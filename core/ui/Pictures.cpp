@@ -412,6 +412,39 @@ void door(QPainter& p, const QRectF& r)
     p.drawEllipse(QPointF(r.right() - r.width() * 0.2, r.center().y()), 2.2, 2.2);
 }
 
+// A server: a tower with its drive bays and lights.
+void server(QPainter& p, const QRectF& r)
+{
+    pen(p, kOutline, 1.5);
+    fill(p, QColor(120, 130, 145), r);
+    p.drawRoundedRect(r, 3, 3);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF bay(r.left() + 4, r.top() + 6 + i * r.height() * 0.2, r.width() - 8, r.height() * 0.12);
+        p.setBrush(QColor(60, 66, 78));
+        p.drawRect(bay);
+        p.setBrush(i == 0 ? kGreen : kOrange);
+        p.drawEllipse(QPointF(bay.right() - 4, bay.center().y()), 1.6, 1.6);
+    }
+}
+
+// A client: a screen on its stand.
+void screen(QPainter& p, const QRectF& r)
+{
+    pen(p, kOutline, 1.5);
+    p.setBrush(QColor(70, 76, 90));
+    p.drawRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.72), 2, 2);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(150, 200, 250));
+    g.setColorAt(1, kBlue);
+    p.setBrush(g);
+    p.drawRect(QRectF(r.left() + 3, r.top() + 3, r.width() - 6, r.height() * 0.72 - 6));
+    p.setBrush(QColor(110, 116, 130));
+    p.drawRect(QRectF(r.center().x() - 3, r.top() + r.height() * 0.72, 6, r.height() * 0.16));
+    p.drawRoundedRect(QRectF(r.center().x() - r.width() * 0.25, r.bottom() - r.height() * 0.12, r.width() * 0.5,
+                             r.height() * 0.12),
+                      2, 2);
+}
+
 // A document moving goods: the warehouse, an arrow in or out, and a sign of
 // the kind of movement.
 Drawing movement(bool in, const std::function<void(QPainter&)>& sign)
@@ -779,6 +812,45 @@ QPixmap keyIcon(int size)
         p.drawRect(QRectF(30, 28, 30, 8));
         p.drawRect(QRectF(48, 36, 6, 10));
     });
+}
+
+QPixmap launcherButton(int index, int size)
+{
+    static const Drawing drawings[] = {
+        [](QPainter& p) {
+            warehouse(p, QRectF(4, 12, 46, 46), kBlue);
+            box(p, QRectF(36, 36, 24, 24));
+        },
+        [](QPainter& p) {
+            gear(p, QPointF(24, 26), 18, QColor(150, 160, 175));
+            gear(p, QPointF(46, 44), 13, kOrange);
+        },
+        [](QPainter& p) {
+            door(p, QRectF(8, 6, 28, 52));
+            arrow(p, QPointF(30, 32), QPointF(62, 32), kRed, 7);
+        },
+    };
+    return cached(QStringLiteral("launcher%1").arg(index), QSize(size, size), drawings[qBound(0, index, 2)]);
+}
+
+QPixmap dataPathButton(int index, int size)
+{
+    static const Drawing drawings[] = {
+        [](QPainter& p) {
+            server(p, QRectF(18, 4, 28, 56));
+        },
+        [](QPainter& p) {
+            server(p, QRectF(4, 10, 18, 44));
+            pen(p, kOutline, 2);
+            p.drawLine(QPointF(22, 40), QPointF(32, 40));
+            screen(p, QRectF(30, 18, 32, 40));
+        },
+        [](QPainter& p) {
+            door(p, QRectF(8, 6, 28, 52));
+            arrow(p, QPointF(30, 32), QPointF(62, 32), kRed, 7);
+        },
+    };
+    return cached(QStringLiteral("datapath%1").arg(index), QSize(size, size), drawings[qBound(0, index, 2)]);
 }
 
 QPixmap appIcon(int size)

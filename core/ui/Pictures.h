@@ -22,6 +22,11 @@ QPixmap about(const QSize& size);
 QPixmap loginIcon(int size = 32);
 QPixmap userIcon(int size = 16);
 QPixmap keyIcon(int size = 16);
+// The picture buttons of the maintenance tool, by index: the launcher's (the
+// main program, the maintenance functions, close) and the data-path
+// window's (server, client, close).
+QPixmap launcherButton(int index, int size = 64);
+QPixmap dataPathButton(int index, int size = 64);
 // The program's window icon.
 QPixmap appIcon(int size = 32);
 
