@@ -1,0 +1,23 @@
+#include "maint/Connection.h"
+
+#include "core/Database.h"
+#include "core/Session.h"
+
+namespace vrmx::maint {
+
+Connection::Connection()
+{
+    Database& db = Database::instance();
+    if (db.isOpen())
+        return;
+    db.open(Session::app().DBpath);
+    m_opened = true;
+}
+
+Connection::~Connection()
+{
+    if (m_opened)
+        Database::instance().close();
+}
+
+} // namespace vrmx::maint
