@@ -1,10 +1,14 @@
 #include "app/windows/WindowCatalog.h"
+#include "core/AppPaths.h"
+#include "core/Session.h"
+#include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
 #include "maint/CreateDatabaseCommand.h"
+#include "maint/ui/MaintenanceWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
@@ -16,11 +20,11 @@ int main(int argc, char* argv[])
         }
     }
     QApplication app(argc, argv);
+    vrmx::ui::applyAppearance();
     vrmx::app::registerMaintenanceWindows(vrmx::ui::WindowRegistry::instance());
-    QLabel launcher(QStringLiteral("数据维护"));
-    launcher.setObjectName(QStringLiteral("frmMain"));
-    launcher.setWindowTitle(QStringLiteral("数据维护"));
-    launcher.resize(400, 300);
-    launcher.show();
+    // Every operation opens the file for its own length (maint/Connection.h).
+    vrmx::Session::app().DBpath = QFileInfo(vrmx::databasePath(app.arguments())).absoluteFilePath();
+    // The tool runs as long as one of its windows is open.
+    vrmx::maint::ui::showModeless(QStringLiteral("frm启动"));
     return app.exec();
 }

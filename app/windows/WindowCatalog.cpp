@@ -3,6 +3,7 @@
 #include "core/ui/ShellWindows.h"
 #include "core/ui/WindowRegistry.h"
 #include "documents/ui/DocumentWindows.h"
+#include "maint/ui/MaintenanceWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
 
@@ -16,8 +17,9 @@ void registerMainProgramWindows(ui::WindowRegistry& registry)
     masterdata::ui::registerPickLists(registry);
 }
 
-void registerMaintenanceWindows(ui::WindowRegistry&)
+void registerMaintenanceWindows(ui::WindowRegistry& registry)
 {
+    maint::ui::registerWindows(registry);
 }
 
 } // namespace vrmx::app
