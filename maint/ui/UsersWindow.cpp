@@ -9,12 +9,12 @@
 #include "masterdata/ui/Fields.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -88,7 +88,8 @@ void refuse(const QString& text, QLineEdit* focus, QWidget* parent)
 } // namespace
 
 UsersWindow::UsersWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : ConfirmCloseDialog(QStringLiteral("要关闭用户窗口吗？"), QStringLiteral("退出询问?\u3000"), parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm用户"));
     setWindowTitle(QStringLiteral("用户资料"));
@@ -397,42 +398,11 @@ void UsersWindow::Command6_Click()
     view管理仓库();
 }
 
-bool UsersWindow::confirmClose()
-{
-    return vrmx::ui::show(QStringLiteral("要关闭用户窗口吗？"), QStringLiteral("退出询问?\u3000"), MsgIcon::Question,
-               Buttons::OkCancel, this)
-        == vrmx::ui::Answer::Ok;
-}
-
-void UsersWindow::reject()
-{
-    if (m_closing) {
-        QDialog::reject();
-        return;
-    }
-    // Esc is the 关闭 button's, which the edit layout hides.
-    if (m_editing)
-        return;
-    close();
-}
-
-void UsersWindow::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing && !confirmClose()) {
-        event->ignore();
-        return;
-    }
-    // A pending addition or change is dropped.
-    m_closing = true;
-    QDialog::closeEvent(event);
-}
-
 void UsersWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    ConfirmCloseDialog::showEvent(event);
     if (event->spontaneous() || m_connection)
         return;
-    m_closing = false;
     m_editing.reset();
     clearPasswords();
     vrmx::ui::guarded(this, [this] { Form_Activate(); });

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "core/ui/ConfirmCloseDialog.h"
 #include "maint/Connection.h"
 #include "maint/Users.h"
-
-#include <QDialog>
 
 #include <array>
 #include <optional>
@@ -23,7 +22,7 @@ namespace vrmx::maint::ui {
 // the three rights pages in Frame1; the warehouse tick list in Frame4; a
 // browse panel (添加 修改 删除 关闭) and an edit panel (更新 取消) in the same
 // place. Holds the tool's connection from its showing to its closing.
-class UsersWindow : public QDialog {
+class UsersWindow : public vrmx::ui::ConfirmCloseDialog {
 public:
     explicit UsersWindow(QWidget* parent = nullptr);
 
@@ -39,12 +38,11 @@ public:
     // The check box of a right, by its column in 用户.
     QCheckBox* rightBox(const QString& column) const;
 
-    void reject() override;
-
 protected:
+    // Esc is the 关闭 button's, which the edit layout hides.
+    bool escIgnored() const override { return m_editing.has_value(); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Activate();
@@ -60,14 +58,12 @@ private:
     QStringList tickedWarehouses() const;
     void startEditing(qint64 id);
     void clearPasswords();
-    bool confirmClose();
 
     std::optional<Connection> m_connection;
     // The user the window shows while browsing (none when there is none).
     std::optional<users::User> m_current;
     // While adding or editing: the id of the user being changed, 0 when adding.
     std::optional<qint64> m_editing;
-    bool m_closing = false;
     bool m_filling = false;
 
     QTreeWidget* m_users;

@@ -5,7 +5,6 @@
 #include "core/ui/Messages.h"
 #include "masterdata/ui/Fields.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,7 +37,8 @@ QGroupBox* panel(QWidget* parent, const char* name)
 } // namespace
 
 SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : ConfirmCloseDialog(QString::fromUtf16(kind.closeQuestion), QString::fromUtf16(kind.closeTitle), parent,
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_kind(kind), m_store(kind)
 {
     setObjectName(kind.formName());
@@ -241,42 +241,6 @@ void SimpleListWindow::CmdDel_Click()
     viewdata();
     if (m_list->topLevelItemCount() == 0)
         Norecord(true);
-}
-
-bool SimpleListWindow::confirmClose()
-{
-    return vrmx::ui::show(QString::fromUtf16(m_kind.closeQuestion), QString::fromUtf16(m_kind.closeTitle),
-                          MsgIcon::Question, vrmx::ui::Buttons::OkCancel, this)
-        == vrmx::ui::Answer::Ok;
-}
-
-void SimpleListWindow::reject()
-{
-    if (m_closing) {
-        QDialog::reject();
-        return;
-    }
-    // Esc is the 关闭 button's, which the edit layout hides.
-    if (m_inEdit)
-        return;
-    close();
-}
-
-void SimpleListWindow::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing && !confirmClose()) {
-        event->ignore();
-        return;
-    }
-    // A pending addition or change is discarded, as 取消 would.
-    m_closing = true;
-    QDialog::closeEvent(event);
-}
-
-void SimpleListWindow::showEvent(QShowEvent* event)
-{
-    m_closing = false;
-    QDialog::showEvent(event);
 }
 
 } // namespace vrmx::masterdata::ui

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/ui/ConfirmCloseDialog.h"
 #include "masterdata/SimpleLists.h"
-
-#include <QDialog>
 
 #include <optional>
 
@@ -18,7 +17,7 @@ namespace vrmx::masterdata::ui {
 // right, a browse panel (添加 修改 删除 关闭) and an edit panel (保存 取消) in
 // the same place. Everything that differs between the four is the member's
 // row of simpleListKinds().
-class SimpleListWindow : public QDialog {
+class SimpleListWindow : public vrmx::ui::ConfirmCloseDialog {
 public:
     SimpleListWindow(const SimpleListKind& kind, QWidget* parent = nullptr);
 
@@ -29,11 +28,9 @@ public:
     // True: the table has no record, 修改 and 删除 are disabled.
     void Norecord(bool isno);
 
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // Esc is the 关闭 button's, which the edit layout hides.
+    bool escIgnored() const override { return m_inEdit; }
 
 private:
     void showRecord(const std::optional<SimpleRecord>& record);
@@ -42,7 +39,6 @@ private:
     void CmdDel_Click();
     void Command5_Click();
     void Command6_Click();
-    bool confirmClose();
 
     const SimpleListKind& m_kind;
     SimpleListStore m_store;
@@ -51,7 +47,6 @@ private:
     // While editing: the key of the record being changed; none while adding.
     std::optional<QString> m_editing;
     bool m_inEdit = false;
-    bool m_closing = false;
     bool m_filling = false;
 
     QTreeWidget* m_list;
