@@ -651,6 +651,14 @@ QString ident(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+QString pinyinOrder(const QStringList& columns)
+{
+    QStringList keys;
+    for (const QString& c : columns)
+        keys << QStringLiteral("vrmx_pinyin_key(%1)").arg(c);
+    return keys.join(QStringLiteral(", "));
+}
+
 } // namespace db
 
 } // namespace vrmx

@@ -217,6 +217,12 @@ inline constexpr const char* LikeEscape = " ESCAPE '\\'";
 // Quotes an identifier for SQL text. Only for names from the program's own
 // fixed lists (rights columns, work tables, query columns), never user text.
 QString ident(const QString& name);
+
+// An ORDER BY list that sorts text columns in pinyin order, as Chinese users
+// read a sorted list (工具, 五金, 五金件; not the code points' 五金, 五金件,
+// 工具): "vrmx_pinyin_key(货品类别), vrmx_pinyin_key(货品编码)". Every ORDER
+// BY over Chinese text uses it. Column names from the program's own texts only.
+QString pinyinOrder(const QStringList& columns);
 } // namespace db
 
 } // namespace vrmx

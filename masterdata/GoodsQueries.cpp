@@ -13,12 +13,10 @@ const QString ListColumns = QStringLiteral(
 const QString DeleteColumns = QStringLiteral(
     "货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额");
 
-// By category, then code. All goods come fastest in the order of the index on
-// (货品类别, 货品编码); with a condition the matching rows are found first and
-// then sorted ("+" keeps the planner from walking that index row by row).
+// By category, then code, both in pinyin order.
 ListQuery ordered(ListQuery q)
 {
-    q.orderBy = q.where.isEmpty() ? QStringLiteral("货品类别, 货品编码") : QStringLiteral("+货品类别, 货品编码");
+    q.orderBy = db::pinyinOrder({QStringLiteral("货品类别"), QStringLiteral("货品编码")});
     return q;
 }
 

@@ -23,7 +23,8 @@ ListQuery listQuery()
     q.columns = Name;
     q.table = Table;
     q.key = Name;
-    q.orderBy = QStringLiteral("单位类别, rowid");
+    // By category in pinyin order; within one, as the table holds them.
+    q.orderBy = db::pinyinOrder({QStringLiteral("单位类别")}) + QStringLiteral(", rowid");
     return q;
 }
 

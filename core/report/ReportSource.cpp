@@ -24,10 +24,13 @@ const std::vector<Command>& commands()
 {
     // The shaped texts' inner selects; the grouping is done by groupRows.
     static const std::vector<Command> list{
-        shaped(u"CMB来往单位_分组", u"SELECT * FROM 来往单位资料", u"CMB来往单位", {QStringLiteral("单位类别")}),
+        // Groups come in the order of their first row: categories in pinyin order.
+        shaped(u"CMB来往单位_分组", u"SELECT * FROM 来往单位资料 ORDER BY vrmx_pinyin_key(单位类别), rowid",
+               u"CMB来往单位", {QStringLiteral("单位类别")}),
         shaped(u"货品类别分组",
                u"SELECT 货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, "
-               u"vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额 FROM 货品资料",
+               u"vrmx_fmt2(库存均价 * 总库存量) AS 库存总金额 FROM 货品资料 "
+               u"ORDER BY vrmx_pinyin_key(货品类别), vrmx_pinyin_key(货品编码)",
                u"CMB货品清单", {QStringLiteral("货品类别")}),
         shaped(u"入库单_分组", kDocumentLines, u"入库单",
                {QStringLiteral("单号"), QStringLiteral("仓库名称"), QStringLiteral("日期"), QStringLiteral("开单人"),
@@ -51,7 +54,7 @@ const std::vector<Command>& commands()
         plain(u"报警表",
               u"SELECT 货品编码, 品名规格, 计量单位, 库存下限, 总库存量, 库存上限 FROM 货品资料 "
               u"WHERE (库存下限 IS NOT NULL OR 库存上限 IS NOT NULL) AND (总库存量 > 库存上限 OR 总库存量 < 库存下限) "
-              u"ORDER BY 货品类别, 货品编码"),
+              u"ORDER BY vrmx_pinyin_key(货品类别), vrmx_pinyin_key(货品编码)"),
         shaped(u"销售单_分组", kDocumentLines, u"销售单",
                {QStringLiteral("单号"), QStringLiteral("仓库名称"), QStringLiteral("对方单位"), QStringLiteral("日期"),
                 QStringLiteral("开单人"), QStringLiteral("备注")}),

@@ -35,10 +35,8 @@ ListQuery goods(const QString& columns, const QString& table, const Filter& filt
     if (!condition.isEmpty())
         q.addCondition(condition, values);
     addFilter(q, GoodsFilterColumns, filter);
-    // By code: all goods, or those whose code matches, come fastest from the
-    // code's index; other conditions scan the table and sort what matches
-    // ("+" keeps the planner from walking the index row by row).
-    q.orderBy = condition.isEmpty() && filter.box <= 0 ? GoodsKey : QStringLiteral("+") + GoodsKey;
+    // By code, in pinyin order as the goods list.
+    q.orderBy = db::pinyinOrder({GoodsKey});
     return q;
 }
 
