@@ -8,8 +8,9 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools
   libsqlite3-dev libxlsxwriter-dev libicu-dev
-  # run time: the SQLite driver of Qt (without it: "Driver not loaded")
-  libqt6sql6-sqlite
+  # run time: the SQLite driver of Qt (without it: "Driver not loaded") and
+  # Qt's own texts in Chinese (buttons, context menus, the date picker)
+  libqt6sql6-sqlite qt6-translations-l10n
   # Chinese text on screen, offscreen and in PDFs (楷体 needs a Kai face)
   fonts-noto-cjk fonts-arphic-ukai
   # the desktop's opener for exported workbooks and help

@@ -1,6 +1,7 @@
 #include "app/windows/WindowCatalog.h"
 #include "core/AppPaths.h"
 #include "core/Session.h"
+#include "core/ui/Conventions.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
 #include "maint/CreateDatabaseCommand.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     vrmx::ui::applyAppearance();
+    vrmx::ui::setUpConventions();
     vrmx::app::registerMaintenanceWindows(vrmx::ui::WindowRegistry::instance());
     // Every operation opens the file for its own length (maint/Connection.h).
     vrmx::Session::app().DBpath = QFileInfo(vrmx::databasePath(app.arguments())).absoluteFilePath();

@@ -1,14 +1,28 @@
 #include "core/ui/Messages.h"
 
 #include "core/Database.h"
+#include "core/ui/Modal.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vrmx::ui {
 
 namespace {
+
+// Widens a message box, whose own width follows its text, until its title
+// bar holds the whole title.
+void fitTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 class QtMessageBoxes : public MessageBoxes {
 public:
@@ -62,6 +76,8 @@ public:
             if (b.answer == m.defaultAnswer)
                 box.setDefaultButton(p);
         }
+        fitTitle(box);
+        const ActivationReturn activation;
         const auto clicked = QMessageBox::StandardButton(box.exec());
         for (const B& b : buttons)
             if (b.button == clicked)
@@ -86,6 +102,18 @@ MessageBoxes& current()
 }
 
 } // namespace
+
+int titleBarWidth(const QString& title)
+{
+    // The window manager draws the title, in a face of its own, often bold
+    // and larger than the windows' text, beside a window icon and the close
+    // button; some centre it between them.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    font.setPointSizeF(std::max(font.pointSizeF(), 11.0));
+    constexpr int IconAndButtons = 160;
+    return QFontMetrics(font).horizontalAdvance(title) + IconAndButtons;
+}
 
 const QString& appTitle()
 {

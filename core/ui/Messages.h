@@ -15,6 +15,10 @@ namespace vrmx::ui {
 // The application's title, shown by every message box given none of its own.
 const QString& appTitle();  // "Velmora库管6.4"
 
+// The width a window needs to show the whole of a title in its title bar.
+// A message box is at least this wide.
+int titleBarWidth(const QString& title);
+
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 

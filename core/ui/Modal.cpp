@@ -1,5 +1,6 @@
 #include "core/ui/Modal.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -32,6 +33,27 @@ private:
 
 } // namespace
 
+struct ActivationReturn::Saved {
+    QPointer<QWidget> window = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+};
+
+ActivationReturn::ActivationReturn() : m_saved(new Saved) {}
+
+ActivationReturn::~ActivationReturn()
+{
+    QWidget* window = m_saved->window;
+    QWidget* focus = m_saved->focus;
+    delete m_saved;
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    // The window gives the focus back to its own focus control when it is
+    // activated; the control that had it stands in when it has none.
+    if (focus && focus->window() == window && !window->focusWidget() && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 int runModal(QWidget* window)
 {
     QPointer<QWidget> guard(window);
@@ -44,6 +66,7 @@ int runModal(QWidget* window)
             r->onModal(window);
         return guard && dialog ? dialog->result() : int(QDialog::Rejected);
     }
+    const ActivationReturn activation;
     if (dialog)
         return dialog->exec();
     QEventLoop loop;

@@ -14,7 +14,26 @@ namespace vrmx::ui {
 // result (QDialog::Accepted or Rejected; Rejected for other windows).
 // Every modal window of the program goes through here, so that tests can
 // take the place of the user.
+// When the window has closed, the window that was active before it is
+// active again, with the focus in the control that had it.
 int runModal(QWidget* window);
+
+// Gives the activation back, when it ends, to the window that was active
+// when it began, and the focus to the control that had it, unless that
+// window has gone or is hidden. Without it a window manager may leave no
+// window active when a modal window closes (after a question of its own
+// above all), and Alt with a letter would reach no menu.
+class ActivationReturn {
+public:
+    ActivationReturn();
+    ~ActivationReturn();
+    ActivationReturn(const ActivationReturn&) = delete;
+    ActivationReturn& operator=(const ActivationReturn&) = delete;
+
+private:
+    struct Saved;
+    Saved* m_saved;
+};
 
 // For tests: takes the place of every modal show while it lives. Records the
 // name and caption of each window and calls `onModal` with it instead of

@@ -3,10 +3,10 @@
 #include "core/Login.h"
 #include "core/Password.h"
 #include "core/Session.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,12 +48,14 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
     ok->setObjectName(QStringLiteral("Command1"));
     auto* cancel = new QPushButton(QStringLiteral("取消 [&C]"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    // Enter in a box moves on; only a focused button takes it.
+    // Enter in a box moves on; only a focused button takes it
+    // (setUpConventions).
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     place(ok, 2235, 1500, 1035, 345);
     place(cancel, 3435, 1500, 1035, 345);
     chainTabOrder({m_text[0], m_text[1], ok, cancel});
+    enterMovesOn({m_text[0], m_text[1]});
     m_text[0]->setFocus();
 
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });
@@ -85,13 +87,6 @@ bool PasswordDialog::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    if (box && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
     return QDialog::eventFilter(watched, event);
 }
 

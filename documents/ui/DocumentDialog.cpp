@@ -5,6 +5,7 @@
 #include "core/DocNumber.h"
 #include "core/Session.h"
 #include "core/engine/LineRoutines.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "documents/PartnerEntry.h"
@@ -14,13 +15,11 @@
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -116,14 +115,6 @@ QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
     b->setAutoDefault(false);
     placeBox(b, left, top, 300, BoxHeight);
     return b;
-}
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -297,7 +288,6 @@ QPushButton* DocumentDialog::addButton(QWidget* bar, const char* name, const QSt
     b->setAutoDefault(false);
     b->setDefault(false);
     place(b, left, (BarHeight - ButtonHeight) / 2, width, ButtonHeight);
-    b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, [this, handler] { act([this, handler] { (this->*handler)(); }); });
     return b;
 }
@@ -409,14 +399,10 @@ void DocumentDialog::closeEvent(QCloseEvent* e)
 
 bool DocumentDialog::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!isEnter(e))
+    // A focused button is pressed by Enter as in every window
+    // (ui::setUpConventions); no other button ever is.
+    if (!vrmx::ui::isEnter(e))
         return QDialog::eventFilter(watched, e);
-    // A focused button is pressed by Enter, as on the desktop; no other
-    // button ever is.
-    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
-        button->click();
-        return true;
-    }
     // Enter in a header field moves on as Tab does, through the same checks.
     if (m_gate->pass())
         focusNextPrevChild(true);

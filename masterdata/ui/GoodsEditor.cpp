@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/Schema.h"
 #include "core/Session.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -160,13 +161,19 @@ void GoodsEditor::buildControls()
         place(l, left, top, width, 180);
         return l;
     };
-    // A caption before its box: it ends just before the box, growing to the
-    // left where the text needs more room than the layout gave it.
+    // A caption before its box: its ink ends just before the box, growing to
+    // the left where the text needs more room than the layout gave it. The
+    // closing full-width colon draws in the left half of its cell; the blank
+    // half may lie under the box, so that a short caption between two boxes
+    // ("单位：", "货品条码：") keeps clear of the box before it.
     auto captionBefore = [this](QLabel* label, QWidget* box) {
-        const int right = box->x() - 3;
+        const QString text = label->text();
+        const int blank = text.isEmpty() ? 0 : std::max(0, label->fontMetrics().rightBearing(text.back()));
+        const int right = box->x() - 3 + blank;
         const int width = std::max(label->width(), label->sizeHint().width());
         label->setGeometry(right - width, label->y(), width, label->height());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->lower();
     };
     auto addCombo = [this](const char* name, int left, int top, int width) {
         auto* c = new QComboBox(this);
@@ -600,8 +607,7 @@ bool GoodsEditor::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_text[i])
             index = int(i);
     if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = vrmx::ui::isEnter(event);
         if (enter && index >= 3) {
             if (const auto r = checkField(index)) {
                 m_inMessage = true;
@@ -611,8 +617,10 @@ bool GoodsEditor::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        if (enterMovesOn(key, this))
+        if (enter) {
+            vrmx::ui::moveFocusOn(static_cast<QWidget*>(watched));
             return true;
+        }
     }
     if (type == QEvent::FocusIn && index >= 0) {
         QLineEdit* field = m_text[size_t(index)];

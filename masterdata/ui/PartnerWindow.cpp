@@ -1,6 +1,7 @@
 #include "masterdata/ui/PartnerWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -82,7 +83,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     m_category->setCurrentIndex(-1);
     placeBox(m_category, 1080, 180, 2400, 300);
     styleField(m_category);
-    enterMovesOn(this, {m_category->lineEdit()});
+    vrmx::ui::enterMovesOn({m_category});
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -107,7 +108,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
         box->setObjectName(QString::fromUtf8(b.control));
         placeBox(box, boxLeft, top, b.place == 2 ? 4800 : 1800, 300);
         styleField(box);
-        enterMovesOn(this, {box});
+        vrmx::ui::enterMovesOn({box});
         m_boxes.insert(QString::fromUtf16(b.column), box);
         setTabOrder(previous, box);
         previous = box;

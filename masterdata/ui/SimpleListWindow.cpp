@@ -1,6 +1,7 @@
 #include "masterdata/ui/SimpleListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "masterdata/ui/Fields.h"
@@ -63,7 +64,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     m_key->setObjectName(QStringLiteral("Text1"));
     placeBox(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
     styleField(m_key);
-    enterMovesOn(this, {m_key});
+    vrmx::ui::enterMovesOn({m_key});
     if (kind.hasExtra()) {
         auto* extraLabel = new QLabel(kind.extra(), m_fields);
         extraLabel->setObjectName(QStringLiteral("Label1_1"));
@@ -72,7 +73,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
         m_extra->setObjectName(QStringLiteral("Text2"));
         placeBox(m_extra, 885, 930, 2025, 300);
         styleField(m_extra);
-        enterMovesOn(this, {m_extra});
+        vrmx::ui::enterMovesOn({m_extra});
     }
 
     m_browse = panel(this, "Frame2");

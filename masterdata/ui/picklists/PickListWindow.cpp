@@ -1,6 +1,7 @@
 #include "masterdata/ui/picklists/PickListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "masterdata/ui/Fields.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace vrmx::masterdata::ui {
@@ -112,7 +114,7 @@ void PickListWindow::build()
         if (box->y() < 0) // a box at the very top grows downwards only
             box->move(box->x(), 0);
         if (!m_form.defaultButtons)
-            enterMovesOn(this, {box});
+            vrmx::ui::enterMovesOn({box});
         connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
     }
 
@@ -134,8 +136,17 @@ void PickListWindow::build()
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->setGeometry(px(QRect(m_form.list.left, m_form.list.top, m_form.list.width, m_form.list.height)));
-    for (int c = 0; c < int(m_form.columns.size()); ++c)
-        m_list->setColumnWidth(c, px(m_form.columns[size_t(c)].width));
+    // Every column shows in the list's width, room kept for the scroll bar.
+    QList<int> widths;
+    for (const PickListColumn& c : m_form.columns)
+        widths << px(c.width);
+    const int room = m_list->width() - 2 * m_list->frameWidth()
+        - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    widths = vrmx::ui::fitWidths(widths, room);
+    for (int c = 0; c < widths.size(); ++c)
+        m_list->setColumnWidth(c, widths[c]);
+    // Enter on a row picks it, as a double click does.
+    m_list->installEventFilter(this);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             pick();
@@ -217,6 +228,15 @@ void PickListWindow::pick()
         accept();
         break;
     }
+}
+
+bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && vrmx::ui::isEnter(event)) {
+        pick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PickListWindow::keyPressEvent(QKeyEvent* event)

@@ -52,6 +52,7 @@ protected:
     // set beforehand (TC, the warehouse) counts.
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vrmx::ui {
+
+// What every window of both programs gets from the application itself, set
+// up once the QApplication exists and before the first window shows (the
+// window tests set it up the same way):
+// - Chinese (China) is the default locale, whatever the environment says, so
+//   Qt's widgets show dates and numbers the Chinese way (the date picker's
+//   month and day names);
+// - Qt's own texts (standard buttons, the text boxes' context menu, the file
+//   dialog) come from Qt's Chinese translation;
+// - Enter on a focused push button presses it, in every window, as Space
+//   does; other buttons are not pressed by Enter unless a window makes one
+//   its default button.
+void setUpConventions();
+
+// The folder of Qt's translations the programs load.
+QString qtTranslationsFolder();
+
+} // namespace vrmx::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <initializer_list>
+
+class QEvent;
+class QWidget;
+
+namespace vrmx::ui {
+
+// A key press of Return or of the keypad's Enter.
+bool isEnter(const QEvent* event);
+
+// Moves the focus from a control to the next control of its window's tab
+// order, as Tab leaves a text box: a date box is left whole, not stepped
+// through its day, month and year.
+void moveFocusOn(QWidget* from);
+
+// Enter in each of the controls moves the focus on (text boxes, drop-downs,
+// editable drop-downs, date boxes). An editable drop-down may be given by its
+// line edit: the drop-down itself takes the keys.
+void enterMovesOn(std::initializer_list<QWidget*> controls);
+
+} // namespace vrmx::ui
