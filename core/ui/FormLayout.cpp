@@ -1,13 +1,41 @@
 #include "core/ui/FormLayout.h"
 
+#include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vrmx::ui {
+
+namespace {
+
+// The room a control's text needs. A push button needs its caption and
+// margins; the style's own least width for buttons (80 pixels under
+// Fusion, for captions in Latin letters) would push a small button of the
+// layout into its neighbour and out of the window.
+QSize needed(QWidget* control)
+{
+    QSize hint = control->sizeHint();
+    auto* button = qobject_cast<QPushButton*>(control);
+    if (!button || !hint.isValid())
+        return hint;
+    QStyle* style = button->style();
+    int width = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
+        + 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+               + style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    if (!button->icon().isNull())
+        width += button->iconSize().width() + 4;
+    hint.setWidth(std::min(hint.width(), width));
+    return hint;
+}
+
+} // namespace
 
 void place(QWidget* control, int left, int top, int width, int height)
 {
     QRect r = px(QRect(left, top, width, height));
-    const QSize hint = control->sizeHint();
+    const QSize hint = needed(control);
     if (hint.isValid()) {
         const QPoint centre = r.center();
         if (hint.height() > r.height()) {
@@ -20,6 +48,24 @@ void place(QWidget* control, int left, int top, int width, int height)
         }
     }
     control->setGeometry(r);
+}
+
+QList<int> fitWidths(const QList<int>& widths, int room)
+{
+    qint64 total = 0;
+    for (int w : widths)
+        total += w;
+    if (total <= room || total <= 0)
+        return widths;
+    QList<int> fitted;
+    int used = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        // The last column takes what the others leave, so nothing is lost to rounding.
+        const int w = i + 1 < widths.size() ? int(qint64(widths[i]) * room / total) : room - used;
+        fitted << w;
+        used += w;
+    }
+    return fitted;
 }
 
 void setFixedClientSize(QWidget* window, int width, int height)

@@ -24,6 +24,11 @@ inline QRect px(const QRect& twips)
 // made for) grows around the rectangle's centre.
 void place(QWidget* control, int left, int top, int width, int height);
 
+// Column widths in pixels narrowed in proportion, where together they are
+// wider than `room`, so that every column shows without scrolling sideways;
+// widths that fit are kept.
+QList<int> fitWidths(const QList<int>& widths, int room);
+
 // A window of fixed client size in twips.
 void setFixedClientSize(QWidget* window, int width, int height);
 

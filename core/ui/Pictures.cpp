@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <functional>
 
 namespace vrmx::ui::pictures {
@@ -728,7 +729,9 @@ QPixmap navigationBackground(int tab)
     }
 
     // The white area behind the pages and the frame of the bottom row.
-    const QRect pages = px(QRect(2040, 1320, 7455, 3840)).adjusted(-6, -6, 6, 6);
+    // It ends inside the window's frame, which it would otherwise cover.
+    QRect pages = px(QRect(2040, 1320, 7455, 3840)).adjusted(-6, -6, 6, 6);
+    pages.setRight(std::min(pages.right(), size.width() - 5));
     p.setPen(QPen(scheme.darker(140), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(pages, 6, 6);

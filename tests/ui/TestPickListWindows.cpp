@@ -15,7 +15,9 @@
 #include "masterdata/ui/picklists/PickListWindows.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -352,7 +354,8 @@ private slots:
             Picker p(w);
             QCOMPARE(w->windowTitle(), QStringLiteral("选择货品"));
             QCOMPARE(p.keys(), (QStringList {"G1", "G2", "G3"}));
-            QCOMPARE(p.list()->columnWidth(3), vrmx::ui::px(800));
+            // The widths of the layout, narrowed alike so that all five show.
+            QVERIFY(qAbs(p.list()->columnWidth(3) * 2000 - p.list()->columnWidth(0) * 800) <= 2000);
             QCOMPARE(p.list()->model()->data(p.list()->model()->index(0, 4)).toString(), QStringLiteral("0"));
             p.shoot(QStringLiteral("frm所有货品"));
             p.choose(1);
@@ -702,6 +705,53 @@ private slots:
         QCOMPARE(messages.messages.first().title, QStringLiteral("Velmora库管"));
         QCOMPARE(messages.messages.first().icon, MsgIcon::Exclamation);
         QVERIFY(p.open());
+    }
+
+    // Enter on a row of every list picks it, as a double click does, and every
+    // column of the list shows in its width, many rows or few.
+    void enterOnARowPicksAndEveryColumnShows_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("written");  // the field the pick writes, or "" for the line
+        QTest::newRow("warehouses") << "frm仓库列表" << "采购收货" << "Txt仓库";
+        QTest::newRow("partners") << "frm来往单位列表" << "借货出库" << "Txt对方单位";
+        QTest::newRow("all goods") << "frm所有货品" << "采购收货" << "";
+        QTest::newRow("warehouse goods") << "frm分仓货品" << "销售出货" << "";
+        QTest::newRow("products") << "frm选择组装拆卸货品" << "货品组装" << "Txt货品编码";
+    }
+    void enterOnARowPicksAndEveryColumnShows()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, kind);
+        QFETCH(QString, written);
+        test::TestDb t;
+        goodsFixture(t);
+        for (int i = 0; i < 40; ++i) {
+            const QString code = QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0'));
+            t.goods(code, QStringLiteral("货品%1").arg(i));
+            t.stock(W1, code, 1, 1, 1);
+            t.partner(QStringLiteral("单位%1").arg(i), QStringLiteral("其它"));
+        }
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
+        TestDocumentWindow d(*kinds::byType(kind));
+        d.Txt仓库().setText(W1);
+        std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
+        Picker p(w.get());
+        QTableView* view = p.list();
+        const int columns = view->model()->columnCount();
+        for (int c = 0; c < columns; ++c)
+            QVERIFY2(view->columnViewportPosition(c) + view->columnWidth(c) <= view->viewport()->width(),
+                qPrintable(view->model()->headerData(c, Qt::Horizontal).toString()));
+        QVERIFY(view->horizontalScrollBar()->maximum() == 0);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        const QString second = view->model()->index(view->currentIndex().row(), 0).data().toString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (written.isEmpty())
+            QCOMPARE(d.line(1).first(), second);
+        else
+            QCOMPARE(d.field(written.toUtf8().constData()), second);
     }
 };
 

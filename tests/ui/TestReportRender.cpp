@@ -129,6 +129,24 @@ private slots:
         QVERIFY(single.contains(QStringLiteral("单位类别：客户")));
     }
 
+    // A phone number longer than its box is set smaller instead of running
+    // into "手机："; a long address wraps in the free space below its box
+    // instead of being cut.
+    void partnerCardWithLongTexts()
+    {
+        TestDb t;
+        db::exec(QStringLiteral("INSERT INTO 来往单位资料 (单位名称, 单位类别, 电话, \"手机号码 \", 地址) VALUES "
+                                "('长信息公司', '客户', '0571-88886666', '13800138000', "
+                                "'浙江省杭州市西湖区文三路478号华星时代广场A座12楼')"));
+        const QString text = pdfText(Show报表(masterdata::RP来往单位()), 1);
+        QVERIFY2(text.contains(QStringLiteral("电话：0571-88886666手机：13800138000")), qPrintable(text));
+        QString joined = text;
+        joined.remove(QLatin1Char('\n'));
+        QVERIFY2(joined.contains(QStringLiteral("浙江省杭州市西湖区")), qPrintable(text));
+        QVERIFY2(joined.contains(QStringLiteral("华星时代广场A座12楼")), qPrintable(text));
+        pdfPictures(Show报表(masterdata::RP来往单位()), QStringLiteral("RP来往单位-长"), 120, true);
+    }
+
     // A summary window fills its work table on the one connection; the print
     // of a plain command reads it, and the report footer adds it up.
     void printReadsTheWorkTableJustFilled()

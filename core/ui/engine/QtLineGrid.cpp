@@ -1,6 +1,7 @@
 #include "core/ui/engine/QtLineGrid.h"
 
 #include "core/Format.h"
+#include "core/ui/FormLayout.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +16,6 @@ namespace {
 // The exact number behind a cell and the text it was shown with.
 constexpr int ExactRole = Qt::UserRole + 1;
 constexpr int ShownRole = Qt::UserRole + 2;
-constexpr int TwipsPerPixel = 15;
 
 // As in the grids users know: numbers to the right, text to the left.
 void align(QTableWidgetItem* it, int row)
@@ -113,12 +113,12 @@ std::optional<double> QtLineGrid::storedValue(int row, int col) const
 
 int QtLineGrid::colWidth(int col) const
 {
-    return m_table->columnWidth(col) * TwipsPerPixel;
+    return m_table->columnWidth(col) * 15;
 }
 
 void QtLineGrid::setColWidth(int col, int twips)
 {
-    m_table->setColumnWidth(col, twips / TwipsPerPixel);
+    m_table->setColumnWidth(col, px(twips));
 }
 
 int QtLineGrid::currentRow() const

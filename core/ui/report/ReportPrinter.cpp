@@ -125,6 +125,54 @@ QFont mapFont(const FontSpec& spec)
     return font;
 }
 
+// The space below the top of control j that no other control of its
+// section takes, in twips: into it a text too long for its box may wrap.
+double roomBelow(const Section& section, int j)
+{
+    const QRect& r = section.control(j).rect();
+    double room = std::max(0, section.height() - r.top());
+    for (int i = 1; i <= section.count(); ++i) {
+        const QRect& o = section.control(i).rect();
+        if (i == j || o.top() <= r.top() || o.right() < r.left() || o.left() > r.right())
+            continue;
+        room = std::min<double>(room, o.top() - r.top());
+    }
+    return room;
+}
+
+// A text longer than its box stays in it, never running into its neighbour:
+// it is set smaller, down to SmallestScale of its size; what is still too long
+// wraps onto a second line where the space below the box is free, and is
+// otherwise cut at the box's edge.
+void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& text, double room)
+{
+    constexpr double SmallestScale = 0.7;
+    const int singleLine = int(h | Qt::AlignVCenter | Qt::TextSingleLine);
+    const double width = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+    if (width <= box.width()) {
+        painter.drawText(box, singleLine, text);
+        return;
+    }
+    const QFont original = painter.font();
+    QFont smaller = original;
+    const double scale = std::max(SmallestScale, box.width() / width * 0.98);
+    smaller.setPointSizeF(original.pointSizeF() * scale);
+    painter.setFont(smaller);
+    const QFontMetricsF metrics(smaller, painter.device());
+    painter.save();
+    if (metrics.horizontalAdvance(text) <= box.width()) {
+        painter.drawText(box, singleLine, text);
+    } else {
+        const double twoLines = 2 * metrics.height();
+        if (room >= twoLines)
+            box.setHeight(std::max(box.height(), twoLines));
+        painter.setClipRect(box);
+        painter.drawText(box, int(h | Qt::AlignTop | Qt::TextWrapAnywhere), text);
+    }
+    painter.restore();
+    painter.setFont(original);
+}
+
 void setUpPrinter(QPrinter& printer, const Layout& layout)
 {
     const double widthMm = layout.width() * kMmPerTwip;
@@ -194,7 +242,7 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                                             : c.align() == Align::Right ? Qt::AlignRight
                                                                         : Qt::AlignHCenter;
                     painter.setPen(Qt::black);
-                    painter.drawText(box, int(h | Qt::AlignVCenter | Qt::TextSingleLine), text);
+                    drawFitted(painter, box, h, text, roomBelow(section, j) * k);
                 }
                 }
             }
