@@ -1,14 +1,18 @@
 #include "core/report/Busy.h"
+#include "core/ui/Modal.h"
 #include "core/ui/report/BusyWindow.h"
 #include "core/ui/report/ExportToExcel.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,13 +196,37 @@ private slots:
         QCOMPARE(a.hWnd()->parentWidget(), style == 2 ? &other : &parent);
     }
 
-    // The export button: busy window while the workbook is written, a message
-    // naming the file when the desktop has no program for it.
-    void exportShowsBusyAndTellsWhereTheFileIs()
+    // The export button: busy window while the workbook is written; when the
+    // desktop has no program for it, a save dialog in the documents folder
+    // keeps it where the user chooses and a message says where.
+    void exportWithoutAProgramOffersToSave_data()
     {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void exportWithoutAProgramOffersToSave()
+    {
+        QFETCH(bool, save);
         TestDb t;
         NoSpreadsheetProgram noProgram;
         ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        QTemporaryDir chosenFolder;
+        const QString chosen = chosenFolder.filePath(QStringLiteral("我的导出.xlsx"));
+        QString startFolder;
+        modals.onModal = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            startFolder = dialog->directory().absolutePath();
+            if (save) {
+                dialog->selectFile(chosen);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else {
+                dialog->reject();
+            }
+        };
         bool busyWhileQuerying = false;
         Database::instance().setStatementHook([&](const QString&) { busyWhileQuerying |= BusyScope::window() != nullptr; });
         const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
@@ -206,8 +234,20 @@ private slots:
         QVERIFY(busyWhileQuerying);
         QVERIFY(!BusyScope::window());
         QVERIFY(!r.opened);
+        QCOMPARE(modals.names(), QStringList{QStringLiteral("dlg保存工作簿")});
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(startFolder, QDir(QDir(documents).exists() ? documents : QDir::homePath()).absolutePath());
+        if (!save) {
+            QVERIFY(messages.messages.isEmpty());
+            QVERIFY(!QFile::exists(chosen));
+            return;
+        }
+        QCOMPARE(r.file, chosen);
+        QFile kept(chosen);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.read(2), QByteArray("PK"));  // a workbook is a zip archive
         QCOMPARE(messages.messages.size(), 1);
-        QVERIFY(messages.messages[0].text.endsWith(r.file));
+        QVERIFY(messages.messages[0].text.endsWith(chosen));
         QCOMPARE(messages.messages[0].title, QStringLiteral("导出到Excel"));
         QCOMPARE(messages.messages[0].icon, MsgIcon::Information);
     }
