@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build
+# Only the two programs: the tests and benchmarks are ./test.sh's business.
+scripts/build.sh build --target vrmx6.4 vrmxmaint
 # The program folder: both programs and the database "仓库管理.mdb" beside them.
 cmake --install build --prefix "$PWD/program" > /dev/null
 db="$PWD/program/仓库管理.mdb"
