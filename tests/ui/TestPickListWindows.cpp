@@ -354,8 +354,9 @@ private slots:
             Picker p(w);
             QCOMPARE(w->windowTitle(), QStringLiteral("选择货品"));
             QCOMPARE(p.keys(), (QStringList {"G1", "G2", "G3"}));
-            // The widths of the layout, narrowed alike so that all five show.
-            QVERIFY(qAbs(p.list()->columnWidth(3) * 2000 - p.list()->columnWidth(0) * 800) <= 2000);
+            // The narrow column keeps the layout's width; the wide ones give way.
+            QCOMPARE(p.list()->columnWidth(3), vrmx::ui::px(800));
+            QVERIFY(p.list()->columnWidth(0) < vrmx::ui::px(2000));
             QCOMPARE(p.list()->model()->data(p.list()->model()->index(0, 4)).toString(), QStringLiteral("0"));
             p.shoot(QStringLiteral("frm所有货品"));
             p.choose(1);

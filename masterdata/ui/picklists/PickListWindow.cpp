@@ -6,6 +6,7 @@
 #include "core/ui/Messages.h"
 #include "masterdata/ui/Fields.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -136,13 +137,33 @@ void PickListWindow::build()
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->setGeometry(px(QRect(m_form.list.left, m_form.list.top, m_form.list.width, m_form.list.height)));
-    // Every column shows in the list's width, room kept for the scroll bar.
-    QList<int> widths;
-    for (const PickListColumn& c : m_form.columns)
-        widths << px(c.width);
+    // Every column shows in the list's width, room kept for the scroll bar:
+    // what a column has beyond its heading's width is narrowed in proportion.
+    QList<int> headingWidths;
+    QList<int> beyond;
+    const QFontMetrics headingFont(m_list->horizontalHeader()->font());
+    const int headingMargin
+        = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_list->horizontalHeader()) + 2;
+    for (const PickListColumn& c : m_form.columns) {
+        const int heading = headingFont.horizontalAdvance(QString::fromUtf16(c.heading).trimmed()) + headingMargin;
+        headingWidths << std::min(heading, px(c.width));
+        beyond << px(c.width) - headingWidths.back();
+    }
     const int room = m_list->width() - 2 * m_list->frameWidth()
         - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    widths = vrmx::ui::fitWidths(widths, room);
+    int headings = 0;
+    for (int w : headingWidths)
+        headings += w;
+    QList<int> widths;
+    if (headings <= room) {
+        beyond = vrmx::ui::fitWidths(beyond, room - headings);
+        for (int c = 0; c < headingWidths.size(); ++c)
+            widths << headingWidths[c] + beyond[c];
+    } else {
+        for (int c = 0; c < headingWidths.size(); ++c)
+            widths << headingWidths[c] + beyond[c];
+        widths = vrmx::ui::fitWidths(widths, room);
+    }
     for (int c = 0; c < widths.size(); ++c)
         m_list->setColumnWidth(c, widths[c]);
     // Enter on a row picks it, as a double click does.
