@@ -60,8 +60,8 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("administrator") << QStringLiteral("管理员")
-                                       << QStringList{"C1", "A1", "A2", "B1", "B2"};  // null category first
-        QTest::newRow("user with two warehouses") << QStringLiteral("张三") << QStringList{"A1", "B1", "B2"};
+                                       << QStringList{"C1", "B1", "B2", "A1", "A2"};  // null category first, then 布料 before 五金 (pinyin)
+        QTest::newRow("user with two warehouses") << QStringLiteral("张三") << QStringList{"B1", "B2", "A1"};
         QTest::newRow("user without warehouses") << QStringLiteral("李四") << QStringList{};
     }
     void visibility()
@@ -95,7 +95,8 @@ private slots:
 
         m.setQuery(goods::afterDeleteQuery());
         QCOMPARE(m.headerData(4, Qt::Horizontal).toString(), QStringLiteral("库存均价"));
-        QCOMPARE(m.textAt(0, 4), QStringLiteral("2.345"));
+        QCOMPARE(m.keyAt(2), QStringLiteral("A1"));  // after 布料's two
+        QCOMPARE(m.textAt(2, 4), QStringLiteral("2.345"));
     }
 
     void categoryFilter_data()
@@ -104,9 +105,9 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("administrator, a category") << "管理员" << "布料" << QStringList{"B1", "B2"};
-        QTest::newRow("administrator, all") << "管理员" << "所有类别" << QStringList{"A1", "A2", "C1", "B1", "B2"};
+        QTest::newRow("administrator, all") << "管理员" << "所有类别" << QStringList{"B1", "B2", "A1", "A2", "C1"};
         QTest::newRow("user, a category") << "张三" << "五金" << QStringList{"A1"};
-        QTest::newRow("user, all") << "张三" << "所有类别" << QStringList{"A1", "B1", "B2"};
+        QTest::newRow("user, all") << "张三" << "所有类别" << QStringList{"B1", "B2", "A1"};
         QTest::newRow("exact, not contained") << "管理员" << "布" << QStringList{};
     }
     void categoryFilter()
@@ -128,8 +129,8 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("listCategory");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nothing") << "管理员" << "" << "" << "" << "所有类别" << QStringList{"A1", "A2", "C1", "B1", "B2"};
-        QTest::newRow("code contains") << "管理员" << "1" << "" << "" << "所有类别" << QStringList{"A1", "C1", "B1"};
+        QTest::newRow("nothing") << "管理员" << "" << "" << "" << "所有类别" << QStringList{"B1", "B2", "A1", "A2", "C1"};
+        QTest::newRow("code contains") << "管理员" << "1" << "" << "" << "所有类别" << QStringList{"B1", "A1", "C1"};
         QTest::newRow("code any case") << "管理员" << "b" << "" << "" << "" << QStringList{"B1", "B2"};
         QTest::newRow("quote") << "管理员" << "" << "O'Neil" << "" << "所有类别" << QStringList{"B1"};
         QTest::newRow("percent literal") << "管理员" << "" << "0%" << "" << "所有类别" << QStringList{"B2"};
@@ -171,7 +172,7 @@ private slots:
             QCOMPARE(m.textAt(r, 1), QStringLiteral("品%1").arg(r));
             QCOMPARE(m.textAt(r, 5), QString::number(699 - r));
         }
-        QVERIFY(m.query().fullSql().endsWith(QStringLiteral("ORDER BY 货品类别, 货品编码")));
+        QVERIFY(m.query().fullSql().endsWith(QStringLiteral("ORDER BY vrmx_pinyin_key(货品类别), vrmx_pinyin_key(货品编码)")));
     }
 };
 

@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("quote in code") << 0 << "'" << QStringList {"A'1"};
         QTest::newRow("percent in code") << 0 << "%" << QStringList {"A%1"};
         QTest::newRow("underscore in code") << 0 << "A_" << QStringList {"A_1"};
-        QTest::newRow("plain code") << 0 << "1" << QStringList {"A%1", "A'1", "A_1", "AB1"};
+        QTest::newRow("plain code") << 0 << "1" << QStringList {"A_1", "A'1", "A%1", "AB1"};  // pinyin order
         QTest::newRow("bar code") << 1 << "69_" << QStringList {"AB1"};
         QTest::newRow("name with quote") << 2 << "O'R" << QStringList {"A_1"};
         QTest::newRow("name, letters of other case") << 2 << "o'r" << QStringList {"A_1"};

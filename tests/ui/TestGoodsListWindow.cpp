@@ -30,15 +30,16 @@ using vrmx::ui::MessageRecorder;
 
 namespace {
 
-// Goods in two categories in two warehouses; 张三 may see 甲.
+// Goods in two categories in two warehouses; 张三 may see 甲. The categories
+// sort alike by code point and by pinyin (五金, 线材).
 void fixture(test::TestDb& t)
 {
     t.warehouse(QStringLiteral("甲"));
     t.warehouse(QStringLiteral("乙"));
-    db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('五金'), ('布料')"));
+    db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('五金'), ('线材')"));
     t.goods(QStringLiteral("A1"), QStringLiteral("螺丝_M3"), QStringLiteral("个"), 1, 2, QStringLiteral("五金"));
-    t.goods(QStringLiteral("A2"), QStringLiteral("100%棉"), QStringLiteral("米"), 1, 2, QStringLiteral("布料"));
-    t.goods(QStringLiteral("B1"), QStringLiteral("O'Neil 线"), QStringLiteral("卷"), 1, 2, QStringLiteral("布料"));
+    t.goods(QStringLiteral("A2"), QStringLiteral("100%棉"), QStringLiteral("米"), 1, 2, QStringLiteral("线材"));
+    t.goods(QStringLiteral("B1"), QStringLiteral("O'Neil 线"), QStringLiteral("卷"), 1, 2, QStringLiteral("线材"));
     db::exec(QStringLiteral("UPDATE 货品资料 SET 默认仓库 = '甲', 库存均价 = 2.5, 总库存量 = 4"));
     db::exec(QStringLiteral("UPDATE 货品资料 SET 默认仓库 = '乙' WHERE 货品编码 = 'B1'"));
     for (const char* g : {"A1", "A2", "B1"})
@@ -162,7 +163,7 @@ private slots:
         MessageRecorder r;
         vrmx::ui::ModalRecorder modals;
         ListWindow win;
-        win.chooseCategory(QStringLiteral("布料"));
+        win.chooseCategory(QStringLiteral("线材"));
         QCOMPARE(win.codes(), (QStringList{"A2", "B1"}));
 
         // The search adds the list's category to what is typed; ' % _ are taken literally.
@@ -196,7 +197,7 @@ private slots:
                    QStringLiteral("入库"), QString(), {{QStringLiteral("A1"), 1, 1, 1, 0, 0}});
         MessageRecorder r;
         ListWindow win;
-        win.chooseCategory(QStringLiteral("布料"));
+        win.chooseCategory(QStringLiteral("线材"));
 
         r.answers = {Answer::Cancel};
         win.click("CMDdel");
