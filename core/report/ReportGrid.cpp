@@ -1,0 +1,301 @@
+#include "core/report/ReportGrid.h"
+
+#include "core/Format.h"
+#include "core/report/ReportFormat.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vrmx::report {
+
+ReportGrid::ReportGrid(int columns, int headerRows)
+    : m_columns(size_t(std::max(columns, 0)))
+    , m_headerRows(std::max(headerRows, 0))
+{
+    setRowCount(m_headerRows);
+}
+
+void ReportGrid::setColumnCount(int columns)
+{
+    columns = std::max(columns, 0);
+    m_columns.resize(size_t(columns));
+    for (Row& row : m_rows) {
+        row.cells.resize(columns);
+        std::erase_if(row.styles, [columns](const Style& s) { return s.column >= columns; });
+    }
+    changed();
+}
+
+GridColumn& ReportGrid::column(int c)
+{
+    checkColumn(c);
+    changed();
+    return m_columns[size_t(c)];
+}
+
+const GridColumn& ReportGrid::column(int c) const
+{
+    checkColumn(c);
+    return m_columns[size_t(c)];
+}
+
+void ReportGrid::setColumn(int c, int width, const QStringList& headers, bool merge)
+{
+    GridColumn& col = column(c);
+    col.width = width;
+    col.merge = merge;
+    for (int r = 0; r < std::min(int(headers.size()), m_headerRows); ++r)
+        setText(r, c, headers.at(r));
+}
+
+void ReportGrid::setRowCount(int rows)
+{
+    rows = std::max(rows, m_headerRows);
+    if (rows < rowCount()) {
+        m_rows.erase(m_rows.begin() + rows, m_rows.end());
+    } else {
+        while (rowCount() < rows)
+            appendRow();
+    }
+    changed();
+}
+
+int ReportGrid::appendRow(const QString& first)
+{
+    Row row;
+    row.cells.resize(columnCount());
+    if (columnCount() > 0)
+        row.cells[0] = first;
+    m_rows.push_back(std::move(row));
+    changed();
+    return rowCount() - 1;
+}
+
+int ReportGrid::appendRow(const QStringList& cells)
+{
+    Row row;
+    row.cells = cells.mid(0, columnCount());
+    row.cells.resize(columnCount());
+    m_rows.push_back(std::move(row));
+    changed();
+    return rowCount() - 1;
+}
+
+void ReportGrid::checkColumn(int c) const
+{
+    if (c < 0 || c >= columnCount())
+        throw std::out_of_range(QStringLiteral("表格没有第%1列").arg(c).toStdString());
+}
+
+void ReportGrid::checkRow(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        throw std::out_of_range(QStringLiteral("表格没有第%1行").arg(r).toStdString());
+}
+
+void ReportGrid::check(int r, int c) const
+{
+    checkRow(r);
+    checkColumn(c);
+}
+
+const QString& ReportGrid::text(int r, int c) const
+{
+    check(r, c);
+    return m_rows[size_t(r)].cells.at(c);
+}
+
+void ReportGrid::setText(int r, int c, const QString& text)
+{
+    check(r, c);
+    m_rows[size_t(r)].cells[c] = text;
+    changed();
+}
+
+QStringList ReportGrid::rowTexts(int r) const
+{
+    checkRow(r);
+    return m_rows[size_t(r)].cells;
+}
+
+const ReportGrid::Style* ReportGrid::styleOf(int r, int c) const
+{
+    check(r, c);
+    for (const Style& s : m_rows[size_t(r)].styles)
+        if (s.column == c)
+            return &s;
+    return nullptr;
+}
+
+ReportGrid::Style& ReportGrid::styleFor(int r, int c)
+{
+    check(r, c);
+    std::vector<Style>& styles = m_rows[size_t(r)].styles;
+    for (Style& s : styles)
+        if (s.column == c)
+            return s;
+    styles.push_back(Style { c });
+    return styles.back();
+}
+
+bool ReportGrid::bold(int r, int c) const
+{
+    const Style* s = styleOf(r, c);
+    return s && (s->flags & Bold);
+}
+
+void ReportGrid::setBold(int r, int c, bool on)
+{
+    Style& s = styleFor(r, c);
+    s.flags = on ? (s.flags | Bold) : (s.flags & ~Bold);
+}
+
+std::optional<quint32> ReportGrid::foreground(int r, int c) const
+{
+    const Style* s = styleOf(r, c);
+    return s && (s->flags & Fore) ? std::optional<quint32>(s->fore) : std::nullopt;
+}
+
+void ReportGrid::setForeground(int r, int c, quint32 rgb)
+{
+    Style& s = styleFor(r, c);
+    s.flags |= Fore;
+    s.fore = rgb;
+}
+
+std::optional<quint32> ReportGrid::background(int r, int c) const
+{
+    const Style* s = styleOf(r, c);
+    return s && (s->flags & Back) ? std::optional<quint32>(s->back) : std::nullopt;
+}
+
+void ReportGrid::setBackground(int r, int c, quint32 rgb)
+{
+    Style& s = styleFor(r, c);
+    s.flags |= Back;
+    s.back = rgb;
+}
+
+CellAlign ReportGrid::align(int r, int c) const
+{
+    const Style* s = styleOf(r, c);
+    return s && (s->flags & Aligned) ? s->align : m_columns[size_t(c)].align;
+}
+
+void ReportGrid::setAlign(int r, int c, CellAlign align)
+{
+    Style& s = styleFor(r, c);
+    s.flags |= Aligned;
+    s.align = align;
+}
+
+bool ReportGrid::isMergeRow(int r) const
+{
+    checkRow(r);
+    return m_rows[size_t(r)].merge;
+}
+
+void ReportGrid::setMergeRow(int r, bool on)
+{
+    checkRow(r);
+    m_rows[size_t(r)].merge = on;
+    changed();
+}
+
+std::pair<int, int> ReportGrid::rowRun(int r, int c) const
+{
+    const QStringList& cells = m_rows[size_t(r)].cells;
+    int left = c;
+    while (left > 0 && cells.at(left - 1) == cells.at(c))
+        --left;
+    int right = c;
+    while (right + 1 < columnCount() && cells.at(right + 1) == cells.at(c))
+        ++right;
+    return { left, right };
+}
+
+void ReportGrid::buildRuns() const
+{
+    const int rows = rowCount();
+    m_runTop.assign(m_columns.size(), {});
+    m_runBottom.assign(m_columns.size(), {});
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!m_columns[size_t(c)].merge)
+            continue;
+        // A cell joins the run above it when both hold the same text, lie in
+        // the same part of the grid and neither is taken by a merge row.
+        const auto free = [&](int r) {
+            if (!m_rows[size_t(r)].merge)
+                return true;
+            const auto [left, right] = rowRun(r, c);
+            return left == right;
+        };
+        std::vector<char> joinsAbove(size_t(rows), 0);
+        bool previousFree = false;
+        for (int r = 0; r < rows; ++r) {
+            const bool f = free(r);
+            joinsAbove[size_t(r)] = r > 0 && f && previousFree && isHeaderRow(r) == isHeaderRow(r - 1)
+                && m_rows[size_t(r)].cells.at(c) == m_rows[size_t(r - 1)].cells.at(c);
+            previousFree = f;
+        }
+        std::vector<int>& top = m_runTop[size_t(c)];
+        std::vector<int>& bottom = m_runBottom[size_t(c)];
+        top.resize(size_t(rows));
+        bottom.resize(size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            top[size_t(r)] = joinsAbove[size_t(r)] ? top[size_t(r - 1)] : r;
+        for (int r = rows - 1; r >= 0; --r)
+            bottom[size_t(r)] = r + 1 < rows && joinsAbove[size_t(r + 1)] ? bottom[size_t(r + 1)] : r;
+    }
+    m_runsValid = true;
+}
+
+CellSpan ReportGrid::span(int r, int c) const
+{
+    check(r, c);
+    if (m_rows[size_t(r)].merge) {
+        const auto [left, right] = rowRun(r, c);
+        if (left != right)
+            return { r, left, r, right };
+    }
+    if (m_columns[size_t(c)].merge) {
+        if (!m_runsValid)
+            buildRuns();
+        return { m_runTop[size_t(c)][size_t(r)], c, m_runBottom[size_t(c)][size_t(r)], c };
+    }
+    return { r, c, r, c };
+}
+
+int appendQueryRows(ReportGrid& grid, const QString& sql, const Params& params)
+{
+    Query q(sql);
+    for (int i = 0; i < int(params.size()); ++i)
+        q.bind(i + 1, params[i]);
+    const int columns = std::min(q.columnCount(), grid.columnCount());
+    std::vector<bool> dates;
+    for (int c = 0; c < columns; ++c)
+        dates.push_back(isDateColumn(q.columnName(c)));
+    int appended = 0;
+    QStringList cells;
+    while (q.next()) {
+        cells.clear();
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            if (!v.isValid())
+                cells << QString();
+            else if (v.typeId() == QMetaType::Double)
+                cells << fmt::plain(v.toDouble());
+            else if (v.typeId() == QMetaType::LongLong)
+                cells << QString::number(v.toLongLong());
+            else if (dates[size_t(c)])
+                cells << displayText(v, QString(), true);
+            else
+                cells << v.toString();
+        }
+        grid.appendRow(cells);
+        ++appended;
+    }
+    return appended;
+}
+
+} // namespace vrmx::report

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ui/report/ReportGridModel.h"
+
+#include <QTableView>
+
+namespace vrmx::ui {
+
+// The view of a ReportGridModel: the grid's header rows stand fixed on top
+// (in the horizontal header, which paints them with their merges), the data
+// rows scroll below; merged cells show as one cell with their text once, in
+// the part of the cell that is in sight; column widths come from the grid
+// (twips; 0 hides a column). Rows have one fixed height, so a grid of
+// hundreds of thousands of rows scrolls as fast as a short one.
+class ReportGridView : public QTableView {
+public:
+    explicit ReportGridView(QWidget* parent = nullptr);
+
+    // Takes a ReportGridModel (any other model is shown as a plain table).
+    void setModel(QAbstractItemModel* model) override;
+    ReportGridModel* gridModel() const;
+
+    // The height of every row, header rows included, in pixels.
+    static int rowHeight();
+    // A column's width when the grid gives it none: twips.
+    static constexpr int DefaultColumnWidth = 1000;
+
+    // The rectangle a merged cell covers in the viewport (header rows: in
+    // the header), clipped to what is in sight.
+    QRect mergedRect(const QModelIndex& index) const;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // After the grid changed: header rows out of the body, widths, header height.
+    void applyGrid();
+
+    int m_hiddenRows = 0; // the header rows taken out of the body
+};
+
+} // namespace vrmx::ui
