@@ -197,4 +197,24 @@ Control& Layout::control(const QString& name)
     missing(QStringLiteral("报表%1没有控件%2").arg(m_name, name));
 }
 
+void ruleAsTableRow(Section& s, int width, std::initializer_list<int> edges)
+{
+    s.hline(0, 0, width);
+    s.hline(0, s.height(), width);
+    for (int x : edges)
+        s.vline(x, 0, s.height());
+}
+
+void pageNumbers(Section& s, std::initializer_list<int> lefts)
+{
+    constexpr int kBox = 567;
+    const auto* x = lefts.begin();
+    s.label(x[0], 0, kBox, 255, QStringLiteral("第")).setAlign(Align::Right);
+    s.label(x[1], 0, kBox, 255, QStringLiteral("%p"));
+    s.label(x[2], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
+    s.label(x[3], 0, kBox, 255, QStringLiteral("共")).setAlign(Align::Right);
+    s.label(x[4], 0, kBox, 255, QStringLiteral("%P"));
+    s.label(x[5], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
+}
+
 } // namespace vrmx::report

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 namespace vrmx::report {
@@ -159,5 +160,13 @@ private:
     FontSpec m_font;
     std::vector<Section> m_sections;
 };
+
+// Rules a band as a row of a table: along its top and bottom edge, and down
+// at each of the given column edges.
+void ruleAsTableRow(Section& section, int width, std::initializer_list<int> edges);
+
+// "第 n 页 共 m 页" in six boxes of 567 twips whose left edges are given; the
+// numbers centred.
+void pageNumbers(Section& section, std::initializer_list<int> lefts);
 
 } // namespace vrmx::report

@@ -1,41 +1,17 @@
 #include "masterdata/report/MasterDataLayouts.h"
 
-#include <initializer_list>
-
 namespace vrmx::masterdata {
 
 using report::Align;
 using report::Layout;
+using report::pageNumbers;
+using report::ruleAsTableRow;
 using report::Section;
 using report::SectionKind;
 
 namespace {
 
 constexpr double kTitlePoints = 21.75;
-
-// Rules a band as a row of a table: along its top and bottom edge, and down
-// at each of the given column edges.
-void ruleAsTableRow(Section& s, int width, std::initializer_list<int> edges)
-{
-    s.hline(0, 0, width);
-    s.hline(0, s.height(), width);
-    for (int x : edges)
-        s.vline(x, 0, s.height());
-}
-
-// "第 n 页 共 m 页" in six boxes of 567 twips whose left edges are given; the
-// numbers centred.
-void pageNumbers(Section& s, std::initializer_list<int> lefts)
-{
-    constexpr int kBox = 567;
-    const auto* x = lefts.begin();
-    s.label(x[0], 0, kBox, 255, QStringLiteral("第")).setAlign(Align::Right);
-    s.label(x[1], 0, kBox, 255, QStringLiteral("%p"));
-    s.label(x[2], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
-    s.label(x[3], 0, kBox, 255, QStringLiteral("共")).setAlign(Align::Right);
-    s.label(x[4], 0, kBox, 255, QStringLiteral("%P"));
-    s.label(x[5], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
-}
 
 } // namespace
 
