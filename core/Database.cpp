@@ -556,7 +556,7 @@ void Database::finalizeCache()
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction()
+Transaction::Transaction(Begin begin)
 {
     Database& d = Database::instance();
     if (d.inTransaction()) {
@@ -564,7 +564,7 @@ Transaction::Transaction()
         m_savepoint = QStringLiteral("vrmx_sp%1").arg(++counter);
         d.execScript(QStringLiteral("SAVEPOINT %1;").arg(m_savepoint));
     } else {
-        d.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+        d.execScript(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE;") : QStringLiteral("BEGIN;"));
     }
 }
 

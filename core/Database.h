@@ -175,9 +175,13 @@ private:
 
 // BEGIN IMMEDIATE … COMMIT; rolled back by the destructor unless committed.
 // Inside an open transaction it becomes a savepoint, so services compose.
+// A transaction that only reads the file and writes TEMP work tables begins
+// deferred: it takes no write lock on the file, so it never keeps another
+// program from saving while a report is computed.
 class Transaction {
 public:
-    Transaction();
+    enum class Begin { Immediate, Deferred };
+    explicit Transaction(Begin begin = Begin::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
