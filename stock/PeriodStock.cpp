@@ -1,0 +1,250 @@
+#include "stock/PeriodStock.h"
+
+#include "core/Database.h"
+#include "core/report/Busy.h"
+
+#include <cstdlib>
+
+namespace vrmx::stock {
+
+namespace {
+
+// Parameters of the statement: ?1 first day, ?2 last day, ?3 warehouse,
+// ?4 category, ?5 goods code, ?6 rows of the list passed over.
+enum class Source { Lines, Products };
+
+struct Kind {
+    Source source;
+    bool in;
+    QString condition; // over h (header) and x (line or product row)
+};
+
+QString productCondition(ProductsBy by, bool assembly)
+{
+    if (by == ProductsBy::Direction)
+        return assembly ? QStringLiteral("x.出入库类型 = '入库'") : QStringLiteral("x.出入库类型 = '出库'");
+    return assembly ? QStringLiteral("h.业务类型 = '货品组装'") : QStringLiteral("h.业务类型 = '货品拆卸'");
+}
+
+// The five kinds in their order; over all warehouses kind 3 is absent.
+std::vector<Kind> kinds(const PeriodScope& s, ProductsBy products)
+{
+    const bool all = s.allWarehouses();
+    const QString here = all ? QString() : QStringLiteral("h.仓库名称 = ?3 AND ");
+    std::vector<Kind> k;
+    k.push_back({ Source::Lines, true, here + QStringLiteral("h.出入库类型 = '入库'") });
+    k.push_back({ Source::Products, true, here + productCondition(products, true) });
+    if (!all)
+        k.push_back({ Source::Lines, true, QStringLiteral("h.对方单位 = ?3 AND h.业务类型 = '仓库调拨'") });
+    k.push_back({ Source::Lines, false,
+        all ? QStringLiteral("h.出入库类型 = '出库' AND h.业务类型 <> '仓库调拨'")
+            : here + QStringLiteral("h.出入库类型 = '出库'") });
+    k.push_back({ Source::Products, false, here + productCondition(products, false) });
+    return k;
+}
+
+struct Sum {
+    bool in;
+    bool before;
+    int column; // of the quantity; the amount follows
+};
+
+// One statement: the goods list from the offset on, left-joined to the sums
+// of its lines and of its product rows, each sum one kind in one part of
+// time. The sums read only the goods of the list (through the goods-code
+// indexes) and only documents dated up to the last day. `sums` receives
+// where each sum stands, in the order the figures take them.
+QString statement(const PeriodScope& s, std::vector<Sum>& sums)
+{
+    // Columns of the result: code, name, unit, opening quantity, opening
+    // amount (one warehouse: unit cost), then the line sums, then the
+    // product sums.
+    constexpr int kFirstSum = 5;
+    QString sumsOf[2];
+    QStringList columnsOf[2];
+    std::vector<std::pair<Sum, int>> placed;
+    for (const bool before : { true, false }) {
+        const QString when = before ? QStringLiteral("h.日期 < ?1") : QStringLiteral("h.日期 BETWEEN ?1 AND ?2");
+        for (const Kind& k : kinds(s, before ? s.productsBefore : s.productsWithin)) {
+            const int part = k.source == Source::Lines ? 0 : 1;
+            const int n = int(columnsOf[part].size());
+            const QString condition = when + QStringLiteral(" AND ") + k.condition;
+            sumsOf[part] += QStringLiteral(",\n    sum(CASE WHEN %1 THEN x.数量 END) AS s%2,"
+                                           " sum(CASE WHEN %1 THEN x.金额 END) AS s%3")
+                                .arg(condition)
+                                .arg(n)
+                                .arg(n + 1);
+            const QString table = part == 0 ? QStringLiteral("m.s") : QStringLiteral("p.s");
+            columnsOf[part] << table + QString::number(n) << table + QString::number(n + 1);
+            placed.push_back({ Sum { k.in, before, n }, part });
+        }
+    }
+    for (auto& [sum, part] : placed) {
+        sum.column += kFirstSum + (part == 1 ? int(columnsOf[0].size()) : 0);
+        sums.push_back(sum);
+    }
+
+    const QString list = s.allWarehouses()
+        ? QStringLiteral("SELECT t.货品编码 AS code, g.品名规格 AS name, g.计量单位 AS unit,"
+                         " t.期初总库存 AS q0, t.期初总金额 AS a0\n"
+                         "  FROM 期初合计查询 AS t JOIN 货品资料 AS g ON g.货品编码 = t.货品编码\n"
+                         "  WHERE ?5 IS NULL OR t.货品编码 = ?5")
+        : QStringLiteral("SELECT t.货品编码 AS code, g.品名规格 AS name, g.计量单位 AS unit,"
+                         " t.期初库存 AS q0, t.期初库存均价 AS a0\n"
+                         "  FROM 分仓期初 AS t JOIN 货品资料 AS g ON g.货品编码 = t.货品编码\n"
+                         "  WHERE t.仓库名称 = ?3 AND g.货品类别 = ?4 AND (?5 IS NULL OR t.货品编码 = ?5)");
+    const QString where = s.allWarehouses()
+        ? QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2)")
+        : QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2) AND (h.仓库名称 = ?3 OR h.对方单位 = ?3)");
+    return QStringLiteral(
+        "WITH list AS (\n"
+        "  SELECT *, row_number() OVER (ORDER BY vrmx_pinyin_key(code), code) AS k FROM (\n  %1)\n"
+        "  ORDER BY k LIMIT -1 OFFSET ?6),\n"
+        "m AS (\n"
+        "  SELECT list.code AS code%2\n"
+        "  FROM list JOIN 库存业务货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
+        "  WHERE %4 GROUP BY list.code),\n"
+        "p AS (\n"
+        "  SELECT list.code AS code%3\n"
+        "  FROM list JOIN 组装货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
+        "  WHERE %4 GROUP BY list.code)\n"
+        "SELECT list.code, list.name, list.unit, list.q0, list.a0, %5\n"
+        "FROM list LEFT JOIN m ON m.code = list.code LEFT JOIN p ON p.code = list.code\n"
+        "ORDER BY list.k")
+        .arg(list, sumsOf[0], sumsOf[1], where, (columnsOf[0] + columnsOf[1]).join(QStringLiteral(", ")));
+}
+
+SqlValue textOrNull(const QString& text)
+{
+    return text.isNull() ? SqlValue() : SqlValue(text);
+}
+
+} // namespace
+
+bool GoodsPeriod::allQuantitiesZero() const
+{
+    return openingQuantity == 0 && receivedQuantity == 0 && issuedQuantity == 0 && closingQuantity() == 0;
+}
+
+std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
+{
+    std::vector<Sum> sums;
+    Query q(statement(scope, sums));
+    q.bind(1, scope.from);
+    q.bind(2, scope.to);
+    q.bind(3, textOrNull(scope.warehouse));
+    q.bind(4, scope.category);
+    q.bind(5, textOrNull(scope.goods));
+    q.bind(6, std::max<qint64>(offset, 0));
+
+    std::vector<GoodsPeriod> rows;
+    while (q.next()) {
+        GoodsPeriod g;
+        g.code = q.text(0);
+        g.name = q.text(1);
+        g.unit = q.text(2);
+        // The opening balance, then the sums in the order of their kinds.
+        g.openingQuantity = q.real(3);
+        g.openingAmount
+            = scope.allWarehouses() ? Money::fromDouble(q.real(4)) : Money::fromDouble(q.real(4) * q.real(3));
+        for (const Sum& s : sums) {
+            const double quantity = q.real(s.column);
+            const Money amount = Money::fromDouble(q.real(s.column + 1));
+            if (s.before) {
+                g.openingQuantity += s.in ? quantity : -quantity;
+                g.openingAmount += s.in ? amount : -amount;
+            } else if (s.in) {
+                g.receivedQuantity += quantity;
+                g.receivedAmount += amount;
+            } else {
+                g.issuedQuantity += quantity;
+                g.issuedAmount += amount;
+            }
+        }
+        rows.push_back(std::move(g));
+        busy::tick();
+    }
+    return rows;
+}
+
+Money centsHalfEven(Money amount)
+{
+    constexpr std::int64_t cent = Money::Scale / 100;
+    const std::int64_t units = amount.units();
+    std::int64_t whole = units / cent;
+    const std::int64_t rest = units % cent;
+    const std::int64_t twice = 2 * std::llabs(rest);
+    if (twice > cent || (twice == cent && whole % 2 != 0))
+        whole += units < 0 ? -1 : 1;
+    return Money::fromUnits(whole * cent);
+}
+
+SummaryRow summaryOneWarehouse(const GoodsPeriod& g)
+{
+    return SummaryRow { g.code, g.name, g.unit, g.openingQuantity, centsHalfEven(g.openingAmount), g.receivedQuantity,
+        centsHalfEven(g.receivedAmount), g.issuedQuantity, centsHalfEven(g.issuedAmount), g.closingQuantity(),
+        centsHalfEven(g.closingAmount()) };
+}
+
+SummaryRow summaryAllWarehouses(const GoodsPeriod& g)
+{
+    SummaryRow r = summaryOneWarehouse(g);
+    r.期未金额 = centsHalfEven(r.期初金额 + r.收入金额 - r.发出金额);
+    return r;
+}
+
+namespace {
+
+void writeRows(const std::vector<SummaryRow>& rows)
+{
+    db::exec(QStringLiteral("DELETE FROM temp库存汇总表"));
+    Query insert(QStringLiteral("INSERT INTO temp库存汇总表 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const SummaryRow& r : rows) {
+        insert.bindAll({ r.货品编码, r.品名规格, r.计量单位, r.期初数量, r.期初金额, r.收入数量, r.收入金额, r.发出数量,
+            r.发出金额, r.期未数量, r.期未金额 });
+        insert.exec();
+        insert.reset();
+    }
+}
+
+} // namespace
+
+qint64 FillData(const QDate& D1, const QDate& D2, const QString& CK, const QString& category, qint64& JLpos)
+{
+    PeriodScope scope;
+    scope.from = D1;
+    scope.to = D2;
+    scope.warehouse = CK.isNull() ? QStringLiteral("") : CK;
+    scope.category = category.isNull() ? QStringLiteral("") : category;
+
+    Transaction t(Transaction::Begin::Deferred);
+    const std::vector<GoodsPeriod> figures = periodFigures(scope, JLpos);
+    std::vector<SummaryRow> rows;
+    for (const GoodsPeriod& g : figures)
+        if (!g.allQuantitiesZero())
+            rows.push_back(summaryOneWarehouse(g));
+    writeRows(rows);
+    t.commit();
+    JLpos += qint64(figures.size());
+    return qint64(rows.size());
+}
+
+qint64 FillDataAll(const QDate& D1, const QDate& D2, qint64& JLpos)
+{
+    PeriodScope scope;
+    scope.from = D1;
+    scope.to = D2;
+
+    Transaction t(Transaction::Begin::Deferred);
+    const std::vector<GoodsPeriod> figures = periodFigures(scope, JLpos);
+    std::vector<SummaryRow> rows;
+    rows.reserve(figures.size());
+    for (const GoodsPeriod& g : figures)
+        rows.push_back(summaryAllWarehouses(g));
+    writeRows(rows);
+    t.commit();
+    JLpos += qint64(figures.size());
+    return qint64(rows.size());
+}
+
+} // namespace vrmx::stock

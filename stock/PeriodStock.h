@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace vrmx::stock {
+
+// The period stock computation: per goods item its opening balance at the
+// start of the first day, what it received and issued from the first to the
+// last day (both included) and its closing balance, each as quantity and
+// amount, from the documents' lines and the product rows of assembly and
+// disassembly.
+//
+// Movements of a warehouse W come in five kinds, summed apart, so that a
+// transfer within one warehouse counts both in and out:
+//   1 in   lines of documents of W whose direction is 入库 (counts included)
+//   2 in   the product of an assembly in W
+//   3 in   lines of transfers whose destination is W
+//   4 out  lines of documents of W whose direction is 出库 (transfers out included)
+//   5 out  the product of a disassembly in W
+// Over all warehouses kind 3 falls away and kind 4 leaves transfers out, so
+// a transfer changes no total.
+//
+// One statement per run reads the goods list and the sums of all its goods:
+// never a query per goods item. Quantities are doubles; amounts are carried
+// as exact four-decimal money (the amount columns hold currency values).
+// Null figures count as 0.
+
+// How the product rows of assembly and disassembly are told apart: by the
+// document's business type (货品组装 / 货品拆卸), or by the product row's own
+// direction (入库 / 出库), as the ledgers select them in places.
+enum class ProductsBy { BusinessType, Direction };
+
+// What one run covers.
+struct PeriodScope {
+    QDate from; // first day
+    QDate to; // last day
+    // One warehouse: the goods of `category` that have a stock row for this
+    // warehouse (its opening stock the row's). Null: every goods item over all
+    // warehouses (the opening totals of 期初合计查询).
+    QString warehouse;
+    QString category;
+    // Only this goods item when not null (the ledger of one item).
+    QString goods;
+    ProductsBy productsBefore = ProductsBy::BusinessType;
+    ProductsBy productsWithin = ProductsBy::BusinessType;
+
+    bool allWarehouses() const { return warehouse.isNull(); }
+};
+
+// The unrounded figures of one goods item.
+struct GoodsPeriod {
+    QString code;
+    QString name;
+    QString unit;
+    double openingQuantity = 0;
+    Money openingAmount;
+    double receivedQuantity = 0;
+    Money receivedAmount;
+    double issuedQuantity = 0;
+    Money issuedAmount;
+
+    double closingQuantity() const { return openingQuantity + receivedQuantity - issuedQuantity; }
+    Money closingAmount() const { return openingAmount + receivedAmount - issuedAmount; }
+    // The skip rule: opening, received, issued and closing quantity all 0.
+    bool allQuantitiesZero() const;
+};
+
+// The goods list of a scope in goods-code order, from `offset` rows on, each
+// with its figures. The list of one warehouse holds the goods of the category
+// with a stock row there; over all warehouses every goods item.
+std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset = 0);
+
+// A row of the stock summary, as written into temp库存汇总表: amounts rounded
+// to cents, half to even.
+struct SummaryRow {
+    QString 货品编码;
+    QString 品名规格;
+    QString 计量单位;
+    double 期初数量 = 0;
+    Money 期初金额;
+    double 收入数量 = 0;
+    Money 收入金额;
+    double 发出数量 = 0;
+    Money 发出金额;
+    double 期未数量 = 0;
+    Money 期未金额;
+};
+
+// Cents, half to even (0.125 → 0.12, 0.375 → 0.38).
+Money centsHalfEven(Money amount);
+
+// One warehouse: the closing amount from the unrounded figures, then each
+// amount rounded.
+SummaryRow summaryOneWarehouse(const GoodsPeriod& g);
+// All warehouses: opening, received and issued amounts rounded first, the
+// closing amount from the rounded ones.
+SummaryRow summaryAllWarehouses(const GoodsPeriod& g);
+
+// FillData: the stock summary of one warehouse and category into
+// temp库存汇总表. Empties the work table and writes one row per goods item
+// from `JLpos` rows on, leaving out those whose four quantities are all 0;
+// `JLpos` then counts every row read, written or skipped. All in one
+// transaction: a failure throws and leaves the work table and `JLpos` as they
+// were. Returns the number of rows written.
+qint64 FillData(const QDate& D1, const QDate& D2, const QString& CK, const QString& category, qint64& JLpos);
+
+// FillDataAll: the same over all warehouses and every goods item, none left out.
+qint64 FillDataAll(const QDate& D1, const QDate& D2, qint64& JLpos);
+
+} // namespace vrmx::stock
