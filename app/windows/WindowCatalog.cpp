@@ -6,6 +6,7 @@
 #include "maint/ui/MaintenanceWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
+#include "stock/ui/StockWindows.h"
 
 namespace vrmx::app {
 
@@ -15,6 +16,7 @@ void registerMainProgramWindows(ui::WindowRegistry& registry)
     masterdata::ui::registerWindows(registry);
     documents::ui::registerWindows(registry);
     masterdata::ui::registerPickLists(registry);
+    stock::ui::registerWindows(registry);
 }
 
 void registerMaintenanceWindows(ui::WindowRegistry& registry)
