@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/ui/ChildWindowSupport.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/BusyWindow.h"
@@ -9,12 +10,10 @@
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/GoodsQueries.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyle>
 
 namespace vrmx::stock::ui {
@@ -77,7 +76,7 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
         m_to = new QDateEdit(this);
         m_to->setObjectName(QStringLiteral("DT2"));
         place(m_to, 7550, 510, 1900, 300);
-        for (QDateEdit* d : { m_from, m_to }) {
+        for (QDateEdit* d : {m_from, m_to}) {
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         }
@@ -87,7 +86,7 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
     if (form.paging) {
         button(QStringLiteral("Command4"), QStringLiteral("显示&D"), left, &StockReportWindow::Command4_Click);
         button(QStringLiteral("Command2"), QStringLiteral("下一页&N"), left += ButtonStep,
-            &StockReportWindow::Command2_Click);
+               &StockReportWindow::Command2_Click);
         left += ButtonStep;
     }
     if (form.layout)
@@ -101,28 +100,28 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
 
     m_grid = new vrmx::ui::ReportGridView(this);
     m_grid->setObjectName(QStringLiteral("MSF"));
-    m_grid->setGeometry(0, px(GridTop), width() - px(120), height() - px(GridTop) - px(500));
+    vrmx::ui::fitGrid(m_grid, this, GridTop);
 
     Form_Load();
     if (form.refill == Refill::Selection) {
         const auto refill = [this] { vrmx::ui::guarded(this, [this] { Fill表格(warehouseText()); }); };
         if (m_warehouse)
             connect(m_warehouse, &QComboBox::activated, this, refill);
-        for (QDateEdit* d : { m_from, m_to })
+        for (QDateEdit* d : {m_from, m_to})
             if (d)
                 connect(d, &QDateEdit::dateChanged, this, refill);
     }
 }
 
-QPushButton* StockReportWindow::button(
-    const QString& name, const QString& caption, int left, void (StockReportWindow::*handler)())
+QPushButton* StockReportWindow::button(const QString& name, const QString& caption, int left,
+                                       void (StockReportWindow::*handler)())
 {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     place(b, left, ButtonTop, ButtonWidth, ButtonHeight);
     connect(b, &QPushButton::clicked, this,
-        [this, handler] { vrmx::ui::guarded(this, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { vrmx::ui::guarded(this, [this, handler] { (this->*handler)(); }); });
     return b;
 }
 
@@ -188,12 +187,9 @@ void StockReportWindow::Fill表格(const QString& CKname)
 {
     StockReportRun run = currentRun();
     run.warehouse = CKname;
+    std::optional<vrmx::ui::WaitCursor> wait;
     if (m_form.hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([this] {
-        if (m_form.hourglass)
-            QApplication::restoreOverrideCursor();
-    });
+        wait.emplace();
     BusyScope busy;
     qint64 next = m_JLpos;
     StockReportResult result = m_form.fill(run, next);
@@ -240,12 +236,7 @@ void StockReportWindow::exportClick()
 void StockReportWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const int w = width() - px(120);
-    const int h = height() - px(GridTop) - px(500);
-    if (w > 0 && h > 0)
-        m_grid->setGeometry(0, px(GridTop), w, h);
+    vrmx::ui::fitGrid(m_grid, this, GridTop);
 }
 
 } // namespace vrmx::stock::ui
