@@ -32,57 +32,65 @@ std::vector<Kind> kinds(const PeriodScope& s, ProductsBy products)
     const bool all = s.allWarehouses();
     const QString here = all ? QString() : QStringLiteral("h.仓库名称 = ?3 AND ");
     std::vector<Kind> k;
-    k.push_back({ Source::Lines, true, here + QStringLiteral("h.出入库类型 = '入库'") });
-    k.push_back({ Source::Products, true, here + productCondition(products, true) });
+    k.push_back({Source::Lines, true, here + QStringLiteral("h.出入库类型 = '入库'")});
+    k.push_back({Source::Products, true, here + productCondition(products, true)});
     if (!all)
-        k.push_back({ Source::Lines, true, QStringLiteral("h.对方单位 = ?3 AND h.业务类型 = '仓库调拨'") });
-    k.push_back({ Source::Lines, false,
-        all ? QStringLiteral("h.出入库类型 = '出库' AND h.业务类型 <> '仓库调拨'")
-            : here + QStringLiteral("h.出入库类型 = '出库'") });
-    k.push_back({ Source::Products, false, here + productCondition(products, false) });
+        k.push_back({Source::Lines, true, QStringLiteral("h.对方单位 = ?3 AND h.业务类型 = '仓库调拨'")});
+    k.push_back({Source::Lines, false,
+                 all ? QStringLiteral("h.出入库类型 = '出库' AND h.业务类型 <> '仓库调拨'")
+                     : here + QStringLiteral("h.出入库类型 = '出库'")});
+    k.push_back({Source::Products, false, here + productCondition(products, false)});
     return k;
 }
 
 struct Sum {
     bool in;
     bool before;
-    int column; // of the quantity; the amount follows
+    int value; // where the quantity stands among the sums; the amount follows
 };
 
-// One statement: the goods list from the offset on, left-joined to the sums
-// of its lines and of its product rows, each sum one kind in one part of
-// time. The sums read only the goods of the list (through the goods-code
-// indexes) and only documents dated up to the last day. `sums` receives
-// where each sum stands, in the order the figures take them.
+// The columns of the statement's rows before the sums.
+constexpr int kFirstSum = 7;
+
+// One statement: the goods list from the offset on (part 0: code, name,
+// unit, opening quantity, opening amount or unit cost), the grouped sums of
+// its lines (part 1) and of its product rows (part 2), each sum one kind in
+// one part of time, all in goods-code order, every goods item's row before
+// its sums. The sums read only the goods of the list, through the goods-code
+// indexes, and only documents dated up to the last day. The parts are merged
+// here rather than joined by the database, which would look each goods item
+// up in the sums by scanning them. `sums` receives where each sum stands, in
+// the order the figures take them.
 QString statement(const PeriodScope& s, std::vector<Sum>& sums)
 {
-    // Columns of the result: code, name, unit, opening quantity, opening
-    // amount (one warehouse: unit cost), then the line sums, then the
-    // product sums.
-    constexpr int kFirstSum = 5;
     QString sumsOf[2];
-    QStringList columnsOf[2];
+    QStringList namesOf[2];
     std::vector<std::pair<Sum, int>> placed;
-    for (const bool before : { true, false }) {
+    for (const bool before : {true, false}) {
         const QString when = before ? QStringLiteral("h.日期 < ?1") : QStringLiteral("h.日期 BETWEEN ?1 AND ?2");
         for (const Kind& k : kinds(s, before ? s.productsBefore : s.productsWithin)) {
             const int part = k.source == Source::Lines ? 0 : 1;
-            const int n = int(columnsOf[part].size());
+            const int n = int(namesOf[part].size());
             const QString condition = when + QStringLiteral(" AND ") + k.condition;
             sumsOf[part] += QStringLiteral(",\n    sum(CASE WHEN %1 THEN x.数量 END) AS s%2,"
                                            " sum(CASE WHEN %1 THEN x.金额 END) AS s%3")
                                 .arg(condition)
                                 .arg(n)
                                 .arg(n + 1);
-            const QString table = part == 0 ? QStringLiteral("m.s") : QStringLiteral("p.s");
-            columnsOf[part] << table + QString::number(n) << table + QString::number(n + 1);
-            placed.push_back({ Sum { k.in, before, n }, part });
+            namesOf[part] << QStringLiteral("s%1").arg(n) << QStringLiteral("s%1").arg(n + 1);
+            placed.push_back({Sum {k.in, before, n}, part});
         }
     }
     for (auto& [sum, part] : placed) {
-        sum.column += kFirstSum + (part == 1 ? int(columnsOf[0].size()) : 0);
+        sum.value += part == 1 ? int(namesOf[0].size()) : 0;
         sums.push_back(sum);
     }
+    const auto nulls = [](qsizetype n) { return QStringList(n, QStringLiteral("NULL")); };
+    const QString goodsColumns = (QStringList {QStringLiteral("code, name, unit, q0, a0")} + nulls(namesOf[0].size())
+                                  + nulls(namesOf[1].size()))
+                                     .join(QStringLiteral(", "));
+    const QString lineColumns = (nulls(5) + namesOf[0] + nulls(namesOf[1].size())).join(QStringLiteral(", "));
+    const QString productColumns = (nulls(5) + nulls(namesOf[0].size()) + namesOf[1]).join(QStringLiteral(", "));
 
     const QString list = s.allWarehouses()
         ? QStringLiteral("SELECT t.货品编码 AS code, g.品名规格 AS name, g.计量单位 AS unit,"
@@ -97,21 +105,24 @@ QString statement(const PeriodScope& s, std::vector<Sum>& sums)
         ? QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2)")
         : QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2) AND (h.仓库名称 = ?3 OR h.对方单位 = ?3)");
     return QStringLiteral(
-        "WITH list AS (\n"
-        "  SELECT *, row_number() OVER (ORDER BY vrmx_pinyin_key(code), code) AS k FROM (\n  %1)\n"
-        "  ORDER BY k LIMIT -1 OFFSET ?6),\n"
-        "m AS (\n"
-        "  SELECT list.code AS code%2\n"
-        "  FROM list JOIN 库存业务货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
-        "  WHERE %4 GROUP BY list.code),\n"
-        "p AS (\n"
-        "  SELECT list.code AS code%3\n"
-        "  FROM list JOIN 组装货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
-        "  WHERE %4 GROUP BY list.code)\n"
-        "SELECT list.code, list.name, list.unit, list.q0, list.a0, %5\n"
-        "FROM list LEFT JOIN m ON m.code = list.code LEFT JOIN p ON p.code = list.code\n"
-        "ORDER BY list.k")
-        .arg(list, sumsOf[0], sumsOf[1], where, (columnsOf[0] + columnsOf[1]).join(QStringLiteral(", ")));
+               "WITH list AS (\n"
+               "  SELECT * FROM (SELECT *, row_number() OVER (ORDER BY vrmx_pinyin_key(code), code) AS k FROM (\n"
+               "  %1))\n"
+               "  WHERE k > ?6),\n"
+               "m AS (\n"
+               "  SELECT list.k AS k%2\n"
+               "  FROM list JOIN 库存业务货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = "
+               "x.单号\n"
+               "  WHERE %4 GROUP BY list.k),\n"
+               "p AS (\n"
+               "  SELECT list.k AS k%3\n"
+               "  FROM list JOIN 组装货品明细 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
+               "  WHERE %4 GROUP BY list.k)\n"
+               "SELECT 0 AS part, k, %5 FROM list\n"
+               "UNION ALL SELECT 1, k, %6 FROM m\n"
+               "UNION ALL SELECT 2, k, %7 FROM p\n"
+               "ORDER BY 2, 1")
+        .arg(list, sumsOf[0], sumsOf[1], where, goodsColumns, lineColumns, productColumns);
 }
 
 SqlValue textOrNull(const QString& text)
@@ -120,6 +131,12 @@ SqlValue textOrNull(const QString& text)
 }
 
 } // namespace
+
+QString periodStatement(const PeriodScope& scope)
+{
+    std::vector<Sum> sums;
+    return statement(scope, sums);
+}
 
 bool GoodsPeriod::allQuantitiesZero() const
 {
@@ -138,18 +155,16 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
     q.bind(6, std::max<qint64>(offset, 0));
 
     std::vector<GoodsPeriod> rows;
-    while (q.next()) {
-        GoodsPeriod g;
-        g.code = q.text(0);
-        g.name = q.text(1);
-        g.unit = q.text(2);
-        // The opening balance, then the sums in the order of their kinds.
-        g.openingQuantity = q.real(3);
-        g.openingAmount
-            = scope.allWarehouses() ? Money::fromDouble(q.real(4)) : Money::fromDouble(q.real(4) * q.real(3));
+    const int values = q.columnCount() - kFirstSum;
+    std::vector<double> sumsRead(size_t(values), 0.0);
+    // The opening balance, then the sums in the order of their kinds.
+    const auto finish = [&] {
+        if (rows.empty())
+            return;
+        GoodsPeriod& g = rows.back();
         for (const Sum& s : sums) {
-            const double quantity = q.real(s.column);
-            const Money amount = Money::fromDouble(q.real(s.column + 1));
+            const double quantity = sumsRead[size_t(s.value)];
+            const Money amount = Money::fromDouble(sumsRead[size_t(s.value + 1)]);
             if (s.before) {
                 g.openingQuantity += s.in ? quantity : -quantity;
                 g.openingAmount += s.in ? amount : -amount;
@@ -161,9 +176,27 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
                 g.issuedAmount += amount;
             }
         }
-        rows.push_back(std::move(g));
-        busy::tick();
+    };
+    while (q.next()) {
+        if (q.integer(0) == 0) {
+            finish();
+            std::fill(sumsRead.begin(), sumsRead.end(), 0.0);
+            GoodsPeriod g;
+            g.code = q.text(2);
+            g.name = q.text(3);
+            g.unit = q.text(4);
+            g.openingQuantity = q.real(5);
+            g.openingAmount
+                = scope.allWarehouses() ? Money::fromDouble(q.real(6)) : Money::fromDouble(q.real(6) * q.real(5));
+            rows.push_back(std::move(g));
+            busy::tick();
+        } else {
+            for (int v = 0; v < values; ++v)
+                if (!q.isNull(kFirstSum + v))
+                    sumsRead[size_t(v)] = q.real(kFirstSum + v);
+        }
     }
+    finish();
     return rows;
 }
 
@@ -181,9 +214,17 @@ Money centsHalfEven(Money amount)
 
 SummaryRow summaryOneWarehouse(const GoodsPeriod& g)
 {
-    return SummaryRow { g.code, g.name, g.unit, g.openingQuantity, centsHalfEven(g.openingAmount), g.receivedQuantity,
-        centsHalfEven(g.receivedAmount), g.issuedQuantity, centsHalfEven(g.issuedAmount), g.closingQuantity(),
-        centsHalfEven(g.closingAmount()) };
+    return SummaryRow {g.code,
+                       g.name,
+                       g.unit,
+                       g.openingQuantity,
+                       centsHalfEven(g.openingAmount),
+                       g.receivedQuantity,
+                       centsHalfEven(g.receivedAmount),
+                       g.issuedQuantity,
+                       centsHalfEven(g.issuedAmount),
+                       g.closingQuantity(),
+                       centsHalfEven(g.closingAmount())};
 }
 
 SummaryRow summaryAllWarehouses(const GoodsPeriod& g)
@@ -200,8 +241,8 @@ void writeRows(const std::vector<SummaryRow>& rows)
     db::exec(QStringLiteral("DELETE FROM temp库存汇总表"));
     Query insert(QStringLiteral("INSERT INTO temp库存汇总表 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const SummaryRow& r : rows) {
-        insert.bindAll({ r.货品编码, r.品名规格, r.计量单位, r.期初数量, r.期初金额, r.收入数量, r.收入金额, r.发出数量,
-            r.发出金额, r.期未数量, r.期未金额 });
+        insert.bindAll({r.货品编码, r.品名规格, r.计量单位, r.期初数量, r.期初金额, r.收入数量, r.收入金额, r.发出数量,
+                        r.发出金额, r.期未数量, r.期未金额});
         insert.exec();
         insert.reset();
     }

@@ -75,6 +75,9 @@ struct GoodsPeriod {
 // with a stock row there; over all warehouses every goods item.
 std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset = 0);
 
+// The statement periodFigures runs for a scope (for query plans).
+QString periodStatement(const PeriodScope& scope);
+
 // A row of the stock summary, as written into temp库存汇总表: amounts rounded
 // to cents, half to even.
 struct SummaryRow {

@@ -49,12 +49,12 @@ void post(TestDb& t, const Movement& m, int n)
     const bool in = m.type == QStringLiteral("采购收货") || m.type == QStringLiteral("销售退货")
         || m.type == QStringLiteral("库存盘点") || m.type == QStringLiteral("货品拆卸");
     t.document(number, m.date, m.warehouse, m.type, in ? QStringLiteral("入库") : QStringLiteral("出库"),
-        m.counterparty,
-        m.product ? std::vector<TestDb::Line> {}
-                  : std::vector<TestDb::Line> { { QStringLiteral("A"), 2, m.quantity, 2 * m.quantity } });
+               m.counterparty,
+               m.product ? std::vector<TestDb::Line> {}
+                         : std::vector<TestDb::Line> {{QStringLiteral("A"), 2, m.quantity, 2 * m.quantity}});
     if (m.product)
         t.productRow(number, QStringLiteral("A"), 2, m.quantity, 2 * m.quantity,
-            m.type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
+                     m.type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
 }
 
 QString figures(const GoodsPeriod& g)
@@ -103,13 +103,13 @@ GoodsPeriod perItem(const QString& code, const PeriodScope& s)
     GoodsPeriod g;
     g.code = code;
     if (s.allWarehouses()) {
-        Query q(QStringLiteral("SELECT 期初总库存, 期初总金额 FROM 期初合计查询 WHERE 货品编码 = ?"), { code });
+        Query q(QStringLiteral("SELECT 期初总库存, 期初总金额 FROM 期初合计查询 WHERE 货品编码 = ?"), {code});
         q.next();
         g.openingQuantity = q.real(0);
         g.openingAmount = Money::fromDouble(q.real(1));
     } else {
         Query q(QStringLiteral("SELECT 期初库存, 期初库存均价 FROM 分仓期初 WHERE 货品编码 = ? AND 仓库名称 = ?"),
-            { code, s.warehouse });
+                {code, s.warehouse});
         q.next();
         g.openingQuantity = q.real(0);
         g.openingAmount = Money::fromDouble(q.real(1) * q.real(0));
@@ -120,34 +120,34 @@ GoodsPeriod perItem(const QString& code, const PeriodScope& s)
         bool needsWarehouse;
     };
     const std::vector<K> one {
-        { "SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 出入库类型 "
-          "= '入库'",
-            true, true },
-        { "SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
-          "'货品组装'",
-            true, true },
-        { "SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 对方单位 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
-          "'仓库调拨'",
-            true, true },
-        { "SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 出入库类型 "
-          "= '出库'",
-            false, true },
-        { "SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
-          "'货品拆卸'",
-            false, true },
+        {"SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 出入库类型 "
+         "= '入库'",
+         true, true},
+        {"SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
+         "'货品组装'",
+         true, true},
+        {"SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 对方单位 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
+         "'仓库调拨'",
+         true, true},
+        {"SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 出入库类型 "
+         "= '出库'",
+         false, true},
+        {"SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 仓库名称 = ?3 AND 货品编码 = ?1 AND 业务类型 = "
+         "'货品拆卸'",
+         false, true},
     };
     const std::vector<K> all {
-        { "SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 货品编码 = ?1 AND 出入库类型 = '入库'", true,
-            false },
-        { "SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 货品编码 = ?1 AND 业务类型 = '货品组装'", true,
-            false },
-        { "SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 货品编码 = ?1 AND 出入库类型 = '出库' AND "
-          "业务类型 <> '仓库调拨'",
-            false, false },
-        { "SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 货品编码 = ?1 AND 业务类型 = '货品拆卸'", false,
-            false },
+        {"SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 货品编码 = ?1 AND 出入库类型 = '入库'", true,
+         false},
+        {"SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 货品编码 = ?1 AND 业务类型 = '货品组装'", true,
+         false},
+        {"SELECT sum(数量), sum(金额) FROM 库存业务货品明细查询 WHERE 货品编码 = ?1 AND 出入库类型 = '出库' AND "
+         "业务类型 <> '仓库调拨'",
+         false, false},
+        {"SELECT sum(数量), sum(金额) FROM 组装货品明细查询 WHERE 货品编码 = ?1 AND 业务类型 = '货品拆卸'", false,
+         false},
     };
-    for (const bool before : { true, false }) {
+    for (const bool before : {true, false}) {
         for (const K& k : s.allWarehouses() ? all : one) {
             const QString sql = QString::fromUtf8(k.sql)
                 + (before ? QStringLiteral(" AND 日期 < ?2") : QStringLiteral(" AND 日期 BETWEEN ?2 AND ?4"));
@@ -199,62 +199,62 @@ private slots:
         const QDate in(2024, 3, 15);
         const QString none = QStringLiteral("10 25 / 0 0 / 0 0 / 10 25");
         const QString noneAll = QStringLiteral("14 35 / 0 0 / 0 0 / 14 35");
-        QTest::newRow("purchase") << Movement { QStringLiteral("采购收货"), W, QStringLiteral("供应商"), in, 3 }
+        QTest::newRow("purchase") << Movement {QStringLiteral("采购收货"), W, QStringLiteral("供应商"), in, 3}
                                   << "10 25 / 3 6 / 0 0 / 13 31"
                                   << "14 35 / 3 6 / 0 0 / 17 41";
-        QTest::newRow("purchase return") << Movement { QStringLiteral("采购退货"), W, QStringLiteral("供应商"), in, 3 }
+        QTest::newRow("purchase return") << Movement {QStringLiteral("采购退货"), W, QStringLiteral("供应商"), in, 3}
                                          << "10 25 / 0 0 / 3 6 / 7 19"
                                          << "14 35 / 0 0 / 3 6 / 11 29";
-        QTest::newRow("sale") << Movement { QStringLiteral("销售出货"), W, QStringLiteral("客户"), in, 4 }
+        QTest::newRow("sale") << Movement {QStringLiteral("销售出货"), W, QStringLiteral("客户"), in, 4}
                               << "10 25 / 0 0 / 4 8 / 6 17"
                               << "14 35 / 0 0 / 4 8 / 10 27";
-        QTest::newRow("sales return") << Movement { QStringLiteral("销售退货"), W, QStringLiteral("客户"), in, 1 }
+        QTest::newRow("sales return") << Movement {QStringLiteral("销售退货"), W, QStringLiteral("客户"), in, 1}
                                       << "10 25 / 1 2 / 0 0 / 11 27"
                                       << "14 35 / 1 2 / 0 0 / 15 37";
-        QTest::newRow("count up") << Movement { QStringLiteral("库存盘点"), W, QString(), in, 2 }
+        QTest::newRow("count up") << Movement {QStringLiteral("库存盘点"), W, QString(), in, 2}
                                   << "10 25 / 2 4 / 0 0 / 12 29"
                                   << "14 35 / 2 4 / 0 0 / 16 39";
         QTest::newRow("count down lowers receipts")
-            << Movement { QStringLiteral("库存盘点"), W, QString(), in, -3 } << "10 25 / -3 -6 / 0 0 / 7 19"
+            << Movement {QStringLiteral("库存盘点"), W, QString(), in, -3} << "10 25 / -3 -6 / 0 0 / 7 19"
             << "14 35 / -3 -6 / 0 0 / 11 29";
-        QTest::newRow("transfer out") << Movement { QStringLiteral("仓库调拨"), W, V, in, 5 }
+        QTest::newRow("transfer out") << Movement {QStringLiteral("仓库调拨"), W, V, in, 5}
                                       << "10 25 / 0 0 / 5 10 / 5 15" << noneAll;
-        QTest::newRow("transfer in") << Movement { QStringLiteral("仓库调拨"), V, W, in, 2 }
+        QTest::newRow("transfer in") << Movement {QStringLiteral("仓库调拨"), V, W, in, 2}
                                      << "10 25 / 2 4 / 0 0 / 12 29" << noneAll;
         QTest::newRow("transfer within one warehouse")
-            << Movement { QStringLiteral("仓库调拨"), W, W, in, 2 } << "10 25 / 2 4 / 2 4 / 10 25" << noneAll;
+            << Movement {QStringLiteral("仓库调拨"), W, W, in, 2} << "10 25 / 2 4 / 2 4 / 10 25" << noneAll;
         QTest::newRow("assembly components")
-            << Movement { QStringLiteral("货品组装"), W, QString(), in, 3 } << "10 25 / 0 0 / 3 6 / 7 19"
+            << Movement {QStringLiteral("货品组装"), W, QString(), in, 3} << "10 25 / 0 0 / 3 6 / 7 19"
             << "14 35 / 0 0 / 3 6 / 11 29";
         QTest::newRow("assembly product")
-            << Movement { QStringLiteral("货品组装"), W, QString(), in, 3, true } << "10 25 / 3 6 / 0 0 / 13 31"
+            << Movement {QStringLiteral("货品组装"), W, QString(), in, 3, true} << "10 25 / 3 6 / 0 0 / 13 31"
             << "14 35 / 3 6 / 0 0 / 17 41";
         QTest::newRow("disassembly components")
-            << Movement { QStringLiteral("货品拆卸"), W, QString(), in, 3 } << "10 25 / 3 6 / 0 0 / 13 31"
+            << Movement {QStringLiteral("货品拆卸"), W, QString(), in, 3} << "10 25 / 3 6 / 0 0 / 13 31"
             << "14 35 / 3 6 / 0 0 / 17 41";
         QTest::newRow("disassembly product")
-            << Movement { QStringLiteral("货品拆卸"), W, QString(), in, 3, true } << "10 25 / 0 0 / 3 6 / 7 19"
+            << Movement {QStringLiteral("货品拆卸"), W, QString(), in, 3, true} << "10 25 / 0 0 / 3 6 / 7 19"
             << "14 35 / 0 0 / 3 6 / 11 29";
         QTest::newRow("another warehouse's purchase")
-            << Movement { QStringLiteral("采购收货"), V, QString(), in, 3 } << none << "14 35 / 3 6 / 0 0 / 17 41";
+            << Movement {QStringLiteral("采购收货"), V, QString(), in, 3} << none << "14 35 / 3 6 / 0 0 / 17 41";
         QTest::newRow("another warehouse's sale to a partner named like W")
-            << Movement { QStringLiteral("销售出货"), V, W, in, 3 } << none << "14 35 / 0 0 / 3 6 / 11 29";
+            << Movement {QStringLiteral("销售出货"), V, W, in, 3} << none << "14 35 / 0 0 / 3 6 / 11 29";
         QTest::newRow("the day before the first day")
-            << Movement { QStringLiteral("采购收货"), W, QString(), D1.addDays(-1), 3 } << "13 31 / 0 0 / 0 0 / 13 31"
+            << Movement {QStringLiteral("采购收货"), W, QString(), D1.addDays(-1), 3} << "13 31 / 0 0 / 0 0 / 13 31"
             << "17 41 / 0 0 / 0 0 / 17 41";
         QTest::newRow("a sale before the period")
-            << Movement { QStringLiteral("销售出货"), W, QString(), D1.addDays(-40), 3 } << "7 19 / 0 0 / 0 0 / 7 19"
+            << Movement {QStringLiteral("销售出货"), W, QString(), D1.addDays(-40), 3} << "7 19 / 0 0 / 0 0 / 7 19"
             << "11 29 / 0 0 / 0 0 / 11 29";
-        QTest::newRow("a transfer in before the period") << Movement { QStringLiteral("仓库调拨"), V, W, D1.addDays(-1),
-            3 } << "13 31 / 0 0 / 0 0 / 13 31" << noneAll;
-        QTest::newRow("the first day") << Movement { QStringLiteral("采购收货"), W, QString(), D1, 3 }
+        QTest::newRow("a transfer in before the period")
+            << Movement {QStringLiteral("仓库调拨"), V, W, D1.addDays(-1), 3} << "13 31 / 0 0 / 0 0 / 13 31" << noneAll;
+        QTest::newRow("the first day") << Movement {QStringLiteral("采购收货"), W, QString(), D1, 3}
                                        << "10 25 / 3 6 / 0 0 / 13 31"
                                        << "14 35 / 3 6 / 0 0 / 17 41";
-        QTest::newRow("the last day") << Movement { QStringLiteral("销售出货"), W, QString(), D2, 3 }
+        QTest::newRow("the last day") << Movement {QStringLiteral("销售出货"), W, QString(), D2, 3}
                                       << "10 25 / 0 0 / 3 6 / 7 19"
                                       << "14 35 / 0 0 / 3 6 / 11 29";
         QTest::newRow("the day after the last day")
-            << Movement { QStringLiteral("采购收货"), W, QString(), D2.addDays(1), 3 } << none << noneAll;
+            << Movement {QStringLiteral("采购收货"), W, QString(), D2.addDays(1), 3} << none << noneAll;
     }
     void movements()
     {
@@ -289,37 +289,58 @@ private slots:
         t.goods(QStringLiteral("F"), QStringLiteral("没动过"), QStringLiteral("个"), 0, 0, Cat);
         t.stock(W, QStringLiteral("F"), 0, 0, 0);
         t.goods(QStringLiteral("五金件"), QStringLiteral("类别五金件"), QStringLiteral("个"), 0, 0,
-            QStringLiteral("五金件"));
+                QStringLiteral("五金件"));
         t.stock(W, QStringLiteral("五金件"), 1, 1, 1);
         // B moves in W without a stock row there: it is not listed.
         t.document(QStringLiteral("X1"), QDate(2024, 3, 5), W, QStringLiteral("采购收货"), QStringLiteral("入库"),
-            QString(), { { QStringLiteral("B"), 1, 5, 5 }, { QStringLiteral("E"), 1, 2, 2 } });
+                   QString(), {{QStringLiteral("B"), 1, 5, 5}, {QStringLiteral("E"), 1, 2, 2}});
         // D: a count line of no quantity and some amount; E sold out in the period.
         t.document(QStringLiteral("X2"), QDate(2024, 3, 6), W, QStringLiteral("库存盘点"), QStringLiteral("入库"),
-            QString(), { { QStringLiteral("D"), 1, 0, 3 } });
+                   QString(), {{QStringLiteral("D"), 1, 0, 3}});
         t.document(QStringLiteral("X3"), QDate(2024, 3, 7), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
-            QString(), { { QStringLiteral("E"), 1, 2, 2 } });
+                   QString(), {{QStringLiteral("E"), 1, 2, 2}});
 
         QStringList listed;
         for (const GoodsPeriod& g : periodFigures(oneWarehouse()))
             listed << g.code;
         QCOMPARE(listed,
-            (QStringList { QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F") }));
+                 (QStringList {QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}));
 
         qint64 JLpos = 0;
         QCOMPARE(FillData(D1, D2, W, Cat, JLpos), 2);
         QCOMPARE(JLpos, 4);
         QCOMPARE(summaryTable(),
-            (QStringList {
-                QStringLiteral("A|螺丝 M4|个|10|25|0|0|0|0|10|25"), QStringLiteral("E|卖光了|个|0|0|2|2|2|2|0|0") }));
+                 (QStringList {QStringLiteral("A|螺丝 M4|个|10|25|0|0|0|0|10|25"),
+                               QStringLiteral("E|卖光了|个|0|0|2|2|2|2|0|0")}));
 
         // All warehouses: every goods item, none left out, in goods-code order.
         JLpos = 0;
         QCOMPARE(FillDataAll(D1, D2, JLpos), 7);
         QCOMPARE(JLpos, 7);
         QCOMPARE(rows(QStringLiteral("SELECT 货品编码 FROM temp库存汇总表")),
-            (QStringList { QStringLiteral("五金件"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F") }));
+                 (QStringList {QStringLiteral("五金件"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                               QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}));
+    }
+
+    void oneGoodsItemAndProductsByDirection()
+    {
+        TestDb t;
+        base(t);
+        t.goods(QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("个"), 0, 0, Cat);
+        t.stock(W, QStringLiteral("B"), 1, 1, 1);
+        // An assembly whose product row says 出库: by business type it comes
+        // in, by its own direction it goes out.
+        t.document(QStringLiteral("ZZ"), QDate(2024, 3, 5), W, QStringLiteral("货品组装"), QStringLiteral("出库"),
+                   QString(), {});
+        t.productRow(QStringLiteral("ZZ"), QStringLiteral("A"), 2, 3, 6, QStringLiteral("出库"));
+        PeriodScope s = oneWarehouse();
+        s.goods = QStringLiteral("A");
+        QCOMPARE(figures(only(s)), QStringLiteral("10 25 / 3 6 / 0 0 / 13 31"));
+        s.productsWithin = ProductsBy::Direction;
+        QCOMPARE(figures(only(s)), QStringLiteral("10 25 / 0 0 / 3 6 / 7 19"));
+        PeriodScope all = allWarehouses();
+        all.goods = QStringLiteral("B");
+        QCOMPARE(figures(only(all)), QStringLiteral("1 1 / 0 0 / 0 0 / 1 1"));
     }
 
     void goodsCodeOrder()
@@ -329,14 +350,15 @@ private slots:
         TestDb t;
         t.warehouse(W);
         for (const QString& code :
-            { QStringLiteral("张"), QStringLiteral("B-2"), QStringLiteral("安"), QStringLiteral("b-1") }) {
+             {QStringLiteral("张"), QStringLiteral("B-2"), QStringLiteral("安"), QStringLiteral("b-1")}) {
             t.goods(code, code, QStringLiteral("个"), 0, 0, Cat);
             t.stock(W, code, 1, 1, 1);
         }
         qint64 JLpos = 0;
         FillData(D1, D2, W, Cat, JLpos);
-        QCOMPARE(rows(QStringLiteral("SELECT 货品编码 FROM temp库存汇总表")),
-            (QStringList { QStringLiteral("安"), QStringLiteral("张"), QStringLiteral("b-1"), QStringLiteral("B-2") }));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT 货品编码 FROM temp库存汇总表")),
+            (QStringList {QStringLiteral("安"), QStringLiteral("张"), QStringLiteral("b-1"), QStringLiteral("B-2")}));
     }
 
     void rounding_data()
@@ -366,7 +388,7 @@ private slots:
         t.goods(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("个"), 0, 0, Cat);
         t.stock(W, QStringLiteral("A"), 1, cost, 1);
         t.document(QStringLiteral("X"), D1, W, QStringLiteral("采购收货"), QStringLiteral("入库"), QString(),
-            { { QStringLiteral("A"), received, 1, received } });
+                   {{QStringLiteral("A"), received, 1, received}});
         const auto amounts = [](const SummaryRow& r) {
             return QStringLiteral("%1 %2 %3")
                 .arg(r.期初金额.toPlainString(), r.收入金额.toPlainString(), r.期未金额.toPlainString());
@@ -376,7 +398,7 @@ private slots:
         qint64 JLpos = 0;
         FillData(D1, D2, W, Cat, JLpos);
         QCOMPARE(db::scalar(QStringLiteral("SELECT 期初金额 FROM temp库存汇总表")).toDouble(),
-            summaryOneWarehouse(only(oneWarehouse())).期初金额.toDouble());
+                 summaryOneWarehouse(only(oneWarehouse())).期初金额.toDouble());
     }
 
     void centsHalfEvenTable()
@@ -384,8 +406,8 @@ private slots:
         const struct {
             double in;
             double out;
-        } cases[] = { { 0.125, 0.12 }, { 0.375, 0.38 }, { 0.135, 0.14 }, { 2.675, 2.68 }, { 1.005, 1.0 },
-            { -0.125, -0.12 }, { -0.135, -0.14 }, { 0.1251, 0.13 }, { 12345.6789, 12345.68 }, { 0, 0 } };
+        } cases[] = {{0.125, 0.12},   {0.375, 0.38},   {0.135, 0.14},  {2.675, 2.68},          {1.005, 1.0},
+                     {-0.125, -0.12}, {-0.135, -0.14}, {0.1251, 0.13}, {12345.6789, 12345.68}, {0, 0}};
         for (const auto& c : cases)
             QCOMPARE(centsHalfEven(Money::fromDouble(c.in)), Money::fromDouble(c.out));
     }
@@ -395,14 +417,14 @@ private slots:
         TestDb t;
         t.warehouse(W);
         t.goods(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("个"), 0, 0, Cat);
-        db::exec(QStringLiteral("INSERT INTO 分仓期初 VALUES (?, 'A', 4, NULL, 4)"), { W });
+        db::exec(QStringLiteral("INSERT INTO 分仓期初 VALUES (?, 'A', 4, NULL, 4)"), {W});
         t.document(QStringLiteral("X"), D1, W, QStringLiteral("采购收货"), QStringLiteral("入库"), QString(), {});
         db::exec(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES ('X', 'A', NULL, NULL, NULL, NULL, NULL)"));
         db::exec(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES ('X', 'A', 1, 2, NULL, 0, 0)"));
         QCOMPARE(figures(only(oneWarehouse())), QStringLiteral("4 0 / 2 0 / 0 0 / 6 0"));
         qint64 JLpos = 0;
         QCOMPARE(FillData(D1, D2, W, Cat, JLpos), 1);
-        QCOMPARE(summaryTable(), QStringList { QStringLiteral("A|A|个|4|0|2|0|0|0|6|0") });
+        QCOMPARE(summaryTable(), QStringList {QStringLiteral("A|A|个|4|0|2|0|0|0|6|0")});
     }
 
     void paging()
@@ -410,7 +432,7 @@ private slots:
         TestDb t;
         t.warehouse(W);
         for (const QString& code :
-            { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }) {
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
             t.goods(code, code, QStringLiteral("个"), 0, 0, Cat);
             t.stock(W, code, code == QStringLiteral("B") ? 0 : 1, 1, 1); // B is skipped
         }
@@ -426,7 +448,7 @@ private slots:
         QCOMPARE(FillData(D1, D2, W, Cat, JLpos), 2);
         QCOMPARE(JLpos, 4);
         QCOMPARE(rows(QStringLiteral("SELECT 货品编码 FROM temp库存汇总表")),
-            (QStringList { QStringLiteral("C"), QStringLiteral("D") }));
+                 (QStringList {QStringLiteral("C"), QStringLiteral("D")}));
         JLpos = 2;
         QCOMPARE(FillDataAll(D1, D2, JLpos), 2);
         QCOMPARE(JLpos, 4);
@@ -472,10 +494,10 @@ private slots:
         t.stock(w, QStringLiteral("A'1"), 2, 1, 2);
         t.stock(QStringLiteral("王s仓"), QStringLiteral("A1"), 2, 1, 2);
         t.document(QStringLiteral("X"), D1, QStringLiteral("王s仓"), QStringLiteral("仓库调拨"), QStringLiteral("出库"),
-            w, { { QStringLiteral("A'1"), 1, 1, 1 } });
+                   w, {{QStringLiteral("A'1"), 1, 1, 1}});
         qint64 JLpos = 0;
         QCOMPARE(FillData(D1, D2, w, c, JLpos), 1);
-        QCOMPARE(summaryTable(), QStringList { QStringLiteral("A'1|名'称|个|2|2|1|1|0|0|3|3") });
+        QCOMPARE(summaryTable(), QStringList {QStringLiteral("A'1|名'称|个|2|2|1|1|0|0|3|3")});
     }
 
     void readsTakeNoWriteLock()
@@ -508,7 +530,7 @@ private slots:
     {
         TestDb t;
         QRandomGenerator rng(20240301);
-        const QStringList warehouses { W, V, QStringLiteral("三号仓") };
+        const QStringList warehouses {W, V, QStringLiteral("三号仓")};
         for (const QString& w : warehouses)
             t.warehouse(w);
         QStringList codes;
@@ -521,9 +543,9 @@ private slots:
                 if (rng.bounded(4) != 0)
                     t.stock(w, code, int(rng.bounded(50)) * 0.5, int(rng.bounded(1000)) / 100.0, 0);
         }
-        const QStringList types { QStringLiteral("采购收货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"),
-            QStringLiteral("销售退货"), QStringLiteral("库存盘点"), QStringLiteral("仓库调拨"),
-            QStringLiteral("货品组装"), QStringLiteral("货品拆卸"), QStringLiteral("领用出库") };
+        const QStringList types {QStringLiteral("采购收货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"),
+                                 QStringLiteral("销售退货"), QStringLiteral("库存盘点"), QStringLiteral("仓库调拨"),
+                                 QStringLiteral("货品组装"), QStringLiteral("货品拆卸"), QStringLiteral("领用出库")};
         for (int n = 0; n < 600; ++n) {
             const QString type = types.at(int(rng.bounded(qsizetype(types.size()))));
             const QString w = warehouses.at(int(rng.bounded(3)));
@@ -535,19 +557,19 @@ private slots:
             for (int l = 0, k = 1 + int(rng.bounded(4)); l < k; ++l) {
                 const double q = (int(rng.bounded(40)) - (type == QStringLiteral("库存盘点") ? 20 : 0)) * 0.5;
                 lines.push_back(
-                    { codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, q, int(rng.bounded(100000)) / 10000.0 });
+                    {codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, q, int(rng.bounded(100000)) / 10000.0});
             }
             const QString number = QStringLiteral("R%1").arg(n);
             t.document(number, QDate(2024, 1, 1).addDays(int(rng.bounded(120))), w, type,
-                in ? QStringLiteral("入库") : QStringLiteral("出库"), other, lines);
+                       in ? QStringLiteral("入库") : QStringLiteral("出库"), other, lines);
             if (type == QStringLiteral("货品组装") || type == QStringLiteral("货品拆卸"))
                 t.productRow(number, codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, 1 + int(rng.bounded(5)),
-                    int(rng.bounded(100000)) / 10000.0,
-                    type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
+                             int(rng.bounded(100000)) / 10000.0,
+                             type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
         }
         tx.commit();
 
-        std::vector<PeriodScope> scopes { allWarehouses() };
+        std::vector<PeriodScope> scopes {allWarehouses()};
         for (const QString& w : warehouses)
             scopes.push_back(oneWarehouse(w));
         for (const PeriodScope& s : scopes) {
