@@ -134,7 +134,7 @@ ReportGrid::Style& ReportGrid::styleFor(int r, int c)
     for (Style& s : styles)
         if (s.column == c)
             return s;
-    styles.push_back(Style { c });
+    styles.push_back(Style {c});
     return styles.back();
 }
 
@@ -211,7 +211,7 @@ std::pair<int, int> ReportGrid::rowRun(int r, int c) const
     int right = c;
     while (right + 1 < columnCount() && cells.at(right + 1) == cells.at(c))
         ++right;
-    return { left, right };
+    return {left, right};
 }
 
 void ReportGrid::buildRuns() const
@@ -256,14 +256,14 @@ CellSpan ReportGrid::span(int r, int c) const
     if (m_rows[size_t(r)].merge) {
         const auto [left, right] = rowRun(r, c);
         if (left != right)
-            return { r, left, r, right };
+            return {r, left, r, right};
     }
     if (m_columns[size_t(c)].merge) {
         if (!m_runsValid)
             buildRuns();
-        return { m_runTop[size_t(c)][size_t(r)], c, m_runBottom[size_t(c)][size_t(r)], c };
+        return {m_runTop[size_t(c)][size_t(r)], c, m_runBottom[size_t(c)][size_t(r)], c};
     }
-    return { r, c, r, c };
+    return {r, c, r, c};
 }
 
 int appendQueryRows(ReportGrid& grid, const QString& sql, const Params& params)

@@ -22,18 +22,18 @@ namespace {
 ReportGrid sample()
 {
     ReportGrid g(5, 2);
-    g.setColumn(0, 1000, { QStringLiteral(" 货品编码"), QStringLiteral(" 货品编码") }, true);
-    g.setColumn(1, 0, { QStringLiteral("隐藏"), QStringLiteral("隐藏") });
-    g.setColumn(2, 500, { QStringLiteral("单位"), QStringLiteral("单位") }, true);
-    g.setColumn(3, GridColumn::DefaultWidth, { QStringLiteral("   期初结存"), QStringLiteral("  数量") });
-    g.setColumn(4, 1200, { QStringLiteral("   期初结存"), QStringLiteral("   金额") });
+    g.setColumn(0, 1000, {QStringLiteral(" 货品编码"), QStringLiteral(" 货品编码")}, true);
+    g.setColumn(1, 0, {QStringLiteral("隐藏"), QStringLiteral("隐藏")});
+    g.setColumn(2, 500, {QStringLiteral("单位"), QStringLiteral("单位")}, true);
+    g.setColumn(3, GridColumn::DefaultWidth, {QStringLiteral("   期初结存"), QStringLiteral("  数量")});
+    g.setColumn(4, 1200, {QStringLiteral("   期初结存"), QStringLiteral("   金额")});
     g.setMergeRow(0);
-    g.appendRow({ QStringLiteral("A001"), QString(), QStringLiteral("个"), QStringLiteral("期初结存"),
-        QStringLiteral("12.5") });
     g.appendRow(
-        { QStringLiteral("A001"), QString(), QStringLiteral("个"), QStringLiteral("-3"), QStringLiteral("-37.50") });
+        {QStringLiteral("A001"), QString(), QStringLiteral("个"), QStringLiteral("期初结存"), QStringLiteral("12.5")});
     g.appendRow(
-        { QStringLiteral("A001"), QString(), QStringLiteral("箱"), QStringLiteral("9.5"), QStringLiteral("100.00") });
+        {QStringLiteral("A001"), QString(), QStringLiteral("个"), QStringLiteral("-3"), QStringLiteral("-37.50")});
+    g.appendRow(
+        {QStringLiteral("A001"), QString(), QStringLiteral("箱"), QStringLiteral("9.5"), QStringLiteral("100.00")});
     g.setBold(2, 3);
     g.setRed(3, 3);
     g.setRed(3, 4);
@@ -41,8 +41,7 @@ ReportGrid sample()
     for (int c = 0; c < 5; ++c)
         g.setBackground(separator, c, colour::Green);
     g.setMergeRow(separator);
-    g.appendRow(
-        { QStringLiteral("A002"), QString(), QStringLiteral("箱"), QStringLiteral("1"), QStringLiteral("2.00") });
+    g.appendRow({QStringLiteral("A002"), QString(), QStringLiteral("箱"), QStringLiteral("1"), QStringLiteral("2.00")});
     return g;
 }
 
@@ -117,9 +116,9 @@ private slots:
 
         // A grid with one header row and no merges at all.
         ReportGrid plain(2, 1);
-        plain.setColumn(0, 1500, { QStringLiteral("货品编码") });
-        plain.setColumn(1, 1500, { QStringLiteral("库存量") });
-        plain.appendRow({ QStringLiteral("A"), QStringLiteral("1") });
+        plain.setColumn(0, 1500, {QStringLiteral("货品编码")});
+        plain.setColumn(1, 1500, {QStringLiteral("库存量")});
+        plain.appendRow({QStringLiteral("A"), QStringLiteral("1")});
         view.gridModel()->setGrid(plain);
         QCOMPARE(view.horizontalHeader()->height(), ReportGridView::rowHeight());
         QVERIFY(view.isRowHidden(0));
@@ -162,7 +161,7 @@ private slots:
         g.column(0).merge = true;
         g.reserve(300'001);
         for (int i = 0; i < 300'000; ++i)
-            g.appendRow({ QStringLiteral("G%1").arg(i / 1000), QString::number(i), QString::number(i * 2) });
+            g.appendRow({QStringLiteral("G%1").arg(i / 1000), QString::number(i), QString::number(i * 2)});
         ReportGridView view;
         view.resize(500, 400);
         view.gridModel()->setGrid(std::move(g));

@@ -49,12 +49,12 @@ void fixture(TestDb& t)
     t.stock(W, QStringLiteral("E01"), 5, 20, 0);
     t.stock(V, QStringLiteral("A01"), 7, 0.5, 0);
     t.document(QStringLiteral("CG-1"), QDate(2024, 3, 4), W, QStringLiteral("采购收货"), QStringLiteral("入库"),
-        QStringLiteral("供应商甲"), { { QStringLiteral("A01"), 0.5, 200, 100 }, { QStringLiteral("A03"), 3, 4, 12 } });
+               QStringLiteral("供应商甲"), {{QStringLiteral("A01"), 0.5, 200, 100}, {QStringLiteral("A03"), 3, 4, 12}});
     t.document(QStringLiteral("XS-1"), QDate(2024, 3, 10), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
-        QStringLiteral("客户乙"),
-        { { QStringLiteral("A01"), 0.5, 30, 15 }, { QStringLiteral("A02"), 1.25, 2.5, 3.125 } });
+               QStringLiteral("客户乙"),
+               {{QStringLiteral("A01"), 0.5, 30, 15}, {QStringLiteral("A02"), 1.25, 2.5, 3.125}});
     t.document(QStringLiteral("DB-1"), QDate(2024, 3, 12), W, QStringLiteral("仓库调拨"), QStringLiteral("出库"), V,
-        { { QStringLiteral("A01"), 0.5, 20, 10 } });
+               {{QStringLiteral("A01"), 0.5, 20, 10}});
 }
 
 StockReportWindow* open()
@@ -138,10 +138,10 @@ private slots:
         QVERIFY(!get<QPushButton>(w.get(), "Command3")->icon().isNull());
         QCOMPARE(get<QDateEdit>(w.get(), "DT1")->date(), QDate(2024, 3, 1));
         QCOMPARE(get<QDateEdit>(w.get(), "DT2")->date(), QDate(2024, 3, 31));
-        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), (QStringList { W, V }));
+        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), (QStringList {W, V}));
         QCOMPARE(get<QComboBox>(w.get(), "CMB仓库")->currentText(), W);
         QCOMPARE(comboItems(get<QComboBox>(w.get(), "cmb类别")),
-            (QStringList { QStringLiteral("五金"), QStringLiteral("电器") }));
+                 (QStringList {QStringLiteral("五金"), QStringLiteral("电器")}));
         QCOMPARE(get<QComboBox>(w.get(), "cmb类别")->currentText(), QStringLiteral("五金"));
         // Nothing is computed on opening.
         QCOMPARE(w->model()->rowCount(), 0);
@@ -171,11 +171,11 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        t.user(QStringLiteral("张三"), {}, { V });
+        t.user(QStringLiteral("张三"), {}, {V});
         t.user(QStringLiteral("李四"));
         Session::app().YHname = QStringLiteral("张三");
         std::unique_ptr<StockReportWindow> w(open());
-        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), QStringList { V });
+        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), QStringList {V});
         w.reset();
 
         // Without warehouses: an empty list, and 显示 lists nothing.
@@ -197,7 +197,8 @@ private slots:
         ui::MessageRecorder r;
         click(w.get(), "Command4");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        QCOMPARE(gridRows(w.get()),
+        QCOMPARE(
+            gridRows(w.get()),
             (QStringList {
                 QStringLiteral(" 货品编码|     品名规格|单位|   期初结存|   期初结存|      本期收入|      本期收入|"
                                "      本期发出|      本期发出|期末结存|期末结存"),
@@ -205,7 +206,7 @@ private slots:
                     " 货品编码|     品名规格|单位|  数量|   金额|  数量|   金额|  数量|   金额|  数量|   金额"),
                 QStringLiteral("A01|螺丝 M4|个|100|50|200|100|50|25|250|125"),
                 QStringLiteral("A02|螺母 M4|个|10|12.5|0|0|2.5|3.12|7.5|9.38"),
-                QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12") }));
+                QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12")}));
         // The two header rows as the user sees them: code, name and unit one
         // cell each over both rows, each group caption over its pair.
         QCOMPARE(spanAt(w.get(), 0, 0), QRect(0, 0, 1, 2));
@@ -231,11 +232,11 @@ private slots:
         // Another category and warehouse.
         get<QComboBox>(w.get(), "cmb类别")->setCurrentIndex(1);
         click(w.get(), "Command4");
-        QCOMPARE(gridRows(w.get(), 2), QStringList { QStringLiteral("E01|插座|个|5|100|0|0|0|0|5|100") });
+        QCOMPARE(gridRows(w.get(), 2), QStringList {QStringLiteral("E01|插座|个|5|100|0|0|0|0|5|100")});
         get<QComboBox>(w.get(), "CMB仓库")->setCurrentIndex(1);
         get<QComboBox>(w.get(), "cmb类别")->setCurrentIndex(0);
         click(w.get(), "Command4");
-        QCOMPARE(gridRows(w.get(), 2), QStringList { QStringLiteral("A01|螺丝 M4|个|7|3.5|20|10|0|0|27|13.5") });
+        QCOMPARE(gridRows(w.get(), 2), QStringList {QStringLiteral("A01|螺丝 M4|个|7|3.5|20|10|0|0|27|13.5")});
         // 下一页 before any 显示 computes from the first row.
         std::unique_ptr<StockReportWindow> other(open());
         click(other.get(), "Command2");
@@ -282,27 +283,30 @@ private slots:
         int at = 0;
         for (const QString& line : expected) {
             const qsizetype found = printed.indexOf(line, at);
-            QVERIFY2(found >= 0,
+            QVERIFY2(
+                found >= 0,
                 qPrintable(
                     QStringLiteral("“%1” not found after line %2 in:\n%3").arg(line).arg(at).arg(printed.join(u'\n'))));
             at = int(found) + 1;
         }
         QVERIFY(!printed.join(QString()).contains(QStringLiteral("A01"))); // the code is not printed
 
-        const QStringList books = QDir(out.path()).entryList({ QStringLiteral("*.xlsx") });
+        const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});
         QCOMPARE(books.size(), 1);
-        const QString book = test::runProgram(QStringLiteral("/usr/bin/python3"),
-            { QStringLiteral("-c"),
-                QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
-                               "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
-                QDir(out.path()).filePath(books.first()) });
+        const QString book = test::runProgram(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
+                            "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
+             QDir(out.path()).filePath(books.first())});
         QCOMPARE(book.trimmed().split(u'\n'),
-            (QStringList { QStringLiteral("库存汇总表"),
-                QStringLiteral("货品编码|品名规格|计量单位|期初数量|期初金额|收入数量|收入金额|发出数量|发出金额|"
-                               "期未数量|期未金额"),
-                QStringLiteral("A01|螺丝 M4|个|100|50|200|100|50|25|250|125"),
-                QStringLiteral("A02|螺母 M4|个|10|12.5|0|0|2.5|3.12|7.5|9.38"),
-                QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12") }));
+                 (QStringList {
+                     QStringLiteral("库存汇总表"),
+                     QStringLiteral("货品编码|品名规格|计量单位|期初数量|期初金额|收入数量|收入金额|发出数量|发出金额|"
+                                    "期未数量|期未金额"),
+                     QStringLiteral("A01|螺丝 M4|个|100|50|200|100|50|25|250|125"),
+                     QStringLiteral("A02|螺母 M4|个|10|12.5|0|0|2.5|3.12|7.5|9.38"),
+                     QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12")}));
     }
 
     void printBeforeAnyRunShowsNoOtherWindowsRows()

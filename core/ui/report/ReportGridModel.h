@@ -43,7 +43,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    report::ReportGrid m_grid { 0, 0 };
+    report::ReportGrid m_grid {0, 0};
     QFont m_font;
 };
 

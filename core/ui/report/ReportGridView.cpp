@@ -33,7 +33,7 @@ void drawRules(QPainter* p, const QRect& cell, const QRect& span, int row, int c
 // A merged cell's text, placed in its whole visible area and drawn only
 // within one of its cells: every cell of the merge draws its own part.
 void drawText(QPainter* p, const QRect& cell, const QRect& area, const QModelIndex& index, const QFont& font,
-    const QColor& colour)
+              const QColor& colour)
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
@@ -63,11 +63,11 @@ public:
         const bool selected = opt.state & QStyle::State_Selected;
         const QVariant back = index.data(Qt::BackgroundRole);
         p->fillRect(opt.rect,
-            selected             ? opt.palette.highlight()
-                : back.isValid() ? back.value<QBrush>()
-                                 : opt.palette.base());
+                    selected             ? opt.palette.highlight()
+                        : back.isValid() ? back.value<QBrush>()
+                                         : opt.palette.base());
         drawText(p, opt.rect, m_view->mergedRect(index), index, opt.font,
-            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+                 opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         drawRules(p, opt.rect, spanOf(index), index.row(), index.column(), opt.palette.color(QPalette::Mid));
     }
 
