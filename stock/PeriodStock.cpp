@@ -186,8 +186,9 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
             g.name = q.text(3);
             g.unit = q.text(4);
             g.openingQuantity = q.real(5);
-            g.openingAmount
-                = scope.allWarehouses() ? Money::fromDouble(q.real(6)) : Money::fromDouble(q.real(6) * q.real(5));
+            const double opening = scope.allWarehouses() ? q.real(6) : q.real(6) * q.real(5);
+            g.openingAmount = Money::fromDouble(opening);
+            g.openingAmountBeyond = beyondFourDecimals(opening);
             rows.push_back(std::move(g));
             busy::tick();
         } else {
@@ -200,16 +201,26 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
     return rows;
 }
 
-Money centsHalfEven(Money amount)
+Money centsHalfEven(Money amount, double beyond)
 {
     constexpr std::int64_t cent = Money::Scale / 100;
     const std::int64_t units = amount.units();
     std::int64_t whole = units / cent;
     const std::int64_t rest = units % cent;
     const std::int64_t twice = 2 * std::llabs(rest);
-    if (twice > cent || (twice == cent && whole % 2 != 0))
+    // At a tie, an amount beyond it away from zero goes away from zero, one
+    // short of it towards zero; only an exact tie goes to the even cent.
+    const bool tieAway = beyond != 0 ? (beyond > 0) == (units > 0) : whole % 2 != 0;
+    if (twice > cent || (twice == cent && tieAway))
         whole += units < 0 ? -1 : 1;
     return Money::fromUnits(whole * cent);
+}
+
+double beyondFourDecimals(double value)
+{
+    // The decimal the double stands for (15 significant digits, as
+    // Money::fromDouble reads it) less its four-decimal rounding.
+    return QString::number(value, 'g', 15).toDouble() - Money::fromDouble(value).toDouble();
 }
 
 SummaryRow summaryOneWarehouse(const GoodsPeriod& g)
@@ -218,13 +229,13 @@ SummaryRow summaryOneWarehouse(const GoodsPeriod& g)
                        g.name,
                        g.unit,
                        g.openingQuantity,
-                       centsHalfEven(g.openingAmount),
+                       centsHalfEven(g.openingAmount, g.openingAmountBeyond),
                        g.receivedQuantity,
                        centsHalfEven(g.receivedAmount),
                        g.issuedQuantity,
                        centsHalfEven(g.issuedAmount),
                        g.closingQuantity(),
-                       centsHalfEven(g.closingAmount())};
+                       centsHalfEven(g.closingAmount(), g.openingAmountBeyond)};
 }
 
 SummaryRow summaryAllWarehouses(const GoodsPeriod& g)

@@ -59,6 +59,10 @@ struct GoodsPeriod {
     QString unit;
     double openingQuantity = 0;
     Money openingAmount;
+    // The opening amount (a unit cost times a quantity) can hold more than
+    // four decimals: what it has beyond openingAmount, whose sign decides a
+    // cent tie of the opening and closing amounts.
+    double openingAmountBeyond = 0;
     double receivedQuantity = 0;
     Money receivedAmount;
     double issuedQuantity = 0;
@@ -94,8 +98,12 @@ struct SummaryRow {
     Money 期未金额;
 };
 
-// Cents, half to even (0.125 → 0.12, 0.375 → 0.38).
-Money centsHalfEven(Money amount);
+// Cents, half to even (0.125 → 0.12, 0.375 → 0.38). `beyond` is what the
+// amount has past its four decimals: at a tie its sign decides.
+Money centsHalfEven(Money amount, double beyond = 0);
+
+// What `value` has beyond its four-decimal Money (0 when it has no more).
+double beyondFourDecimals(double value);
 
 // One warehouse: the closing amount from the unrounded figures, then each
 // amount rounded.

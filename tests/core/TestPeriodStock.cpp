@@ -107,12 +107,14 @@ GoodsPeriod perItem(const QString& code, const PeriodScope& s)
         q.next();
         g.openingQuantity = q.real(0);
         g.openingAmount = Money::fromDouble(q.real(1));
+        g.openingAmountBeyond = beyondFourDecimals(q.real(1));
     } else {
         Query q(QStringLiteral("SELECT 期初库存, 期初库存均价 FROM 分仓期初 WHERE 货品编码 = ? AND 仓库名称 = ?"),
                 {code, s.warehouse});
         q.next();
         g.openingQuantity = q.real(0);
         g.openingAmount = Money::fromDouble(q.real(1) * q.real(0));
+        g.openingAmountBeyond = beyondFourDecimals(q.real(1) * q.real(0));
     }
     struct K {
         const char* sql;
@@ -363,22 +365,34 @@ private slots:
 
     void rounding_data()
     {
+        QTest::addColumn<double>("opening");
         QTest::addColumn<double>("cost");
         QTest::addColumn<double>("received");
         QTest::addColumn<QString>("one");
         QTest::addColumn<QString>("all");
-        // Opening 1 at `cost`, a receipt of 1 worth `received`: 期初金额, 收入金额, 期未金额.
-        QTest::newRow("0.125 to even below") << 0.125 << 0.125 << "0.12 0.12 0.25"
+        // Opening `opening` at `cost`, a receipt of 1 worth `received`: 期初金额, 收入金额, 期未金额.
+        QTest::newRow("0.125 to even below") << 1.0 << 0.125 << 0.125 << "0.12 0.12 0.25"
                                              << "0.12 0.12 0.24";
-        QTest::newRow("0.375 to even above") << 0.375 << 0.375 << "0.38 0.38 0.75"
+        QTest::newRow("0.375 to even above") << 1.0 << 0.375 << 0.375 << "0.38 0.38 0.75"
                                              << "0.38 0.38 0.76";
-        QTest::newRow("no tie") << 0.126 << 0.1249 << "0.13 0.12 0.25"
+        QTest::newRow("no tie") << 1.0 << 0.126 << 0.1249 << "0.13 0.12 0.25"
                                 << "0.13 0.12 0.25";
-        QTest::newRow("negative tie") << -0.125 << 0.0 << "-0.12 0 -0.12"
+        QTest::newRow("negative tie") << 1.0 << -0.125 << 0.0 << "-0.12 0 -0.12"
                                       << "-0.12 0 -0.12";
+        // A cost times a quantity beyond four decimals is no tie, though its
+        // four-decimal form is one.
+        QTest::newRow("0.12505 above the tie") << 0.5 << 0.2501 << 0.0 << "0.13 0 0.13"
+                                               << "0.13 0 0.13";
+        QTest::newRow("0.01499 below the tie") << 0.1 << 0.1499 << 0.0 << "0.01 0 0.01"
+                                               << "0.01 0 0.01";
+        QTest::newRow("-0.12505 beyond the tie") << 0.5 << -0.2501 << 0.0 << "-0.13 0 -0.13"
+                                                 << "-0.13 0 -0.13";
+        QTest::newRow("0.12505 less 0.26 closes short of the tie") << 0.5 << 0.2501 << -0.26 << "0.13 -0.26 -0.13"
+                                                                   << "0.13 -0.26 -0.13";
     }
     void rounding()
     {
+        QFETCH(double, opening);
         QFETCH(double, cost);
         QFETCH(double, received);
         QFETCH(QString, one);
@@ -386,7 +400,7 @@ private slots:
         TestDb t;
         t.warehouse(W);
         t.goods(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("个"), 0, 0, Cat);
-        t.stock(W, QStringLiteral("A"), 1, cost, 1);
+        t.stock(W, QStringLiteral("A"), opening, cost, opening);
         t.document(QStringLiteral("X"), D1, W, QStringLiteral("采购收货"), QStringLiteral("入库"), QString(),
                    {{QStringLiteral("A"), received, 1, received}});
         const auto amounts = [](const SummaryRow& r) {
