@@ -11,36 +11,11 @@ namespace {
 
 // Parameters of the statement: ?1 first day, ?2 last day, ?3 warehouse,
 // ?4 category, ?5 goods code, ?6 rows of the list passed over.
-enum class Source { Lines, Products };
-
-struct Kind {
-    Source source;
-    bool in;
-    QString condition; // over h (header) and x (line or product row)
-};
-
 QString productCondition(ProductsBy by, bool assembly)
 {
     if (by == ProductsBy::Direction)
         return assembly ? QStringLiteral("x.出入库类型 = '入库'") : QStringLiteral("x.出入库类型 = '出库'");
     return assembly ? QStringLiteral("h.业务类型 = '货品组装'") : QStringLiteral("h.业务类型 = '货品拆卸'");
-}
-
-// The five kinds in their order; over all warehouses kind 3 is absent.
-std::vector<Kind> kinds(const PeriodScope& s, ProductsBy products)
-{
-    const bool all = s.allWarehouses();
-    const QString here = all ? QString() : QStringLiteral("h.仓库名称 = ?3 AND ");
-    std::vector<Kind> k;
-    k.push_back({Source::Lines, true, here + QStringLiteral("h.出入库类型 = '入库'")});
-    k.push_back({Source::Products, true, here + productCondition(products, true)});
-    if (!all)
-        k.push_back({Source::Lines, true, QStringLiteral("h.对方单位 = ?3 AND h.业务类型 = '仓库调拨'")});
-    k.push_back({Source::Lines, false,
-                 all ? QStringLiteral("h.出入库类型 = '出库' AND h.业务类型 <> '仓库调拨'")
-                     : here + QStringLiteral("h.出入库类型 = '出库'")});
-    k.push_back({Source::Products, false, here + productCondition(products, false)});
-    return k;
 }
 
 struct Sum {
@@ -68,8 +43,8 @@ QString statement(const PeriodScope& s, std::vector<Sum>& sums)
     std::vector<std::pair<Sum, int>> placed;
     for (const bool before : {true, false}) {
         const QString when = before ? QStringLiteral("h.日期 < ?1") : QStringLiteral("h.日期 BETWEEN ?1 AND ?2");
-        for (const Kind& k : kinds(s, before ? s.productsBefore : s.productsWithin)) {
-            const int part = k.source == Source::Lines ? 0 : 1;
+        for (const MovementKind& k : movementKinds(s, before ? s.productsBefore : s.productsWithin)) {
+            const int part = k.products ? 1 : 0;
             const int n = int(namesOf[part].size());
             const QString condition = when + QStringLiteral(" AND ") + k.condition;
             sumsOf[part] += QStringLiteral(",\n    sum(CASE WHEN %1 THEN x.数量 END) AS s%2,"
@@ -100,7 +75,7 @@ QString statement(const PeriodScope& s, std::vector<Sum>& sums)
         : QStringLiteral("SELECT t.货品编码 AS code, g.品名规格 AS name, g.计量单位 AS unit,"
                          " t.期初库存 AS q0, t.期初库存均价 AS a0\n"
                          "  FROM 分仓期初 AS t JOIN 货品资料 AS g ON g.货品编码 = t.货品编码\n"
-                         "  WHERE t.仓库名称 = ?3 AND g.货品类别 = ?4 AND (?5 IS NULL OR t.货品编码 = ?5)");
+                         "  WHERE t.仓库名称 = ?3 AND (?4 IS NULL OR g.货品类别 = ?4) AND (?5 IS NULL OR t.货品编码 = ?5)");
     const QString where = s.allWarehouses()
         ? QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2)")
         : QStringLiteral("(h.日期 < ?1 OR h.日期 <= ?2) AND (h.仓库名称 = ?3 OR h.对方单位 = ?3)");
@@ -132,6 +107,22 @@ SqlValue textOrNull(const QString& text)
 
 } // namespace
 
+std::vector<MovementKind> movementKinds(const PeriodScope& s, ProductsBy products)
+{
+    const bool all = s.allWarehouses();
+    const QString here = all ? QString() : QStringLiteral("h.仓库名称 = ?3 AND ");
+    std::vector<MovementKind> k;
+    k.push_back({false, true, here + QStringLiteral("h.出入库类型 = '入库'")});
+    k.push_back({true, true, here + productCondition(products, true)});
+    if (!all)
+        k.push_back({false, true, QStringLiteral("h.对方单位 = ?3 AND h.业务类型 = '仓库调拨'")});
+    k.push_back({false, false,
+                 all ? QStringLiteral("h.出入库类型 = '出库' AND h.业务类型 <> '仓库调拨'")
+                     : here + QStringLiteral("h.出入库类型 = '出库'")});
+    k.push_back({true, false, here + productCondition(products, false)});
+    return k;
+}
+
 QString periodStatement(const PeriodScope& scope)
 {
     std::vector<Sum> sums;
@@ -150,7 +141,7 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
     q.bind(1, scope.from);
     q.bind(2, scope.to);
     q.bind(3, textOrNull(scope.warehouse));
-    q.bind(4, scope.category);
+    q.bind(4, textOrNull(scope.category));
     q.bind(5, textOrNull(scope.goods));
     q.bind(6, std::max<qint64>(offset, 0));
 

@@ -43,7 +43,7 @@ struct PeriodScope {
     // warehouse (its opening stock the row's). Null: every goods item over all
     // warehouses (the opening totals of 期初合计查询).
     QString warehouse;
-    QString category;
+    QString category; // null: every category
     // Only this goods item when not null (the ledger of one item).
     QString goods;
     ProductsBy productsBefore = ProductsBy::BusinessType;
@@ -51,6 +51,20 @@ struct PeriodScope {
 
     bool allWarehouses() const { return warehouse.isNull(); }
 };
+
+// A kind of movement of a scope: where its rows come from (the document lines
+// or the product rows of assembly and disassembly), whether it comes in, and
+// its condition over the header `h` and the line or product row `x`, with the
+// warehouse as parameter ?3. The ledgers list a period's movements kind by
+// kind, so that their lines add up to the figures.
+struct MovementKind {
+    bool products = false;
+    bool in = false;
+    QString condition;
+};
+
+// The kinds of a scope in their order (over all warehouses kind 3 is absent).
+std::vector<MovementKind> movementKinds(const PeriodScope& scope, ProductsBy products);
 
 // The unrounded figures of one goods item.
 struct GoodsPeriod {
