@@ -68,6 +68,13 @@ struct StockReportForm {
     // The TEMP work table the window fills (emptied when the window opens, so
     // print and export never show another window's rows); empty: none.
     QString workTable;
+    // Creates the work table when the connection lacks it, before the window
+    // empties it; none: the table is always there.
+    void (*CreateTab)() = nullptr;
+    // Writes the work table afresh from the grid the window shows, before a
+    // print or an export, for windows that share their work table with
+    // another: print and export then show this window's last run.
+    void (*FillTempTab)(const report::ReportGrid& shown) = nullptr;
     // The export sheet; empty: the window has no export button.
     QString exportSheet;
     QString exportButton = QStringLiteral("Command3");

@@ -149,6 +149,8 @@ void StockReportWindow::Form_Load()
     // is not this window's to print.
     if (!m_form.workTable.isEmpty()) {
         try {
+            if (m_form.CreateTab)
+                m_form.CreateTab();
             db::exec(QStringLiteral("DELETE FROM ") + db::ident(m_form.workTable));
         } catch (const std::exception&) {
         }
@@ -221,6 +223,8 @@ void StockReportWindow::Command2_Click()
 void StockReportWindow::Command1_Click()
 {
     const StockReportRun run = m_lastRun.value_or(currentRun());
+    if (m_form.FillTempTab)
+        m_form.FillTempTab(model()->grid());
     const report::Layout rp = m_form.layout(run);
     const BoundSelect rows = m_form.printRows(run);
     auto rs = report::environment(rp.source()).open(rp.command(), rows.sql, rows.params);
@@ -229,6 +233,8 @@ void StockReportWindow::Command1_Click()
 
 void StockReportWindow::exportClick()
 {
+    if (m_form.FillTempTab)
+        m_form.FillTempTab(model()->grid());
     const BoundSelect rows = m_form.exportRows(m_lastRun.value_or(currentRun()));
     report::Export到Excel(rows.sql, m_form.exportSheet, rows.params, this);
 }
