@@ -1,6 +1,7 @@
 #include "stock/StockReports.h"
 
 #include "core/Session.h"
+#include "stock/LedgerReports.h"
 #include "stock/StockSummary.h"
 
 #include <stdexcept>
@@ -29,6 +30,9 @@ const std::vector<StockReportForm>& stockReportForms()
 {
     static const std::vector<StockReportForm> forms {
         summaryForm(),
+        ledger::ordinaryForm(),
+        ledger::threeColumnForm(),
+        ledger::goodsForm(),
     };
     return forms;
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/report/ReportGrid.h"
+#include "stock/PeriodStock.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vrmx::stock::ledger {
+
+// The stock ledgers: per goods item a block of an opening row, the movement
+// lines of the period in date order (then 单号) and a closing row, in one of
+// two forms. The figures are those of the period stock computation; the
+// lines are listed kind by kind of movement, every line once per kind it is
+// (a transfer within one warehouse goes out and comes in), so the signed
+// lines of every block add up: opening + received − issued = closing.
+
+// A movement line of a goods item: a document line or the product row of an
+// assembly or disassembly.
+struct LedgerLine {
+    QString type; // 业务类型
+    QDate date;
+    QString number; // 单号
+    QString partner; // 对方单位
+    std::optional<double> price; // Null stays empty
+    std::optional<double> quantity;
+    std::optional<double> amount;
+    bool in = true; // a receipt of the ledger (else an issue)
+};
+
+struct LedgerBlock {
+    GoodsPeriod figures;
+    std::vector<LedgerLine> lines;
+};
+
+// The scopes of the ledgers: the product rows of assembly and disassembly are
+// told by their own direction, except before the period over all warehouses
+// (by business type).
+PeriodScope oneWarehouseScope(const QDate& D1, const QDate& D2, const QString& warehouse, const QString& category,
+                              const QString& goods = QString());
+PeriodScope allWarehousesScope(const QDate& D1, const QDate& D2, const QString& goods = QString());
+
+// The blocks of a scope's goods list from `offset` rows on: the figures, and
+// the lines within the period. Two statements, whatever the number of goods.
+std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset = 0);
+
+// The two forms of a ledger grid.
+enum class Form {
+    Ordinary, // 业务类型 … 单价, 数量, 金额; issues negated in red
+    ThreeColumn, // 摘要, then 收入, 发出 and 结存 with 单价, 数量, 金额 each; issues in red
+};
+
+// Where the windows' blocks differ.
+struct BlockRules {
+    QString openingLabel = QStringLiteral("期初库存"); // or "期初结存"
+    bool skipEmpty = false; // no rows for an item whose opening, received and issued quantities are all 0
+    bool separators = true; // a green merged row after each block
+};
+
+// The empty grid of a form: its header rows, widths and merges.
+report::ReportGrid emptyGrid(Form form);
+
+// Appends the blocks of a scope from JLpos on and advances JLpos by the goods
+// rows read, shown or skipped. Returns the number of blocks shown.
+qint64 appendLedger(report::ReportGrid& grid, Form form, const PeriodScope& scope, const BlockRules& rules,
+                    qint64& JLpos);
+
+// The block of one goods item, without a separator.
+void appendBlock(report::ReportGrid& grid, Form form, const LedgerBlock& block, const QString& openingLabel);
+
+// FillTempTab: the grid's rows but its separators into the work table of its
+// form (temp库存明细表 / temp三栏明细表), which it empties first.
+void FillTempTab(const report::ReportGrid& grid, Form form);
+const QString& workTable(Form form);
+
+// The fill routines of the three ledger windows, each appending to a grid set
+// up with emptyGrid().
+namespace ordinary {
+// frm库存明细表: the goods of a category with a stock row in warehouse CK,
+// "期初结存", items without quantities left out, separators.
+void FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
+              qint64& JLpos);
+// The same over all warehouses: every goods item, "期初库存", none left out.
+void FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos);
+} // namespace ordinary
+
+namespace threeColumn {
+// frm库存明细表三栏式: as the ordinary ledger, in the three-column form, "期初库存".
+void FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
+              qint64& JLpos);
+void FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos);
+} // namespace threeColumn
+
+namespace goods {
+// frm货品库存明细表: the block of goods item QHP, without separator, none
+// left out; in warehouse W (nothing when the item has no stock row there) or
+// over all warehouses. Returns the window's new title (its name followed by
+// "库存明细表"), null when no block was shown.
+QString FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& W, const QString& QHP);
+QString FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& QHP);
+} // namespace goods
+
+} // namespace vrmx::stock::ledger
