@@ -2,14 +2,18 @@
 // categories and 100 000 document lines: the ordinary ledger of the first
 // warehouse and the busy category over the whole year (about half the lines)
 // computed into its grid and copied into its work table, printed to PDF and
-// exported; and the goods ledger of the hot goods item over all warehouses.
+// exported; the goods ledger of the hot goods item over all warehouses; and
+// the ledger of every goods item over all warehouses (the routine no window
+// calls, some 100 000 rows) shown in the window's grid view.
 // Prints the medians of the runs after a warm-up and, on its last line,
 //   ledger_fill_ms=A ledger_pdf_s=B ledger_xlsx_s=C goods_ledger_ms=D
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/report/Export.h"
 #include "core/report/ReportSource.h"
+#include "core/ui/report/ReportGridView.h"
 #include "core/ui/report/ReportPrinter.h"
+#include "stock/StockLedger.h"
 #include "stock/StockReports.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedYear.h"
@@ -22,23 +26,6 @@
 
 using namespace vrmx;
 using namespace vrmx::bench;
-
-namespace {
-
-double medianMs(int runs, const std::function<void()>& run)
-{
-    run(); // warm-up: the pages in the cache, the statements prepared
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -104,6 +91,30 @@ int main(int argc, char* argv[])
     });
     out << "goods ledger of " << year.hotGoods << ", all warehouses: " << goodsRows << " grid rows, " << goodsMs
         << " ms\n";
+
+    // Every goods item over all warehouses, shown: the grid handed to the
+    // view, then its end scrolled into sight and painted.
+    timer.restart();
+    report::ReportGrid whole = stock::ledger::emptyGrid(stock::ledger::Form::Ordinary);
+    {
+        Transaction t(Transaction::Begin::Deferred);
+        qint64 JLpos = 0;
+        stock::ledger::FillDataAll(whole, stock::ledger::Form::Ordinary, from, to, JLpos);
+        t.commit();
+    }
+    const double wholeFillMs = double(timer.nsecsElapsed()) / 1e6;
+    const int wholeRows = whole.dataRowCount();
+    ui::ReportGridView view;
+    view.setModel(new ui::ReportGridModel(&view));
+    view.resize(1200, 700);
+    view.show();
+    timer.restart();
+    view.gridModel()->setGrid(std::move(whole));
+    view.scrollToBottom();
+    view.grab();
+    const double shownMs = double(timer.nsecsElapsed()) / 1e6;
+    out << "all goods, all warehouses: " << wholeRows << " grid rows, computed in " << wholeFillMs
+        << " ms, shown and painted at the end in " << shownMs << " ms\n";
 
     out << "ledger_fill_ms=" << QString::number(fillMs, 'f', 0)
         << " ledger_pdf_s=" << QString::number(pdfSeconds, 'f', 2)

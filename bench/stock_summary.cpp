@@ -25,19 +25,6 @@ namespace {
 
 constexpr int Runs = 5;
 
-double medianMs(const std::function<void()>& run)
-{
-    run(); // warm-up: the pages in the cache, the statements prepared
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
 struct Figures {
     double busyCategory = 0;
     double ordinaryCategory = 0;
@@ -79,9 +66,9 @@ Figures measure(int lines, QTextStream& out)
             qFatal("no rows");
     };
     Figures f;
-    f.busyCategory = medianMs([&] { summary(year.busyCategory); });
-    f.ordinaryCategory = medianMs([&] { summary(year.categories.at(3)); });
-    f.allGoods = medianMs([&] {
+    f.busyCategory = medianMs(Runs, [&] { summary(year.busyCategory); });
+    f.ordinaryCategory = medianMs(Runs, [&] { summary(year.categories.at(3)); });
+    f.allGoods = medianMs(Runs, [&] {
         qint64 JLpos = 0;
         Transaction t(Transaction::Begin::Deferred);
         stock::FillDataAll(from, to, JLpos);

@@ -4,7 +4,7 @@
 #include "core/Schema.h"
 #include "core/Session.h"
 #include "stock/StockLedger.h"
-#include "stock/report/LedgerLayouts.h"
+#include "stock/report/StockLayouts.h"
 
 namespace vrmx::stock::ledger {
 
@@ -30,7 +30,7 @@ StockReportResult ordinaryFill(const StockReportRun& r, qint64& JLpos)
 {
     return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64& next) {
         if (Session::app().maySee(r.warehouse))
-            ordinary::FillData(grid, r.from, r.to, r.warehouse, r.category, next);
+            FillData(grid, Form::Ordinary, r.from, r.to, r.warehouse, r.category, next);
         return QString();
     });
 }
@@ -39,7 +39,7 @@ StockReportResult threeColumnFill(const StockReportRun& r, qint64& JLpos)
 {
     return run(Form::ThreeColumn, JLpos, [&r](ReportGrid& grid, qint64& next) {
         if (Session::app().maySee(r.warehouse))
-            threeColumn::FillData(grid, r.from, r.to, r.warehouse, r.category, next);
+            FillData(grid, Form::ThreeColumn, r.from, r.to, r.warehouse, r.category, next);
         return QString();
     });
 }

@@ -123,6 +123,15 @@ std::vector<MovementKind> movementKinds(const PeriodScope& s, ProductsBy product
     return k;
 }
 
+void bindScope(Query& q, const PeriodScope& scope)
+{
+    q.bind(1, scope.from);
+    q.bind(2, scope.to);
+    q.bind(3, textOrNull(scope.warehouse));
+    q.bind(4, textOrNull(scope.category));
+    q.bind(5, textOrNull(scope.goods));
+}
+
 QString periodStatement(const PeriodScope& scope)
 {
     std::vector<Sum> sums;
@@ -138,11 +147,7 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
 {
     std::vector<Sum> sums;
     Query q(statement(scope, sums));
-    q.bind(1, scope.from);
-    q.bind(2, scope.to);
-    q.bind(3, textOrNull(scope.warehouse));
-    q.bind(4, textOrNull(scope.category));
-    q.bind(5, textOrNull(scope.goods));
+    bindScope(q, scope);
     q.bind(6, std::max<qint64>(offset, 0));
 
     std::vector<GoodsPeriod> rows;

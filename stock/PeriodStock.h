@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace vrmx {
+class Query;
+}
+
 namespace vrmx::stock {
 
 // The period stock computation: per goods item its opening balance at the
@@ -65,6 +69,11 @@ struct MovementKind {
 
 // The kinds of a scope in their order (over all warehouses kind 3 is absent).
 std::vector<MovementKind> movementKinds(const PeriodScope& scope, ProductsBy products);
+
+// Statements over a scope number their parameters ?1 first day, ?2 last day,
+// ?3 warehouse, ?4 category, ?5 goods code (Null where the scope has none):
+// binds them.
+void bindScope(Query& q, const PeriodScope& scope);
 
 // The unrounded figures of one goods item.
 struct GoodsPeriod {

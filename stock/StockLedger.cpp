@@ -15,11 +15,6 @@ using report::ReportGrid;
 
 namespace {
 
-SqlValue textOrNull(const QString& text)
-{
-    return text.isNull() ? SqlValue() : SqlValue(text);
-}
-
 std::optional<double> number(const Query& q, int column)
 {
     return q.isNull(column) ? std::nullopt : std::optional<double>(q.real(column));
@@ -28,8 +23,7 @@ std::optional<double> number(const Query& q, int column)
 // The select of one source (document lines or product rows) within the
 // period: the goods code of the list, the line's fields, a flag per kind of
 // that source (padded to `flags`), the source and the row's place for the
-// order. Parameters as in the period stock computation: ?1 first day, ?2
-// last day, ?3 warehouse, ?4 category, ?5 goods code.
+// order. Its parameters are those of the period stock computation (bindScope).
 QString sourceSelect(bool products, const std::vector<MovementKind>& kinds, int source, int flags)
 {
     QStringList flagColumns;
@@ -116,11 +110,7 @@ std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
         inOf[k.products ? 1 : 0].push_back(k.in);
 
     Query q(linesStatement(scope, kinds));
-    q.bind(1, scope.from);
-    q.bind(2, scope.to);
-    q.bind(3, textOrNull(scope.warehouse));
-    q.bind(4, textOrNull(scope.category));
-    q.bind(5, textOrNull(scope.goods));
+    bindScope(q, scope);
     constexpr int FirstFlag = 10;
     while (q.next()) {
         const auto found = blockOf.constFind(q.text(0));
@@ -347,19 +337,6 @@ void FillTempTab(const ReportGrid& grid, Form form)
 
 namespace {
 
-qint64 warehouseLedger(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK,
-                       const QString& category, const QString& openingLabel, qint64& JLpos)
-{
-    // Only the goods of a category: an empty category list chooses none.
-    const QString chosen = category.isNull() ? QStringLiteral("") : category;
-    return appendLedger(grid, form, oneWarehouseScope(D1, D2, CK, chosen), {openingLabel, true, true}, JLpos);
-}
-
-qint64 allWarehousesLedger(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos)
-{
-    return appendLedger(grid, form, allWarehousesScope(D1, D2), {QStringLiteral("期初库存"), false, true}, JLpos);
-}
-
 QString goodsLedger(ReportGrid& grid, const PeriodScope& scope)
 {
     const std::vector<LedgerBlock> blocks = ledgerBlocks(scope);
@@ -373,35 +350,20 @@ QString goodsLedger(ReportGrid& grid, const PeriodScope& scope)
 
 } // namespace
 
-namespace ordinary {
-
-void FillData(ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
+void FillData(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
               qint64& JLpos)
 {
-    warehouseLedger(grid, Form::Ordinary, D1, D2, CK, category, QStringLiteral("期初结存"), JLpos);
+    // Only the goods of a category: an empty category list chooses none.
+    const QString chosen = category.isNull() ? QStringLiteral("") : category;
+    const BlockRules rules {form == Form::Ordinary ? QStringLiteral("期初结存") : QStringLiteral("期初库存"), true,
+                            true};
+    appendLedger(grid, form, oneWarehouseScope(D1, D2, CK, chosen), rules, JLpos);
 }
 
-void FillDataAll(ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos)
+void FillDataAll(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos)
 {
-    allWarehousesLedger(grid, Form::Ordinary, D1, D2, JLpos);
+    appendLedger(grid, form, allWarehousesScope(D1, D2), {QStringLiteral("期初库存"), false, true}, JLpos);
 }
-
-} // namespace ordinary
-
-namespace threeColumn {
-
-void FillData(ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
-              qint64& JLpos)
-{
-    warehouseLedger(grid, Form::ThreeColumn, D1, D2, CK, category, QStringLiteral("期初库存"), JLpos);
-}
-
-void FillDataAll(ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos)
-{
-    allWarehousesLedger(grid, Form::ThreeColumn, D1, D2, JLpos);
-}
-
-} // namespace threeColumn
 
 namespace goods {
 

@@ -76,23 +76,17 @@ void appendBlock(report::ReportGrid& grid, Form form, const LedgerBlock& block, 
 void FillTempTab(const report::ReportGrid& grid, Form form);
 const QString& workTable(Form form);
 
-// The fill routines of the three ledger windows, each appending to a grid set
-// up with emptyGrid().
-namespace ordinary {
-// frm库存明细表: the goods of a category with a stock row in warehouse CK,
-// "期初结存", items without quantities left out, separators.
-void FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
-              qint64& JLpos);
-// The same over all warehouses: every goods item, "期初库存", none left out.
-void FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos);
-} // namespace ordinary
+// The fill routines of the ledger windows, each appending to a grid set up
+// with emptyGrid().
 
-namespace threeColumn {
-// frm库存明细表三栏式: as the ordinary ledger, in the three-column form, "期初库存".
-void FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
-              qint64& JLpos);
-void FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, qint64& JLpos);
-} // namespace threeColumn
+// frm库存明细表 (Form::Ordinary) and frm库存明细表三栏式 (Form::ThreeColumn):
+// the goods of a category with a stock row in warehouse CK from JLpos on,
+// items without quantities left out, separators; the opening row "期初结存"
+// in the ordinary form, "期初库存" in the three-column one.
+void FillData(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK,
+              const QString& category, qint64& JLpos);
+// The same over all warehouses: every goods item, none left out, "期初库存".
+void FillDataAll(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos);
 
 namespace goods {
 // frm货品库存明细表: the block of goods item QHP, without separator, none

@@ -18,6 +18,19 @@ double percentile(std::vector<double> figures, double p)
     return figures[i];
 }
 
+double medianMs(int runs, const std::function<void()>& run)
+{
+    run();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
 GoodsDatabase::GoodsDatabase(int goods, const std::function<void()>& fill)
 {
     QElapsedTimer build;

@@ -19,6 +19,10 @@ inline double median(std::vector<double> figures)
     return percentile(std::move(figures), 0.5);
 }
 
+// The median time in milliseconds of `runs` runs of `run`, after one run
+// that warms up (the pages in the cache, the statements prepared).
+double medianMs(int runs, const std::function<void()>& run);
+
 // A delivered database "仓库管理.mdb" in a temporary folder, open as the
 // connection, filled by `fill` in one transaction, with the administrator
 // logged in. Prints how long the filling of its `goods` goods items took.

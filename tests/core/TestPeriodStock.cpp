@@ -4,9 +4,9 @@
 // grouped statement against the per-item sums of the movements.
 #include "core/Database.h"
 #include "stock/PeriodStock.h"
+#include "support/StockHistory.h"
 #include "support/TestDb.h"
 
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -543,45 +543,8 @@ private slots:
     void groupedEqualsPerItem()
     {
         TestDb t;
-        QRandomGenerator rng(20240301);
-        const QStringList warehouses {W, V, QStringLiteral("三号仓")};
-        for (const QString& w : warehouses)
-            t.warehouse(w);
-        QStringList codes;
-        Transaction tx;
-        for (int i = 0; i < 40; ++i) {
-            const QString code = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
-            codes << code;
-            t.goods(code, code, QStringLiteral("个"), 0, 0, i % 3 ? Cat : QStringLiteral("电器"));
-            for (const QString& w : warehouses)
-                if (rng.bounded(4) != 0)
-                    t.stock(w, code, int(rng.bounded(50)) * 0.5, int(rng.bounded(1000)) / 100.0, 0);
-        }
-        const QStringList types {QStringLiteral("采购收货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"),
-                                 QStringLiteral("销售退货"), QStringLiteral("库存盘点"), QStringLiteral("仓库调拨"),
-                                 QStringLiteral("货品组装"), QStringLiteral("货品拆卸"), QStringLiteral("领用出库")};
-        for (int n = 0; n < 600; ++n) {
-            const QString type = types.at(int(rng.bounded(qsizetype(types.size()))));
-            const QString w = warehouses.at(int(rng.bounded(3)));
-            const bool in = type == QStringLiteral("采购收货") || type == QStringLiteral("销售退货")
-                || type == QStringLiteral("库存盘点") || type == QStringLiteral("货品拆卸");
-            const QString other
-                = type == QStringLiteral("仓库调拨") ? warehouses.at(int(rng.bounded(3))) : QStringLiteral("某单位");
-            std::vector<TestDb::Line> lines;
-            for (int l = 0, k = 1 + int(rng.bounded(4)); l < k; ++l) {
-                const double q = (int(rng.bounded(40)) - (type == QStringLiteral("库存盘点") ? 20 : 0)) * 0.5;
-                lines.push_back(
-                    {codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, q, int(rng.bounded(100000)) / 10000.0});
-            }
-            const QString number = QStringLiteral("R%1").arg(n);
-            t.document(number, QDate(2024, 1, 1).addDays(int(rng.bounded(120))), w, type,
-                       in ? QStringLiteral("入库") : QStringLiteral("出库"), other, lines);
-            if (type == QStringLiteral("货品组装") || type == QStringLiteral("货品拆卸"))
-                t.productRow(number, codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, 1 + int(rng.bounded(5)),
-                             int(rng.bounded(100000)) / 10000.0,
-                             type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
-        }
-        tx.commit();
+        const SeededHistory history = seededStockHistory(t, 20240301, 40, 600);
+        const QStringList& warehouses = history.warehouses;
 
         std::vector<PeriodScope> scopes {allWarehouses()};
         for (const QString& w : warehouses)

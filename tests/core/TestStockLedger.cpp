@@ -6,9 +6,9 @@
 #include "core/Database.h"
 #include "core/Format.h"
 #include "stock/StockLedger.h"
+#include "support/StockHistory.h"
 #include "support/TestDb.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 using namespace vrmx;
@@ -24,33 +24,6 @@ const QString V = QStringLiteral("分仓库");
 const QString Cat = QStringLiteral("五金");
 const QDate D1(2024, 3, 1);
 const QDate D2(2024, 3, 31);
-
-// Goods of 五金 in W: A01 with a purchase before the period and a purchase, a
-// sale and a transfer to V in it; A02 sold in it; A03 without stock or
-// movements (left out where the skip rule holds). E01 of another category.
-void fixture(TestDb& t)
-{
-    t.warehouse(W);
-    t.warehouse(V);
-    t.goods(QStringLiteral("A01"), QStringLiteral("螺丝 M4"), QStringLiteral("个"), 0, 0, Cat);
-    t.goods(QStringLiteral("A02"), QStringLiteral("螺母 M4"), QStringLiteral("个"), 0, 0, Cat);
-    t.goods(QStringLiteral("A03"), QStringLiteral("垫圈"), QStringLiteral("盒"), 0, 0, Cat);
-    t.goods(QStringLiteral("E01"), QStringLiteral("插座"), QStringLiteral("个"), 0, 0, QStringLiteral("电器"));
-    t.stock(W, QStringLiteral("A01"), 100, 0.5, 0);
-    t.stock(W, QStringLiteral("A02"), 10, 1.25, 0);
-    t.stock(W, QStringLiteral("A03"), 0, 0, 0);
-    t.stock(W, QStringLiteral("E01"), 5, 20, 0);
-    t.stock(V, QStringLiteral("A01"), 7, 0.5, 0);
-    t.document(QStringLiteral("CG-0"), QDate(2024, 2, 20), W, QStringLiteral("采购收货"), QStringLiteral("入库"),
-               QStringLiteral("供应商甲"), {{QStringLiteral("A01"), 0.5, 50, 25}});
-    t.document(QStringLiteral("CG-1"), QDate(2024, 3, 4), W, QStringLiteral("采购收货"), QStringLiteral("入库"),
-               QStringLiteral("供应商甲"), {{QStringLiteral("A01"), 0.5, 200, 100}});
-    t.document(QStringLiteral("XS-1"), QDate(2024, 3, 10), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
-               QStringLiteral("客户乙"),
-               {{QStringLiteral("A01"), 0.5, 30, 15}, {QStringLiteral("A02"), 1.25, 2.5, 3.125}});
-    t.document(QStringLiteral("DB-1"), QDate(2024, 3, 12), W, QStringLiteral("仓库调拨"), QStringLiteral("出库"), V,
-               {{QStringLiteral("A01"), 0.5, 20, 10}});
-}
 
 QString hex(quint32 rgb)
 {
@@ -119,7 +92,7 @@ ReportGrid ordinaryLedger(const QString& warehouse = W, qint64* read = nullptr)
 {
     ReportGrid g = emptyGrid(Form::Ordinary);
     qint64 JLpos = 0;
-    ordinary::FillData(g, D1, D2, warehouse, Cat, JLpos);
+    FillData(g, Form::Ordinary, D1, D2, warehouse, Cat, JLpos);
     if (read)
         *read = JLpos;
     return g;
@@ -129,7 +102,7 @@ ReportGrid threeColumnLedger(const QString& warehouse = W, qint64* read = nullpt
 {
     ReportGrid g = emptyGrid(Form::ThreeColumn);
     qint64 JLpos = 0;
-    threeColumn::FillData(g, D1, D2, warehouse, Cat, JLpos);
+    FillData(g, Form::ThreeColumn, D1, D2, warehouse, Cat, JLpos);
     if (read)
         *read = JLpos;
     return g;
@@ -178,7 +151,7 @@ private slots:
     void ordinaryBlocks()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         qint64 read = 0;
         const ReportGrid g = ordinaryLedger(W, &read);
         QCOMPARE(headerRows(g),
@@ -224,7 +197,7 @@ private slots:
     void threeColumnBlocks()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         qint64 read = 0;
         const ReportGrid g = threeColumnLedger(W, &read);
         const QString first = QStringLiteral(" 货品编码|    品名规格|单位| 开单日期|      单号|          摘要|");
@@ -333,7 +306,7 @@ private slots:
         QCOMPARE(linesOf(ordinaryGrid), one);
         ReportGrid allGrid = emptyGrid(Form::Ordinary);
         qint64 JLpos = 0;
-        ordinary::FillDataAll(allGrid, D1, D2, JLpos);
+        FillDataAll(allGrid, Form::Ordinary, D1, D2, JLpos);
         QCOMPARE(linesOf(allGrid), all);
 
         // The three-column form puts the same lines into 收入 or 发出, issues
@@ -399,7 +372,7 @@ private slots:
     void pagingAndSkipRule()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         // An item whose movements before the period bring it to 0 and that
         // does not move in it gets no rows.
         t.goods(QStringLiteral("A00"), QStringLiteral("用完了"), QStringLiteral("个"), 0, 0, Cat);
@@ -411,10 +384,7 @@ private slots:
             qint64 JLpos = 0;
             const auto fill = [&] {
                 g = emptyGrid(form);
-                if (form == Form::Ordinary)
-                    ordinary::FillData(g, D1, D2, W, Cat, JLpos);
-                else
-                    threeColumn::FillData(g, D1, D2, W, Cat, JLpos);
+                FillData(g, form, D1, D2, W, Cat, JLpos);
             };
             fill();
             QCOMPARE(JLpos, 4);
@@ -437,7 +407,7 @@ private slots:
     void goodsLedger()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         ReportGrid g = emptyGrid(Form::Ordinary);
         QCOMPARE(goods::FillData(g, D1, D2, W, QStringLiteral("A01")), QStringLiteral("螺丝 M4库存明细表"));
         QCOMPARE(dataRows(g),
@@ -481,10 +451,10 @@ private slots:
     void allWarehouseLedgers()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         ReportGrid g = emptyGrid(Form::Ordinary);
         qint64 JLpos = 0;
-        ordinary::FillDataAll(g, D1, D2, JLpos);
+        FillDataAll(g, Form::Ordinary, D1, D2, JLpos);
         QCOMPARE(JLpos, 4);
         QStringList codes;
         for (int r = 1; r < g.rowCount(); ++r)
@@ -497,13 +467,13 @@ private slots:
         QCOMPARE(row(g, 14), QStringLiteral("E01|插座|个|期未结存|||||5|100.00  bold 3 8 9"));
         QCOMPARE(g.rowCount(), 16);
         // A second call without 显示 appends nothing.
-        ordinary::FillDataAll(g, D1, D2, JLpos);
+        FillDataAll(g, Form::Ordinary, D1, D2, JLpos);
         QCOMPARE(g.rowCount(), 16);
         QCOMPARE(JLpos, 4);
 
         ReportGrid three = emptyGrid(Form::ThreeColumn);
         JLpos = 1;
-        threeColumn::FillDataAll(three, D1, D2, JLpos);
+        FillDataAll(three, Form::ThreeColumn, D1, D2, JLpos);
         QCOMPARE(JLpos, 4);
         QCOMPARE(dataRows(three).mid(0, 3),
                  (QStringList {
@@ -516,7 +486,7 @@ private slots:
     void workTables()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         FillTempTab(ordinaryLedger(), Form::Ordinary);
         QCOMPARE(tableRows(QStringLiteral("SELECT * FROM temp库存明细表")),
                  (QStringList {
@@ -555,7 +525,7 @@ private slots:
     void workTableFailure()
     {
         TestDb t;
-        fixture(t);
+        smallStockHistory(t);
         FillTempTab(ordinaryLedger(), Form::Ordinary);
         const QStringList before = tableRows(QStringLiteral("SELECT * FROM temp库存明细表"));
         int inserts = 0;
@@ -583,7 +553,7 @@ private slots:
                    QStringLiteral("O'Neil"), {{QStringLiteral("A'1"), 1, 2, 2}});
         ReportGrid g = emptyGrid(Form::Ordinary);
         qint64 JLpos = 0;
-        ordinary::FillData(g, D1, D2, w, c, JLpos);
+        FillData(g, Form::Ordinary, D1, D2, w, c, JLpos);
         QCOMPARE(dataRows(g).mid(0, 3),
                  (QStringList {QStringLiteral("A'1|螺'丝|个|期初结存|||||1|1.00  bold 3 8 9"),
                                QStringLiteral("A'1|螺'丝|个|采购收货|2024/3/4|CG-1|O'Neil|1.00|2|2.00"),
@@ -596,49 +566,8 @@ private slots:
     void blocksAddUp()
     {
         TestDb t;
-        QRandomGenerator rng(20240315);
-        const QStringList warehouses {W, V, QStringLiteral("三号仓")};
-        for (const QString& w : warehouses)
-            t.warehouse(w);
-        QStringList codes;
-        Transaction tx;
-        for (int i = 0; i < 30; ++i) {
-            const QString code = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
-            codes << code;
-            t.goods(code, code, QStringLiteral("个"), 0, 0, i % 3 ? Cat : QStringLiteral("电器"));
-            for (const QString& w : warehouses)
-                if (rng.bounded(4) != 0)
-                    t.stock(w, code, int(rng.bounded(50)) * 0.5, int(rng.bounded(1000)) / 100.0, 0);
-        }
-        const QStringList types {QStringLiteral("采购收货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"),
-                                 QStringLiteral("销售退货"), QStringLiteral("库存盘点"), QStringLiteral("仓库调拨"),
-                                 QStringLiteral("货品组装"), QStringLiteral("货品拆卸"), QStringLiteral("领用出库")};
-        for (int n = 0; n < 500; ++n) {
-            const QString type = types.at(int(rng.bounded(qsizetype(types.size()))));
-            const QString w = warehouses.at(int(rng.bounded(3)));
-            const bool in = type == QStringLiteral("采购收货") || type == QStringLiteral("销售退货")
-                || type == QStringLiteral("库存盘点") || type == QStringLiteral("货品拆卸");
-            const QString other = type == QStringLiteral("仓库调拨")
-                ? warehouses.at(int(rng.bounded(3)))
-                : (rng.bounded(5) == 0 ? warehouses.at(int(rng.bounded(3))) : QStringLiteral("某单位"));
-            std::vector<TestDb::Line> lines;
-            for (int l = 0, k = 1 + int(rng.bounded(4)); l < k; ++l) {
-                const double q = (int(rng.bounded(40)) - (type == QStringLiteral("库存盘点") ? 20 : 0)) * 0.5;
-                lines.push_back(
-                    {codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, q, int(rng.bounded(100000)) / 10000.0});
-            }
-            // Now and then a line twice.
-            if (rng.bounded(10) == 0)
-                lines.push_back(lines.front());
-            const QString number = QStringLiteral("R%1").arg(n, 4, 10, QLatin1Char('0'));
-            t.document(number, QDate(2024, 1, 1).addDays(int(rng.bounded(120))), w, type,
-                       in ? QStringLiteral("入库") : QStringLiteral("出库"), other, lines);
-            if (type == QStringLiteral("货品组装") || type == QStringLiteral("货品拆卸"))
-                t.productRow(number, codes.at(int(rng.bounded(qsizetype(codes.size())))), 1, 1 + int(rng.bounded(5)),
-                             int(rng.bounded(100000)) / 10000.0,
-                             type == QStringLiteral("货品组装") ? QStringLiteral("入库") : QStringLiteral("出库"));
-        }
-        tx.commit();
+        const SeededHistory history = seededStockHistory(t, 20240315, 30, 500);
+        const QStringList& warehouses = history.warehouses;
 
         std::vector<PeriodScope> scopes {allWarehousesScope(D1, D2)};
         for (const QString& w : warehouses) {
@@ -676,7 +605,7 @@ private slots:
         // The ordinary grid as shown adds up too, block by block.
         ReportGrid g = emptyGrid(Form::Ordinary);
         qint64 JLpos = 0;
-        ordinary::FillData(g, D1, D2, W, Cat, JLpos);
+        FillData(g, Form::Ordinary, D1, D2, W, Cat, JLpos);
         double running = 0;
         for (int r = 1; r < g.rowCount(); ++r) {
             const QString label = g.text(r, 3);

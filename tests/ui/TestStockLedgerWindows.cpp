@@ -6,20 +6,20 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Session.h"
-#include "core/ui/WindowRegistry.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/ui/ChildWindows.h"
 #include "stock/ui/StockReportWindow.h"
 #include "support/ExternalTools.h"
+#include "support/StockHistory.h"
 #include "support/Workbook.h"
+#include "support/ui/StockReportSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vrmx;
@@ -31,70 +31,25 @@ namespace {
 const QString W = QStringLiteral("主仓库");
 const QString V = QStringLiteral("分仓库");
 
+// The small history, with a company name for the printouts.
 void fixture(TestDb& t)
 {
     db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES ('宏达贸易公司')"));
     Session::app().loadCompanyName();
-    t.warehouse(W);
-    t.warehouse(V);
-    db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('五金'), ('电器')"));
-    t.goods(QStringLiteral("A01"), QStringLiteral("螺丝 M4"), QStringLiteral("个"), 0, 0, QStringLiteral("五金"));
-    t.goods(QStringLiteral("A02"), QStringLiteral("螺母 M4"), QStringLiteral("个"), 0, 0, QStringLiteral("五金"));
-    t.goods(QStringLiteral("E01"), QStringLiteral("插座"), QStringLiteral("个"), 0, 0, QStringLiteral("电器"));
-    t.stock(W, QStringLiteral("A01"), 100, 0.5, 0);
-    t.stock(W, QStringLiteral("A02"), 10, 1.25, 0);
-    t.stock(W, QStringLiteral("E01"), 5, 20, 0);
-    t.stock(V, QStringLiteral("A01"), 7, 0.5, 0);
-    t.document(QStringLiteral("CG-1"), QDate(2024, 3, 4), W, QStringLiteral("采购收货"), QStringLiteral("入库"),
-               QStringLiteral("供应商甲"), {{QStringLiteral("A01"), 0.5, 200, 100}});
-    t.document(QStringLiteral("XS-1"), QDate(2024, 3, 10), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
-               QStringLiteral("客户乙"),
-               {{QStringLiteral("A01"), 0.5, 30, 15}, {QStringLiteral("A02"), 1.25, 2.5, 3.125}});
-    t.document(QStringLiteral("DB-1"), QDate(2024, 3, 12), W, QStringLiteral("仓库调拨"), QStringLiteral("出库"), V,
-               {{QStringLiteral("A01"), 0.5, 20, 10}});
-}
-
-StockReportWindow* shown(QWidget* w)
-{
-    auto* window = dynamic_cast<StockReportWindow*>(w);
-    if (!window)
-        qFatal("no stock report window");
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("not shown");
-    return window;
+    smallStockHistory(t);
 }
 
 StockReportWindow* open(const char* name)
 {
-    test::registerAllWindows();
-    return shown(ui::WindowRegistry::instance().create(QString::fromUtf8(name), nullptr, false));
+    return openStockReport(QString::fromUtf8(name));
 }
 
 // The goods ledger as the goods list opens it.
 StockReportWindow* openGoods(const QString& code)
 {
     test::registerAllWindows();
-    return shown(
+    return showStockReport(
         masterdata::ui::openChildWindow(QStringLiteral("frm货品库存明细表"), "QHP", code, QStringLiteral("库存明细")));
-}
-
-template <typename T = QWidget> T* get(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromUtf8(name));
-}
-
-void click(QWidget* w, const char* name)
-{
-    QTest::mouseClick(get<QPushButton>(w, name), Qt::LeftButton);
-}
-
-QStringList comboItems(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
 }
 
 // Chooses an entry of a list as the user does.
@@ -139,29 +94,6 @@ QStringList shownRows(const StockReportWindow* w)
     return out;
 }
 
-// Each expected line in order among the lines of a printout.
-void expectLines(const QString& pdf, const QStringList& expected)
-{
-    const QStringList printed = test::pdfText(pdf).split(u'\n', Qt::SkipEmptyParts);
-    int at = 0;
-    for (const QString& line : expected) {
-        const qsizetype found = printed.indexOf(line, at);
-        QVERIFY2(
-            found >= 0,
-            qPrintable(
-                QStringLiteral("“%1” not found after line %2 in:\n%3").arg(line).arg(at).arg(printed.join(u'\n'))));
-        at = int(found) + 1;
-    }
-}
-
-QList<QStringList> onlyBook(const QString& folder)
-{
-    const QStringList books = QDir(folder).entryList({QStringLiteral("*.xlsx")});
-    if (books.size() != 1)
-        qFatal("expected one workbook");
-    return workbookTexts(readWorkbook(QDir(folder).filePath(books.first())));
-}
-
 const QString Separator10 = QStringList(10, QStringLiteral(" ")).join(u'|') + QStringLiteral("  green");
 
 } // namespace
@@ -174,12 +106,7 @@ private slots:
         Clock::setToday(QDate(2024, 3, 31));
         Session::app().YHname = Session::adminName();
     }
-    void cleanup()
-    {
-        Clock::setToday(QDate());
-        report::setPdfFolder(QString());
-        qunsetenv("VRMX_EXPORT_DIR");
-    }
+    void cleanup() { Clock::setToday(QDate()); }
 
     void ordinaryLedger()
     {
@@ -187,25 +114,25 @@ private slots:
         fixture(t);
         std::unique_ptr<StockReportWindow> w(open("frm库存明细表"));
         QCOMPARE(w->windowTitle(), QStringLiteral("库存明细表"));
-        QCOMPARE(get<QLabel>(w.get(), "Label3")->text(), QStringLiteral("库存明细表"));
-        QCOMPARE(get<QLabel>(w.get(), "Label4")->text(), QStringLiteral("查看仓库："));
-        QCOMPARE(get<QLabel>(w.get(), "Label5")->text(), QStringLiteral("查看货品类别："));
-        QCOMPARE(get<QDateEdit>(w.get(), "DT1")->date(), QDate(2024, 3, 1));
-        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), (QStringList {W, V}));
-        QVERIFY(get<QPushButton>(w.get(), "Command3")->text().isEmpty());
+        QCOMPARE(control<QLabel>(w.get(), "Label3")->text(), QStringLiteral("库存明细表"));
+        QCOMPARE(control<QLabel>(w.get(), "Label4")->text(), QStringLiteral("查看仓库："));
+        QCOMPARE(control<QLabel>(w.get(), "Label5")->text(), QStringLiteral("查看货品类别："));
+        QCOMPARE(control<QDateEdit>(w.get(), "DT1")->date(), QDate(2024, 3, 1));
+        QCOMPARE(comboItems(control<QComboBox>(w.get(), "CMB仓库")), (QStringList {W, V}));
+        QVERIFY(control<QPushButton>(w.get(), "Command3")->text().isEmpty());
         QCOMPARE(w->model()->rowCount(), 0);
 
         ui::MessageRecorder r;
-        click(w.get(), "Command4");
+        clickButton(w.get(), "Command4");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
         QCOMPARE(w->model()->headerRowCount(), 1);
         QCOMPARE(shownRows(w.get()),
                  (QStringList {
-                     QStringLiteral("A01|螺丝 M4|个|期初结存|||||100|50.00  bold 3 8 9"),
+                     QStringLiteral("A01|螺丝 M4|个|期初结存|||||150|75.00  bold 3 8 9"),
                      QStringLiteral("A01|螺丝 M4|个|采购收货|2024/3/4|CG-1|供应商甲|0.50|200|100.00"),
                      QStringLiteral("A01|螺丝 M4|个|销售出货|2024/3/10|XS-1|客户乙|0.50|-30|-15.00  red 8 9"),
                      QStringLiteral("A01|螺丝 M4|个|仓库调拨|2024/3/12|DB-1|分仓库|0.50|-20|-10.00  red 8 9"),
-                     QStringLiteral("A01|螺丝 M4|个|期未结存|||||250|125.00  bold 3 8 9"),
+                     QStringLiteral("A01|螺丝 M4|个|期未结存|||||300|150.00  bold 3 8 9"),
                      Separator10,
                      QStringLiteral("A02|螺母 M4|个|期初结存|||||10|12.50  bold 3 8 9"),
                      QStringLiteral("A02|螺母 M4|个|销售出货|2024/3/10|XS-1|客户乙|1.25|-2.5|-3.13  red 8 9"),
@@ -214,15 +141,15 @@ private slots:
                  }));
         // A goods item's code, name and unit show once over its block.
         QCOMPARE(w->model()->index(1, 1).data(ui::ReportGridModel::SpanRole).toRect(), QRect(1, 1, 1, 5));
-        QCOMPARE(w->JLpos(), 2);
+        QCOMPARE(w->JLpos(), 3);
         QCOMPARE(rowCount(QStringLiteral("temp库存明细表")), 8);
         test::screenshot(w.get(), QStringLiteral("frm库存明细表"));
 
         // 下一页 right after: an empty ledger and an empty work table.
-        click(w.get(), "Command2");
+        clickButton(w.get(), "Command2");
         QCOMPARE(w->model()->rowCount(), 1);
         QCOMPARE(rowCount(QStringLiteral("temp库存明细表")), 0);
-        click(w.get(), "Command4");
+        clickButton(w.get(), "Command4");
         QCOMPARE(w->model()->rowCount(), 11);
     }
 
@@ -230,32 +157,32 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        QTemporaryDir out;
-        report::setPdfFolder(out.path());
-        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        ReportOutputs out;
         ui::MessageRecorder r;
         std::unique_ptr<StockReportWindow> w(open("frm库存明细表"));
-        click(w.get(), "Command4");
-        click(w.get(), "Command1");
-        click(w.get(), "Command3");
+        clickButton(w.get(), "Command4");
+        clickButton(w.get(), "Command1");
+        clickButton(w.get(), "Command3");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
         QVERIFY(!report::DE2().isOpen(QStringLiteral("库存明细表_分组")));
 
-        const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP库存明细表-1.pdf"));
+        const QString pdf = out.pdf(QStringLiteral("RP库存明细表"));
         test::pdfPictures(pdf, QStringLiteral("RP库存明细表"), 80);
         expectLines(pdf,
                     {QStringLiteral("宏达贸易公司"), QStringLiteral("主仓库库存明细表"),
                      QStringLiteral("起始日期2024/3/1终止日期2024/3/31"),
                      QStringLiteral("货品编码：A01品名规格：螺丝M4计量单位：个"),
-                     QStringLiteral("业务类型开单日期单号对方单位单价数量金额"), QStringLiteral("期初结存10050.00"),
+                     QStringLiteral("业务类型开单日期单号对方单位单价数量金额"), QStringLiteral("期初结存15075.00"),
                      QStringLiteral("采购收货2024/3/4CG-1供应商甲0.50200100.00"),
                      QStringLiteral("销售出货2024/3/10XS-1客户乙0.50-30-15.00"),
-                     QStringLiteral("仓库调拨2024/3/12DB-1分仓库0.50-20-10.00"), QStringLiteral("期未结存250125.00"),
+                     QStringLiteral("仓库调拨2024/3/12DB-1分仓库0.50-20-10.00"), QStringLiteral("期未结存300150.00"),
                      QStringLiteral("货品编码：A02品名规格：螺母M4计量单位：个"), QStringLiteral("期初结存1012.50"),
                      QStringLiteral("销售出货2024/3/10XS-1客户乙1.25-2.5-3.13"), QStringLiteral("期未结存7.59.38"),
                      QStringLiteral("第1页共1页")});
 
-        const QList<QStringList> book = onlyBook(out.path());
+        QCOMPARE(readWorkbook(out.workbookFile())[QStringLiteral("sheets")].toArray(),
+                 QJsonArray {QStringLiteral("库存明细表")});
+        const QList<QStringList> book = out.workbook();
         QCOMPARE(book.size(), 9);
         QCOMPARE(book[0],
                  (QStringList {"货品编码", "品名规格", "单位", "业务类型", "开单日期", "单号", "对方单位", "单价",
@@ -272,28 +199,26 @@ private slots:
         fixture(t);
         // The work table is made when the window opens on a connection without it.
         db::exec(QStringLiteral("DROP TABLE temp.Temp三栏明细表"));
-        QTemporaryDir out;
-        report::setPdfFolder(out.path());
-        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        ReportOutputs out;
         std::unique_ptr<StockReportWindow> w(open("frm库存明细表三栏式"));
         QCOMPARE(
             db::scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'Temp三栏明细表'")).toInt(),
             1);
         QCOMPARE(w->windowTitle(), QStringLiteral("库存明细表"));
-        QCOMPARE(get<QLabel>(w.get(), "Label3")->text(), QStringLiteral("库存明细表"));
+        QCOMPARE(control<QLabel>(w.get(), "Label3")->text(), QStringLiteral("库存明细表"));
 
         ui::MessageRecorder r;
-        click(w.get(), "Command4");
+        clickButton(w.get(), "Command4");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
         QCOMPARE(w->model()->headerRowCount(), 2);
         const QString separator = QStringList(15, QStringLiteral(" ")).join(u'|') + QStringLiteral("  green");
         QCOMPARE(shownRows(w.get()),
                  (QStringList {
-                     QStringLiteral("A01|螺丝 M4|个|||期初库存||||||||100|50.00  bold 5 13 14"),
+                     QStringLiteral("A01|螺丝 M4|个|||期初库存||||||||150|75.00  bold 5 13 14"),
                      QStringLiteral("A01|螺丝 M4|个|2024/3/4|CG-1|采购收货(供应商甲)|0.50|200|100||||||"),
                      QStringLiteral("A01|螺丝 M4|个|2024/3/10|XS-1|销售出货(客户乙)||||0.50|30|15|||  red 9 10 11"),
                      QStringLiteral("A01|螺丝 M4|个|2024/3/12|DB-1|仓库调拨(分仓库)||||0.50|20|10|||  red 9 10 11"),
-                     QStringLiteral("A01|螺丝 M4|个|||期未结存||||||||250|125.00  bold 5 13 14"),
+                     QStringLiteral("A01|螺丝 M4|个|||期未结存||||||||300|150.00  bold 5 13 14"),
                      separator,
                      QStringLiteral("A02|螺母 M4|个|||期初库存||||||||10|12.50  bold 5 13 14"),
                      QStringLiteral("A02|螺母 M4|个|2024/3/10|XS-1|销售出货(客户乙)||||1.25|2.5|3.125|||  red 9 10 11"),
@@ -302,28 +227,30 @@ private slots:
                  }));
         // 收入 over its three columns in the header.
         QCOMPARE(w->model()->index(0, 6).data(ui::ReportGridModel::SpanRole).toRect(), QRect(6, 0, 3, 1));
-        QCOMPARE(w->JLpos(), 2);
+        QCOMPARE(w->JLpos(), 3);
         QCOMPARE(rowCount(QStringLiteral("temp三栏明细表")), 8);
         // Wide enough for the 结存 columns, as the maximised window is.
         w->resize(1240, w->height());
         test::screenshot(w.get(), QStringLiteral("frm库存明细表三栏式"));
 
-        click(w.get(), "Command1");
-        click(w.get(), "Command3");
+        clickButton(w.get(), "Command1");
+        clickButton(w.get(), "Command3");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP三栏明细表-1.pdf"));
+        const QString pdf = out.pdf(QStringLiteral("RP三栏明细表"));
         test::pdfPictures(pdf, QStringLiteral("RP三栏明细表"), 80);
         expectLines(
             pdf,
             {QStringLiteral("2024/3/1至2024/3/31"), QStringLiteral("宏达贸易公司"), QStringLiteral("主仓库库存明细表"),
              QStringLiteral("货品编码:A01品名规格:螺丝M4单位:个"), QStringLiteral("收入发出结存"),
              QStringLiteral("单号摘要"), QStringLiteral("单价数量金额单价数量金额单价数量金额"),
-             QStringLiteral("期初库存10050.00"), QStringLiteral("CG-1采购收货(供应商甲)0.50200100.00"),
+             QStringLiteral("期初库存15075.00"), QStringLiteral("CG-1采购收货(供应商甲)0.50200100.00"),
              QStringLiteral("XS-1销售出货(客户乙)0.503015.00"), QStringLiteral("DB-1仓库调拨(分仓库)0.502010.00"),
-             QStringLiteral("期未结存250125.00"), QStringLiteral("货品编码:A02品名规格:螺母M4单位:个"),
+             QStringLiteral("期未结存300150.00"), QStringLiteral("货品编码:A02品名规格:螺母M4单位:个"),
              QStringLiteral("XS-1销售出货(客户乙)1.252.53.13"), QStringLiteral("共1页第1页")});
 
-        const QList<QStringList> book = onlyBook(out.path());
+        QCOMPARE(readWorkbook(out.workbookFile())[QStringLiteral("sheets")].toArray(),
+                 QJsonArray {QStringLiteral("三栏式库存明细表")});
+        const QList<QStringList> book = out.workbook();
         QCOMPARE(book.size(), 9);
         QCOMPARE(book[0],
                  (QStringList {"货品编码", "品名规格", "单位", "开单日期", "单号", "摘要", "收入单价", "收入数量",
@@ -340,25 +267,25 @@ private slots:
         std::unique_ptr<StockReportWindow> w(openGoods(QStringLiteral("A01")));
         QCOMPARE(w->objectName(), QStringLiteral("frm货品库存明细表"));
         QCOMPARE(w->windowTitle(), QStringLiteral("库存明细"));
-        QCOMPARE(get<QLabel>(w.get(), "Label4")->text(), QStringLiteral("选择仓库："));
-        QCOMPARE(get<QLabel>(w.get(), "Label1")->text(), QStringLiteral("起始日期："));
-        QCOMPARE(get<QLabel>(w.get(), "Label2")->text(), QStringLiteral("终止日期："));
-        QVERIFY(!get(w.get(), "cmb类别"));
-        QVERIFY(!get(w.get(), "Command4"));
-        QVERIFY(!get(w.get(), "Command2"));
-        QVERIFY(!get(w.get(), "Command3"));
-        QCOMPARE(get<QPushButton>(w.get(), "Command1")->text(), QStringLiteral("打印&P"));
-        auto* warehouses = get<QComboBox>(w.get(), "CMB仓库");
+        QCOMPARE(control<QLabel>(w.get(), "Label4")->text(), QStringLiteral("选择仓库："));
+        QCOMPARE(control<QLabel>(w.get(), "Label1")->text(), QStringLiteral("起始日期："));
+        QCOMPARE(control<QLabel>(w.get(), "Label2")->text(), QStringLiteral("终止日期："));
+        QVERIFY(!control(w.get(), "cmb类别"));
+        QVERIFY(!control(w.get(), "Command4"));
+        QVERIFY(!control(w.get(), "Command2"));
+        QVERIFY(!control(w.get(), "Command3"));
+        QCOMPARE(control<QPushButton>(w.get(), "Command1")->text(), QStringLiteral("打印&P"));
+        auto* warehouses = control<QComboBox>(w.get(), "CMB仓库");
         QCOMPARE(comboItems(warehouses), (QStringList {QStringLiteral("全部仓库"), W, V}));
 
         // Opening shows the first entry: all warehouses, the transfer left out.
-        QCOMPARE(get<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺丝 M4库存明细表"));
+        QCOMPARE(control<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺丝 M4库存明细表"));
         QCOMPARE(shownRows(w.get()),
                  (QStringList {
-                     QStringLiteral("A01|螺丝 M4|个|期初库存|||||107|53.50  bold 3 8 9"),
+                     QStringLiteral("A01|螺丝 M4|个|期初库存|||||157|78.50  bold 3 8 9"),
                      QStringLiteral("A01|螺丝 M4|个|采购收货|2024/3/4|CG-1|供应商甲|0.50|200|100.00"),
                      QStringLiteral("A01|螺丝 M4|个|销售出货|2024/3/10|XS-1|客户乙|0.50|-30|-15.00  red 8 9"),
-                     QStringLiteral("A01|螺丝 M4|个|期未结存|||||277|138.50  bold 3 8 9"),
+                     QStringLiteral("A01|螺丝 M4|个|期未结存|||||327|163.50  bold 3 8 9"),
                  }));
         // The code and name columns are hidden: the ledger starts with the unit.
         QCOMPARE(w->grid()->columnWidth(0), 0);
@@ -378,10 +305,10 @@ private slots:
         choose(warehouses, 1);
         QCOMPARE(w->model()->rowCount(), 6);
         // So does a date: from the 5th the purchase counts in the opening balance.
-        get<QDateEdit>(w.get(), "DT1")->setDate(QDate(2024, 3, 5));
-        QCOMPARE(shownRow(w.get(), 1), QStringLiteral("A01|螺丝 M4|个|期初库存|||||300|150.00  bold 3 8 9"));
+        control<QDateEdit>(w.get(), "DT1")->setDate(QDate(2024, 3, 5));
+        QCOMPARE(shownRow(w.get(), 1), QStringLiteral("A01|螺丝 M4|个|期初库存|||||350|175.00  bold 3 8 9"));
         QCOMPARE(w->model()->rowCount(), 5);
-        get<QDateEdit>(w.get(), "DT2")->setDate(QDate(2024, 3, 10));
+        control<QDateEdit>(w.get(), "DT2")->setDate(QDate(2024, 3, 10));
         QCOMPARE(w->model()->rowCount(), 4);
         QCOMPARE(rowCount(QStringLiteral("temp库存明细表")), 3);
     }
@@ -391,13 +318,13 @@ private slots:
         TestDb t;
         fixture(t);
         std::unique_ptr<StockReportWindow> w(openGoods(QStringLiteral("A02")));
-        auto* warehouses = get<QComboBox>(w.get(), "CMB仓库");
+        auto* warehouses = control<QComboBox>(w.get(), "CMB仓库");
         choose(warehouses, 1);
-        QCOMPARE(get<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺母 M4库存明细表"));
+        QCOMPARE(control<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺母 M4库存明细表"));
         // No stock row in V: the header row alone, the title kept, the work table empty.
         choose(warehouses, 2);
         QCOMPARE(w->model()->rowCount(), 1);
-        QCOMPARE(get<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺母 M4库存明细表"));
+        QCOMPARE(control<QLabel>(w.get(), "Label3")->text(), QStringLiteral("螺母 M4库存明细表"));
         QCOMPARE(rowCount(QStringLiteral("temp库存明细表")), 0);
     }
 
@@ -410,7 +337,7 @@ private slots:
         Session::app().YHname = QStringLiteral("张三");
         std::unique_ptr<StockReportWindow> w(openGoods(QStringLiteral("A01")));
         // No "全部仓库": the user's warehouse, shown at once.
-        QCOMPARE(comboItems(get<QComboBox>(w.get(), "CMB仓库")), QStringList {V});
+        QCOMPARE(comboItems(control<QComboBox>(w.get(), "CMB仓库")), QStringList {V});
         QCOMPARE(w->model()->rowCount(), 4);
         QCOMPARE(shownRow(w.get(), 1), QStringLiteral("A01|螺丝 M4|个|期初库存|||||7|3.50  bold 3 8 9"));
         w.reset();
@@ -419,7 +346,7 @@ private slots:
         Session::app().YHname = QStringLiteral("李四");
         ui::MessageRecorder r;
         w.reset(openGoods(QStringLiteral("A01")));
-        QCOMPARE(get<QComboBox>(w.get(), "CMB仓库")->count(), 0);
+        QCOMPARE(control<QComboBox>(w.get(), "CMB仓库")->count(), 0);
         QCOMPARE(w->model()->rowCount(), 1);
         QVERIFY(r.messages.isEmpty());
 
@@ -438,20 +365,19 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        QTemporaryDir out;
-        report::setPdfFolder(out.path());
+        ReportOutputs out;
         ui::MessageRecorder r;
         std::unique_ptr<StockReportWindow> w(openGoods(QStringLiteral("A01")));
-        choose(get<QComboBox>(w.get(), "CMB仓库"), 1);
-        click(w.get(), "Command1");
+        choose(control<QComboBox>(w.get(), "CMB仓库"), 1);
+        clickButton(w.get(), "Command1");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP库存明细表-1.pdf"));
+        const QString pdf = out.pdf(QStringLiteral("RP库存明细表"));
         test::pdfPictures(pdf, QStringLiteral("RP库存明细表-货品"), 80);
         expectLines(pdf,
                     {QStringLiteral("宏达贸易公司主仓库库存明细表"), QStringLiteral("库存明细表"),
                      QStringLiteral("起始日期2024/3/1终止日期2024/3/31"),
-                     QStringLiteral("货品编码：A01品名规格：螺丝M4计量单位：个"), QStringLiteral("期初库存10050.00"),
-                     QStringLiteral("仓库调拨2024/3/12DB-1分仓库0.50-20-10.00"), QStringLiteral("期未结存250125.00")});
+                     QStringLiteral("货品编码：A01品名规格：螺丝M4计量单位：个"), QStringLiteral("期初库存15075.00"),
+                     QStringLiteral("仓库调拨2024/3/12DB-1分仓库0.50-20-10.00"), QStringLiteral("期未结存300150.00")});
     }
 
     // The ordinary and the goods ledger share their work table: each prints
@@ -460,19 +386,17 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        QTemporaryDir out;
-        report::setPdfFolder(out.path());
-        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        ReportOutputs out;
         ui::MessageRecorder r;
         std::unique_ptr<StockReportWindow> ledger(open("frm库存明细表"));
-        click(ledger.get(), "Command4");
+        clickButton(ledger.get(), "Command4");
         std::unique_ptr<StockReportWindow> goods(openGoods(QStringLiteral("E01")));
         QCOMPARE(rowCount(QStringLiteral("temp库存明细表")), 2);
-        click(ledger.get(), "Command3");
-        QCOMPARE(onlyBook(out.path()).size(), 9);
-        click(goods.get(), "Command1");
+        clickButton(ledger.get(), "Command3");
+        QCOMPARE(out.workbook().size(), 9);
+        clickButton(goods.get(), "Command1");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString printed = test::pdfText(QDir(out.path()).filePath(QStringLiteral("RP库存明细表-1.pdf")));
+        const QString printed = test::pdfText(out.pdf(QStringLiteral("RP库存明细表")));
         QVERIFY(printed.contains(QStringLiteral("插座")));
         QVERIFY(!printed.contains(QStringLiteral("螺丝")));
     }
@@ -482,7 +406,7 @@ private slots:
         TestDb t;
         fixture(t);
         std::unique_ptr<StockReportWindow> w(open("frm库存明细表三栏式"));
-        click(w.get(), "Command4");
+        clickButton(w.get(), "Command4");
         const QStringList before = shownRows(w.get());
         const QStringList table = rows(QStringLiteral("SELECT * FROM temp三栏明细表"));
         ui::MessageRecorder r;
@@ -491,13 +415,13 @@ private slots:
             if (sql.startsWith(QStringLiteral("INSERT INTO")) && ++inserts == 2)
                 throw DbError(QStringLiteral("database or disk is full"));
         });
-        get<QComboBox>(w.get(), "CMB仓库")->setCurrentIndex(1);
-        click(w.get(), "Command4");
+        control<QComboBox>(w.get(), "CMB仓库")->setCurrentIndex(1);
+        clickButton(w.get(), "Command4");
         Database::instance().setStatementHook({});
         QCOMPARE(last(r), QStringLiteral("错误提示|database or disk is full"));
         QCOMPARE(shownRows(w.get()), before);
         QCOMPARE(rows(QStringLiteral("SELECT * FROM temp三栏明细表")), table);
-        QCOMPARE(w->JLpos(), 2);
+        QCOMPARE(w->JLpos(), 3);
         QVERIFY(!Database::instance().inTransaction());
     }
 };

@@ -10,14 +10,15 @@
 #include "stock/StockReports.h"
 #include "stock/ui/StockReportWindow.h"
 #include "support/ExternalTools.h"
+#include "support/Workbook.h"
+#include "support/ui/StockReportSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vrmx;
@@ -59,47 +60,17 @@ void fixture(TestDb& t)
 
 StockReportWindow* open()
 {
-    test::registerAllWindows();
-    QWidget* w = ui::WindowRegistry::instance().create(QStringLiteral("frm库存汇总表"), nullptr, false);
-    auto* window = dynamic_cast<StockReportWindow*>(w);
-    if (!window)
-        qFatal("frm库存汇总表 is no stock report window");
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("not shown");
-    return window;
+    return openStockReport(QStringLiteral("frm库存汇总表"));
 }
 
 template <typename T = QWidget> T* get(QWidget* w, const char* name)
 {
-    return w->findChild<T*>(QString::fromUtf8(name));
+    return control<T>(w, name);
 }
 
 void click(QWidget* w, const char* name)
 {
-    QTest::mouseClick(get<QPushButton>(w, name), Qt::LeftButton);
-}
-
-QStringList comboItems(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
-// The grid's rows as the user reads them, cells joined by "|".
-QStringList gridRows(const StockReportWindow* w, int from = 0)
-{
-    QStringList out;
-    const QAbstractItemModel* m = w->model();
-    for (int r = from; r < m->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
-        out << cells.join(u'|');
-    }
-    return out;
+    clickButton(w, name);
 }
 
 QRect spanAt(const StockReportWindow* w, int r, int c)
@@ -247,9 +218,7 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        QTemporaryDir out;
-        report::setPdfFolder(out.path());
-        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        ReportOutputs out;
         ui::MessageRecorder r;
         std::unique_ptr<StockReportWindow> w(open());
         click(w.get(), "Command4");
@@ -258,55 +227,38 @@ private slots:
         get<QDateEdit>(w.get(), "DT1")->setDate(QDate(2023, 1, 1));
         click(w.get(), "Command1");
         click(w.get(), "Command3");
-        report::setPdfFolder(QString());
-        qunsetenv("VRMX_EXPORT_DIR");
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
         QVERIFY(!report::DE2().isOpen(QStringLiteral("库存汇总表")));
 
-        const QString pdf = QDir(out.path()).filePath(QStringLiteral("RP库存汇总表-1.pdf"));
+        const QString pdf = out.pdf(QStringLiteral("RP库存汇总表"));
         QVERIFY(QFile::exists(pdf));
         test::pdfPictures(pdf, QStringLiteral("RP库存汇总表"), 80);
-        const QStringList printed = test::pdfText(pdf).split(u'\n', Qt::SkipEmptyParts);
-        const QStringList expected {
-            QStringLiteral("宏达贸易公司"),
-            QStringLiteral("主仓库库存汇总表"),
-            QStringLiteral("起始时间：2024/3/1终止时间：2024/3/31"),
-            QStringLiteral("期初结存本期收入本期发出期末结存"),
-            QStringLiteral("品名规格单位"),
-            QStringLiteral("数量金额数量金额数量金额数量金额"),
-            QStringLiteral("螺丝M4个100.0050.00200.00100.0050.0025.00250.00125.00"),
-            QStringLiteral("螺母M4个10.0012.500.000.002.503.127.509.38"),
-            QStringLiteral("垫圈盒0.000.004.0012.000.000.004.0012.00"),
-            QStringLiteral("合计：110.0062.50204.00112.0052.5028.12261.50146.38"),
-            QStringLiteral("第1页共1页"),
-        };
-        int at = 0;
-        for (const QString& line : expected) {
-            const qsizetype found = printed.indexOf(line, at);
-            QVERIFY2(
-                found >= 0,
-                qPrintable(
-                    QStringLiteral("“%1” not found after line %2 in:\n%3").arg(line).arg(at).arg(printed.join(u'\n'))));
-            at = int(found) + 1;
-        }
-        QVERIFY(!printed.join(QString()).contains(QStringLiteral("A01"))); // the code is not printed
+        expectLines(pdf,
+                    {
+                        QStringLiteral("宏达贸易公司"),
+                        QStringLiteral("主仓库库存汇总表"),
+                        QStringLiteral("起始时间：2024/3/1终止时间：2024/3/31"),
+                        QStringLiteral("期初结存本期收入本期发出期末结存"),
+                        QStringLiteral("品名规格单位"),
+                        QStringLiteral("数量金额数量金额数量金额数量金额"),
+                        QStringLiteral("螺丝M4个100.0050.00200.00100.0050.0025.00250.00125.00"),
+                        QStringLiteral("螺母M4个10.0012.500.000.002.503.127.509.38"),
+                        QStringLiteral("垫圈盒0.000.004.0012.000.000.004.0012.00"),
+                        QStringLiteral("合计：110.0062.50204.00112.0052.5028.12261.50146.38"),
+                        QStringLiteral("第1页共1页"),
+                    });
+        QVERIFY(!test::pdfText(pdf).contains(QStringLiteral("A01"))); // the code is not printed
 
-        const QStringList books = QDir(out.path()).entryList({QStringLiteral("*.xlsx")});
-        QCOMPARE(books.size(), 1);
-        const QString book = test::runProgram(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
-                            "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
-             QDir(out.path()).filePath(books.first())});
-        QCOMPARE(book.trimmed().split(u'\n'),
-                 (QStringList {
-                     QStringLiteral("库存汇总表"),
+        const QJsonObject book = readWorkbook(out.workbookFile());
+        QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray {QStringLiteral("库存汇总表")});
+        QCOMPARE(workbookTexts(book),
+                 (QList<QStringList> {
                      QStringLiteral("货品编码|品名规格|计量单位|期初数量|期初金额|收入数量|收入金额|发出数量|发出金额|"
-                                    "期未数量|期未金额"),
-                     QStringLiteral("A01|螺丝 M4|个|100|50|200|100|50|25|250|125"),
-                     QStringLiteral("A02|螺母 M4|个|10|12.5|0|0|2.5|3.12|7.5|9.38"),
-                     QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12")}));
+                                    "期未数量|期未金额")
+                         .split(u'|'),
+                     QStringLiteral("A01|螺丝 M4|个|100|50|200|100|50|25|250|125").split(u'|'),
+                     QStringLiteral("A02|螺母 M4|个|10|12.5|0|0|2.5|3.12|7.5|9.38").split(u'|'),
+                     QStringLiteral("A03|垫圈|盒|0|0|4|12|0|0|4|12").split(u'|')}));
     }
 
     void printBeforeAnyRunShowsNoOtherWindowsRows()
