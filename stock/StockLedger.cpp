@@ -162,7 +162,9 @@ void appendSeparator(ReportGrid& grid)
 }
 
 // The opening or closing row: the goods item's code, name and unit, the
-// label and the quantity and amount, those three bold.
+// label and the quantity and amount, those three bold. The amount shows in
+// cents from all it has, also what the opening amount holds beyond its four
+// decimals (a cost times a quantity: 0.01499 shows 0.01).
 void appendBalance(ReportGrid& grid, const GoodsPeriod& g, int labelColumn, const QString& label, double quantity,
                    Money amount)
 {
@@ -172,7 +174,7 @@ void appendBalance(ReportGrid& grid, const GoodsPeriod& g, int labelColumn, cons
     grid.setText(r, 2, g.unit);
     grid.setText(r, labelColumn, label);
     grid.setText(r, quantityColumn, fmt::plain(quantity));
-    grid.setText(r, quantityColumn + 1, amount.toString2());
+    grid.setText(r, quantityColumn + 1, fmt::f2(amount.toDouble() + g.openingAmountBeyond));
     for (int c : {labelColumn, quantityColumn, quantityColumn + 1})
         grid.setBold(r, c);
 }

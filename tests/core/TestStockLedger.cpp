@@ -483,6 +483,40 @@ private slots:
         QCOMPARE(three.rowCount() - 2, 4 + 3 + 3);
     }
 
+    void balanceCents_data()
+    {
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<double>("received");
+        QTest::addColumn<QString>("amounts");
+        // Opening `opening` at `cost`, a receipt of 1 worth `received`: the
+        // amounts of the opening and the closing row.
+        QTest::newRow("a tie goes away from zero") << 1.0 << 0.125 << 0.125 << "0.13 0.25";
+        QTest::newRow("0.12505 above the tie") << 0.5 << 0.2501 << 0.0 << "0.13 0.13";
+        QTest::newRow("0.01499 below the tie") << 0.1 << 0.1499 << 0.0 << "0.01 0.01";
+        QTest::newRow("-0.12505 beyond the tie") << 0.5 << -0.2501 << 0.0 << "-0.13 -0.13";
+        QTest::newRow("0.01499 and 0.0001 close above it") << 0.1 << 0.1499 << 0.0001 << "0.01 0.02";
+    }
+    void balanceCents()
+    {
+        QFETCH(double, opening);
+        QFETCH(double, cost);
+        QFETCH(double, received);
+        QFETCH(QString, amounts);
+        TestDb t;
+        t.warehouse(W);
+        t.goods(QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("个"), 0, 0, Cat);
+        t.stock(W, QStringLiteral("A01"), opening, cost, opening);
+        t.document(QStringLiteral("X"), D1, W, QStringLiteral("采购收货"), QStringLiteral("入库"), QString(),
+                   {{QStringLiteral("A01"), received, 1, received}});
+        for (Form form : {Form::Ordinary, Form::ThreeColumn}) {
+            const ReportGrid g = form == Form::Ordinary ? ordinaryLedger() : threeColumnLedger();
+            const int first = g.headerRowCount();
+            const int amount = form == Form::Ordinary ? 9 : 14;
+            QCOMPARE(g.text(first, amount) + u' ' + g.text(first + 2, amount), amounts);
+        }
+    }
+
     void workTables()
     {
         TestDb t;
