@@ -39,13 +39,7 @@ int main(int argc, char* argv[])
     GoodsDatabase database(spec.goods, [&] { year = generateYear(spec); });
     const QDate from(spec.year, 1, 1);
     const QDate to(spec.year, 12, 31);
-    out << "year: " << year.documents << " documents, " << year.lines << " lines, " << year.productRows
-        << " product rows; busy category "
-        << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细 AS l JOIN 货品资料 AS g USING (货品编码) "
-                                     "WHERE g.货品类别 = ?"),
-                      {year.busyCategory})
-               .toLongLong()
-        << " lines\n";
+    out << describeYear(year) << "\n";
 
     // The ordinary ledger: the computation, the grid and the work table.
     const stock::StockReportForm& ledger = stock::stockReportForm(QStringLiteral("frm库存明细表"));

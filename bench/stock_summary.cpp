@@ -37,13 +37,7 @@ Figures measure(int lines, QTextStream& out)
     spec.lines = lines;
     GeneratedYear year;
     GoodsDatabase database(spec.goods, [&] { year = generateYear(spec); });
-    out << "year: " << year.documents << " documents, " << year.lines << " lines, " << year.productRows
-        << " product rows; busy category "
-        << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细 AS l JOIN 货品资料 AS g USING (货品编码) "
-                                     "WHERE g.货品类别 = ?"),
-                      {year.busyCategory})
-               .toLongLong()
-        << " lines\n";
+    out << describeYear(year) << "\n";
 
     const QDate from(spec.year, 7, 1);
     const QDate to(spec.year, 9, 30);

@@ -181,4 +181,18 @@ GeneratedYear generateYear(const YearSpec& spec)
     return y;
 }
 
+QString describeYear(const GeneratedYear& year)
+{
+    const qint64 busyLines
+        = db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细 AS l JOIN 货品资料 AS g USING (货品编码) "
+                                    "WHERE g.货品类别 = ?"),
+                     {year.busyCategory})
+              .toLongLong();
+    return QStringLiteral("year: %1 documents, %2 lines, %3 product rows; busy category %4 lines")
+        .arg(year.documents)
+        .arg(year.lines)
+        .arg(year.productRows)
+        .arg(busyLines);
+}
+
 } // namespace vrmx::bench

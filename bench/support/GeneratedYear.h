@@ -40,4 +40,8 @@ struct GeneratedYear {
 // the documents leave; every seventh goods item has stock limits.
 GeneratedYear generateYear(const YearSpec& spec = YearSpec());
 
+// One line on what the year holds: documents, lines, product rows and the
+// lines of the busy category.
+QString describeYear(const GeneratedYear& year);
+
 } // namespace vrmx::bench
