@@ -6,6 +6,7 @@
 #include "maint/ui/MaintenanceWindows.h"
 #include "masterdata/ui/MasterDataWindows.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
+#include "reports/ui/ReportWindows.h"
 #include "stock/ui/StockWindows.h"
 
 namespace vrmx::app {
@@ -17,6 +18,7 @@ void registerMainProgramWindows(ui::WindowRegistry& registry)
     documents::ui::registerWindows(registry);
     masterdata::ui::registerPickLists(registry);
     stock::ui::registerWindows(registry);
+    reports::ui::registerWindows(registry);
 }
 
 void registerMaintenanceWindows(ui::WindowRegistry& registry)

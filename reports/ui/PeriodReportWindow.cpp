@@ -1,0 +1,367 @@
+#include "reports/ui/PeriodReportWindow.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Session.h"
+#include "core/ui/ChildWindowSupport.h"
+#include "core/ui/FormLayout.h"
+#include "core/ui/Messages.h"
+#include "core/ui/report/BusyWindow.h"
+#include "core/ui/report/ExportToExcel.h"
+#include "core/ui/report/ReportGridView.h"
+#include "core/ui/report/ReportPreview.h"
+#include "reports/ReportCells.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace vrmx::reports::ui {
+
+using vrmx::ui::place;
+using vrmx::ui::px;
+
+namespace {
+
+// The small pictures of the print and export buttons.
+QIcon printerPicture()
+{
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(60, 60, 60), 1));
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(6.5, 2.5, 11, 8)); // the paper going in
+    g.setBrush(QColor(150, 150, 160));
+    g.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2); // the body
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(6.5, 15.5, 11, 6)); // the printed sheet
+    g.setPen(QColor(60, 60, 60));
+    g.drawLine(QPointF(8, 18), QPointF(16, 18));
+    g.setBrush(QColor(60, 200, 60));
+    g.setPen(Qt::NoPen);
+    g.drawEllipse(QRectF(17, 11, 2.5, 2.5));
+    return QIcon(p);
+}
+
+QIcon sheetPicture()
+{
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(QPen(QColor(20, 110, 50), 1));
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(3.5, 2.5, 17, 19));
+    g.fillRect(QRectF(4, 3, 16, 4), QColor(30, 130, 60));
+    for (int y = 11; y < 22; y += 4)
+        g.drawLine(QPointF(4, y - 0.5), QPointF(20, y - 0.5));
+    g.drawLine(QPointF(10.5, 7), QPointF(10.5, 21));
+    g.drawLine(QPointF(15.5, 7), QPointF(15.5, 21));
+    return QIcon(p);
+}
+
+} // namespace
+
+// The spin button of the year windows: two arrows that step the year it
+// holds between its limits; the label beside it shows the year.
+class YearSpin : public QWidget {
+public:
+    YearSpin(int minimum, int maximum, QWidget* parent)
+        : QWidget(parent)
+        , m_min(minimum)
+        , m_max(maximum)
+    {
+        setObjectName(QStringLiteral("UpDown1"));
+        m_up = arrow(QStringLiteral("up"), Qt::UpArrow, 1);
+        m_down = arrow(QStringLiteral("down"), Qt::DownArrow, -1);
+    }
+    int value() const { return m_value; }
+    void setValue(int v)
+    {
+        m_value = std::clamp(v, m_min, m_max);
+        if (changed)
+            changed(m_value);
+    }
+    std::function<void(int)> changed;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int h = height() / 2;
+        m_up->setGeometry(0, 0, width(), h);
+        m_down->setGeometry(0, h, width(), height() - h);
+    }
+
+private:
+    QToolButton* arrow(const QString& name, Qt::ArrowType type, int step)
+    {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setArrowType(type);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, step] { setValue(m_value + step); });
+        return b;
+    }
+
+    int m_min;
+    int m_max;
+    int m_value = 0;
+    QToolButton* m_up;
+    QToolButton* m_down;
+};
+
+PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* parent)
+    : QWidget(parent)
+    , m_form(form)
+{
+    setObjectName(form.window);
+    setWindowTitle(form.caption);
+    resize(px(12000), px(5200));
+    const WindowPlaces& at = form.places;
+
+    m_title = label("Label3", form.title, at.title);
+    m_title->setFont(vrmx::ui::kaiFont(15.75, true));
+    m_title->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+
+    if (form.period == PeriodKind::Range) {
+        label("Label1", QStringLiteral("起始日期："), at.startLabel);
+        label("Label2", QStringLiteral("终止日期："), at.endLabel);
+        const auto picker = [this](const char* name, const QRect& r) {
+            auto* d = new QDateEdit(this);
+            d->setObjectName(QString::fromUtf8(name));
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            place(d, r.left(), r.top(), r.width(), r.height());
+            return d;
+        };
+        m_start = picker("DT1", at.start);
+        m_end = picker("DT2", at.end);
+        // Opening dates: the first of the current month and today. Setting
+        // them starts no computation.
+        const QDate today = Clock::today();
+        m_start->setDate(QDate(today.year(), today.month(), 1));
+        m_end->setDate(today);
+        if (form.computesOn(OnDates)) {
+            for (QDateEdit* d : {m_start, m_end})
+                connect(d, &QDateEdit::dateChanged, this, [this] { startFromControls(); });
+        }
+    } else {
+        label("Label1", QStringLiteral("查询年份："), at.startLabel);
+        m_year = label("Label2", QString(), at.end);
+        m_year->setFrameShape(QFrame::Box);
+        m_year->setAlignment(Qt::AlignCenter);
+        m_spin = new YearSpin(2000, 3000, this);
+        place(m_spin, at.spin.left(), at.spin.top(), at.spin.width(), at.spin.height());
+        m_spin->changed = [this](int y) { m_year->setText(QString::number(y)); };
+        m_spin->setValue(Clock::today().year());
+    }
+
+    if (form.filter != FilterList::None) {
+        label("Label4",
+            form.filter == FilterList::Department ? QStringLiteral("查询部门：") : QStringLiteral("货品类别："),
+            at.filterLabel);
+        m_filter = new QComboBox(this);
+        m_filter->setObjectName(
+            form.filter == FilterList::Department ? QStringLiteral("Cmb部门") : QStringLiteral("cmb类别"));
+        place(m_filter, at.filter.left(), at.filter.top(), at.filter.width(), at.filter.height());
+        vrmx::ui::guarded(this, [this] { fillFilterList(); });
+        if (form.computesOn(OnFilter))
+            connect(m_filter, &QComboBox::activated, this, [this] { startFromControls(); });
+    }
+
+    if (form.print)
+        button("Command1", QStringLiteral("打印&P"), at.printButton, true);
+    switch (form.exportButton) {
+    case ExportButton::None:
+        break;
+    case ExportButton::Captioned:
+        button("Command2", QStringLiteral("导出EXECL"), at.exportButton, true);
+        break;
+    case ExportButton::IconOnly:
+        button("Command2", QString(), at.exportButton, true);
+        break;
+    case ExportButton::Refresh:
+        button("Command2", QStringLiteral("刷新报表&R"), at.exportButton, false);
+        break;
+    }
+
+    m_model = new vrmx::ui::ReportGridModel(this);
+    m_grid = new vrmx::ui::ReportGridView(this);
+    m_grid->setObjectName(QStringLiteral("MSF"));
+    m_grid->setFont(vrmx::ui::songFont(9));
+    m_model->setBaseFont(m_grid->font());
+    m_grid->setModel(m_model);
+    m_model->setGrid(emptyGrid(form));
+    m_grid->setGeometry(px(at.grid));
+
+    vrmx::ui::chainTabOrder(this,
+        {QStringLiteral("DT1"), QStringLiteral("DT2"), QStringLiteral("Cmb部门"), QStringLiteral("cmb类别"),
+            QStringLiteral("MSF"), QStringLiteral("Command1"), QStringLiteral("Command2")});
+}
+
+PeriodReportWindow::~PeriodReportWindow() = default;
+
+QLabel* PeriodReportWindow::label(const char* name, const QString& text, const QRect& r)
+{
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromUtf8(name));
+    place(l, r.left(), r.top(), r.width(), r.height());
+    return l;
+}
+
+QAbstractButton* PeriodReportWindow::button(const char* name, const QString& text, const QRect& r, bool picture)
+{
+    QAbstractButton* b = nullptr;
+    if (picture) {
+        auto* t = new QToolButton(this);
+        t->setIcon(QString::fromUtf8(name) == QLatin1String("Command1") ? printerPicture() : sheetPicture());
+        t->setIconSize(QSize(20, 20));
+        t->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+        b = t;
+    } else {
+        b = new QPushButton(this);
+    }
+    b->setObjectName(QString::fromUtf8(name));
+    b->setText(text);
+    place(b, r.left(), r.top(), r.width(), r.height());
+    const bool print = QString::fromUtf8(name) == QLatin1String("Command1");
+    connect(b, &QAbstractButton::clicked, this,
+        [this, print] { vrmx::ui::guarded(this, [this, print] { print ? Command1_Click() : Command2_Click(); }); });
+    return b;
+}
+
+void PeriodReportWindow::fillFilterList()
+{
+    m_filter->clear();
+    if (m_form.filter == FilterList::Department) {
+        m_filter->addItem(allDepartments());
+        m_filter->addItems(
+            db::texts(QStringLiteral("SELECT 部门名称 FROM 部门资料 ORDER BY 部门名称 COLLATE vrmx_pinyin")));
+    } else {
+        m_filter->addItem(allCategories());
+        m_filter->addItems(
+            db::texts(QStringLiteral("SELECT 类别名称 FROM 货品类别 ORDER BY 类别名称 COLLATE vrmx_pinyin")));
+    }
+    m_filter->setCurrentIndex(0);
+}
+
+QString PeriodReportWindow::DFDW() const
+{
+    return property("DFDW").toString();
+}
+
+bool PeriodReportWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
+        // The first showing is the first activation.
+        Form_Activate();
+        vrmx::ui::watchChildActivation(this, [this] { Form_Activate(); });
+    }
+    return QWidget::event(e);
+}
+
+void PeriodReportWindow::Form_Activate()
+{
+    if (!m_form.computesOn(OnActivation))
+        return;
+    if (m_form.partner) {
+        // The title grows with the partner's name as far as the start date's label.
+        m_title->setText(DFDW() + QStringLiteral("业务明细"));
+        const int room = px(m_form.places.startLabel.left()) - m_title->x();
+        m_title->resize(
+            std::max(px(m_form.places.title.width()), std::min(m_title->sizeHint().width(), room)), m_title->height());
+    }
+    if (m_spin)
+        m_spin->setValue(Clock::today().year());
+    startFromControls();
+}
+
+ReportRun PeriodReportWindow::runFromControls() const
+{
+    ReportRun run
+        = m_spin ? ReportRun::ofYear(m_year->text().toInt()) : ReportRun::range(m_start->date(), m_end->date());
+    // Entry 0 of the list takes every department or category, whatever its text.
+    if (m_filter && m_filter->currentIndex() > 0)
+        run.filter = m_filter->currentText();
+    run.partner = DFDW();
+    return run;
+}
+
+void PeriodReportWindow::startFromControls()
+{
+    vrmx::ui::guarded(this, [this] { fill(runFromControls()); });
+}
+
+void PeriodReportWindow::Fill表格(const QDate& D1, const QDate& D2)
+{
+    ReportRun run = runFromControls();
+    run.from = D1;
+    run.to = D2;
+    fill(run);
+}
+
+void PeriodReportWindow::Fill表格(const QString& Year)
+{
+    ReportRun run = ReportRun::ofYear(Year.toInt());
+    run.partner = DFDW();
+    fill(run);
+}
+
+void PeriodReportWindow::fill(const ReportRun& run)
+{
+    // The grid and the work table change only when the whole run succeeds.
+    BusyScope busy;
+    ReportResult result = compute(m_form, run);
+    m_model->setGrid(std::move(result.grid));
+    result.grid = report::ReportGrid();
+    m_result = std::move(result);
+}
+
+ReportResult PeriodReportWindow::ownRun() const
+{
+    if (m_result)
+        return *m_result;
+    // Before the first computation: the period and choices as they stand, no rows.
+    ReportResult none;
+    none.run = runFromControls();
+    return none;
+}
+
+void PeriodReportWindow::Command1_Click()
+{
+    const ReportResult own = ownRun();
+    refillWorkTable(m_form, own);
+    const PrintJob job = printJob(m_form, own, Session::app().GSname);
+    auto rs = report::environment(job.source).open(job.command, job.select, job.params);
+    report::Show报表(job.layout, this);
+}
+
+void PeriodReportWindow::Command2_Click()
+{
+    if (m_form.exportButton == ExportButton::Refresh) {
+        Fill表格(m_year->text());
+        return;
+    }
+    const ReportResult own = ownRun();
+    refillWorkTable(m_form, own);
+    const ExportJob job = exportJob(m_form, own);
+    report::Export到Excel(job.select, job.sheet, job.params, this);
+}
+
+void PeriodReportWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    vrmx::ui::fitGrid(m_grid, this, m_form.places.grid.top());
+}
+
+} // namespace vrmx::reports::ui
