@@ -15,15 +15,18 @@
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -187,8 +190,11 @@ private slots:
         QVERIFY(previewed);
         QVERIFY(shown(suppliers).contains(QStringLiteral("甲供应商|825.00")));
         // Nor is a message box.
-        ui::MessageRecorder messages;
-        ui::show(QStringLiteral("提示"), QString(), MsgIcon::Information, ui::Buttons::Ok, suppliers);
+        QTimer::singleShot(200, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QMessageBox::information(suppliers, QStringLiteral("提示"), QStringLiteral("提示"));
         QVERIFY(shown(suppliers).contains(QStringLiteral("甲供应商|825.00")));
 
         // Coming back from another child window is.
