@@ -75,10 +75,9 @@ int main(int argc, char* argv[])
         bench::GoodsDatabase db(data.goods, [&] { fillPeriodData(data); });
         out << "plain set: " << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toLongLong()
             << " lines over " << data.months << " months\n";
-        report::Params params;
         const QString detail
             = QStringLiteral("SELECT * FROM 库存业务货品明细查询 WHERE 日期 BETWEEN ? AND ? AND 业务类型 IN (?, ?) "
-                             "ORDER BY 对方单位 COLLATE vrmx_pinyin, 单号");
+                             "ORDER BY vrmx_pinyin_key(对方单位), 单号");
         out << "  plan of a detail:\n";
         explain(detail, {month.from, month.to, QStringLiteral("销售出货"), QStringLiteral("销售退货")}, out);
         monthMs = timeOf({"one-month supplier summary", u"frm供货汇总表", month}, runs, out);

@@ -91,7 +91,7 @@ PeriodReportForm partnerSummary(const SummaryMember& m)
     // The net amount: each side as a currency value; the grid's total adds
     // the amounts as shown; the work table keeps them unrounded.
     sum.values = {{s(m.sum), Number::Money, TotalOf::Shown, Number::Money, CellFormat::Fixed2}};
-    sum.order = QStringLiteral("k COLLATE vrmx_pinyin");
+    sum.order = QStringLiteral("vrmx_pinyin_key(f.k)");
     sum.totalLabel = QStringLiteral("合计金额：");
     f.summary = sum;
     f.workTable = QStringLiteral("temp单位汇总表");
@@ -142,7 +142,7 @@ PeriodReportForm customerProfit()
     // Sales and cost stay as the sums come back; the totals add the
     // unrounded values, so the grid and the printed sums agree.
     sum.values = salesCostProfit(TotalOf::Values);
-    sum.order = QStringLiteral("k COLLATE vrmx_pinyin");
+    sum.order = QStringLiteral("vrmx_pinyin_key(f.k)");
     sum.totalLabel = QStringLiteral("合计金额：");
     f.summary = sum;
     f.workTable = QStringLiteral("temp客户毛利汇总表");
@@ -260,7 +260,7 @@ PeriodReportForm partnerDetail(const DetailMember& m)
     }
     if (m.departments)
         d.filterColumn = QStringLiteral("对方单位");
-    d.order = QStringLiteral("对方单位 COLLATE vrmx_pinyin, 单号");
+    d.order = QStringLiteral("vrmx_pinyin_key(对方单位), 单号");
     d.totalLabelColumn = 6;
     d.totalLabel = QStringLiteral("合计：");
     d.quantityColumn = 7;
@@ -358,7 +358,7 @@ PeriodReportForm annualSales()
     // The months' figures stay unrounded in the work table; the grid's total
     // row adds the two-decimal texts.
     sum.values = salesCostProfit(TotalOf::Shown);
-    sum.order = QStringLiteral("k");
+    sum.order = QStringLiteral("m.k");
     sum.totalLabel = QStringLiteral("合计金额：");
     f.summary = sum;
     f.workTable = QStringLiteral("temp销售年报表");

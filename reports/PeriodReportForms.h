@@ -81,7 +81,7 @@ struct SummarySpec {
     LineSource forward;
     std::optional<LineSource> back;
     std::vector<SummaryValue> values;
-    QString order; // ORDER BY of the rows, from the program's own texts
+    QString order; // ORDER BY of the rows over the key f.k (m.k for the months), from the program's own texts
     bool months = false; // the keys are the months 1 to 12 of the period, shown as "1月份" …
     QString filterColumn; // the column the filter list restricts on the forward side ("货品类别")
     bool goodsNames = false; // key is a goods code: 品名规格 and 计量单位 shown after it
