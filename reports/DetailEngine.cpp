@@ -82,9 +82,7 @@ QString detailWhere(const DetailSpec& spec, const ReportRun& run, const QStringL
 ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
 {
     const DetailSpec& spec = *form.detail;
-    ReportResult result;
-    result.run = run;
-    result.grid = emptyGrid(form);
+    ReportResult result = emptyResult(form, run);
     report::ReportGrid& grid = result.grid;
 
     Fields fields;

@@ -59,6 +59,14 @@ report::ReportGrid emptyGrid(const PeriodReportForm& form)
     return grid;
 }
 
+ReportResult emptyResult(const PeriodReportForm& form, const ReportRun& run)
+{
+    ReportResult result;
+    result.run = run;
+    result.grid = emptyGrid(form);
+    return result;
+}
+
 void appendTotalRow(report::ReportGrid& grid, int labelColumn, const QString& label,
     const std::vector<std::pair<int, QString>>& totals, const std::vector<int>& boldColumns)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/report/ReportGrid.h"
+#include "reports/PeriodReport.h"
 #include "reports/PeriodReportForms.h"
 
 #include <QString>
@@ -45,6 +46,9 @@ private:
 // A grid with the form's columns, their widths, merges and headers, the
 // cells' text in blue.
 report::ReportGrid emptyGrid(const PeriodReportForm& form);
+
+// A result of a run before its rows: the form's empty grid.
+ReportResult emptyResult(const PeriodReportForm& form, const ReportRun& run);
 
 // The total row: its label bold and to the right in its column, the totals
 // (column, text) and the other named columns bold.

@@ -82,9 +82,7 @@ QString summarySelect(const SummarySpec& spec, const ReportRun& run, report::Par
 ReportResult computeSummary(const PeriodReportForm& form, const ReportRun& run)
 {
     const SummarySpec& spec = *form.summary;
-    ReportResult result;
-    result.run = run;
-    result.grid = emptyGrid(form);
+    ReportResult result = emptyResult(form, run);
     report::ReportGrid& grid = result.grid;
 
     report::Params params;
