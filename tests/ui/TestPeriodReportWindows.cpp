@@ -12,6 +12,7 @@
 #include "reports/ui/PeriodReportWindow.h"
 #include "support/ExternalTools.h"
 #include "support/PeriodReportFixture.h"
+#include "support/Workbook.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,14 +65,14 @@ QString cellLook(PeriodReportWindow* w, int row, int column)
         bold ? QStringLiteral(" bold") : QString());
 }
 
+// A workbook read back: its first sheet's name, then its rows with their cells joined by "|".
 QStringList workbook(const QString& file)
 {
-    const QString book = test::runProgram(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral("import openpyxl,sys;wb=openpyxl.load_workbook(sys.argv[1]);ws=wb.active;"
-                           "print(ws.title);[print('|'.join(str(c.value) for c in r)) for r in ws.iter_rows()]"),
-            file});
-    return book.trimmed().split(QLatin1Char('\n'));
+    const QJsonObject book = test::readWorkbook(file);
+    QStringList lines{book[QStringLiteral("sheets")].toArray().first().toString()};
+    for (const QStringList& row : test::workbookTexts(book))
+        lines << row.join(QLatin1Char('|'));
+    return lines;
 }
 
 } // namespace
@@ -314,8 +316,8 @@ private slots:
         QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("Command2")), Qt::LeftButton);
         QCOMPARE(workbook(QDir(out.path()).filePath(QStringLiteral("部门领用明细表.xlsx"))),
             (QStringList {"部门领用明细表", "领用部门|业务类型|日期|单号|品名规格|计量单位|单价|数量|金额",
-                "生产部|领用出库|2024-03-10 00:00:00|LL-2024-03-10-0001|螺丝 M6|个|2.5|30|75",
-                "生产部|领用退回|2024-03-16 00:00:00|TL-2024-03-16-0001|螺丝 M6|个|2.5|4|10"}));
+                "生产部|领用出库|2024-03-10|LL-2024-03-10-0001|螺丝 M6|个|2.5|30|75",
+                "生产部|领用退回|2024-03-16|TL-2024-03-16-0001|螺丝 M6|个|2.5|4|10"}));
     }
 
     void partnerWindowOpensItsBusiness()
