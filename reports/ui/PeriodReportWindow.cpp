@@ -179,18 +179,22 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     }
 
     if (form.print)
-        button("Command1", QStringLiteral("打印&P"), at.printButton, true);
+        button("Command1", QStringLiteral("打印&P"), at.printButton, printerPicture(),
+            &PeriodReportWindow::Command1_Click);
+    const auto exportButton = [&](const QString& text, const QIcon& picture) {
+        button("Command2", text, at.exportButton, picture, &PeriodReportWindow::Command2_Click);
+    };
     switch (form.exportButton) {
     case ExportButton::None:
         break;
     case ExportButton::Captioned:
-        button("Command2", QStringLiteral("导出EXECL"), at.exportButton, true);
+        exportButton(QStringLiteral("导出EXECL"), sheetPicture());
         break;
     case ExportButton::IconOnly:
-        button("Command2", QString(), at.exportButton, true);
+        exportButton(QString(), sheetPicture());
         break;
     case ExportButton::Refresh:
-        button("Command2", QStringLiteral("刷新报表&R"), at.exportButton, false);
+        exportButton(QStringLiteral("刷新报表&R"), QIcon());
         break;
     }
 
@@ -218,12 +222,13 @@ QLabel* PeriodReportWindow::label(const char* name, const QString& text, const Q
     return l;
 }
 
-QAbstractButton* PeriodReportWindow::button(const char* name, const QString& text, const QRect& r, bool picture)
+QAbstractButton* PeriodReportWindow::button(
+    const char* name, const QString& text, const QRect& r, const QIcon& picture, void (PeriodReportWindow::*handler)())
 {
+    // A button with a picture shows it above its caption, or alone.
     QAbstractButton* b = nullptr;
-    if (picture) {
+    if (!picture.isNull()) {
         auto* t = new QToolButton(this);
-        t->setIcon(QString::fromUtf8(name) == QLatin1String("Command1") ? printerPicture() : sheetPicture());
         t->setIconSize(QSize(20, 20));
         t->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         b = t;
@@ -231,11 +236,11 @@ QAbstractButton* PeriodReportWindow::button(const char* name, const QString& tex
         b = new QPushButton(this);
     }
     b->setObjectName(QString::fromUtf8(name));
+    b->setIcon(picture);
     b->setText(text);
     place(b, r.left(), r.top(), r.width(), r.height());
-    const bool print = QString::fromUtf8(name) == QLatin1String("Command1");
     connect(b, &QAbstractButton::clicked, this,
-        [this, print] { vrmx::ui::guarded(this, [this, print] { print ? Command1_Click() : Command2_Click(); }); });
+        [this, handler] { vrmx::ui::guarded(this, [this, handler] { (this->*handler)(); }); });
     return b;
 }
 

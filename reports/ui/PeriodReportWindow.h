@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QComboBox;
 class QDateEdit;
+class QIcon;
 class QLabel;
 
 namespace vrmx::ui {
@@ -55,7 +56,8 @@ protected:
 
 private:
     QLabel* label(const char* name, const QString& text, const QRect& place);
-    QAbstractButton* button(const char* name, const QString& text, const QRect& place, bool picture);
+    QAbstractButton* button(const char* name, const QString& text, const QRect& place, const QIcon& picture,
+        void (PeriodReportWindow::*handler)());
     void fillFilterList();
     void Form_Activate();
     void startFromControls();
