@@ -351,7 +351,6 @@ PeriodReportForm annualSales()
         {QStringLiteral("销售成本"), 2500, CellFormat::Fixed2}, {QStringLiteral("销售毛利"), 2500, CellFormat::Fixed2}};
 
     SummarySpec sum;
-    sum.key = QStringLiteral("日期");
     sum.months = true;
     sum.forward = {QStringLiteral("库存业务货品明细查询"), QStringLiteral("销售出货")};
     sum.back = LineSource {QStringLiteral("库存业务货品明细查询"), QStringLiteral("销售退货")};

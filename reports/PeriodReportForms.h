@@ -62,8 +62,8 @@ struct SummaryValue {
     CellFormat totalFormat;
 };
 
-// One side of a summary or the lines of a detail: a stored query and, when it
-// holds several business types, the one taken.
+// One side of a summary: a stored query and, when it holds several business
+// types, the one taken.
 struct LineSource {
     QString view;
     QString type; // empty: every row of the view
@@ -77,7 +77,7 @@ enum class Stored { Values, Shown };
 // lines grouped by the same key and netted against them. The rows are the
 // forward groups, or every key of a fixed list (the twelve months).
 struct SummarySpec {
-    QString key; // the grouping column
+    QString key; // the grouping column (the months: the month of 日期)
     LineSource forward;
     std::optional<LineSource> back;
     std::vector<SummaryValue> values;
