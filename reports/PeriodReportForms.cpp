@@ -1,5 +1,6 @@
 #include "reports/PeriodReportForms.h"
 
+#include "core/Database.h"
 #include "reports/report/PartnerLayouts.h"
 
 namespace vrmx::reports {
@@ -91,7 +92,7 @@ PeriodReportForm partnerSummary(const SummaryMember& m)
     // The net amount: each side as a currency value; the grid's total adds
     // the amounts as shown; the work table keeps them unrounded.
     sum.values = {{s(m.sum), Number::Money, TotalOf::Shown, Number::Money, CellFormat::Fixed2}};
-    sum.order = QStringLiteral("vrmx_pinyin_key(f.k)");
+    sum.order = db::pinyinOrder({QStringLiteral("f.k")});
     sum.totalLabel = QStringLiteral("合计金额：");
     f.summary = sum;
     f.workTable = QStringLiteral("temp单位汇总表");
@@ -142,7 +143,7 @@ PeriodReportForm customerProfit()
     // Sales and cost stay as the sums come back; the totals add the
     // unrounded values, so the grid and the printed sums agree.
     sum.values = salesCostProfit(TotalOf::Values);
-    sum.order = QStringLiteral("vrmx_pinyin_key(f.k)");
+    sum.order = db::pinyinOrder({QStringLiteral("f.k")});
     sum.totalLabel = QStringLiteral("合计金额：");
     f.summary = sum;
     f.workTable = QStringLiteral("temp客户毛利汇总表");
@@ -260,7 +261,7 @@ PeriodReportForm partnerDetail(const DetailMember& m)
     }
     if (m.departments)
         d.filterColumn = QStringLiteral("对方单位");
-    d.order = QStringLiteral("vrmx_pinyin_key(对方单位), 单号");
+    d.order = db::pinyinOrder({QStringLiteral("对方单位")}) + QStringLiteral(", 单号");
     d.totalLabelColumn = 6;
     d.totalLabel = QStringLiteral("合计：");
     d.quantityColumn = 7;

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/BusyWindow.h"
@@ -207,6 +208,10 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     m_model->setGrid(emptyGrid(form));
     m_grid->setGeometry(px(at.grid));
 
+    // Enter in a date box or the list moves on, as Tab does.
+    for (QWidget* box : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end), static_cast<QWidget*>(m_filter)})
+        if (box)
+            vrmx::ui::enterMovesOn({box});
     vrmx::ui::chainTabOrder(this,
         {QStringLiteral("DT1"), QStringLiteral("DT2"), QStringLiteral("Cmb部门"), QStringLiteral("cmb类别"),
             QStringLiteral("MSF"), QStringLiteral("Command1"), QStringLiteral("Command2")});
@@ -249,12 +254,12 @@ void PeriodReportWindow::fillFilterList()
     m_filter->clear();
     if (m_form.filter == FilterList::Department) {
         m_filter->addItem(allDepartments());
-        m_filter->addItems(
-            db::texts(QStringLiteral("SELECT 部门名称 FROM 部门资料 ORDER BY 部门名称 COLLATE vrmx_pinyin")));
+        m_filter->addItems(db::texts(QStringLiteral("SELECT 部门名称 FROM 部门资料 ORDER BY ")
+                                     + db::pinyinOrder({QStringLiteral("部门名称")})));
     } else {
         m_filter->addItem(allCategories());
-        m_filter->addItems(
-            db::texts(QStringLiteral("SELECT 类别名称 FROM 货品类别 ORDER BY 类别名称 COLLATE vrmx_pinyin")));
+        m_filter->addItems(db::texts(QStringLiteral("SELECT 类别名称 FROM 货品类别 ORDER BY ")
+                                     + db::pinyinOrder({QStringLiteral("类别名称")})));
     }
     m_filter->setCurrentIndex(0);
 }
