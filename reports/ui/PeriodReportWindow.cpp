@@ -207,6 +207,11 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     m_grid->setModel(m_model);
     m_model->setGrid(emptyGrid(form));
     m_grid->setGeometry(px(at.grid));
+    // The cells stand on the window colour; the area beyond the last row and
+    // column shows the tooltip background.
+    QPalette beyond = m_grid->viewport()->palette();
+    beyond.setColor(QPalette::Base, beyond.color(QPalette::ToolTipBase));
+    m_grid->viewport()->setPalette(beyond);
 
     // Enter in a date box or the list moves on, as Tab does.
     for (QWidget* box : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end), static_cast<QWidget*>(m_filter)})
