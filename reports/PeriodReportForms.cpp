@@ -1,6 +1,7 @@
 #include "reports/PeriodReportForms.h"
 
 #include "core/Database.h"
+#include "reports/GoodsReportForms.h"
 #include "reports/report/PartnerLayouts.h"
 
 namespace vrmx::reports {
@@ -388,9 +389,12 @@ std::vector<PeriodReportForm> makeForms()
 {
     const auto summary = [](int i) { return partnerSummary(kSummaries[i]); };
     const auto detail = [](int i) { return partnerDetail(kDetails[i]); };
-    // In the order of the report menu.
-    return {summary(0), detail(0), summary(1), detail(1), customerProfit(), annualSales(), summary(3), detail(2),
-        summary(2), detail(3), partnerBusiness()};
+    // In the order of the report menu, the members by partner, then those by goods item.
+    std::vector<PeriodReportForm> forms {summary(0), detail(0), summary(1), detail(1), customerProfit(), annualSales(),
+        summary(3), detail(2), summary(2), detail(3), partnerBusiness()};
+    for (PeriodReportForm& f : goodsReportForms(detailPlaces(true)))
+        forms.push_back(std::move(f));
+    return forms;
 }
 
 } // namespace

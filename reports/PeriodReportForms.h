@@ -19,6 +19,7 @@ enum Trigger : unsigned {
     OnDates = 2, // DT1 or DT2 changes
     OnFilter = 4, // a pick in the department or category list
     OnRefresh = 8, // Command2 "刷新报表&R" (the year windows)
+    OnOpening = 16, // the window's first showing only
 };
 
 // The choice a window offers besides its period: none, a department list

@@ -278,6 +278,8 @@ bool PeriodReportWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::Show && !m_shown) {
         m_shown = true;
+        if (m_form.computesOn(OnOpening))
+            startFromControls();
         // The first showing is the first activation.
         Form_Activate();
         vrmx::ui::watchChildActivation(this, [this] { Form_Activate(); });

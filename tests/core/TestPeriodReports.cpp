@@ -60,7 +60,7 @@ class TestPeriodReports : public QObject {
 private slots:
     void formsAgreeWithTheCommands()
     {
-        QCOMPARE(int(periodReportForms().size()), 11);
+        QCOMPARE(int(periodReportForms().size()), 23);
         for (const PeriodReportForm& f : periodReportForms()) {
             QVERIFY2(bool(f.summary) != bool(f.detail), qPrintable(f.window));
             QCOMPARE(commands::windowCaption(f.window), f.partner ? QString() : f.caption);
