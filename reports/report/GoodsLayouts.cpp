@@ -26,6 +26,17 @@ void captions(Section& s, int top, std::initializer_list<Caption> list, bool bol
     }
 }
 
+// The ruled row of column titles in the lower half of a band (300 to 600):
+// rules above and below it, one at each column edge, the titles bold.
+void titleRow(Section& s, int width, std::initializer_list<int> edges, std::initializer_list<Caption> titles)
+{
+    s.hline(0, 300, width);
+    s.hline(0, 600, width);
+    for (int x : edges)
+        s.vline(x, 300, 300);
+    captions(s, 350, titles, true);
+}
+
 // "第 %p 页 共 %P 页": six boxes (left, width), the words beside the numbers.
 void pageNumbers(Section& s, std::initializer_list<std::pair<int, int>> boxes)
 {
@@ -54,14 +65,9 @@ Layout RP货品汇总表()
     page.label(3402, 50, 1134, kLine, QString(), QStringLiteral("Label3")).setAlign(Align::Left);
     captions(page, 50, { { 0, 1134, u"起始日期" }, { 2268, 1134, u"终止日期" } });
     pageNumbers(page, { { 6803, 567 }, { 7370, 567 }, { 7937, 567 }, { 8504, 567 }, { 9071, 567 }, { 9638, 567 } });
-    page.hline(0, 300, kWidth);
-    page.hline(0, 600, kWidth);
-    for (int x : edges)
-        page.vline(x, 300, 300);
-    captions(page, 350,
+    titleRow(page, kWidth, edges,
         { { 0, 1707, u"货品编码" }, { 1701, 2274, u"品名规格" }, { 3969, 1140, u"计量单位" }, { 5103, 2274, u"数量" },
-            { 7371, 2841, u"金额" } },
-        true);
+            { 7371, 2841, u"金额" } });
 
     Section& detail = rp.section(3).setHeight(300);
     detail.field(0, 50, 1701, kLine, QStringLiteral("货品编码"));
@@ -158,14 +164,9 @@ Layout RP商品毛利汇总表()
     page.label(5102, 50, 1701, kLine, QString(), QStringLiteral("Label4")).setAlign(Align::Left);
     page.label(567, 50, 1134, kLine, QStringLiteral("起始日期："), QStringLiteral("Label11")).setAlign(Align::Left);
     page.label(3969, 50, 1134, kLine, QStringLiteral("终止日期："), QStringLiteral("Label12")).setAlign(Align::Left);
-    page.hline(0, 300, kWidth);
-    page.hline(0, 600, kWidth);
-    for (int x : edges)
-        page.vline(x, 300, 300);
-    captions(page, 350,
+    titleRow(page, kWidth, edges,
         { { 0, 1695, u"货品编码" }, { 1701, 2268, u"品名规格" }, { 3969, 1134, u"单位" }, { 5103, 1701, u"销售金额" },
-            { 6804, 1701, u"销售成本" }, { 8505, 1701, u"销售毛利" } },
-        true);
+            { 6804, 1701, u"销售成本" }, { 8505, 1701, u"销售毛利" } });
 
     Section& detail = rp.section(3).setHeight(300);
     detail.field(0, 50, 1701, kLine, QStringLiteral("货品编码"));
@@ -211,14 +212,10 @@ Layout RP商品销售毛利明细表()
     group.field(1701, 50, 1701, kLine, QStringLiteral("货品编码")).setAlign(Align::Left);
     group.label(3969, 50, 1134, kLine, QStringLiteral("品名规格：")).setAlign(Align::Left).bold();
     group.field(5103, 50, 2835, kLine, QStringLiteral("品名规格")).setAlign(Align::Left);
-    group.hline(0, 300, kRight);
-    for (int x : edges)
-        group.vline(x, 300, 300);
-    captions(group, 350,
+    titleRow(group, kRight, edges,
         { { 0, 1134, u"业务类型" }, { 1134, 1134, u"日期" }, { 2268, 1701, u"对方单位" }, { 3969, 1134, u"数量" },
             { 5103, 1134, u"售价" }, { 6237, 1134, u"成本价" }, { 7371, 1701, u"销售金额" },
-            { 9072, 1134, u"销售成本" } },
-        true);
+            { 9072, 1134, u"销售成本" } });
 
     const QString money = QStringLiteral("0.00");
     Section& detail = rp.section(SectionKind::Detail).setHeight(300);

@@ -240,6 +240,19 @@ private slots:
         QCOMPARE(r.amountTotal.toString2(), amount);
     }
 
+    void aCategoryNameIsPassedAsItIs()
+    {
+        TestDb t;
+        goodsReportFixture(t);
+        const QString category = QStringLiteral("O'Brien 类 %_");
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 货品类别 = ? WHERE 货品编码 = 'G3'"), { category });
+        QCOMPARE(gridRows(compute(form(QStringLiteral("frm商品采购汇总表")), march(category)).grid),
+            (QStringList { "G3|O'Brien 扳手 50%_|把|3.50|32.35", "||合计|3.5|32.35" }));
+        QCOMPARE(gridRows(compute(form(QStringLiteral("frm货品出库明细表")), march(category)).grid),
+            (QStringList { "G3|O'Brien 扳手 50%_|销售出货|2024/3/25|华联商行|0.00|1.00|0.00",
+                "G3|O'Brien 扳手 50%_|销售出货|2024/3/25|华联商行|15.00|1.00|15.00", "|||||合计：|2|15.00" }));
+    }
+
     void detailMerges()
     {
         TestDb t;

@@ -4,10 +4,17 @@
 
 namespace vrmx::test {
 
+void goodsCategory(const QString& name)
+{
+    db::exec(QStringLiteral("INSERT INTO 货品类别 (类别名称) VALUES (?)"), { name });
+}
+
 void goodsReportFixture(TestDb& t)
 {
     periodReportFixture(t);
     t.warehouse(QStringLiteral("分仓"));
+    for (const char16_t* name : { u"五金", u"机电" })
+        goodsCategory(QString::fromUtf16(name));
     const auto assembly = [&](const char* date, const char16_t* type, const char16_t* store, const char* product,
                               double price, double quantity, double amount, std::vector<TestDb::Line> components) {
         const BusinessKind* kind = kinds::byType(QString::fromUtf16(type));
