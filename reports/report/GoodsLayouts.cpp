@@ -26,6 +26,19 @@ void captions(Section& s, int top, std::initializer_list<Caption> list, bool bol
     }
 }
 
+struct Field {
+    int left, width;
+    const char16_t* column;
+    QString format = {};
+};
+
+// A detail band's fields at top 50, one per column.
+void fields(Section& s, std::initializer_list<Field> list)
+{
+    for (const Field& f : list)
+        s.field(f.left, 50, f.width, kLine, QString::fromUtf16(f.column)).setFormat(f.format);
+}
+
 // The ruled row of column titles in the lower half of a band (300 to 600):
 // rules above and below it, one at each column edge, the titles bold.
 void titleRow(Section& s, int width, std::initializer_list<int> edges, std::initializer_list<Caption> titles)
@@ -70,11 +83,9 @@ Layout RP货品汇总表()
             { 7371, 2841, u"金额" } });
 
     Section& detail = rp.section(3).setHeight(300);
-    detail.field(0, 50, 1701, kLine, QStringLiteral("货品编码"));
-    detail.field(1701, 50, 2262, kLine, QStringLiteral("品名规格"));
-    detail.field(3969, 50, 1134, kLine, QStringLiteral("计量单位"));
-    detail.field(5103, 50, 2262, kLine, QStringLiteral("数量")).setFormat(kQuantity);
-    detail.field(7370, 50, 2841, kLine, QStringLiteral("金额")).setFormat(kCurrency);
+    fields(detail,
+        { { 0, 1701, u"货品编码" }, { 1701, 2262, u"品名规格" }, { 3969, 1134, u"计量单位" },
+            { 5103, 2262, u"数量", kQuantity }, { 7370, 2841, u"金额", kCurrency } });
     ruleRow(detail, kWidth, edges);
 
     rp.section(4).setHeight(0);
@@ -126,12 +137,10 @@ Layout RP货品明细表()
     group.label(2268, 350, 2268, kLine, QStringLiteral("对方单位"), QStringLiteral("Label18")).bold();
 
     Section& detail = rp.section(SectionKind::Detail).setHeight(300);
-    detail.field(0, 50, 1128, kLine, QStringLiteral("业务类型"));
-    detail.field(1134, 50, 1128, kLine, QStringLiteral("日期"));
-    detail.field(2268, 50, 2262, kLine, QStringLiteral("对方单位"));
-    detail.field(4536, 50, 1695, kLine, QStringLiteral("单价")).setFormat(kCurrency);
-    detail.field(6237, 50, 1695, kLine, QStringLiteral("数量")).setFormat(kQuantity);
-    detail.field(7938, 50, 2262, kLine, QStringLiteral("金额")).setFormat(kCurrency);
+    fields(detail,
+        { { 0, 1128, u"业务类型" }, { 1134, 1128, u"日期" }, { 2268, 2262, u"对方单位" },
+            { 4536, 1695, u"单价", kCurrency }, { 6237, 1695, u"数量", kQuantity },
+            { 7938, 2262, u"金额", kCurrency } });
     ruleRow(detail, kRight, edges);
 
     rp.section(SectionKind::GroupFooter).setHeight(0);
@@ -169,12 +178,10 @@ Layout RP商品毛利汇总表()
             { 6804, 1701, u"销售成本" }, { 8505, 1701, u"销售毛利" } });
 
     Section& detail = rp.section(3).setHeight(300);
-    detail.field(0, 50, 1701, kLine, QStringLiteral("货品编码"));
-    detail.field(1701, 50, 2268, kLine, QStringLiteral("品名规格"));
-    detail.field(3969, 50, 1134, kLine, QStringLiteral("单位"));
-    detail.field(5103, 50, 1701, kLine, QStringLiteral("销售金额")).setFormat(kQuantity);
-    detail.field(6804, 50, 1701, kLine, QStringLiteral("销售成本")).setFormat(kQuantity);
-    detail.field(8505, 50, 1701, kLine, QStringLiteral("销售毛利")).setFormat(kQuantity);
+    fields(detail,
+        { { 0, 1701, u"货品编码" }, { 1701, 2268, u"品名规格" }, { 3969, 1134, u"单位" },
+            { 5103, 1701, u"销售金额", kQuantity }, { 6804, 1701, u"销售成本", kQuantity },
+            { 8505, 1701, u"销售毛利", kQuantity } });
     ruleRow(detail, kWidth, edges);
 
     pageNumbers(rp.section(4).setHeight(255),
@@ -219,14 +226,10 @@ Layout RP商品销售毛利明细表()
 
     const QString money = QStringLiteral("0.00");
     Section& detail = rp.section(SectionKind::Detail).setHeight(300);
-    detail.field(0, 50, 1134, kLine, QStringLiteral("业务类型"));
-    detail.field(1134, 50, 1134, kLine, QStringLiteral("日期"));
-    detail.field(2268, 50, 1701, kLine, QStringLiteral("对方单位"));
-    detail.field(3969, 50, 1134, kLine, QStringLiteral("数量")).setFormat(kQuantity);
-    detail.field(5103, 50, 1134, kLine, QStringLiteral("售价")).setFormat(money);
-    detail.field(6237, 50, 1134, kLine, QStringLiteral("单价")).setFormat(money);
-    detail.field(7371, 50, 1701, kLine, QStringLiteral("销售金额")).setFormat(money);
-    detail.field(9072, 50, 1134, kLine, QStringLiteral("金额")).setFormat(money);
+    fields(detail,
+        { { 0, 1134, u"业务类型" }, { 1134, 1134, u"日期" }, { 2268, 1701, u"对方单位" },
+            { 3969, 1134, u"数量", kQuantity }, { 5103, 1134, u"售价", money }, { 6237, 1134, u"单价", money },
+            { 7371, 1701, u"销售金额", money }, { 9072, 1134, u"金额", money } });
     ruleRow(detail, kRight, edges);
 
     rp.section(SectionKind::GroupFooter).setHeight(0);
