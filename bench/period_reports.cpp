@@ -15,9 +15,9 @@
 #include "reports/PeriodReport.h"
 #include "support/BenchSupport.h"
 #include "support/PeriodReportData.h"
+#include "support/ReportTiming.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 using namespace vrmx;
@@ -25,37 +25,17 @@ using namespace vrmx::reports;
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char16_t* window;
-    ReportRun run;
-};
-
-double timeOf(const Case& c, int runs, QTextStream& out)
-{
-    const PeriodReportForm& form = *periodReportForm(QString::fromUtf16(c.window));
-    std::vector<double> times;
-    qsizetype rows = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const ReportResult r = compute(form, c.run);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-        rows = r.grid.dataRowCount();
-    }
-    const double median = bench::median(times);
-    out << "  " << c.name << ": " << QString::number(median, 'f', 1) << " ms (median of " << runs << "), " << rows
-        << " grid rows\n";
-    out.flush();
-    return median;
-}
-
 void explain(const QString& sql, const report::Params& params, QTextStream& out)
 {
     Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
     reports::bindValues(plan, params);
     while (plan.next())
         out << "    " << plan.text(3) << "\n";
+}
+
+const PeriodReportForm& form(const char16_t* window)
+{
+    return *periodReportForm(QString::fromUtf16(window));
 }
 
 } // namespace
@@ -80,10 +60,11 @@ int main(int argc, char* argv[])
                              "ORDER BY vrmx_pinyin_key(对方单位), 单号");
         out << "  plan of a detail:\n";
         explain(detail, {month.from, month.to, QStringLiteral("销售出货"), QStringLiteral("销售退货")}, out);
-        monthMs = timeOf({"one-month supplier summary", u"frm供货汇总表", month}, runs, out);
-        yearMs = timeOf({"twelve-month supplier summary", u"frm供货汇总表", year}, runs, out);
-        detailMs = timeOf({"one-month customer detail", u"frm收货明细表", month}, runs, out);
-        annualMs = timeOf({"annual sales report", u"frm销售年报表", ReportRun::ofYear(2024)}, runs, out);
+        monthMs = bench::timeReport("one-month supplier summary", form(u"frm供货汇总表"), month, runs, out);
+        yearMs = bench::timeReport("twelve-month supplier summary", form(u"frm供货汇总表"), year, runs, out);
+        detailMs = bench::timeReport("one-month customer detail", form(u"frm收货明细表"), month, runs, out);
+        annualMs
+            = bench::timeReport("annual sales report", form(u"frm销售年报表"), ReportRun::ofYear(2024), runs, out);
     }
     {
         bench::PeriodData data;
@@ -92,7 +73,7 @@ int main(int argc, char* argv[])
         bench::GoodsDatabase db(data.goods, [&] { fillPeriodData(data); });
         out << "4x set: " << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toLongLong()
             << " lines over " << data.months << " months\n";
-        month4xMs = timeOf({"one-month supplier summary", u"frm供货汇总表", month}, runs, out);
+        month4xMs = bench::timeReport("one-month supplier summary", form(u"frm供货汇总表"), month, runs, out);
     }
     out << "month_ms=" << QString::number(monthMs, 'f', 1) << " month_4x_ms=" << QString::number(month4xMs, 'f', 1)
         << " year_ms=" << QString::number(yearMs, 'f', 1) << " detail_ms=" << QString::number(detailMs, 'f', 1)

@@ -1,5 +1,6 @@
 #include "reports/GoodsReportForms.h"
 
+#include "core/Database.h"
 #include "reports/report/GoodsLayouts.h"
 
 namespace vrmx::reports {
@@ -73,7 +74,7 @@ SummarySpec goodsSummary(const QString& view, const QString& forward, const QStr
     sum.forward = { view, forward };
     if (!back.isEmpty())
         sum.back = LineSource { view, back };
-    sum.order = QStringLiteral("vrmx_pinyin_key(f.k)");
+    sum.order = db::pinyinOrder({ QStringLiteral("f.k") });
     sum.filterColumn = QStringLiteral("货品类别");
     sum.goodsNames = true;
     // The work table keeps the figures as the grid shows them.
@@ -144,7 +145,10 @@ const DetailMember kDetails[] = {
 };
 
 // Lines of one goods item follow one another, by date.
-const QString kGoodsOrder = QStringLiteral("vrmx_pinyin_key(货品编码), 日期, 单号");
+QString goodsOrder()
+{
+    return db::pinyinOrder({ QStringLiteral("货品编码") }) + QStringLiteral(", 日期, 单号");
+}
 
 // The detail's business types and the returns among them.
 void lineTypes(DetailSpec& d, const char16_t* forward, const char16_t* back)
@@ -184,7 +188,7 @@ PeriodReportForm goodsDetailForm(const DetailMember& m, const WindowPlaces& plac
     d.columns[6].totalFormat = CellFormat::Plain;
     lineTypes(d, m.forwardType, m.returnType);
     d.filterColumn = QStringLiteral("货品类别");
-    d.order = kGoodsOrder;
+    d.order = goodsOrder();
     d.totalLabelColumn = 5;
     d.totalLabel = QStringLiteral("合计：");
     d.quantityColumn = 6;
@@ -282,7 +286,7 @@ PeriodReportForm goodsProfitLines(const WindowPlaces& places)
     d.columns[8].totalNumber = d.columns[9].totalNumber = Number::Double;
     lineTypes(d, u"销售出货", u"销售退货");
     d.filterColumn = QStringLiteral("货品类别");
-    d.order = kGoodsOrder;
+    d.order = goodsOrder();
     d.totalLabelColumn = 5;
     d.totalLabel = QStringLiteral("合计：");
     f.detail = d;

@@ -1,35 +1,16 @@
 #include "reports/report/PartnerLayouts.h"
 
+#include "reports/report/LayoutParts.h"
+
 #include <initializer_list>
 
 namespace vrmx::reports {
 
+using namespace layout;
 using report::Align;
 using report::Layout;
 using report::Section;
 using report::SectionKind;
-
-namespace {
-
-constexpr int kLine = 200; // height of a line of 9-point text
-const QString kCurrency = QStringLiteral("\"￥\"#,##0.00");
-const QString kQuantity = QStringLiteral("#,##0.00");
-
-// The rules of a band as a row of a table: a rule at its foot across the
-// width and one down the band at each column edge.
-void ruleRow(Section& s, int width, std::initializer_list<int> edges)
-{
-    s.hline(0, s.height(), width);
-    for (int x : edges)
-        s.vline(x, 0, s.height());
-}
-
-report::Control& title(Section& s, int top, int width, int height, const QString& text, double points)
-{
-    return s.label(0, top, width, height, text).points(points).bold().underline();
-}
-
-} // namespace
 
 Layout RP单位汇总表()
 {

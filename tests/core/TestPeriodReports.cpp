@@ -4,6 +4,7 @@
 #include "reports/PeriodReport.h"
 #include "reports/report/PartnerLayouts.h"
 #include "support/PeriodReportFixture.h"
+#include "support/ReportTexts.h"
 
 #include <QTest>
 
@@ -31,26 +32,6 @@ ReportRun partnerRun(const QString& partner, const QDate& from, const QDate& to)
     ReportRun r = ReportRun::range(from, to);
     r.partner = partner;
     return r;
-}
-
-// The rows of a grid below its header, each as its cells joined by "|".
-QStringList rowsOf(const report::ReportGrid& grid)
-{
-    QStringList rows;
-    for (int r = grid.headerRowCount(); r < grid.rowCount(); ++r)
-        rows << grid.rowTexts(r).join(QLatin1Char('|'));
-    return rows;
-}
-
-// The cells of a grid shown in red, or in bold, as "row:column".
-QStringList cellsWhere(const report::ReportGrid& grid, bool red)
-{
-    QStringList cells;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.columnCount(); ++c)
-            if (red ? grid.foreground(r, c) == report::colour::Red : grid.bold(r, c))
-                cells << QStringLiteral("%1:%2").arg(r).arg(c);
-    return cells;
 }
 
 } // namespace
@@ -111,13 +92,13 @@ private slots:
         periodReportFixture(t);
         const PeriodReportForm& f = *periodReportForm(window);
         const ReportResult r = compute(f, march());
-        QCOMPARE(rowsOf(r.grid), rows);
+        QCOMPARE(gridRows(r.grid), rows);
         QCOMPARE(test::rows(QStringLiteral("SELECT * FROM temp单位汇总表 ORDER BY rowid")), stored);
         const int total = r.grid.rowCount() - 1;
-        QCOMPARE(cellsWhere(r.grid, false),
+        QCOMPARE(gridCells(r.grid, false),
             (QStringList {QStringLiteral("%1:0").arg(total), QStringLiteral("%1:1").arg(total)}));
         QCOMPARE(r.grid.align(total, 0), report::CellAlign::Right);
-        QVERIFY(cellsWhere(r.grid, true).isEmpty());
+        QVERIFY(gridCells(r.grid, true).isEmpty());
         QCOMPARE(r.grid.textColour(), std::optional<quint32>(report::colour::Blue));
         QCOMPARE(r.grid.rowTexts(0), (QStringList {f.grid[0].header, f.grid[1].header}));
     }
@@ -147,7 +128,7 @@ private slots:
         TestDb t;
         periodReportFixture(t);
         const ReportResult r = compute(form(u"frm客户毛利汇总"), ReportRun::range(from, to));
-        QCOMPARE(rowsOf(r.grid), rows);
+        QCOMPARE(gridRows(r.grid), rows);
         QCOMPARE(test::rowCount(QStringLiteral("temp客户毛利汇总表")), qint64(rows.size() - 1));
     }
 
@@ -163,8 +144,8 @@ private slots:
             {{QStringLiteral("G1"), 0.0025, 1, 0.0025, 0.0045, 0.0045}});
         const ReportResult r = compute(form(u"frm客户毛利汇总"), march());
         // Each shows 0.00 sold; the totals add the unrounded 0.0045 twice.
-        QVERIFY(rowsOf(r.grid).contains(QStringLiteral("甲客户|0.00|0.00|0.00")));
-        QCOMPARE(rowsOf(r.grid).last(), QStringLiteral("合计金额：|525.01|357.51|167.50"));
+        QVERIFY(gridRows(r.grid).contains(QStringLiteral("甲客户|0.00|0.00|0.00")));
+        QCOMPARE(gridRows(r.grid).last(), QStringLiteral("合计金额：|525.01|357.51|167.50"));
         QVERIFY(test::rows(QStringLiteral("SELECT * FROM temp客户毛利汇总表"))
                     .contains(QStringLiteral("甲客户|0.0045|0.0025|0.002")));
     }
@@ -180,14 +161,14 @@ private slots:
                     : m == 4    ? QStringLiteral("4月份|500.00|305.00|195.00")
                                 : QStringLiteral("%1月份|0.00|0.00|0.00").arg(m));
         expected << QStringLiteral("合计金额：|575.00|362.50|212.50");
-        QCOMPARE(rowsOf(r.grid), expected);
+        QCOMPARE(gridRows(r.grid), expected);
         const QStringList stored = test::rows(QStringLiteral("SELECT * FROM temp销售年报表 ORDER BY rowid"));
         QCOMPARE(stored.size(), 12);
         QCOMPARE(stored.at(0), QStringLiteral("1月份|0|0|0"));
         QCOMPARE(stored.at(2), QStringLiteral("3月份|75|57.5|17.5"));
 
         const ReportResult empty = compute(form(u"frm销售年报表"), ReportRun::ofYear(2023));
-        QCOMPARE(rowsOf(empty.grid).last(), QStringLiteral("合计金额：|0.00|0.00|0.00"));
+        QCOMPARE(gridRows(empty.grid).last(), QStringLiteral("合计金额：|0.00|0.00|0.00"));
         QCOMPARE(test::rowCount(QStringLiteral("temp销售年报表")), qint64(12));
     }
 
@@ -268,10 +249,10 @@ private slots:
         TestDb t;
         periodReportFixture(t);
         const ReportResult r = compute(*periodReportForm(window), march(filter));
-        QCOMPARE(rowsOf(r.grid), rows);
-        QCOMPARE(cellsWhere(r.grid, true), red);
+        QCOMPARE(gridRows(r.grid), rows);
+        QCOMPARE(gridCells(r.grid, true), red);
         const int total = r.grid.rowCount() - 1;
-        QCOMPARE(cellsWhere(r.grid, false),
+        QCOMPARE(gridCells(r.grid, false),
             (QStringList {QStringLiteral("%1:6").arg(total), QStringLiteral("%1:7").arg(total),
                 QStringLiteral("%1:8").arg(total)}));
         QCOMPARE(r.quantityTotal, quantity);
@@ -338,8 +319,8 @@ private slots:
         periodReportFixture(t);
         const ReportResult r
             = compute(form(u"frm单位业务明细查询"), partnerRun(partner, QDate(2024, 3, 1), QDate(2024, 3, 31)));
-        QCOMPARE(rowsOf(r.grid), rows);
-        QCOMPARE(cellsWhere(r.grid, true), red);
+        QCOMPARE(gridRows(r.grid), rows);
+        QCOMPARE(gridCells(r.grid, true), red);
         QCOMPARE(r.grid.column(0).width, 0);
     }
 
@@ -349,7 +330,7 @@ private slots:
         periodReportFixture(t);
         compute(form(u"frm供货汇总表"), march());
         const ReportResult r = compute(form(u"frm供货汇总表"), ReportRun::range(QDate(2030, 1, 1), QDate(2030, 1, 31)));
-        QCOMPARE(rowsOf(r.grid), QStringList {QStringLiteral("合计金额：|0.00")});
+        QCOMPARE(gridRows(r.grid), QStringList {QStringLiteral("合计金额：|0.00")});
         QCOMPARE(test::rowCount(QStringLiteral("temp单位汇总表")), qint64(0));
     }
 

@@ -12,7 +12,7 @@
 #include "reports/ui/PeriodReportWindow.h"
 #include "support/ExternalTools.h"
 #include "support/PeriodReportFixture.h"
-#include "support/Workbook.h"
+#include "support/ReportTexts.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QJsonArray>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,14 +45,7 @@ QStringList shown(PeriodReportWindow* w)
 {
     const auto* model
         = static_cast<const ui::ReportGridModel*>(w->findChild<QTableView*>(QStringLiteral("MSF"))->model());
-    QStringList rows;
-    for (int r = model->headerRowCount(); r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c)
-            cells << model->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return test::gridRows(*model, model->headerRowCount());
 }
 
 QString cellLook(PeriodReportWindow* w, int row, int column)
@@ -63,16 +55,6 @@ QString cellLook(PeriodReportWindow* w, int row, int column)
     const bool bold = i.data(Qt::FontRole).value<QFont>().bold();
     return QStringLiteral("%1%2").arg(colour == QColor(255, 0, 0) ? QStringLiteral("red") : QStringLiteral("blue"),
         bold ? QStringLiteral(" bold") : QString());
-}
-
-// A workbook read back: its first sheet's name, then its rows with their cells joined by "|".
-QStringList workbook(const QString& file)
-{
-    const QJsonObject book = test::readWorkbook(file);
-    QStringList lines{book[QStringLiteral("sheets")].toArray().first().toString()};
-    for (const QStringList& row : test::workbookTexts(book))
-        lines << row.join(QLatin1Char('|'));
-    return lines;
 }
 
 } // namespace
@@ -299,7 +281,7 @@ private slots:
         const QString printed = test::pdfText(QDir(out.path()).filePath(QStringLiteral("RP单位汇总表-1.pdf")));
         QVERIFY(printed.contains(QStringLiteral("甲供应商￥825.00")));
         QVERIFY(!printed.contains(QStringLiteral("丙客户")));
-        QCOMPARE(workbook(QDir(out.path()).filePath(QStringLiteral("供应商供货汇总表.xlsx"))),
+        QCOMPARE(test::workbookLines(QDir(out.path()).filePath(QStringLiteral("供应商供货汇总表.xlsx"))),
             (QStringList {"供应商供货汇总表", "供应商|采购金额", "华联商行|20", "甲供应商|825", "乙供应商|100.005",
                 "O'Neil 100%_供应|12.345"}));
     }
@@ -314,7 +296,7 @@ private slots:
         departments->setCurrentIndex(departments->findText(QStringLiteral("生产部")));
         emit departments->activated(departments->currentIndex());
         QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-        QCOMPARE(workbook(QDir(out.path()).filePath(QStringLiteral("部门领用明细表.xlsx"))),
+        QCOMPARE(test::workbookLines(QDir(out.path()).filePath(QStringLiteral("部门领用明细表.xlsx"))),
             (QStringList {"部门领用明细表", "领用部门|业务类型|日期|单号|品名规格|计量单位|单价|数量|金额",
                 "生产部|领用出库|2024-03-10|LL-2024-03-10-0001|螺丝 M6|个|2.5|30|75",
                 "生产部|领用退回|2024-03-16|TL-2024-03-16-0001|螺丝 M6|个|2.5|4|10"}));
