@@ -496,10 +496,8 @@ void Database::execScript(const QString& sql)
 
 void Database::fail(int rc, const QString& context) const
 {
-    const int ext = m_handle ? sqlite3_extended_errcode(m_handle) : rc;
-    QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
     Q_UNUSED(context);
-    throw DbError(describe(ext, msg), ext);
+    db::failOn(m_handle, rc);
 }
 
 sqlite3_stmt* Database::acquire(const QString& sql)
@@ -559,7 +557,11 @@ void Database::finalizeCache()
 Transaction::Transaction(Begin begin)
 {
     Database& d = Database::instance();
-    if (d.inTransaction()) {
+    if (begin == Begin::Exclusive) {
+        if (d.inTransaction())
+            throw DbError(QStringLiteral("独占事务不能在另一个事务之内开始"));
+        d.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    } else if (d.inTransaction()) {
         static int counter = 0;
         m_savepoint = QStringLiteral("vrmx_sp%1").arg(++counter);
         d.execScript(QStringLiteral("SAVEPOINT %1;").arg(m_savepoint));
@@ -642,6 +644,13 @@ QString likeContains(const QString& text)
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+void failOn(sqlite3* handle, int rc)
+{
+    const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
+    const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DbError(describe(ext, msg), ext);
 }
 
 QString ident(const QString& name)

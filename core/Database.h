@@ -177,10 +177,12 @@ private:
 // Inside an open transaction it becomes a savepoint, so services compose.
 // A transaction that only reads the file and writes TEMP work tables begins
 // deferred: it takes no write lock on the file, so it never keeps another
-// program from saving while a report is computed.
+// program from saving while a report is computed. An exclusive transaction
+// (BEGIN EXCLUSIVE) also keeps every other program from reading until it
+// ends; it cannot be nested.
 class Transaction {
 public:
-    enum class Begin { Immediate, Deferred };
+    enum class Begin { Immediate, Deferred, Exclusive };
     explicit Transaction(Begin begin = Begin::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -217,6 +219,11 @@ inline SqlValue orNull(const QByteArray& bytes)
 QString likeContains(const QString& text);
 // The ESCAPE clause that goes with likeContains.
 inline constexpr const char* LikeEscape = " ESCAPE '\\'";
+
+// Raises error `rc` of a connection other than the program's (a backup file,
+// a copy being written; nullptr when there is none) as a DbError described
+// like the program connection's own.
+[[noreturn]] void failOn(sqlite3* handle, int rc);
 
 // Quotes an identifier for SQL text. Only for names from the program's own
 // fixed lists (rights columns, work tables, query columns), never user text.

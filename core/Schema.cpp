@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Rights.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace vrmx::schema {
@@ -30,7 +31,22 @@ QString yesNo(const QString& column)
     return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(column);
 }
 
-QString tablesSql()
+// Columns that databases of the older release lack. The upgrade adds them
+// with these same definitions; each stands last in its table, where adding a
+// column puts it.
+QString lateColumn(const QString& table, const QString& column)
+{
+    static const QHash<QString, QString> columns = {
+        {QStringLiteral("库存业务.原始单号"), text(QStringLiteral("原始单号"), 50)},
+        {QStringLiteral("库存业务.相关部门"), text(QStringLiteral("相关部门"), 250)},
+        {QStringLiteral("货品资料.图片"), QStringLiteral("图片 BLOB")},
+        {QStringLiteral("货品资料.默认仓库"), text(QStringLiteral("默认仓库"), 50, true)},
+        {QStringLiteral("来往单位资料.仓库名称"), text(QStringLiteral("仓库名称"), 50, true)},
+    };
+    return columns.value(table + u'.' + column);
+}
+
+QStringList tableStatements()
 {
     QStringList rights;
     for (const RightInfo& r : kRights)
@@ -49,8 +65,8 @@ QString tablesSql()
                        "  %5,\n  %6,\n  %7\n) STRICT;")
             .arg(dateCheck(QStringLiteral("日期")), text(QStringLiteral("仓库名称"), 50, true),
                  text(QStringLiteral("对方单位"), 100, true), text(QStringLiteral("开单人"), 50, true),
-                 text(QStringLiteral("备注"), 255), text(QStringLiteral("原始单号"), 50),
-                 text(QStringLiteral("相关部门"), 250)),
+                 text(QStringLiteral("备注"), 255), lateColumn(QStringLiteral("库存业务"), QStringLiteral("原始单号")),
+                 lateColumn(QStringLiteral("库存业务"), QStringLiteral("相关部门"))),
 
         QStringLiteral("CREATE TABLE 货品资料 (\n"
                        "  货品编码 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY CHECK (length(货品编码) <= 50),\n"
@@ -61,12 +77,11 @@ QString tablesSql()
                        "  总库存量 REAL DEFAULT 0,\n"
                        "  库存上限 REAL,\n"
                        "  库存下限 REAL,\n"
-                       "  %5,\n"
-                       "  图片 BLOB,\n"
-                       "  %6\n) STRICT;")
+                       "  %5,\n  %6,\n  %7\n) STRICT;")
             .arg(text(QStringLiteral("货品条码"), 50), text(QStringLiteral("品名规格"), 100),
                  text(QStringLiteral("货品类别"), 50, true), text(QStringLiteral("计量单位"), 50, true),
-                 yesNo(QStringLiteral("组装")), text(QStringLiteral("默认仓库"), 50, true)),
+                 yesNo(QStringLiteral("组装")), lateColumn(QStringLiteral("货品资料"), QStringLiteral("图片")),
+                 lateColumn(QStringLiteral("货品资料"), QStringLiteral("默认仓库"))),
 
         // Document lines: the seven positions are fixed (INSERT without a column list).
         QStringLiteral("CREATE TABLE 库存业务货品明细 (\n"
@@ -112,7 +127,7 @@ QString tablesSql()
                  text(QStringLiteral("地址"), 200), text(QStringLiteral("邮编"), 20),
                  text(QStringLiteral("开户银行"), 100), text(QStringLiteral("银行帐号"), 50))
             .arg(text(QStringLiteral("纳税号"), 50), text(QStringLiteral("Email"), 100),
-                 text(QStringLiteral("网址"), 100), text(QStringLiteral("仓库名称"), 50, true)),
+                 text(QStringLiteral("网址"), 100), lateColumn(QStringLiteral("来往单位资料"), QStringLiteral("仓库名称"))),
 
         QStringLiteral("CREATE TABLE 计量单位 (\n"
                        "  计量单位 TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(计量单位) <= 50)\n) STRICT;"),
@@ -137,8 +152,7 @@ QString tablesSql()
                        "  仓库名 TEXT NOT NULL COLLATE NOCASE CHECK (length(仓库名) <= 50)\n) STRICT;"),
 
         QStringLiteral("CREATE TABLE 公司资料 (\n  %1\n) STRICT;").arg(text(QStringLiteral("公司名称"), 255)),
-    }
-        .join(QStringLiteral("\n"));
+    };
 }
 
 // Tables of this program's own beside the fourteen of the data model.
@@ -306,6 +320,16 @@ CREATE %1 TABLE IF NOT EXISTS temp商品毛利汇总表 (货品编码 TEXT, 品�
 CREATE %1 TABLE IF NOT EXISTS temp销售年报表 (月份 TEXT, 销售金额 REAL, 销售成本 REAL, 销售毛利 REAL);
 )";
 
+// The statements of a script, each without its closing semicolon.
+QStringList statementsOf(const QString& script)
+{
+    QStringList out;
+    for (const QString& part : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)"))))
+        if (!part.trimmed().isEmpty())
+            out << part.trimmed();
+    return out;
+}
+
 QStringList namesIn(const char16_t* script, const QString& keyword)
 {
     QStringList names;
@@ -319,17 +343,52 @@ QStringList namesIn(const char16_t* script, const QString& keyword)
 
 } // namespace
 
+const QList<Object>& objects()
+{
+    static const QList<Object> all = [] {
+        QList<Object> out;
+        const QRegularExpression head(
+            QStringLiteral(R"(^CREATE\s+(TABLE|INDEX|VIEW)\s+(?:IF NOT EXISTS\s+)?(\S+)(?:\s+ON\s+(\S+))?)"));
+        const auto add = [&](const QStringList& statements) {
+            for (const QString& sql : statements) {
+                const auto m = head.match(sql);
+                Q_ASSERT(m.hasMatch());
+                const QString type = m.captured(1).toLower();
+                const QString name = m.captured(2);
+                out << Object{type, name, type == QLatin1String("index") ? m.captured(3) : name, sql};
+            }
+        };
+        add(tableStatements());
+        add(statementsOf(QString::fromUtf16(kOwnTables)));
+        add(statementsOf(QString::fromUtf16(kIndexes)));
+        add(statementsOf(QString::fromUtf16(kViews)));
+        // The work tables are kept in the main schema too, so the file describes
+        // everything the program reads; each connection works on TEMP copies.
+        add(statementsOf(QString::fromUtf16(kWorkTables).arg(QString())));
+        return out;
+    }();
+    return all;
+}
+
+const Object* object(const QString& name)
+{
+    for (const Object& o : objects())
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+QString addedColumn(const QString& table, const QString& column)
+{
+    return lateColumn(table, column);
+}
+
 void create()
 {
     Database& d = Database::instance();
     Transaction t;
-    d.execScript(tablesSql());
-    d.execScript(QString::fromUtf16(kOwnTables));
-    d.execScript(QString::fromUtf16(kIndexes));
-    d.execScript(QString::fromUtf16(kViews));
-    // The work tables are kept in the main schema too, so the file describes
-    // everything the program reads; each connection works on TEMP copies.
-    d.execScript(QString::fromUtf16(kWorkTables).arg(QString()));
+    for (const Object& o : objects())
+        d.execScript(o.sql + u';');
     d.execScript(QStringLiteral("PRAGMA user_version = %1;").arg(Version));
     t.commit();
 }

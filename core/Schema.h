@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,25 @@ QStringList viewNames();
 QStringList workTableNames();
 
 int userVersion();
+
+// One object of the schema as a new database gets it: its type ("table",
+// "index", "view"), its name, the table it belongs to (its own name for
+// tables and views) and its CREATE statement without the closing semicolon.
+struct Object {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+// Every object create() makes, in the order it makes them: the tables, the
+// program's own tables, the indexes, the views, the work tables.
+const QList<Object>& objects();
+// The object of that name; nullptr when the schema has none.
+const Object* object(const QString& name);
+
+// The definition of a column that databases of the older release lack, as
+// its table defines it (for ALTER TABLE … ADD COLUMN); empty for any other.
+QString addedColumn(const QString& table, const QString& column);
 
 } // namespace vrmx::schema
 

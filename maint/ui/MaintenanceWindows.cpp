@@ -5,6 +5,8 @@
 #include "core/ui/WindowRegistry.h"
 #include "maint/AdminLogin.h"
 #include "maint/ui/AdminLoginDialog.h"
+#include "maint/ui/FolderWindow.h"
+#include "maint/ui/MaintMainWindow.h"
 #include "maint/ui/PictureMenuWindow.h"
 #include "maint/ui/UsersWindow.h"
 
@@ -44,6 +46,9 @@ void registerWindows(vrmx::ui::WindowRegistry& registry)
     registry.add(QStringLiteral("frm登录系统"), [](QWidget* parent) { return new AdminLoginDialog(parent); });
     registry.add(QStringLiteral("frm修改密码"), [](QWidget* parent) { return new AdminPasswordDialog(parent); });
     registry.add(QStringLiteral("frm用户"), [](QWidget* parent) { return new UsersWindow(parent); });
+    registry.add(QStringLiteral("frmMain"), [](QWidget*) { return new MaintMainWindow; });
+    for (const FolderWindowForm& form : folderWindowForms())
+        registry.add(form.name, [&form](QWidget* parent) { return new FolderWindow(form, parent); });
 }
 
 const QString& toolTitle()

@@ -15,7 +15,8 @@ namespace vrmx::maint::ui {
 // The maintenance tool's windows that are opened by name: the launcher
 // frm启动, the administrator login frm登录系统, the administrator's password
 // change frm修改密码, the data-path window frm网络设置 and the users window
-// frm用户. The tool's main window frmMain opens them by these names.
+// frm用户. The tool's main window frmMain, registered here too with its
+// backup and restore windows frm备份 and frm恢复, opens them by these names.
 void registerWindows(vrmx::ui::WindowRegistry& registry);
 
 // The tool's own title, on every message box given none of its own.

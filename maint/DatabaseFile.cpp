@@ -1,0 +1,283 @@
+#include "maint/DatabaseFile.h"
+
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "maint/Connection.h"
+#include "maint/Upgrade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vrmx::maint {
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A connection of its own on a file other than the program's database: the
+// backup being read or written.
+class FileConnection {
+public:
+    FileConnection(const QString& path, bool readOnly)
+    {
+        const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+            + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &m_handle, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
+            sqlite3_close(m_handle);
+            m_handle = nullptr;
+            throw DbError(QStringLiteral("无法打开“%1”：%2").arg(shown(path), why), rc);
+        }
+        sqlite3_busy_timeout(m_handle, 5000);
+    }
+    ~FileConnection() { sqlite3_close(m_handle); }
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
+
+    sqlite3* handle() const { return m_handle; }
+
+    void exec(const QString& sql)
+    {
+        const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            db::failOn(m_handle, rc);
+    }
+
+    // The first column of every row, as text.
+    QStringList texts(const QString& sql, const QString& parameter = QString())
+    {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            db::failOn(m_handle, rc);
+        const QByteArray bound = parameter.toUtf8();
+        if (!parameter.isNull())
+            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+        QStringList out;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            db::failOn(m_handle, rc);
+        return out;
+    }
+
+    // The integrity check's findings; empty when the file is sound.
+    QStringList integrityFindings()
+    {
+        const QStringList found = texts(QStringLiteral("PRAGMA integrity_check"));
+        if (found == QStringList{QStringLiteral("ok")})
+            return {};
+        return found;
+    }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+// Copies database "main" of `from` into "main" of `to` in one step: the
+// destination takes the whole content in one write transaction or nothing.
+void copyDatabase(sqlite3* from, sqlite3* to)
+{
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        db::failOn(to, sqlite3_errcode(to));
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step != SQLITE_DONE)
+        db::failOn(nullptr, step);
+    if (finish != SQLITE_OK)
+        db::failOn(to, finish);
+}
+
+// The first lines of a list of findings, for a message.
+QString firstOf(const QStringList& lines)
+{
+    constexpr int shownLines = 5;
+    QString text = lines.mid(0, shownLines).join(u'\n');
+    if (lines.size() > shownLines)
+        text += QStringLiteral("\n……（共%1项）").arg(lines.size());
+    return text;
+}
+
+// A file in the target's folder that goes away unless kept: the new backup
+// until it has replaced the old one.
+class NewFile {
+public:
+    explicit NewFile(const QString& target)
+    {
+        const QFileInfo info(target);
+        QByteArray pattern = QFile::encodeName(
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(pattern.data());  // mode 0600
+        if (fd < 0)
+            throw DbError(
+                QStringLiteral("不能在“%1”中建立备份文件：%2").arg(shown(info.absolutePath()), systemError()));
+        ::close(fd);
+        m_path = QFile::decodeName(pattern);
+    }
+    ~NewFile()
+    {
+        if (!m_kept) {
+            QFile::remove(m_path);
+            QFile::remove(m_path + QStringLiteral("-journal"));
+        }
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    QString path() const { return m_path; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A backup must be an SQLite file in the rollback-journal format this program
+// writes: a file in write-ahead format would switch the database over to it.
+void checkHeader(const QString& source)
+{
+    QFile f(source);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(source), f.errorString()));
+    const QByteArray head = f.read(20);
+    if (head.size() < 20 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        throw DbError(QStringLiteral("“%1”不是本系统的备份文件。").arg(shown(source)), SQLITE_NOTADB);
+    if (head.at(18) != 1 || head.at(19) != 1)
+        throw DbError(QStringLiteral("“%1”不是本系统的备份文件（日志格式不同）。").arg(shown(source)), SQLITE_NOTADB);
+}
+
+// The backup file must be another file than the database: replacing the
+// database's own file behind its open connection would part the two.
+void refuseTheDatabaseItself(const QString& file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(Database::instance().path()).canonicalFilePath())
+        throw DbError(QStringLiteral("“%1”就是数据库文件本身。").arg(shown(file)));
+}
+
+} // namespace
+
+const QString& backupFileName()
+{
+    static const QString name = QStringLiteral("仓库管理备份.bak");
+    return name;
+}
+
+void backup(const QString& target)
+{
+    Connection connection;
+    const QFileInfo info(target);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(shown(info.absolutePath())));
+    if (info.isDir())
+        throw DbError(QStringLiteral("“%1”是一个目录，不能写入备份。").arg(shown(target)));
+    refuseTheDatabaseItself(target);
+
+    NewFile copy(target);
+    {
+        FileConnection out(copy.path(), false);
+        out.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        copyDatabase(Database::instance().handle(), out.handle());
+        const QStringList wrong = out.integrityFindings();
+        if (!wrong.isEmpty())
+            throw DbError(QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong)), SQLITE_CORRUPT);
+    }
+    if (::rename(QFile::encodeName(copy.path()).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
+        != 0)
+        throw DbError(QStringLiteral("不能写入备份文件“%1”：%2").arg(shown(target), systemError()));
+    copy.keep();
+    syncFolder(info.absolutePath());
+}
+
+QStringList requiredTables()
+{
+    QStringList tables = schema::tableNames();
+    for (const QString& added : tablesAddedByUpgrade())
+        tables.removeAll(added);
+    return tables;
+}
+
+void restore(const QString& source)
+{
+    Connection connection;
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("找不到备份文件“%1”。").arg(shown(source)), SQLITE_CANTOPEN);
+    refuseTheDatabaseItself(source);
+    checkHeader(source);
+
+    FileConnection in(source, true);
+    in.exec(QStringLiteral("BEGIN"));
+    const QString damaged = QStringLiteral("备份文件已损坏，不能恢复：\n%1");
+    QStringList wrong;
+    try {
+        wrong = in.integrityFindings();
+    } catch (const DbError& e) {
+        throw DbError(damaged.arg(e.message()), e.code());
+    }
+    if (!wrong.isEmpty())
+        throw DbError(damaged.arg(firstOf(wrong)), SQLITE_CORRUPT);
+    const QStringList present = in.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QStringList missing;
+    for (const QString& table : requiredTables())
+        if (!present.contains(table, Qt::CaseInsensitive))
+            missing << table;
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("“%1”不是本系统的备份文件：缺少表 %2。")
+                          .arg(shown(source), missing.join(QStringLiteral("、"))));
+    if (in.texts(QStringLiteral("SELECT 1 FROM 用户 WHERE 用户名 = ? LIMIT 1"), QStringLiteral("管理员")).isEmpty())
+        throw DbError(QStringLiteral("备份文件中没有管理员用户，不能恢复。"));
+
+    copyDatabase(in.handle(), Database::instance().handle());
+    in.exec(QStringLiteral("COMMIT"));
+}
+
+void compact()
+{
+    Connection connection;
+    Database::instance().execScript(QStringLiteral("VACUUM;"));
+}
+
+QStringList findings()
+{
+    Connection connection;
+    QStringList out;
+    const QStringList integrity = db::texts(QStringLiteral("PRAGMA integrity_check"));
+    if (integrity != QStringList{QStringLiteral("ok")})
+        out << integrity;
+    Query fk(QStringLiteral("PRAGMA foreign_key_check"));
+    while (fk.next())
+        out << QStringLiteral("表“%1”第 %2 行引用的“%3”中没有对应的记录").arg(fk.text(0), fk.text(1), fk.text(2));
+    return out;
+}
+
+} // namespace vrmx::maint

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vrmx::maint {
+
+// The data upgrade: brings a database of the older release up to the schema
+// a new database gets (schema::objects()), keeping all its data.
+//
+// It is a table of steps in a fixed order. Each step first looks whether its
+// work is still to be done — a column, table, index or view missing or
+// different, 数量 not yet a REAL column, documents of the old business types
+// 领料 and 退料, the property 允许负库存 missing, an old version number — and
+// runs only then, so an up-to-date database comes out unchanged.
+struct UpgradeStep {
+    QString what;  // what the step brings, for messages and tests
+    std::function<bool()> needed;  // its work is still to be done
+    std::function<void()> run;
+};
+const std::vector<UpgradeStep>& upgradeSteps();
+
+// Runs the steps that are needed on the open database in one exclusive
+// transaction: another program that reads or writes the file makes it fail
+// with "database is locked", and any failure leaves the file as it was.
+// Returns what the steps that ran brought (empty when nothing was to do).
+// A database of a later release than this program is refused.
+QStringList upgrade();
+
+// The tables of the data model that databases of the older release lack.
+QStringList tablesAddedByUpgrade();
+
+} // namespace vrmx::maint

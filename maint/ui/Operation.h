@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/Refusal.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vrmx::maint::ui {
+
+// The product's title, which the tool's failures and most of its reports
+// carry (toolTitle() in MaintenanceWindows.h is the tool's own).
+const QString& productTitle();  // "Velmora库管"
+
+// Runs an operation of the tool with the wait cursor up. A failure shows its
+// description (after `lead`, when given, on a line of its own) with `icon`
+// under productTitle() and returns false.
+bool attempt(QWidget* parent, MsgIcon icon, const std::function<void()>& operation, const QString& lead = {});
+
+} // namespace vrmx::maint::ui

@@ -1,0 +1,425 @@
+// Backup, restore, compacting and the file check of the maintenance tool:
+// each either does all of its work or leaves the database file as it was.
+#include "TestSaveSupport.h"
+#include "core/Session.h"
+#include "maint/Clearing.h"
+#include "maint/DatabaseFile.h"
+#include "maint/NegativeStock.h"
+#include "maint/Upgrade.h"
+#include "support/MaintSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace vrmx;
+using namespace vrmx::engine;
+using namespace vrmx::test;
+
+namespace {
+
+const QString E = QStringLiteral("东仓");
+const QString W = QStringLiteral("西仓");
+
+// Documents of several kinds, saved as the windows save them.
+void fixture(TestDb& t)
+{
+    goodsIn(t, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("P")}, {E, W});
+    opening(E, QStringLiteral("A"), 40, 2);
+    opening(E, QStringLiteral("B"), 30, 3);
+    t.partner(QStringLiteral("甲公司"), QStringLiteral("供应商"));
+    t.partner(QStringLiteral("乙公司"), QStringLiteral("客户"));
+    for (const SaveRequest& r : {request(QStringLiteral("采购收货"), E, QStringLiteral("甲公司"),
+                                     {line(QStringLiteral("A"), 2.5, 10), line(QStringLiteral("B"), 3.1, 5)}),
+             request(QStringLiteral("仓库调拨"), E, W, {line(QStringLiteral("A"), 2, 6)}),
+             productRequest(QStringLiteral("货品组装"), E, QStringLiteral("P"), 2,
+                 {line(QStringLiteral("A"), 2, 4), line(QStringLiteral("B"), 3, 2)})})
+        if (const SaveResult s = saveDocument(r); !s.saved())
+            qFatal("fixture save refused: %s", qPrintable(s.message.text));
+}
+
+// Changes of every sort after a backup: rows, a password, the schema.
+void changeEverything()
+{
+    if (const SaveResult s = saveDocument(
+            request(QStringLiteral("销售出货"), E, QStringLiteral("乙公司"), {line(QStringLiteral("A"), 9, 3)}));
+        !s.saved())
+        qFatal("change refused: %s", qPrintable(s.message.text));
+    db::exec(QStringLiteral("UPDATE 用户 SET 密码 = 'changed'"));
+    db::exec(QStringLiteral("DELETE FROM 来往单位资料"));
+    db::exec(QStringLiteral("CREATE TABLE 后来的表 (x)"));
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A backup file beside the database, written by the backup.
+QString backupBeside(TestDb& t, const QString& name = QStringLiteral("bak"))
+{
+    const QString folder = t.folder() + u'/' + name;
+    QDir().mkpath(folder);
+    const QString file = folder + u'/' + maint::backupFileName();
+    maint::backup(file);
+    return file;
+}
+
+void corrupt(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(at) || f.write(bytes) != bytes.size())
+        qFatal("cannot damage the file");
+}
+
+} // namespace
+
+class TestMaintBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupThenRestoreGivesBackEveryTable()
+    {
+        TestDb t;
+        fixture(t);
+        const QString saved = snapshot();
+        const QString file = backupBeside(t);
+        QCOMPARE(filesIn(QFileInfo(file).path()), QStringList{maint::backupFileName()});
+        QCOMPARE(QFileInfo(file).permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+        changeEverything();
+        QVERIFY(snapshot() != saved);
+        maint::restore(file);
+        QCOMPARE(snapshot(), saved);
+        QVERIFY(sound());
+        // The program goes on working on the restored file.
+        QVERIFY(saveDocument(
+            request(QStringLiteral("采购收货"), W, QStringLiteral("甲公司"), {line(QStringLiteral("B"), 1, 1)}))
+                    .saved());
+        t.reopen();
+        QVERIFY(sound());
+    }
+
+    void secondBackupReplacesTheFirst()
+    {
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        changeEverything();
+        const QString later = snapshot();
+        QCOMPARE(backupBeside(t), file);
+        QCOMPARE(filesIn(QFileInfo(file).path()), QStringList{maint::backupFileName()});
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(file);
+        QCOMPARE(snapshot(), later);
+    }
+
+    // The last committed state, while another program is in the middle of a save.
+    void backupWhileAnotherProgramWrites()
+    {
+        TestDb t;
+        fixture(t);
+        const QString saved = snapshot();
+        OtherConnection other(t.path());
+        other.holdWriteLock();
+        const QString file = backupBeside(t);
+        other.release();
+        OtherConnection copy(file);
+        QCOMPARE(copy.texts(QStringLiteral("SELECT count(*) FROM 计量单位 WHERE 计量单位 = '未提交'")),
+            QStringList{QStringLiteral("0")});
+        db::exec(QStringLiteral("DELETE FROM 库存业务"));
+        maint::restore(file);
+        QCOMPARE(snapshot(), saved);
+    }
+
+    void failedBackupKeepsThePreviousOne_data()
+    {
+        QTest::addColumn<QString>("folder");  // beside the database
+        QTest::newRow("missing folder") << QStringLiteral("missing");
+        QTest::newRow("target is a folder") << QStringLiteral("other");
+        QTest::newRow("read-only folder") << QStringLiteral("bak");
+    }
+    void failedBackupKeepsThePreviousOne()
+    {
+        QFETCH(QString, folder);
+        TestDb t;
+        fixture(t);
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        const QString bak = QFileInfo(previous).path();
+        const QString target = t.folder() + u'/' + folder + u'/' + maint::backupFileName();
+        if (folder == QLatin1String("other"))
+            QDir().mkpath(target);
+        if (folder == QLatin1String("bak")) {
+            if (::geteuid() == 0)
+                QSKIP("the superuser writes into read-only folders");
+            QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        changeEverything();
+        QVERIFY_THROWS_EXCEPTION(DbError, maint::backup(target));
+        QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(bytesOf(previous), previousBytes);
+        QCOMPARE(filesIn(bak), QStringList{maint::backupFileName()});
+        QCOMPARE(filesIn(QFileInfo(target).path()).size(), 0 + (folder == QLatin1String("bak")));
+    }
+
+    void theDatabaseItselfIsNoBackup()
+    {
+        TestDb t;
+        fixture(t);
+        const QByteArray before = bytesOf(t.path());
+        QVERIFY(failureOf([&] { maint::backup(t.path()); }).message.contains(QStringLiteral("数据库文件本身")));
+        QVERIFY(failureOf([&] { maint::restore(t.path()); }).message.contains(QStringLiteral("数据库文件本身")));
+        QCOMPARE(bytesOf(t.path()), before);
+    }
+
+    void readOnlySystemFolderIsRefused()
+    {
+        TestDb t;
+        const Failure f = failureOf([] { maint::backup(QStringLiteral("/proc/") + maint::backupFileName()); });
+        QVERIFY2(f.failed() && f.message.contains(QStringLiteral("/proc")), qPrintable(f.message));
+    }
+
+    void restoreRefusesWhatIsNoGoodBackup_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("备份文件已损坏");
+        QTest::newRow("text file") << QStringLiteral("text") << QStringLiteral("不是本系统的备份文件");
+        QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("不是本系统的备份文件");
+        QTest::newRow("another program's database") << QStringLiteral("foreign") << QStringLiteral("缺少表");
+        QTest::newRow("table missing") << QStringLiteral("no stock rows") << QStringLiteral("分仓期初");
+        QTest::newRow("no administrator") << QStringLiteral("no administrator") << QStringLiteral("管理员");
+        QTest::newRow("damaged page") << QStringLiteral("damaged page") << QStringLiteral("备份文件已损坏");
+        QTest::newRow("write-ahead format") << QStringLiteral("wal") << QStringLiteral("日志格式");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("找不到备份文件");
+    }
+    void restoreRefusesWhatIsNoGoodBackup()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, says);
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        const qint64 size = QFileInfo(file).size();
+        if (damage == QLatin1String("truncated")) {
+            QFile::resize(file, size / 2);
+        } else if (damage == QLatin1String("text")) {
+            QFile::remove(file);
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write("仓库管理 backup\n");
+        } else if (damage == QLatin1String("empty")) {
+            QFile::resize(file, 0);
+        } else if (damage == QLatin1String("foreign")) {
+            QFile::remove(file);
+            OtherConnection other(file, true);
+            QVERIFY(other.exec(QStringLiteral("CREATE TABLE 别的 (x); INSERT INTO 别的 VALUES (1);")));
+        } else if (damage == QLatin1String("no stock rows")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("PRAGMA foreign_keys = OFF; DROP TABLE 分仓期初;")));
+        } else if (damage == QLatin1String("no administrator")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("DELETE FROM 用户 WHERE 用户名 = '管理员'")));
+        } else if (damage == QLatin1String("damaged page")) {
+            // Garbage over the head of the goods table's first page.
+            qint64 page = 0;
+            {
+                OtherConnection copy(file);
+                page = copy.texts(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '货品资料'"))
+                           .value(0)
+                           .toLongLong();
+            }
+            QVERIFY(page > 1 && page * 4096 <= size);
+            corrupt(file, (page - 1) * 4096, QByteArray(64, '\x5a'));
+        } else if (damage == QLatin1String("wal")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        } else if (damage == QLatin1String("missing")) {
+            QFile::remove(file);
+        }
+        changeEverything();
+        const QByteArray before = bytesOf(t.path());
+        const Failure f = failureOf([&] { maint::restore(file); });
+        QVERIFY2(f.failed() && f.message.contains(says), qPrintable(f.message));
+        QCOMPARE(bytesOf(t.path()), before);
+        QVERIFY(sound());
+    }
+
+    void restoreWhileAnotherProgramHoldsTheFile_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("in a save") << true;
+        QTest::newRow("in a report") << false;
+    }
+    void restoreWhileAnotherProgramHoldsTheFile()
+    {
+        QFETCH(bool, writing);
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        const QString saved = snapshot();
+        changeEverything();
+        shortBusyWait();
+        const QByteArray before = bytesOf(t.path());
+        OtherConnection other(t.path());
+        writing ? other.holdWriteLock() : other.holdReadLock();
+        const Failure f = failureOf([&] { maint::restore(file); });
+        QVERIFY2(f.busy, qPrintable(f.message));
+        QCOMPARE(bytesOf(t.path()), before);
+        // What the other program reads in its transaction stays whole.
+        QCOMPARE(other.texts(QStringLiteral("SELECT count(*) FROM 来往单位资料")), QStringList{QStringLiteral("0")});
+        other.release();
+        maint::restore(file);
+        QCOMPARE(snapshot(), saved);
+    }
+
+    // The main program keeps its connection open across a restore: its next
+    // statement reads the restored content, and its writes land in it.
+    void restoreUnderTheOpenMainProgram()
+    {
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        OtherConnection mainProgram(t.path());
+        const QString partners = QStringLiteral("SELECT count(*) FROM 来往单位资料");
+        const QString lines = QStringLiteral("SELECT count(*) FROM 库存业务货品明细");
+        QCOMPARE(mainProgram.texts(partners), QStringList{QStringLiteral("2")});
+        changeEverything();
+        QCOMPARE(mainProgram.texts(partners), QStringList{QStringLiteral("0")});
+        const QStringList linesAfterChange = mainProgram.texts(lines);
+
+        maint::restore(file);
+        QCOMPARE(mainProgram.texts(partners), QStringList{QStringLiteral("2")});
+        QVERIFY(mainProgram.texts(lines) != linesAfterChange);
+        QCOMPARE(mainProgram.texts(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '后来的表'")),
+            QStringList{QStringLiteral("0")});
+        QVERIFY2(
+            mainProgram.exec(QStringLiteral("INSERT INTO 计量单位 VALUES ('箱')")), qPrintable(mainProgram.error()));
+        QCOMPARE(db::texts(QStringLiteral("SELECT 计量单位 FROM 计量单位")), QStringList{QStringLiteral("箱")});
+        QVERIFY(sound());
+    }
+
+    void compactKeepsTheContentAndShrinksTheFile()
+    {
+        TestDb t;
+        fixture(t);
+        {
+            Transaction tx;
+            for (int i = 0; i < 3000; ++i)
+                t.goods(QStringLiteral("X%1").arg(i), QString(80, u'货'));
+            tx.commit();
+        }
+        db::exec(QStringLiteral("DELETE FROM 货品资料 WHERE 货品编码 LIKE 'X%'"));
+        const QString content = snapshot();
+        const qint64 before = QFileInfo(t.path()).size();
+        maint::compact();
+        QVERIFY(QFileInfo(t.path()).size() < before / 2);
+        QCOMPARE(snapshot(), content);
+        QVERIFY(sound());
+        // No work file is left beside the database.
+        QCOMPARE(filesIn(t.folder()), QStringList{QFileInfo(t.path()).fileName()});
+    }
+
+    void compactRefusedWhileAnotherProgramHoldsTheFile_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("in a save") << true;
+        QTest::newRow("in a report") << false;
+    }
+    void compactRefusedWhileAnotherProgramHoldsTheFile()
+    {
+        QFETCH(bool, writing);
+        TestDb t;
+        fixture(t);
+        shortBusyWait();
+        const QByteArray before = bytesOf(t.path());
+        OtherConnection other(t.path());
+        writing ? other.holdWriteLock() : other.holdReadLock();
+        const Failure f = failureOf([] { maint::compact(); });
+        QVERIFY2(f.busy && f.message.contains(QStringLiteral("其他程序")), qPrintable(f.message));
+        other.release();
+        QCOMPARE(bytesOf(t.path()), before);
+    }
+
+    // The tool keeps the file closed between operations: each opens it on
+    // the tool's path for its own length, and a restore replaces the content
+    // of a file nobody in the tool holds open.
+    void operationsOpenTheFileForTheirLength_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char* op : {"backup", "restore", "compact", "check", "upgrade", "clear", "property"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void operationsOpenTheFileForTheirLength()
+    {
+        QFETCH(QString, operation);
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        changeEverything();
+        Database::instance().close();
+        Session::app().DBpath = t.path();
+        if (operation == QLatin1String("backup"))
+            maint::backup(file);
+        else if (operation == QLatin1String("restore"))
+            maint::restore(file);
+        else if (operation == QLatin1String("compact"))
+            maint::compact();
+        else if (operation == QLatin1String("check"))
+            QCOMPARE(maint::findings(), QStringList());
+        else if (operation == QLatin1String("upgrade"))
+            QCOMPARE(maint::upgrade(), QStringList());
+        else if (operation == QLatin1String("clear"))
+            maint::clearDocuments();
+        else
+            QCOMPARE(maint::allowNegativeStock(true), std::optional<bool>(true));
+        QVERIFY(!Database::instance().isOpen());
+        t.reopen();
+        QVERIFY(sound());
+        if (operation == QLatin1String("restore"))
+            QCOMPARE(rowCount(QStringLiteral("来往单位资料")), 2);
+    }
+
+    void findings_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("line without its document") << QStringLiteral("dangling") << QStringLiteral("库存业务货品明细");
+        QTest::newRow("index out of step") << QStringLiteral("index") << QStringLiteral("分仓期初_货品编码");
+    }
+    void findings()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, named);
+        TestDb t;
+        fixture(t);
+        Database& d = Database::instance();
+        if (fault == QLatin1String("dangling")) {
+            d.execScript(QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO 库存业务货品明细 (单号, 货品编码) "
+                                        "VALUES ('CG-1999-01-01-0001', 'A'); PRAGMA foreign_keys = ON;"));
+        } else if (fault == QLatin1String("index")) {
+            // The index's stored definition no longer matches its entries.
+            d.execScript(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                        "'CREATE INDEX 分仓期初_货品编码 ON 分仓期初 (仓库名称)' "
+                                        "WHERE name = '分仓期初_货品编码'; PRAGMA writable_schema = OFF;"));
+            t.reopen();
+        }
+        const QStringList found = maint::findings();
+        if (named.isEmpty()) {
+            QCOMPARE(found, QStringList());
+        } else {
+            QVERIFY(!found.isEmpty());
+            QVERIFY2(found.join(u'\n').contains(named), qPrintable(found.join(u'\n')));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMaintBackup)
+#include "TestMaintBackup.moc"

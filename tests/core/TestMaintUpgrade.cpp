@@ -1,0 +1,234 @@
+// The data upgrade on a database of the older release: the schema a new
+// database gets, every row kept, nothing done twice, and any failure leaving
+// the file as it was.
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "maint/Upgrade.h"
+#include "support/MaintSupport.h"
+#include "support/TestDb.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vrmx;
+using namespace vrmx::test;
+
+namespace {
+
+// The rows of the older release's columns of every table, business types as
+// the upgrade renames them.
+QStringList olderRows()
+{
+    QStringList out;
+    for (const QString& entry : olderTableColumns()) {
+        const QString table = entry.section(u'|', 0, 0);
+        out << table;
+        out << rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(entry.section(u'|', 1), db::ident(table)));
+    }
+    out.replaceInStrings(QStringLiteral("|领料|"), QStringLiteral("|领用出库|"));
+    out.replaceInStrings(QStringLiteral("|退料|"), QStringLiteral("|领用退回|"));
+    return out;
+}
+
+QString lineSums()
+{
+    return rows(QStringLiteral("SELECT count(*), total(单价), total(数量), total(金额), total(售价), total(销售金额) "
+                               "FROM 库存业务货品明细"))
+        .join(u'\n');
+}
+
+} // namespace
+
+class TestMaintUpgrade : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_newShape;
+
+    QString olderFile()
+    {
+        static int n = 0;
+        const QString path = m_dir.filePath(QStringLiteral("older%1.mdb").arg(++n));
+        createOlderDatabase(path);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestDb fresh;
+        m_newShape = schemaShape();
+    }
+
+    void cleanup()
+    {
+        Database::instance().setStatementHook({});
+        Database::instance().close();
+    }
+
+    void olderDatabaseGetsTheNewSchemaAndKeepsItsData()
+    {
+        olderFile();
+        QCOMPARE(schema::userVersion(), 0);
+        QVERIFY(schemaShape() != m_newShape);
+        const QStringList before = olderRows();
+        const QString sums = lineSums();
+
+        QCOMPARE(db::scalar(QStringLiteral("SELECT type FROM pragma_table_info('库存业务货品明细') WHERE cid = 3"))
+                     .toString(),
+            QStringLiteral("INTEGER"));
+        QCOMPARE(rowCount(QStringLiteral("库存业务货品明细")), 10);
+
+        QStringList expected;
+        for (const maint::UpgradeStep& step : maint::upgradeSteps())
+            expected << step.what;
+        expected.removeAll(QStringLiteral("索引"));  // the old file has every index of its tables
+        QCOMPARE(maint::upgrade(), expected);
+
+        QCOMPARE(schemaShape(), m_newShape);
+        QCOMPARE(olderRows(), before);
+        QCOMPARE(lineSums(), sums);
+        QVERIFY(sound());
+
+        // 数量 takes fractions now and is still the fourth column.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT type FROM pragma_table_info('库存业务货品明细') WHERE cid = 3"))
+                     .toString(),
+            QStringLiteral("REAL"));
+        db::exec(QStringLiteral("UPDATE 库存业务货品明细 SET 数量 = 1.25 WHERE rowid = 1"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT 数量 FROM 库存业务货品明细 WHERE rowid = 1")).toDouble(), 1.25);
+
+        // Default warehouses from the last stock row with stock; none without stock.
+        QCOMPARE(rows(QStringLiteral("SELECT 货品编码, ifnull(默认仓库, '∅') FROM 货品资料 ORDER BY 货品编码")),
+            (QStringList{
+                QStringLiteral("A|西仓"), QStringLiteral("B|东仓"), QStringLiteral("C|∅"), QStringLiteral("P|∅")}));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT 属性名, 属性值 FROM 数据库属性")), QStringList{QStringLiteral("允许负库存|0")});
+        QCOMPARE(rowCount(QStringLiteral("用户仓库")), 0);
+        QCOMPARE(rowCount(QStringLiteral("公司资料")), 0);
+
+        // The reports find the renamed requisitions through the rewritten views.
+        QCOMPARE(rowCount(QStringLiteral("领料金额查询")), 2);
+        QCOMPARE(rowCount(QStringLiteral("退料金额查询")), 2);
+        QCOMPARE(rows(QStringLiteral("SELECT 销售金额, 金额 FROM 销售出货金额查询 ORDER BY 金额")),
+            (QStringList{QStringLiteral("0|5"), QStringLiteral("12|7.5")}));
+        QCOMPARE(Query(QStringLiteral("SELECT * FROM 库存业务货品明细查询")).columnCount(), 19);
+    }
+
+    void secondRunChangesNothing()
+    {
+        const QString path = olderFile();
+        maint::upgrade();
+        const QByteArray once = bytesOf(path);
+        QCOMPARE(maint::upgrade(), QStringList());
+        QCOMPARE(bytesOf(path), once);
+        QCOMPARE(schemaShape(), m_newShape);
+    }
+
+    void newDatabaseIsLeftAlone()
+    {
+        TestDb t;
+        dbprop::set(dbprop::AllowNegativeStock, true);
+        const QByteArray before = bytesOf(t.path());
+        QCOMPARE(maint::upgrade(), QStringList());
+        QCOMPARE(bytesOf(t.path()), before);
+        QVERIFY(dbprop::get(dbprop::AllowNegativeStock));
+    }
+
+    // Every statement of the upgrade made to fail in turn.
+    void anyFailingStatementLeavesTheFileAsItWas()
+    {
+        int statements = 0;
+        {
+            olderFile();
+            Database::instance().setStatementHook([&](const QString&) { ++statements; });
+            maint::upgrade();
+            Database::instance().setStatementHook({});
+        }
+        QVERIFY(statements > 20);
+        for (int failing = 1; failing <= statements; ++failing) {
+            const QString path = olderFile();
+            const QByteArray before = bytesOf(path);
+            const QString content = snapshot();
+            int n = 0;
+            QString failedAt;
+            Database::instance().setStatementHook([&](const QString& sql) {
+                if (++n == failing) {
+                    failedAt = sql;
+                    throw DbError(QStringLiteral("注入的故障"));
+                }
+            });
+            const Failure f = failureOf([] { maint::upgrade(); });
+            Database::instance().setStatementHook({});
+            QVERIFY2(f.failed(), qPrintable(failedAt));
+            QVERIFY2(!Database::instance().inTransaction(), qPrintable(failedAt));
+            QVERIFY2(snapshot() == content, qPrintable(failedAt));
+            QVERIFY2(bytesOf(path) == before, qPrintable(failedAt));
+            QVERIFY2(sound(), qPrintable(failedAt));
+        }
+        // And the file upgrades afterwards.
+        maint::upgrade();
+        QCOMPARE(schemaShape(), m_newShape);
+    }
+
+    void triggerRaisingMidwayLeavesTheFileAsItWas()
+    {
+        const QString path = olderFile();
+        db::exec(QStringLiteral("CREATE TRIGGER 不许改类型 BEFORE UPDATE OF 业务类型 ON 库存业务 "
+                                "BEGIN SELECT RAISE(ABORT, '不许改业务类型'); END"));
+        const QByteArray before = bytesOf(path);
+        const Failure f = failureOf([] { maint::upgrade(); });
+        QVERIFY2(f.failed() && f.message.contains(QStringLiteral("不许改业务类型")), qPrintable(f.message));
+        QCOMPARE(bytesOf(path), before);
+        QVERIFY(sound());
+    }
+
+    void otherProgramHoldingTheFile_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("writing") << true;
+        QTest::newRow("reading") << false;
+    }
+    void otherProgramHoldingTheFile()
+    {
+        QFETCH(bool, writing);
+        const QString path = olderFile();
+        shortBusyWait();
+        const QByteArray before = bytesOf(path);
+        {
+            OtherConnection other(path);
+            writing ? other.holdWriteLock() : other.holdReadLock();
+            const Failure f = failureOf([] { maint::upgrade(); });
+            QVERIFY2(f.busy, qPrintable(f.message));
+            other.release();
+        }
+        QCOMPARE(bytesOf(path), before);
+        QVERIFY(!maint::upgrade().isEmpty());
+    }
+
+    // A work table of that name left in the file by an earlier program must
+    // neither stop the upgrade nor take the place of the lines.
+    void leftoverWorkTableIsLeftAlone()
+    {
+        olderFile();
+        db::exec(QStringLiteral("CREATE TABLE Temp库存业务明细 AS SELECT * FROM 库存业务货品明细 WHERE rowid = 1"));
+        db::exec(QStringLiteral("UPDATE Temp库存业务明细 SET 数量 = 99"));
+        const QString sums = lineSums();
+        const QStringList before = olderRows();
+        maint::upgrade();
+        QCOMPARE(lineSums(), sums);
+        QCOMPARE(olderRows(), before);
+        QCOMPARE(rows(QStringLiteral("SELECT 数量 FROM main.Temp库存业务明细")), QStringList{QStringLiteral("99")});
+    }
+
+    void laterReleaseIsRefused()
+    {
+        TestDb t;
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::Version + 1));
+        const QByteArray before = bytesOf(t.path());
+        QVERIFY_THROWS_EXCEPTION(DbError, maint::upgrade());
+        QCOMPARE(bytesOf(t.path()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMaintUpgrade)
+#include "TestMaintUpgrade.moc"

@@ -1,0 +1,91 @@
+#pragma once
+
+// Fixtures of the maintenance tool's tests: a database of the older release,
+// snapshots of a database's content, and a second connection that plays the
+// main program or another program holding the file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace vrmx::test {
+
+// Creates at `path` a database of the older release and leaves it open as the
+// program's connection: the schema of a new database without what the
+// upgrade adds (货品资料.图片 and .默认仓库, 库存业务.原始单号 and .相关部门,
+// 来往单位资料.仓库名称, the tables 用户仓库 and 公司资料, the program's own
+// tables 数据库属性 and 记录锁 with the property 允许负库存), 数量 of the
+// document lines an INTEGER column, the older texts of the five views the
+// upgrade rewrites, version 0; and data: users, warehouses, goods with stock
+// rows and components, partners, documents with lines (of the old business
+// types 领料 and 退料 among others) and an assembly with its product row.
+void createOlderDatabase(const QString& path);
+
+// The columns of each table of the older release that a test compares, as
+// "table|column, column, …" (all columns of the tables it has).
+QStringList olderTableColumns();
+
+// Everything in the database of the program's connection, as text: the
+// version, every schema object's stored text and every row of every table
+// in rowid order. Two equal snapshots are the same content.
+QString snapshot();
+
+// The schema of the program's connection in a form that does not depend on
+// how it was reached: each object's type, name, table and CREATE text with
+// quotes and the layout of blanks dropped, each table's columns (position,
+// name, type, not null, default, key) and the version. A database upgraded
+// to this release gives the same as a new one.
+QStringList schemaShape();
+
+// What an operation that must fail raised: its DbError's description and
+// whether it said "database is locked"; a null description when it went through.
+struct Failure {
+    QString message;
+    bool busy = false;
+    bool failed() const { return !message.isNull(); }
+};
+Failure failureOf(const std::function<void()>& operation);
+
+// The file's bytes.
+QByteArray bytesOf(const QString& path);
+
+// The integrity check of the program's connection is "ok" and the foreign
+// key check finds nothing.
+bool sound();
+
+// Makes the program's connection give up after `ms` milliseconds when the
+// file is locked (the program waits 5 s).
+void shortBusyWait(int ms = 100);
+
+// A connection of its own on a database file: the main program, or another
+// program, that has the file open beside the maintenance tool.
+class OtherConnection {
+public:
+    // `create`: a new database file where there is none.
+    explicit OtherConnection(const QString& path, bool create = false);
+    ~OtherConnection();
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    // Runs SQL; false (and the engine's text in error()) when it fails.
+    bool exec(const QString& sql);
+    // The first column of every row of a select.
+    QStringList texts(const QString& sql);
+    QString error() const { return m_error; }
+
+    // BEGIN IMMEDIATE and a change: the lock of a program in the middle of a save.
+    void holdWriteLock();
+    // BEGIN and a read: the lock of a program in the middle of a report.
+    void holdReadLock();
+    void release();
+
+private:
+    sqlite3* m_handle = nullptr;
+    QString m_error;
+};
+
+} // namespace vrmx::test

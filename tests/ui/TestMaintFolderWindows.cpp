@@ -1,0 +1,256 @@
+// The backup window frm备份 and the restore window frm恢复: the folder lists,
+// the folder box, the presence line, and the backup and restore they start.
+#include "app/windows/WindowCatalog.h"
+#include "core/Database.h"
+#include "core/ui/Startup.h"
+#include "core/ui/WindowRegistry.h"
+#include "maint/DatabaseFile.h"
+#include "maint/ui/FolderWindow.h"
+#include "support/MaintSupport.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace vrmx;
+using namespace vrmx::test;
+using vrmx::maint::ui::FolderWindow;
+
+namespace {
+
+// A window of the tool by its name, as the main window opens it.
+struct Opened {
+    explicit Opened(const QString& name)
+        : w(static_cast<FolderWindow*>(ui::WindowRegistry::instance().create(name, nullptr, true)))
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    template <typename T = QWidget> T* get(const char* name) { return w->findChild<T*>(QString::fromUtf8(name)); }
+    QString box() { return get<QLineEdit>("Text1")->text(); }
+    QString presence() { return get<QLabel>("Label2")->text(); }
+    void start() { QTest::mouseClick(get<QPushButton>("Command1"), Qt::LeftButton); }
+    // The texts of the folder list, each indented by its depth.
+    QStringList folders()
+    {
+        QStringList out;
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            out << QString(depth, u' ') + item->text(0);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        auto* list = get<QTreeWidget>("Dir1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            walk(list->topLevelItem(i), 0);
+        return out;
+    }
+    std::unique_ptr<FolderWindow> w;
+};
+
+} // namespace
+
+class TestMaintFolderWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QString m_startFolder;
+
+private slots:
+    void initTestCase()
+    {
+        ui::applyAppearance();
+        app::registerMaintenanceWindows(ui::WindowRegistry::instance());
+        m_startFolder = QDir::currentPath();
+    }
+    void init() { m_db = std::make_unique<TestDb>(); }
+    void cleanup()
+    {
+        QDir::setCurrent(m_startFolder);
+        m_db.reset();
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("presence");
+        QTest::newRow("backup") << QStringLiteral("frm备份") << QStringLiteral("数据备份")
+                                << QStringLiteral("开始备份&B") << false;
+        QTest::newRow("restore") << QStringLiteral("frm恢复") << QStringLiteral("数据恢复")
+                                 << QStringLiteral("开始恢复&B") << true;
+    }
+    void windows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, start);
+        QFETCH(bool, presence);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("乙/甲"));
+        QDir(dir.path()).mkpath(QStringLiteral("丙"));
+        QDir::setCurrent(dir.path() + QStringLiteral("/乙"));
+        Opened o(name);
+        QCOMPARE(o.w->windowTitle(), caption);
+        QCOMPARE(o.get<QLabel>("Label1")->text(), QStringLiteral("备份数据的目录："));
+        QCOMPARE(o.get<QPushButton>("Command1")->text(), start);
+        QCOMPARE(o.get<QPushButton>("Command2")->text(), QStringLiteral("退出&X"));
+        QCOMPARE(o.get("Label2") != nullptr, presence);
+        // The process's current folder, with "/" after it; the presence line
+        // stays empty until the folder changes.
+        QCOMPARE(o.box(), dir.path() + QStringLiteral("/乙/"));
+        if (presence)
+            QCOMPARE(o.presence(), QString());
+        const QStringList chain = o.folders();
+        QCOMPARE(chain.first(), QStringLiteral("/"));
+        QCOMPARE(chain.last().trimmed(), QStringLiteral("甲"));
+        QCOMPARE(chain.at(chain.size() - 2).trimmed(), QStringLiteral("乙"));
+        QVERIFY(o.get<QComboBox>("Drive1")->count() >= 1);
+        screenshot(o.w.get(), name);
+        QTest::mouseClick(o.get<QPushButton>("Command2"), Qt::LeftButton);
+        QVERIFY(!o.w->isVisible());
+    }
+
+    void folderBox_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/");
+        QTest::newRow("folder") << QStringLiteral("/tmp") << QStringLiteral("/tmp/");
+    }
+    void folderBox()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, box);
+        QCOMPARE(FolderWindow::folderText(folder), box);
+        Opened o(QStringLiteral("frm备份"));
+        o.w->setFolder(folder);
+        QCOMPARE(o.box(), box);
+    }
+
+    void doubleClickOpensAFolder()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("备份/二月"));
+        QDir(dir.path()).mkpath(QStringLiteral("备份/一月"));
+        Opened o(QStringLiteral("frm恢复"));
+        o.w->setFolder(dir.path());
+        auto* list = o.get<QTreeWidget>("Dir1");
+        const QList<QTreeWidgetItem*> found
+            = list->findItems(QStringLiteral("备份"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        const QRect cell = list->visualItemRect(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(o.box(), dir.path() + QStringLiteral("/备份/"));
+        QCOMPARE(o.presence(), QStringLiteral("没有备份文件!"));
+        QStringList tail = o.folders().mid(o.folders().size() - 3);
+        for (QString& t : tail)
+            t = t.trimmed();
+        QCOMPARE(tail, (QStringList{QStringLiteral("备份"), QStringLiteral("一月"), QStringLiteral("二月")}));
+        // Enter opens the current folder too.
+        list->setCurrentItem(list->findItems(QStringLiteral("二月"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(o.box(), dir.path() + QStringLiteral("/备份/二月/"));
+    }
+
+    void activationSetsTheBoxAgain()
+    {
+        Opened o(QStringLiteral("frm恢复"));
+        o.w->setFolder(QStringLiteral("/tmp"));
+        o.get<QLineEdit>("Text1")->setText(QStringLiteral("/别处/"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(o.w.get(), &activate);
+        QCOMPARE(o.box(), QStringLiteral("/tmp/"));
+    }
+
+    void backupWritesTheFileEachTime()
+    {
+        QTemporaryDir dir;
+        Opened o(QStringLiteral("frm备份"));
+        o.w->setFolder(dir.path());
+        ui::MessageRecorder r;
+        o.start();
+        const QString file = dir.filePath(maint::backupFileName());
+        QVERIFY(QFileInfo(file).isFile());
+        QCOMPARE(last(r), QStringLiteral("数据备份|数据备份完成！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        // A second backup replaces the first without a question.
+        m_db->warehouse(QStringLiteral("新仓"));
+        o.start();
+        QCOMPARE(r.messages.size(), 2);
+        OtherConnection copy(file);
+        QCOMPARE(copy.texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("新仓")});
+    }
+
+    void backupIntoAFolderThatIsNotThere()
+    {
+        Opened o(QStringLiteral("frm备份"));
+        o.get<QLineEdit>("Text1")->setText(QStringLiteral("/没有这个目录/"));
+        ui::MessageRecorder r;
+        o.start();
+        QCOMPARE(r.messages.size(), 1);
+        QCOMPARE(r.messages[0].title, QStringLiteral("Velmora库管"));
+        QCOMPARE(r.messages[0].icon, MsgIcon::Exclamation);
+        QVERIFY2(r.messages[0].text.contains(QStringLiteral("/没有这个目录")), qPrintable(r.messages[0].text));
+    }
+
+    void restore()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("空"));
+        m_db->warehouse(QStringLiteral("东仓"));
+        maint::backup(dir.filePath(maint::backupFileName()));
+        m_db->warehouse(QStringLiteral("后加的仓"));
+
+        Opened o(QStringLiteral("frm恢复"));
+        ui::MessageRecorder r;
+        o.w->setFolder(dir.filePath(QStringLiteral("空")));
+        QCOMPARE(o.presence(), QStringLiteral("没有备份文件!"));
+        o.start();
+        QCOMPARE(last(r), QStringLiteral("Velmora库管|没有发现备份数据！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(rowCount(QStringLiteral("仓库资料")), 2);
+
+        o.w->setFolder(dir.path());
+        QCOMPARE(o.presence(), dir.filePath(maint::backupFileName()));
+        screenshot(o.w.get(), QStringLiteral("frm恢复-found"));
+        o.start();
+        QCOMPARE(last(r), QStringLiteral("数据恢复|恢复数据完成！"));
+        QCOMPARE(r.messages.last().icon, MsgIcon::Information);
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("东仓")});
+    }
+
+    void restoreOfABadFileSaysNothingChanged()
+    {
+        QTemporaryDir dir;
+        QFile bad(dir.filePath(maint::backupFileName()));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("no database");
+        bad.close();
+        m_db->warehouse(QStringLiteral("东仓"));
+        Opened o(QStringLiteral("frm恢复"));
+        o.w->setFolder(dir.path());
+        ui::MessageRecorder r;
+        o.start();
+        QCOMPARE(r.messages.size(), 1);
+        QCOMPARE(r.messages[0].title, QStringLiteral("Velmora库管"));
+        QVERIFY2(r.messages[0].text.startsWith(QStringLiteral("数据没有恢复，数据库保持原样：\n")),
+            qPrintable(r.messages[0].text));
+        QCOMPARE(rowCount(QStringLiteral("仓库资料")), 1);
+    }
+};
+
+QTEST_MAIN(TestMaintFolderWindows)
+#include "TestMaintFolderWindows.moc"
