@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 using namespace vrmx;
@@ -61,9 +62,14 @@ private slots:
     }
     void cleanup()
     {
+        // Pointers that stay safe when a window takes its own top-level
+        // children (the main window's menu) with it.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+                open << w;
+        for (const QPointer<QWidget>& w : open)
+            delete w.data();
         m_db.reset();
     }
 

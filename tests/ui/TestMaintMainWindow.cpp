@@ -65,9 +65,12 @@ private slots:
     void init() { m_db = std::make_unique<TestDb>(); }
     void cleanup()
     {
+        QList<QPointer<QWidget>> restores;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("frm恢复"))
-                delete w;
+                restores << w;
+        for (const QPointer<QWidget>& w : restores)
+            delete w.data();
         m_db.reset();
     }
 
