@@ -157,12 +157,22 @@ private slots:
         QStringList tail = o.folders().mid(o.folders().size() - 3);
         for (QString& t : tail)
             t = t.trimmed();
-        QCOMPARE(tail, (QStringList{QStringLiteral("备份"), QStringLiteral("一月"), QStringLiteral("二月")}));
+        // Sub-folders in pinyin order (the programs run in the Chinese locale).
+        QCOMPARE(tail, (QStringList{QStringLiteral("备份"), QStringLiteral("二月"), QStringLiteral("一月")}));
         // Enter opens the current folder too.
         list->setCurrentItem(list->findItems(QStringLiteral("二月"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(o.box(), dir.path() + QStringLiteral("/备份/二月/"));
+    }
+
+    void enterInTheFolderBoxMovesOnToTheStartButton()
+    {
+        Opened o(QStringLiteral("frm备份"));
+        auto* box = o.get<QLineEdit>("Text1");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), o.get("Command1"));
     }
 
     void activationSetsTheBoxAgain()
