@@ -3,10 +3,12 @@
 // the file as it was.
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "maint/DatabaseFile.h"
 #include "maint/Upgrade.h"
 #include "support/MaintSupport.h"
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,6 +220,24 @@ private slots:
         QCOMPARE(lineSums(), sums);
         QCOMPARE(olderRows(), before);
         QCOMPARE(rows(QStringLiteral("SELECT 数量 FROM main.Temp库存业务明细")), QStringList{QStringLiteral("99")});
+    }
+
+    // A backup made before the upgrade restores the older file as it was,
+    // which the upgrade then brings up again.
+    void backupOfTheOlderReleaseRestoresAndUpgrades()
+    {
+        olderFile();
+        const QString content = snapshot();
+        QDir(m_dir.path()).mkpath(QStringLiteral("before"));
+        const QString file = m_dir.filePath(QStringLiteral("before/") + maint::backupFileName());
+        maint::backup(file);
+        maint::upgrade();
+        QCOMPARE(schemaShape(), m_newShape);
+        maint::restore(file);
+        QCOMPARE(snapshot(), content);
+        QVERIFY(sound());
+        maint::upgrade();
+        QCOMPARE(schemaShape(), m_newShape);
     }
 
     void laterReleaseIsRefused()
