@@ -242,6 +242,24 @@ private slots:
         QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("东仓")});
     }
 
+    // Opened on a folder that holds a backup: the presence line is empty
+    // until the folder changes, and the restore works at once.
+    void restoreAtOnceFromTheStartFolder()
+    {
+        QTemporaryDir dir;
+        m_db->warehouse(QStringLiteral("东仓"));
+        maint::backup(dir.filePath(maint::backupFileName()));
+        m_db->warehouse(QStringLiteral("后加的仓"));
+        QDir::setCurrent(dir.path());
+        Opened o(QStringLiteral("frm恢复"));
+        QCOMPARE(o.presence(), QString());
+        ui::MessageRecorder r;
+        o.start();
+        QCOMPARE(last(r), QStringLiteral("数据恢复|恢复数据完成！"));
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("东仓")});
+        QCOMPARE(o.presence(), QString());
+    }
+
     void restoreOfABadFileSaysNothingChanged()
     {
         QTemporaryDir dir;
