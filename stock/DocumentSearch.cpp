@@ -8,14 +8,14 @@ namespace vrmx::stock {
 namespace {
 
 constexpr SearchCriterion kCriteria[CriterionCount] = {
-    { u"单号：", u"单号", false },
-    { u"经办人：", u"开单人", false },
-    { u"货品编码：", u"l.货品编码", true },
-    { u"品名规格：", u"g.品名规格", true },
-    { u"相关仓库：", u"仓库名称", false },
-    { u"对方单位：", u"对方单位", false },
-    { u"备注：", u"备注", false },
-    { u"原始单号：", u"原始单号", false },
+    {u"单号：", u"单号", false},
+    {u"经办人：", u"开单人", false},
+    {u"货品编码：", u"l.货品编码", true},
+    {u"品名规格：", u"g.品名规格", true},
+    {u"相关仓库：", u"仓库名称", false},
+    {u"对方单位：", u"对方单位", false},
+    {u"备注：", u"备注", false},
+    {u"原始单号：", u"原始单号", false},
 };
 
 } // namespace
@@ -45,7 +45,7 @@ masterdata::ListQuery searchQuery(const DocumentSearch& search)
         q.addCondition(QStringLiteral("0"));
         return q;
     }
-    q.addCondition(QStringLiteral("业务类型 = ?"), { search.kind->type() });
+    q.addCondition(QStringLiteral("业务类型 = ?"), {search.kind->type()});
 
     // A document is found through its lines (one that has none is not), the
     // goods criteria test any one of its lines.
@@ -66,9 +66,9 @@ masterdata::ListQuery searchQuery(const DocumentSearch& search)
         for (int i = 0; i < CriterionCount; ++i) {
             const SearchCriterion& c = kCriteria[i];
             if (!c.onLines && !search.criteria->texts[size_t(i)].isEmpty())
-                q.addCondition(c.column() + QStringLiteral(" = ?"), { search.criteria->texts[size_t(i)] });
+                q.addCondition(c.column() + QStringLiteral(" = ?"), {search.criteria->texts[size_t(i)]});
         }
-        q.addCondition(QStringLiteral("日期 BETWEEN ? AND ?"), { search.criteria->from, search.criteria->to });
+        q.addCondition(QStringLiteral("日期 BETWEEN ? AND ?"), {search.criteria->from, search.criteria->to});
     }
 
     const documents::VisibleDocuments visible = documents::visibleDocuments(*search.kind);
@@ -82,7 +82,7 @@ std::vector<FoundDocument> findDocuments(const DocumentSearch& search)
     std::vector<FoundDocument> found;
     Query q = searchQuery(search).run();
     while (q.next())
-        found.push_back({ q.text(0), q.date(1), q.text(2), q.text(3), q.text(4), q.text(5) });
+        found.push_back({q.text(0), q.date(1), q.text(2), q.text(3), q.text(4), q.text(5)});
     return found;
 }
 
