@@ -8,6 +8,7 @@
 #include "masterdata/ui/picklists/PickListWindows.h"
 #include "reports/ui/ReportWindows.h"
 #include "stock/ui/StockWindows.h"
+#include "stock/ui/StockQueryWindows.h"
 
 namespace vrmx::app {
 
@@ -19,6 +20,7 @@ void registerMainProgramWindows(ui::WindowRegistry& registry)
     masterdata::ui::registerPickLists(registry);
     stock::ui::registerWindows(registry);
     reports::ui::registerWindows(registry);
+    stock::ui::registerQueryWindows(registry);
 }
 
 void registerMaintenanceWindows(ui::WindowRegistry& registry)
