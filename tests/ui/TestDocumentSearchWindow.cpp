@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(listed(w), QStringList{Receipt});
     }
 
+    void aFailedSearchIsShown()
+    {
+        DocumentSearchWindow* w = open();
+        ui::MessageRecorder r;
+        Database::instance().setStatementHook([](const QString& sql) {
+            if (sql.contains(u"FROM 库存业务 WHERE"_s))
+                throw DbError(u"数据库已锁定"_s);
+        });
+        click(w, u"Command1"_s);
+        Database::instance().setStatementHook(nullptr);
+        QCOMPARE(r.texts(), QStringList{u"数据库已锁定"_s});
+        QCOMPARE(r.messages.first().title, u"错误提示"_s);
+        QCOMPARE(listed(w), QStringList());
+    }
+
     void returningListsEveryDocumentAgain()
     {
         DocumentSearchWindow* w = open();

@@ -7,6 +7,7 @@
 #include "core/report/ReportSource.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Modal.h"
+#include "core/ui/report/BusyWindow.h"
 #include "core/ui/report/ReportGridModel.h"
 #include "core/ui/report/ReportPreview.h"
 #include "stock/ui/StockListWindow.h"
@@ -239,6 +240,24 @@ private slots:
         for (int r = g.headerRowCount(); r < g.rowCount(); ++r)
             expected << g.rowTexts(r);
         QCOMPARE(test::workbookTexts(book), expected);
+    }
+
+    void failuresAreShown()
+    {
+        StockListWindow* w = open(u"menu分仓库存表"_s);
+        ui::MessageRecorder r;
+        Database::instance().setStatementHook([](const QString& sql) {
+            if (sql.contains(u"分仓期初查询"_s))
+                throw DbError(u"磁盘已满"_s);
+        });
+        choose(w->findChild<QComboBox*>(u"Cmb部门"_s), u"甲库"_s);
+        click(w, u"Command1"_s);
+        Database::instance().setStatementHook(nullptr);
+        QCOMPARE(r.texts(), (QStringList{u"磁盘已满"_s, u"磁盘已满"_s}));
+        QCOMPARE(r.messages.first().title, u"错误提示"_s);
+        QVERIFY(!BusyScope::window());
+        QCOMPARE(dataRows(w), QStringList());
+        QVERIFY(!report::DE1().isOpen(w->list().command()));
     }
 
     void theStockQueryFillsItsList_data()
