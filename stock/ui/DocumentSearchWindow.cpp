@@ -3,12 +3,12 @@
 #include "core/Clock.h"
 #include "core/report/ReportFormat.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportGridView.h"
 #include "documents/DocumentForms.h"
-#include "stock/ui/EnterMovesOn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,7 +105,7 @@ DocumentSearchWindow::DocumentSearchWindow(QWidget* parent)
         m_text[size_t(i)] = box;
     }
 
-    enterMovesOn(this,
+    vrmx::ui::enterMovesOn(
         {m_text[0], m_text[1], m_text[2], m_text[3], m_text[4], m_text[5], m_text[6], m_text[7], m_date[0], m_date[1]});
 
     QPushButton* find = button(this, "Command1", QStringLiteral("查找&S"), 3000, 1200);

@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Messages.h"
@@ -10,7 +11,6 @@
 #include "masterdata/ui/Fields.h"
 #include "stock/StockQuery.h"
 #include "stock/ui/DocumentSearchWindow.h"
-#include "stock/ui/EnterMovesOn.h"
 #include "stock/ui/StockListWindow.h"
 
 #include <QComboBox>
@@ -89,7 +89,7 @@ StockQueryDialog::StockQueryDialog(QWidget* parent)
     masterdata::ui::placeBox(m_warehouse, 1260, 285, 2640, 330);
     masterdata::ui::placeBox(m_code, 1260, 765, 2640, 330);
     masterdata::ui::placeBox(m_name, 1260, 1245, 2640, 330);
-    enterMovesOn(this, {m_warehouse, m_warehouse->lineEdit(), m_code, m_name});
+    vrmx::ui::enterMovesOn({m_warehouse, m_code, m_name});
 
     auto* run = new QPushButton(QStringLiteral("执行"), this);
     run->setObjectName(QStringLiteral("Command1"));
