@@ -28,7 +28,6 @@ public:
 
     // Empties the grid and fills it by the current search.
     void Fill表格();
-    const DocumentSearch& currentSearch() const { return m_search; }
     vrmx::ui::ReportGridModel* model() const { return m_model; }
 
 protected:

@@ -25,8 +25,6 @@ public:
     // Lists the stock as it stands now.
     void Fill表格();
     const StockList& list() const { return m_list; }
-    // What the grid, the print and the export show now.
-    masterdata::ListQuery currentQuery() const;
     vrmx::ui::ReportGridModel* model() const { return m_model; }
 
 protected:
@@ -34,6 +32,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the grid, the print and the export show now.
+    masterdata::ListQuery currentQuery() const;
     void Command1_Click();
     void Command2_Click();
 
