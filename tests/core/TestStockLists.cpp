@@ -7,6 +7,7 @@
 #include "stock/StockLists.h"
 #include "stock/StockQuery.h"
 #include "stock/report/StockListLayouts.h"
+#include "support/StockListFixture.h"
 #include "support/TestDb.h"
 
 #include <QTest>
@@ -40,24 +41,6 @@ QStringList rowsOf(const masterdata::ListQuery& q)
     return rows;
 }
 
-// Two warehouses in non-pinyin table order (乙 yǐ before 甲 jiǎ), goods in
-// two categories, stock rows zero, negative and positive.
-void fixture(test::TestDb& t)
-{
-    t.warehouse(u"乙库"_s);
-    t.warehouse(u"甲库"_s);
-    t.goods(u"B1"_s, u"扳手"_s, u"把"_s, 0, 0, u"五金"_s);
-    t.goods(u"A1"_s, u"螺丝 M3"_s, u"个"_s, 0, 0, u"五金"_s);
-    t.goods(u"C1"_s, u"纸箱"_s, u"只"_s, 0, 0, u"包装"_s);
-    t.stock(u"甲库"_s, u"A1"_s, 0, 0, 5);
-    t.stock(u"乙库"_s, u"A1"_s, 0, 0, 2.5);
-    t.stock(u"甲库"_s, u"B1"_s, 0, 0, 0);
-    t.stock(u"乙库"_s, u"B1"_s, 0, 0, -1);
-    t.stock(u"乙库"_s, u"C1"_s, 0, 0, 7);
-    db::exec(u"UPDATE 货品资料 SET 默认仓库 = '甲库' WHERE 货品编码 IN ('A1', 'B1')"_s);
-    db::exec(u"UPDATE 货品资料 SET 默认仓库 = '乙库' WHERE 货品编码 = 'C1'"_s);
-}
-
 } // namespace
 
 class TestStockLists : public QObject {
@@ -67,7 +50,7 @@ private slots:
     {
         Session::app().YHname = Session::adminName();
         m_db = std::make_unique<test::TestDb>();
-        fixture(*m_db);
+        test::stockListFixture(*m_db);
     }
     void cleanup()
     {

@@ -13,6 +13,7 @@
 #include "stock/ui/StockListWindow.h"
 #include "stock/ui/StockQueryWindows.h"
 #include "support/ExternalTools.h"
+#include "support/StockListFixture.h"
 #include "support/Workbook.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
@@ -39,24 +40,13 @@ namespace {
 
 const QStringList Rights{u"货品货位报表"_s, u"库存报警明细报表"_s, u"分仓库存表"_s};
 
-// Two warehouses in non-pinyin table order, goods with zero, negative and
-// positive stock; A1 and C1 at a stock limit.
+// The stock of the lists' tests; A1 and C1 at a stock limit, B1 with neither.
 void fixture(test::TestDb& t)
 {
-    t.warehouse(u"乙库"_s);
-    t.warehouse(u"甲库"_s);
-    t.goods(u"B1"_s, u"扳手"_s, u"把"_s, 0, 0, u"五金"_s);
-    t.goods(u"A1"_s, u"螺丝 M3"_s, u"个"_s, 0, 0, u"五金"_s);
-    t.goods(u"C1"_s, u"纸箱"_s, u"只"_s, 0, 0, u"包装"_s);
-    t.stock(u"甲库"_s, u"A1"_s, 0, 0, 5);
-    t.stock(u"乙库"_s, u"A1"_s, 0, 0, 2.5);
-    t.stock(u"甲库"_s, u"B1"_s, 0, 0, 0);
-    t.stock(u"乙库"_s, u"B1"_s, 0, 0, -1);
-    t.stock(u"乙库"_s, u"C1"_s, 0, 0, 7);
-    db::exec(
-        u"UPDATE 货品资料 SET 总库存量 = 7.5, 库存下限 = 2, 库存上限 = 7.5, 默认仓库 = '甲库' WHERE 货品编码 = 'A1'"_s);
-    db::exec(u"UPDATE 货品资料 SET 总库存量 = -1, 默认仓库 = '甲库' WHERE 货品编码 = 'B1'"_s);
-    db::exec(u"UPDATE 货品资料 SET 总库存量 = 7, 库存下限 = 7, 默认仓库 = '乙库' WHERE 货品编码 = 'C1'"_s);
+    test::stockListFixture(t);
+    db::exec(u"UPDATE 货品资料 SET 总库存量 = 7.5, 库存下限 = 2, 库存上限 = 7.5 WHERE 货品编码 = 'A1'"_s);
+    db::exec(u"UPDATE 货品资料 SET 总库存量 = -1 WHERE 货品编码 = 'B1'"_s);
+    db::exec(u"UPDATE 货品资料 SET 总库存量 = 7, 库存下限 = 7 WHERE 货品编码 = 'C1'"_s);
 }
 
 QStringList dataRows(StockListWindow* w)
