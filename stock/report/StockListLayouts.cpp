@@ -16,6 +16,12 @@ QString t(const char16_t* text)
     return QString::fromUtf16(text);
 }
 
+// The title across the report header, 405 twips high.
+void title(Layout& rp, int width, const QString& text)
+{
+    rp.section(SectionKind::ReportHeader).setHeight(405).label(0, 0, width, 405, text).points(kTitlePoints).bold();
+}
+
 } // namespace
 
 Layout RP货位表()
@@ -23,11 +29,7 @@ Layout RP货位表()
     constexpr int kWidth = 9071;
     Layout rp(t(u"RP货位表"), t(u"货品货位表"), report::Source::DE1, t(u"货位表_分组"), kWidth);
 
-    rp.section(SectionKind::ReportHeader)
-        .setHeight(405)
-        .label(0, 0, kWidth, 405, t(u"货品货位表"))
-        .points(kTitlePoints)
-        .bold();
+    title(rp, kWidth, t(u"货品货位表"));
     rp.section(SectionKind::PageHeader).setHeight(75).hline(0, 0, kWidth);
 
     Section& head = rp.section(SectionKind::GroupHeader).setHeight(250);
@@ -96,11 +98,7 @@ Layout RP分仓库存表()
     constexpr int kWidth = 9638;
     Layout rp(t(u"RP分仓库存表"), t(u"分仓库存表"), report::Source::DE1, t(u"分仓库存表_分组"), kWidth);
 
-    rp.section(SectionKind::ReportHeader)
-        .setHeight(405)
-        .label(0, 0, kWidth, 405, t(u"分仓库存表"))
-        .points(kTitlePoints)
-        .bold();
+    title(rp, kWidth, t(u"分仓库存表"));
 
     Section& head = rp.section(SectionKind::GroupHeader).setHeight(870);
     head.label(0, 150, 1134, 250, t(u"仓库名称：")).bold().setAlign(Align::Left);
