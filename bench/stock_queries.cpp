@@ -1,7 +1,8 @@
 // The document search and the stock alarm list on the generated year of the
 // stock benchmarks (2 warehouses, 2 000 goods, 100 000 document lines): 查找
 // over the whole year on the sales deliveries, from the click to the filled
-// grid, and the alarm list over the 2 000 goods, from its fill to its grid.
+// grid, and the alarm list over the 2 000 goods (limits on each, half of them
+// at a limit), from its fill to its grid.
 // Runs under Qt's offscreen platform; prints the medians of five runs after
 // a warm-up and, on its last line,
 //   search_ms=A alarm_ms=B
@@ -51,7 +52,12 @@ int main(int argc, char* argv[])
 
     const YearSpec spec;
     GeneratedYear year;
-    const GoodsDatabase database(spec.goods, [&] { year = generateYear(spec); });
+    const GoodsDatabase database(spec.goods, [&] {
+        year = generateYear(spec);
+        // Limits on every goods item, every other one at its upper limit:
+        // the alarm list holds half the goods.
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 库存下限 = 100, 库存上限 = 总库存量 + rowid % 2 * 1000"));
+    });
     const qint64 sales = db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务 WHERE 业务类型 = '销售出货'")).toLongLong();
     out << "year: " << year.documents << " documents, " << year.lines << " lines; " << sales
         << " sales deliveries\n";
