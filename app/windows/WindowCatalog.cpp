@@ -7,8 +7,8 @@
 #include "masterdata/ui/MasterDataWindows.h"
 #include "masterdata/ui/picklists/PickListWindows.h"
 #include "reports/ui/ReportWindows.h"
-#include "stock/ui/StockWindows.h"
 #include "stock/ui/StockQueryWindows.h"
+#include "stock/ui/StockWindows.h"
 
 namespace vrmx::app {
 
