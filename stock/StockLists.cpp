@@ -55,7 +55,7 @@ ListQuery perWarehouse(const QString& warehouse)
         = over(QStringLiteral("分仓期初查询"), QStringLiteral("仓库名称, 货品编码, 品名规格, 计量单位, 当前库存量"),
             QStringLiteral("仓库名称 COLLATE vrmx_pinyin, 货品编码"));
     q.addCondition(QStringLiteral("当前库存量 > 0"));
-    if (warehouse != allWarehouses() || !Session::app().isAdmin())
+    if (warehouse != allStockEntry() || !Session::app().isAdmin())
         q.addCondition(QStringLiteral("仓库名称 = ?"), {warehouse});
     addUserWarehouses(q, QStringLiteral("仓库名称"));
     return q;
@@ -86,10 +86,12 @@ constexpr StockListColumn kPerWarehouse[] = {
 };
 
 const StockList kLists[] = {
-    {u"frm商品货位表", u"库存货品货位表", kLocations, true, false, u"货位表_分组", RP货位表, true, u"货品货位表", locations},
-    {u"frm库存报警表", u"库存报警明细表", kAlarms, false, false, u"报警表", RP报警表, false, u"库存报警明细表", alarms},
-    {u"frm分仓库存表", u"分仓库存状况表", kPerWarehouse, false, true, u"分仓库存表_分组", RP分仓库存表, false, u"分仓库存表",
-     perWarehouse},
+    {u"frm商品货位表", u"库存货品货位表", kLocations, true, WarehouseList::None,
+     u"货位表_分组", RP货位表, true, u"货品货位表", locations},
+    {u"frm库存报警表", u"库存报警明细表", kAlarms, false, WarehouseList::None,
+     u"报警表", RP报警表, false, u"库存报警明细表", alarms},
+    {u"frm分仓库存表", u"分仓库存状况表", kPerWarehouse, false, WarehouseList::StockFirstAdmin,
+     u"分仓库存表_分组", RP分仓库存表, false, u"分仓库存表", perWarehouse},
 };
 // clang-format on
 
@@ -140,21 +142,6 @@ const StockList& stockList(const QString& form)
         if (l.form() == form)
             return l;
     throw std::invalid_argument("no such stock list");
-}
-
-const QString& allWarehouses()
-{
-    static const QString text = QStringLiteral("所有仓库");
-    return text;
-}
-
-QStringList warehouseChoices()
-{
-    const Session& s = Session::app();
-    QStringList choices = s.warehouses();
-    if (s.isAdmin())
-        choices.prepend(allWarehouses());
-    return choices;
 }
 
 } // namespace vrmx::stock

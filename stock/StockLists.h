@@ -3,6 +3,7 @@
 #include "core/report/Layout.h"
 #include "core/report/ReportGrid.h"
 #include "masterdata/KeyedListModel.h"
+#include "stock/StockReports.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct StockList {
     const char16_t* captionText; // caption and title, "库存货品货位表"
     std::span<const StockListColumn> columns;
     bool waitCursor; // the hourglass while it fills
-    bool choosesWarehouse; // Label1 "查询仓库：" and Cmb部门
+    WarehouseList warehouses; // Label1 "查询仓库：" and Cmb部门, or none
     const char16_t* commandText; // the print's command of DE1
     report::Layout (*layout)();
     bool printsUser; // the user after "制表" (section 7, control 1)
@@ -52,12 +53,6 @@ struct StockList {
 // The three lists: goods locations, stock alarms, stock per warehouse.
 std::span<const StockList> stockLists();
 const StockList& stockList(const QString& form); // throws std::invalid_argument
-
-// The entry of Cmb部门 that stands for every warehouse.
-const QString& allWarehouses(); // "所有仓库"
-// The entries of Cmb部门: "所有仓库" and every warehouse for the
-// administrator, the user's own warehouses for anybody else.
-QStringList warehouseChoices();
 
 // Appends the rows of a query to a grid, a text per column from the first:
 // numbers in their plain form ("7.5"), Null as empty.

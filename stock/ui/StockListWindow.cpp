@@ -40,7 +40,7 @@ StockListWindow::StockListWindow(const StockList& list, QWidget* parent)
     title->setFont(vrmx::ui::kaiFont(18, true));
     place(title, 120, 60, 3600, 480);
 
-    if (list.choosesWarehouse) {
+    if (list.warehouses != WarehouseList::None) {
         auto* label = new QLabel(QStringLiteral("查询仓库："), this);
         label->setObjectName(QStringLiteral("Label1"));
         place(label, 3960, 240, 1000, 300);
@@ -74,7 +74,7 @@ StockListWindow::StockListWindow(const StockList& list, QWidget* parent)
 
     if (m_warehouse) {
         // Loading: the choices, the first chosen, which lists its stock.
-        vrmx::ui::guarded(this, [this] { m_warehouse->addItems(warehouseChoices()); });
+        vrmx::ui::guarded(this, [this] { m_warehouse->addItems(warehouseEntries(m_list.warehouses)); });
         connect(m_warehouse, &QComboBox::activated, this, [this] { vrmx::ui::guarded(this, [this] { Fill表格(); }); });
     }
 }

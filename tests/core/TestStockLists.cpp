@@ -122,7 +122,7 @@ private slots:
 
     void perWarehouseHoldsPositiveStock()
     {
-        QCOMPARE(warehouseChoices(), (QStringList{u"所有仓库"_s, u"乙库"_s, u"甲库"_s}));
+        QCOMPARE(warehouseEntries(perWarehouse().warehouses), (QStringList{u"所有仓库"_s, u"乙库"_s, u"甲库"_s}));
         // Every warehouse: by warehouse in pinyin order, then goods code.
         QCOMPARE(rowsOf(perWarehouse().query(u"所有仓库"_s)),
             (QStringList{u"甲库|A1|螺丝 M3|个|5"_s, u"乙库|A1|螺丝 M3|个|2.5"_s, u"乙库|C1|纸箱|只|7"_s}));
@@ -132,13 +132,13 @@ private slots:
 
         m_db->user(u"张三"_s, {}, {u"甲库"_s});
         Session::app().YHname = u"张三"_s;
-        QCOMPARE(warehouseChoices(), QStringList{u"甲库"_s});
+        QCOMPARE(warehouseEntries(perWarehouse().warehouses), QStringList{u"甲库"_s});
         QCOMPARE(rowsOf(perWarehouse().query(u"甲库"_s)), QStringList{u"甲库|A1|螺丝 M3|个|5"_s});
         // Another's warehouse, or "所有仓库" typed by hand, lists nothing.
         QCOMPARE(rowsOf(perWarehouse().query(u"乙库"_s)), QStringList());
         QCOMPARE(rowsOf(perWarehouse().query(u"所有仓库"_s)), QStringList());
         Session::app().YHname = u"李四"_s;
-        QCOMPARE(warehouseChoices(), QStringList());
+        QCOMPARE(warehouseEntries(perWarehouse().warehouses), QStringList());
     }
 
     void stockQuery_data()
