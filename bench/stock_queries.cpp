@@ -17,32 +17,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextStream>
 
 using namespace vrmx;
 using namespace vrmx::bench;
 
-namespace {
-
 constexpr int Runs = 5;
-
-double medianMs(const std::function<void()>& run)
-{
-    run(); // warm-up: the pages in the cache, the statements prepared
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        QCoreApplication::processEvents();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -59,8 +40,7 @@ int main(int argc, char* argv[])
         db::exec(QStringLiteral("UPDATE 货品资料 SET 库存下限 = 100, 库存上限 = 总库存量 + rowid % 2 * 1000"));
     });
     const qint64 sales = db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务 WHERE 业务类型 = '销售出货'")).toLongLong();
-    out << "year: " << year.documents << " documents, " << year.lines << " lines; " << sales
-        << " sales deliveries\n";
+    out << describeYear(year) << "; " << sales << " sales deliveries\n";
 
     stock::ui::DocumentSearchWindow search;
     search.resize(1200, 800);
@@ -70,8 +50,9 @@ int main(int argc, char* argv[])
     search.findChild<QDateEdit*>(QStringLiteral("DT(0)"))->setDate(QDate(spec.year, 1, 1));
     search.findChild<QDateEdit*>(QStringLiteral("DT(1)"))->setDate(QDate(spec.year, 12, 31));
     auto* find = search.findChild<QPushButton*>(QStringLiteral("Command1"));
-    const double searchMs = medianMs([&] {
+    const double searchMs = medianMs(Runs, [&] {
         find->click();
+        QCoreApplication::processEvents();
         if (search.model()->grid().dataRowCount() != sales)
             qFatal("the search lists %d documents", search.model()->grid().dataRowCount());
     });
@@ -80,7 +61,10 @@ int main(int argc, char* argv[])
     stock::ui::StockListWindow list(alarms);
     list.resize(1200, 800);
     list.show();
-    const double alarmMs = medianMs([&] { list.Fill表格(); });
+    const double alarmMs = medianMs(Runs, [&] {
+        list.Fill表格();
+        QCoreApplication::processEvents();
+    });
     out << "alarm list: " << list.model()->grid().dataRowCount() << " goods of " << spec.goods << "\n";
 
     out << "search, every sales delivery of the year: " << searchMs << " ms\n"
