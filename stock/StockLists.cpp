@@ -1,5 +1,6 @@
 #include "stock/StockLists.h"
 
+#include "core/Database.h"
 #include "core/Session.h"
 #include "core/report/ReportFormat.h"
 #include "stock/StockQuery.h"
@@ -29,8 +30,8 @@ const QString StockColumns = QStringLiteral("货品编码, 品名规格, 计量�
 // stock included.
 ListQuery locations(const QString&)
 {
-    ListQuery q
-        = over(QStringLiteral("分仓期初查询"), StockColumns, QStringLiteral("货品编码, 仓库名称 COLLATE vrmx_pinyin"));
+    ListQuery q = over(QStringLiteral("分仓期初查询"), StockColumns,
+        db::pinyinOrder({QStringLiteral("货品编码"), QStringLiteral("仓库名称")}));
     addUserWarehouses(q, QStringLiteral("仓库名称"));
     return q;
 }
@@ -41,7 +42,7 @@ ListQuery alarms(const QString&)
 {
     ListQuery q
         = over(QStringLiteral("货品资料"), QStringLiteral("货品编码, 品名规格, 计量单位, 库存下限, 总库存量, 库存上限"),
-            QStringLiteral("货品类别 COLLATE vrmx_pinyin, 货品编码"));
+            db::pinyinOrder({QStringLiteral("货品类别"), QStringLiteral("货品编码")}));
     addUserWarehouses(q, QStringLiteral("默认仓库"));
     q.addCondition(QStringLiteral("(库存下限 IS NOT NULL OR 库存上限 IS NOT NULL) "
                                   "AND (总库存量 >= 库存上限 OR 总库存量 <= 库存下限)"));
@@ -53,7 +54,7 @@ ListQuery perWarehouse(const QString& warehouse)
 {
     ListQuery q
         = over(QStringLiteral("分仓期初查询"), QStringLiteral("仓库名称, 货品编码, 品名规格, 计量单位, 当前库存量"),
-            QStringLiteral("仓库名称 COLLATE vrmx_pinyin, 货品编码"));
+            db::pinyinOrder({QStringLiteral("仓库名称"), QStringLiteral("货品编码")}));
     q.addCondition(QStringLiteral("当前库存量 > 0"));
     if (warehouse != allStockEntry() || !Session::app().isAdmin())
         q.addCondition(QStringLiteral("仓库名称 = ?"), {warehouse});

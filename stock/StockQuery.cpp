@@ -1,5 +1,6 @@
 #include "stock/StockQuery.h"
 
+#include "core/Database.h"
 #include "core/Session.h"
 #include "stock/StockLists.h"
 
@@ -20,7 +21,7 @@ masterdata::ListQuery stockQuery(const StockQueryCriteria& criteria)
     q.columns = QStringLiteral("*");
     q.table = QStringLiteral("分仓期初查询");
     q.key = QStringLiteral("货品编码");
-    q.orderBy = QStringLiteral("仓库名称 COLLATE vrmx_pinyin, 货品编码");
+    q.orderBy = db::pinyinOrder({QStringLiteral("仓库名称"), QStringLiteral("货品编码")});
     if (!criteria.warehouse.isEmpty())
         q.addCondition(QStringLiteral("仓库名称 = ?"), {criteria.warehouse});
     if (!criteria.code.isEmpty())
