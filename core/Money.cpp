@@ -1,6 +1,9 @@
 #include "core/Money.h"
 
+#include "core/Format.h"
+
 #include <cmath>
+#include <limits>
 #include <QRegularExpression>
 
 namespace vrmx {
@@ -33,10 +36,19 @@ std::int64_t divRoundHalfAway(std::int64_t units, std::int64_t divisor)
 
 } // namespace
 
+Money::RangeError::RangeError() : std::range_error(beyondMaxText(QStringLiteral("金额")).toStdString()) {}
+
+QString Money::beyondMaxText(const QString& subject)
+{
+    return subject + QStringLiteral("超出允许的范围（最大为%1）！").arg(max().toString2());
+}
+
 Money Money::fromDouble(double value)
 {
-    if (!std::isfinite(value))
-        return Money();
+    // Beyond ±(2^63 − 1) ten-thousandths the type cannot count.
+    constexpr long double Limit = static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+    if (!std::isfinite(value) || !(std::fabs(static_cast<long double>(value) * Scale) < Limit))
+        throw RangeError();
     // Round the 15-significant-digit decimal form, so that a double such as
     // 0.1 + 0.2 counts as the 0.3 it stands for and no binary residue decides
     // a tie.
@@ -47,20 +59,36 @@ Money Money::fromDouble(double value)
     return fromUnits(roundHalfEven(static_cast<long double>(value) * Scale));
 }
 
+std::optional<Money> Money::amount(double value)
+{
+    Money m;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15 || !parse(fmt::f2(value), &m) || !m.withinMax())
+        return std::nullopt;
+    return m;
+}
+
 bool Money::parse(const QString& input, Money* out)
 {
     static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QString text = input.trimmed();
     const auto match = plain.match(text);
     if (match.hasMatch()) {
-        const QString intPart = match.captured(2);
+        QString intPart = match.captured(2);
+        while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+            intPart.remove(0, 1);
         const QString fracPart = match.captured(3);
         if (intPart.isEmpty() && fracPart.isEmpty())
             return false;
-        if (intPart.size() > 14)
+        // More than fits into 2^63 − 1 ten-thousandths is no value of the type.
+        if (intPart.size() > 15)
             return false;
         const QString frac = fracPart.leftJustified(4, QLatin1Char('0'));
-        std::int64_t units = intPart.toLongLong() * Scale + frac.left(4).toLongLong();
+        const std::int64_t whole = intPart.toLongLong();
+        const std::int64_t fraction = frac.left(4).toLongLong();
+        constexpr std::int64_t Largest = std::numeric_limits<std::int64_t>::max();
+        if (whole > (Largest - fraction) / Scale)
+            return false;
+        std::int64_t units = whole * Scale + fraction;
         // Half to even on the digits beyond the fourth decimal.
         const QString rest = frac.mid(4);
         if (!rest.isEmpty()) {
@@ -68,17 +96,24 @@ bool Money::parse(const QString& input, Money* out)
             bool tail = false;
             for (int i = 1; i < rest.size(); ++i)
                 tail |= rest.at(i) != QLatin1Char('0');
-            if (first > 5 || (first == 5 && (tail || units % 2 != 0)))
+            if (first > 5 || (first == 5 && (tail || units % 2 != 0))) {
+                if (units == Largest)
+                    return false;
                 ++units;
+            }
         }
         *out = fromUnits(match.captured(1) == QLatin1String("-") ? -units : units);
         return true;
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) >= 1e14)
+    if (!ok)
         return false;
-    *out = fromDouble(value);
+    try {
+        *out = fromDouble(value);
+    } catch (const RangeError&) {
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 
 namespace vrmx {
 
@@ -17,10 +19,37 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(std::int64_t units) { Money m; m.m_units = units; return m; }
+
+    // The largest price, amount or cost the program takes: 13 integer digits
+    // and two decimals, 9 999 999 999 999.99. The file keeps money as doubles
+    // that the program writes, reads and shows with 15 significant digits, so
+    // up to here every figure comes back to the cent; beyond it the cents
+    // would be lost without a word. Entries and saves refuse larger values.
+    static constexpr Money max() { return fromUnits(99'999'999'999'999'900); }
+    // |value| ≤ max().
+    constexpr bool withinMax() const { return m_units >= -max().m_units && m_units <= max().m_units; }
+    // The message for a value beyond max(): `subject` + "超出允许的范围（最大为9999999999999.99）！"
+    // ("第3行的金额超出允许的范围……").
+    static QString beyondMaxText(const QString& subject);
+
     // Half to even at four decimals (the rounding of a currency value).
+    // Throws RangeError for a value that is not finite or too large for the
+    // type (beyond ±922 337 203 685 477.5807): no value ever becomes 0 silently.
     static Money fromDouble(double value);
-    // Parses a decimal text such as "12.5", "-3", " 7.125 "; false when it is no number.
+    // A number as the two-decimal amount that is stored and shown: its
+    // 15-significant-digit decimal form rounded half away from zero (as
+    // fmt::f2 shows it). nullopt when the number is not finite or the amount
+    // is beyond max().
+    static std::optional<Money> amount(double value);
+    // Parses a decimal text such as "12.5", "-3", " 7.125 ", "1e3"; false when
+    // it is no number or too large for the type.
     static bool parse(const QString& text, Money* out);
+
+    // A value the type cannot hold, with a Chinese description.
+    class RangeError : public std::range_error {
+    public:
+        RangeError();
+    };
 
     constexpr std::int64_t units() const { return m_units; }
     double toDouble() const { return double(m_units) / double(Scale); }

@@ -1,7 +1,6 @@
 #include "core/engine/StockFigures.h"
 
 #include "core/Database.h"
-#include "core/Format.h"
 
 namespace vrmx::engine {
 
@@ -140,9 +139,10 @@ QString sameKey(const QString& text)
 
 Money money2(double value)
 {
-    Money m;
-    Money::parse(fmt::f2(value), &m);
-    return m;
+    const std::optional<Money> m = Money::amount(value);
+    if (!m)
+        throw Money::RangeError();
+    return *m;
 }
 
 } // namespace vrmx::engine

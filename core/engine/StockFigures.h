@@ -46,7 +46,8 @@ QString goodsFiguresSql(int warehouses);
 // same (their key columns compare without regard to the case of A–Z).
 QString sameKey(const QString& text);
 
-// A currency amount rounded as the "0.00" of stored amounts.
+// A currency amount rounded as the "0.00" of stored amounts (Money::amount);
+// Money::RangeError for a value that is not finite or beyond Money::max().
 Money money2(double value);
 
 } // namespace vrmx::engine

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace vrmx;
 
 class TestMoney : public QObject {
@@ -80,6 +83,87 @@ private slots:
         QCOMPARE(Money::fromDouble(6.375).roundedTo2().toPlainString(), QStringLiteral("6.38"));
         QCOMPARE(Money::fromDouble(-6.375).roundedTo2().toPlainString(), QStringLiteral("-6.38"));
         QCOMPARE(Money::fromDouble(7.5).toPlainString(), QStringLiteral("7.5"));
+    }
+
+    // What the type counts: up to 922 337 203 685 477.5807 either way, never
+    // a value past it and never 0 in place of one.
+    void capacity_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("fifteen digits") << "100000000000000" << true << qint64(1'000'000'000'000'000'000);
+        QTest::newRow("the type's largest") << "922337203685477.5807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("the type's smallest") << "-922337203685477.5807" << true << -std::numeric_limits<qint64>::max();
+        QTest::newRow("one unit past") << "922337203685477.5808" << false << qint64(0);
+        QTest::newRow("rounding past") << "922337203685477.58075" << false << qint64(0);
+        QTest::newRow("sixteen digits") << "1000000000000000" << false << qint64(0);
+        QTest::newRow("leading zeros") << "0000000000000000012.5" << true << qint64(125000);
+        QTest::newRow("exponent within") << "1e14" << true << qint64(1'000'000'000'000'000'000);
+        QTest::newRow("exponent past") << "1e15" << false << qint64(0);
+        QTest::newRow("exponent far past") << "1e300" << false << qint64(0);
+        QTest::newRow("infinity") << "inf" << false << qint64(0);
+    }
+    void capacity()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, parsed);
+        QFETCH(qint64, units);
+        Money m = Money::fromUnits(-1);
+        QCOMPARE(Money::parse(text, &m), parsed);
+        QCOMPARE(m.units(), parsed ? units : qint64(-1));  // a refusal leaves the value alone
+    }
+
+    void valuesPastTheTypeAreErrors_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("NaN") << std::nan("");
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("1e15") << 1e15;
+        QTest::newRow("-1e300") << -1e300;
+    }
+    void valuesPastTheTypeAreErrors()
+    {
+        QFETCH(double, value);
+        QVERIFY_THROWS_EXCEPTION(Money::RangeError, Money::fromDouble(value));
+        QVERIFY(!Money::amount(value));
+        try {
+            Money::fromDouble(value);
+        } catch (const Money::RangeError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("金额超出允许的范围（最大为9999999999999.99）！"));
+        }
+    }
+
+    // The amounts the program takes: two decimals up to 9 999 999 999 999.99,
+    // which come back from a double to the cent.
+    void amounts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("amount");  // empty: refused
+        QTest::newRow("largest") << 9999999999999.99 << "9999999999999.99";
+        QTest::newRow("largest negative") << -9999999999999.99 << "-9999999999999.99";
+        QTest::newRow("rounds up to the limit") << 9999999999999.989 << "9999999999999.99";
+        QTest::newRow("rounds past the limit") << 9999999999999.996 << "";
+        QTest::newRow("ten trillion") << 1e13 << "";
+        QTest::newRow("the lost purchase line") << 8e12 * 12.5 << "";
+        QTest::newRow("tie away from zero") << 2.675 << "2.68";
+        QTest::newRow("zero") << 0.0 << "0.00";
+    }
+    void amounts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, amount);
+        const std::optional<Money> m = Money::amount(value);
+        QCOMPARE(m ? m->toString2() : QString(), amount);
+        if (m) {
+            QVERIFY(m->withinMax());
+            QCOMPARE(Money::fromDouble(m->toDouble()), *m);  // stored as a double and read back
+        }
+        QVERIFY(Money::max().withinMax());
+        QVERIFY(!(Money::max() + Money::fromUnits(100)).withinMax());
+        QCOMPARE(Money::beyondMaxText(QStringLiteral("第2行的金额")),
+                 QStringLiteral("第2行的金额超出允许的范围（最大为9999999999999.99）！"));
     }
 
     void plainNumbers_data()
