@@ -1,11 +1,13 @@
 #include "core/Database.h"
 
+#include "core/Constraints.h"
 #include "core/Format.h"
 #include "core/Schema.h"
 #include "core/SqlExtensions.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -15,54 +17,54 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
 namespace vrmx {
 
 namespace {
 
-// A Chinese description for the failures users meet, with the engine's own
-// text kept beside it for whoever has to find the cause.
+// A Chinese description for the failures users meet. A constraint failure or
+// a busy file is told in Chinese alone; what no check can foresee (a damaged
+// file, a full disk) keeps the engine's own text beside it for whoever has to
+// find the cause.
 QString describe(int code, const QString& engineText)
 {
+    if ((code & 0xff) == SQLITE_CONSTRAINT)
+        return constraints::describe(code, engineText);
     QString what;
-    switch (code) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        what = QStringLiteral("数据重复，已有相同的记录");
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Database::instance().busyText();
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        what = QStringLiteral("不是有效的数据库文件或文件已损坏");
         break;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-        what = QStringLiteral("该记录与其它记录相关联，不能进行此操作");
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("无法打开数据库文件");
         break;
-    case SQLITE_CONSTRAINT_CHECK:
-    case SQLITE_CONSTRAINT_NOTNULL:
-    case SQLITE_CONSTRAINT_DATATYPE:
-        what = QStringLiteral("数据不符合要求");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        what = QStringLiteral("数据库文件是只读的");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("磁盘已满");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("读写数据库文件时出错");
+        break;
+    case SQLITE_ERROR:
+        // A table or column the file lacks: an incomplete or damaged database.
+        if (engineText.startsWith(QLatin1String("no such table: ")))
+            what = QStringLiteral("数据库文件中缺少表“%1”").arg(engineText.mid(15));
+        else if (engineText.startsWith(QLatin1String("no such column: ")))
+            what = QStringLiteral("数据库文件中缺少字段“%1”").arg(engineText.mid(16));
         break;
     default:
-        switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            what = QStringLiteral("数据库正被其他程序使用，请稍后再试");
-            break;
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            what = QStringLiteral("不是有效的数据库文件或文件已损坏");
-            break;
-        case SQLITE_CANTOPEN:
-            what = QStringLiteral("无法打开数据库文件");
-            break;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-            what = QStringLiteral("数据库文件是只读的");
-            break;
-        case SQLITE_FULL:
-            what = QStringLiteral("磁盘已满");
-            break;
-        case SQLITE_IOERR:
-            what = QStringLiteral("读写数据库文件时出错");
-            break;
-        default:
-            break;
-        }
+        break;
     }
     if (what.isEmpty())
         return engineText;
@@ -88,6 +90,11 @@ DbError::DbError(const QString& message, int code)
 bool DbError::isConstraint() const
 {
     return (m_code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+bool DbError::isDuplicate() const
+{
+    return m_code == SQLITE_CONSTRAINT_UNIQUE || m_code == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
 bool DbError::isBusy() const
@@ -214,6 +221,7 @@ bool Query::next()
     if (m_db->m_hook && sqlite3_stmt_busy(m_stmt) == 0)
         m_db->m_hook(m_sql);
     const int rc = sqlite3_step(m_stmt);
+    m_db->endBusyWait();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -329,13 +337,21 @@ Money Query::money(int column) const
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_NULL:
         return Money();
-    case SQLITE_INTEGER:
-        return Money::fromUnits(sqlite3_column_int64(m_stmt, column) * Money::Scale);
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(m_stmt, column);
+        if (v > std::numeric_limits<qint64>::max() / Money::Scale || v < -std::numeric_limits<qint64>::max() / Money::Scale)
+            throw Money::RangeError();
+        return Money::fromUnits(v * Money::Scale);
+    }
     case SQLITE_TEXT: {
+        // A text that is no amount is an error, never 0; an empty one is none.
+        const QString t = text(column);
         Money m;
-        if (Money::parse(text(column), &m))
-            return m;
-        return Money();
+        if (t.trimmed().isEmpty())
+            return Money();
+        if (!Money::parse(t, &m))
+            throw DbError(QStringLiteral("“%1”不是正确的金额").arg(t));
+        return m;
     }
     default:
         return Money::fromDouble(sqlite3_column_double(m_stmt, column));
@@ -437,6 +453,8 @@ void Database::openConnection(const QString& path, bool createNew)
 
 void Database::configure()
 {
+    // Another program writing is waited for, from the first statement on.
+    sqlite3_busy_handler(m_handle, &Database::waitWhileBusy, this);
     // A file that is not a database fails here, before anything else uses it.
     execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     execScript(QStringLiteral(
@@ -445,7 +463,6 @@ void Database::configure()
         // write-ahead side file may hold committed data.
         "PRAGMA journal_mode=DELETE;"
         "PRAGMA synchronous=FULL;"
-        "PRAGMA busy_timeout=5000;"
         // A save recomputes its goods' figures from their whole history: keep
         // the indexes it reads in memory (64 MiB, against SQLite's 2 MiB).
         "PRAGMA cache_size=-65536;"));
@@ -470,6 +487,44 @@ void Database::close()
     }
 }
 
+QString Database::busyText() const
+{
+    const int seconds = std::max(1, (m_busyWaitMs + 500) / 1000);
+    return QStringLiteral("其他程序正在写入数据库，已等候%1秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！")
+        .arg(seconds);
+}
+
+int Database::waitWhileBusy(void* self, int count)
+{
+    auto* d = static_cast<Database*>(self);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (count == 0) {
+        d->m_busySince = now;
+        if (!d->m_waiting) {
+            d->m_waiting = true;
+            if (d->m_busyHook)
+                d->m_busyHook(true);
+        }
+    }
+    if (now - d->m_busySince >= d->m_busyWaitMs)
+        return 0;
+    // Short, uneven naps: several programs waiting for one file each get
+    // their turn in the moments between the others' saves.
+    std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 8000)));
+    return 1;
+}
+
+void Database::endBusyWait()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    if (m_busyHook)
+        m_busyHook(false);
+}
+
 bool Database::inTransaction() const
 {
     return m_handle && sqlite3_get_autocommit(m_handle) == 0;
@@ -486,6 +541,7 @@ void Database::execScript(const QString& sql)
         throw DbError(QStringLiteral("数据库没有打开"));
     char* err = nullptr;
     const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    endBusyWait();
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
@@ -515,6 +571,7 @@ sqlite3_stmt* Database::acquire(const QString& sql)
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(m_handle, utf8.constData(), int(utf8.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    endBusyWait();
     if (rc != SQLITE_OK)
         fail(rc, sql);
     if (!stmt)

@@ -30,7 +30,8 @@ public:
     // The SQLite result code (extended), 0 when the error did not come from SQLite.
     int code() const { return m_code; }
     bool isConstraint() const;  // unique, foreign key, check, not null
-    bool isBusy() const;        // another program holds the file
+    bool isDuplicate() const;   // a unique key (or primary key) already taken
+    bool isBusy() const;        // another program held the file past the busy wait
 private:
     QString m_message;
     int m_code;
@@ -95,7 +96,9 @@ public:
     double real(int column) const;          // Null → 0
     qint64 integer(int column) const;       // Null → 0
     bool boolean(int column) const;         // Null → false
-    Money money(int column) const;          // half to even at four decimals; Null → 0
+    // Half to even at four decimals; Null or an empty text → 0. A text that is
+    // no amount is a DbError, a number too large for Money a Money::RangeError.
+    Money money(int column) const;
     QDate date(int column) const;           // invalid when Null or not a date
     QByteArray blob(int column) const;
 
@@ -154,6 +157,18 @@ public:
     using StatementHook = std::function<void(const QString& sql)>;
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
 
+    // While another program writes, a statement that needs the file waits
+    // for it (30 seconds unless set otherwise) before it fails with
+    // busyText(). The hook hears when a wait begins (true) and ends (false):
+    // the windows show the wait cursor meanwhile.
+    static constexpr int DefaultBusyWaitMs = 30000;
+    void setBusyWait(int milliseconds) { m_busyWaitMs = milliseconds; }
+    int busyWait() const { return m_busyWaitMs; }
+    using BusyWaitHook = std::function<void(bool waiting)>;
+    void setBusyWaitHook(BusyWaitHook hook) { m_busyHook = std::move(hook); }
+    // "其他程序正在写入数据库……": what a statement that waited in vain says.
+    QString busyText() const;
+
     // Raises the engine's last error for this connection as a DbError.
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;
 
@@ -166,11 +181,18 @@ private:
     sqlite3_stmt* acquire(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
     void finalizeCache();
+    static int waitWhileBusy(void* self, int count);
+    // Tells the hook that a wait is over, after the call that waited returns.
+    void endBusyWait();
 
     sqlite3* m_handle = nullptr;
     QString m_path;
     QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
     StatementHook m_hook;
+    int m_busyWaitMs = DefaultBusyWaitMs;
+    BusyWaitHook m_busyHook;
+    qint64 m_busySince = 0;  // steady clock, milliseconds
+    bool m_waiting = false;
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolled back by the destructor unless committed.

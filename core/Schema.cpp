@@ -417,6 +417,35 @@ QStringList workTableNames()
     return namesIn(kWorkTables, QStringLiteral("CREATE %1 TABLE"));
 }
 
+int textSize(const QString& table, const QString& column)
+{
+    static const QHash<QString, int> sizes = [] {
+        QHash<QString, int> h;
+        static const QRegularExpression tableDefinition(QStringLiteral(R"(CREATE TABLE (\S+) \((.*?)\n\) STRICT;)"),
+                                                        QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression lengthCheck(QString::fromUtf16(uR"re(length\((?:"([^"]+)"|([^)\s]+))\) <= (\d+)\))re"));
+        for (auto t = tableDefinition.globalMatch(tablesSql()); t.hasNext();) {
+            const auto table = t.next();
+            for (auto c = lengthCheck.globalMatch(table.captured(2)); c.hasNext();) {
+                const auto check = c.next();
+                const QString name = check.captured(1).isEmpty() ? check.captured(2) : check.captured(1);
+                h.insert((table.captured(1) + QLatin1Char('.') + name).toCaseFolded(), check.captured(3).toInt());
+            }
+        }
+        return h;
+    }();
+    return sizes.value((table + QLatin1Char('.') + column).toCaseFolded(), 0);
+}
+
+bool holdsDataModel()
+{
+    for (const QString& table : tableNames())
+        if (db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                       {table}))
+            return true;
+    return false;
+}
+
 int userVersion()
 {
     return int(db::scalar(QStringLiteral("PRAGMA user_version")).toLongLong());

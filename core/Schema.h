@@ -45,6 +45,15 @@ const Object* object(const QString& name);
 // its table defines it (for ALTER TABLE … ADD COLUMN); empty for any other.
 QString addedColumn(const QString& table, const QString& column);
 
+// The most characters a text column of the data model takes, as its CHECK
+// (length(column) <= n) says; 0 for a column without a limit or unknown.
+// Names compare without regard to letter case, as the database's do.
+int textSize(const QString& table, const QString& column);
+
+// True when the open file holds at least one table of the data model: an
+// empty file or another program's database holds none.
+bool holdsDataModel();
+
 } // namespace vrmx::schema
 
 namespace vrmx::dbprop {

@@ -1,9 +1,12 @@
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/Password.h"
+#include "core/Schema.h"
 #include "core/Session.h"
+#include "support/WriteLockHolder.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,8 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 using namespace vrmx;
 using namespace vrmx::test;
+
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -58,8 +64,123 @@ private slots:
             QFAIL("no error");
         } catch (const DbError& e) {
             QVERIFY(e.isConstraint());
-            QVERIFY(e.message().contains(QStringLiteral("数据重复")));
+            QVERIFY(e.isDuplicate());
+            QCOMPARE(e.message(), QStringLiteral("仓库名称不能重复！"));
         }
+    }
+
+    // A constraint failure that reaches the database layer is told in
+    // Chinese alone, naming the column.
+    void constraintFailuresInChinese_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unique in other letters") << "INSERT INTO 仓库资料 (仓库名称) VALUES ('wh')" << "仓库名称不能重复！";
+        QTest::newRow("primary key") << "INSERT INTO 货品资料 (货品编码) VALUES ('a1')" << "货品编码不能重复！";
+        QTest::newRow("stock row pair") << "INSERT INTO 分仓期初 VALUES ('WH', 'A1', 0, 0, 0)" << "仓库名称、货品编码不能重复！";
+        QTest::newRow("length") << "UPDATE 库存业务 SET 备注 = printf('%.*c', 256, 'x')" << "备注不能超过255个字符！";
+        QTest::newRow("length of a name with a blank") << "INSERT INTO 来往单位资料 (单位名称, \"手机号码 \") VALUES ('甲', printf('%.*c', 51, '1'))"
+                                                       << "手机号码 不能超过50个字符！";
+        QTest::newRow("not null") << "INSERT INTO 计量单位 VALUES (NULL)" << "计量单位不能为空！";
+        QTest::newRow("a value outside the list") << "UPDATE 库存业务 SET 出入库类型 = '调拨'" << "出入库类型的内容不符合要求！";
+        QTest::newRow("no such day") << "UPDATE 库存业务 SET 日期 = '2024-02-30'" << "日期的内容不符合要求！";
+        QTest::newRow("text in a number column") << "UPDATE 库存业务货品明细 SET 单价 = 'abc'" << "单价的内容不符合要求！";
+        QTest::newRow("unknown goods on a line") << "INSERT INTO 库存业务货品明细 VALUES ('CG-2024-01-01-0001', 'ZZ', 1, 1, 1, 0, 0)"
+                                                 << "所用的编码或名称在相关资料中不存在，或该记录仍被其它记录使用，不能进行此操作！";
+    }
+    void constraintFailuresInChinese()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, message);
+        TestDb t;
+        t.warehouse(QStringLiteral("WH"));
+        t.goods(QStringLiteral("A1"), QStringLiteral("螺丝"));
+        t.stock(QStringLiteral("WH"), QStringLiteral("A1"), 0, 0, 0);
+        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"), QStringLiteral("采购收货"),
+                   QStringLiteral("入库"), QString(), {{QStringLiteral("A1"), 1, 1, 1}});
+        try {
+            db::exec(statement);
+            QFAIL("accepted");
+        } catch (const DbError& e) {
+            QVERIFY(e.isConstraint());
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    void columnSizes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("size");
+        QTest::newRow("备注") << "库存业务" << "备注" << 255;
+        QTest::newRow("原始单号") << "库存业务" << "原始单号" << 50;
+        QTest::newRow("对方单位") << "库存业务" << "对方单位" << 100;
+        QTest::newRow("a key") << "仓库资料" << "仓库名称" << 50;
+        QTest::newRow("a name ending in a blank") << "来往单位资料" << "手机号码 " << 50;
+        QTest::newRow("letter case of names") << "来往单位资料" << "EMAIL" << 100;
+        QTest::newRow("company") << "公司资料" << "公司名称" << 255;
+        QTest::newRow("a number column") << "货品资料" << "参考进价" << 0;
+        QTest::newRow("no such column") << "货品资料" << "没有" << 0;
+    }
+    void columnSizes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, size);
+        QCOMPARE(schema::textSize(table, column), size);
+        if (size == 0)
+            return;
+        // The file refuses one character more, and only that.
+        TestDb t;
+        t.partner(QStringLiteral("甲"), QStringLiteral("客户"));
+        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"), QStringLiteral("采购收货"),
+                   QStringLiteral("入库"), QString(), {});
+        db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES ('x')"));
+        t.warehouse(QStringLiteral("WH"));
+        const QString update = QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::ident(table), db::ident(column));
+        db::exec(update, {QString(size, QChar(u'字'))});
+        QVERIFY_THROWS_EXCEPTION(DbError, db::exec(update, {QString(size + 1, QChar(u'字'))}));
+    }
+
+    // Another program writing holds a statement until it is done.
+    void busyFileIsWaitedFor()
+    {
+        TestDb t;
+        std::vector<bool> heard;
+        Database::instance().setBusyWaitHook([&](bool waiting) { heard.push_back(waiting); });
+        QElapsedTimer clock;
+        {
+            WriteLockHolder other(t.path(), 1200);
+            clock.start();
+            t.warehouse(QStringLiteral("东仓"));
+        }
+        Database::instance().setBusyWaitHook(nullptr);
+        QVERIFY(clock.elapsed() >= 800);
+        QCOMPARE(heard, (std::vector<bool>{true, false}));
+        QCOMPARE(rowCount(QStringLiteral("仓库资料")), 1);
+    }
+
+    // Past the wait it gives up, in Chinese, with nothing written.
+    void busyFileGivesUpInChinese()
+    {
+        TestDb t;
+        Database::instance().setBusyWait(300);
+        std::optional<DbError> error;
+        {
+            WriteLockHolder other(t.path(), 1500);
+            try {
+                t.warehouse(QStringLiteral("东仓"));
+            } catch (const DbError& e) {
+                error = e;
+            }
+        }
+        Database::instance().setBusyWait(Database::DefaultBusyWaitMs);
+        QVERIFY(error);
+        QVERIFY(error->isBusy());
+        QCOMPARE(error->message(), QStringLiteral("其他程序正在写入数据库，已等候1秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
+        QCOMPARE(Database::instance().busyText(),
+                 QStringLiteral("其他程序正在写入数据库，已等候30秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
+        QCOMPARE(rowCount(QStringLiteral("仓库资料")), 0);
     }
 
     void transactionsRollBackUnlessCommitted()
