@@ -2,8 +2,11 @@
 
 #include "core/AppPaths.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/Session.h"
 #include "core/report/ReportSource.h"
+
+#include <QDir>
 
 namespace vrmx::startup {
 
@@ -13,6 +16,11 @@ void openDatabase(const QStringList& arguments)
     session.DBpath = databasePath(arguments);
     Database::instance().open(session.DBpath);
     try {
+        // An empty file or another program's database: say so, rather than
+        // name the first table it lacks.
+        if (!schema::holdsDataModel())
+            throw DbError(QStringLiteral("“%1”不是本系统的数据库文件。")
+                              .arg(QDir::toNativeSeparators(Database::instance().path())));
         session.loadCompanyName();
         report::Set报表连接();
     } catch (...) {

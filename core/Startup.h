@@ -7,8 +7,9 @@ namespace vrmx::startup {
 // The first steps of the main program: the database file (see databasePath)
 // opened as the program's connection — never created —, the company name read
 // into GSname and the report data sources pointed at the same file. A missing
-// or unreadable file or a database without 公司资料 raises a DbError with the
-// engine's description.
+// or unreadable file, a file without any table of this system (empty, or
+// another program's: "…不是本系统的数据库文件。") or a database without 公司资料
+// raises a DbError with its description.
 void openDatabase(const QStringList& arguments);
 
 } // namespace vrmx::startup

@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("none.mdb");
         QTest::newRow("no 公司资料") << QStringLiteral("no company table") << QStringLiteral("公司资料");
         QTest::newRow("not a database") << QStringLiteral("garbage") << QString();
+        QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("none.mdb”不是本系统的数据库文件。");
+        QTest::newRow("another program's database")
+            << QStringLiteral("foreign") << QStringLiteral("none.mdb”不是本系统的数据库文件。");
     }
     void unusableDatabaseEndsWithOneMessage()
     {
@@ -84,6 +87,11 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (kind == QStringLiteral("empty") || kind == QStringLiteral("foreign")) {
+            Database::instance().create(path);
+            if (kind == QStringLiteral("foreign"))
+                db::exec(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)"));
+            Database::instance().close();
         }
 
         ui::MessageRecorder messages;
