@@ -104,6 +104,21 @@ bool parseNumber(const QString& text, double* out)
     return true;
 }
 
+QDate firstDate()
+{
+    return QDate(1900, 1, 1);
+}
+
+QDate lastDate()
+{
+    return QDate(9999, 12, 31);
+}
+
+bool isValidDate(const QDate& date)
+{
+    return date.isValid() && date >= firstDate() && date <= lastDate();
+}
+
 QString isoDate(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));

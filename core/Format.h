@@ -31,6 +31,12 @@ QString plain(double value);
 // anything that is not a finite number (empty text included).
 bool parseNumber(const QString& text, double* out);
 
+// The dates the program takes, 1900-01-01 to 9999-12-31: a document number
+// holds the year in four digits, and the date boxes begin in 1900.
+QDate firstDate();
+QDate lastDate();
+bool isValidDate(const QDate& date);
+
 // Dates are stored as 'YYYY-MM-DD' texts.
 QString isoDate(const QDate& date);
 QDate parseIsoDate(const QString& text);

@@ -1,6 +1,8 @@
 #include "documents/CellInput.h"
 
 #include "core/Format.h"
+#include "core/Money.h"
+#include "core/engine/StockEngine.h"
 
 #include <cmath>
 
@@ -108,6 +110,16 @@ LeaveOutcome onLeave(const QString& text, bool negativesAllowed)
         o.messages.push_back(negative());
     }
     return o;
+}
+
+std::optional<Refusal> beyondMax(int row, std::optional<double> price, std::optional<double> quantity)
+{
+    const auto number = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
+    if (number(price) && !Money::amount(*price))
+        return inputError(engine::lineBeyondMaxText(row, QStringLiteral("单价")));
+    if (number(price) && number(quantity) && !Money::amount(*price * *quantity))
+        return inputError(engine::lineBeyondMaxText(row, QStringLiteral("金额")));
+    return std::nullopt;
 }
 
 std::optional<QString> lineAmount(std::optional<double> price, std::optional<double> quantity)

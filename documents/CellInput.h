@@ -46,6 +46,13 @@ struct LeaveOutcome {
 };
 LeaveOutcome onLeave(const QString& text, bool negativesAllowed);
 
+// The check after the leaving check passed: the line's price and its amount
+// (price × quantity, where both are numbers) must be amounts the file holds
+// (Money::max()). The refusal names the grid's row `row`
+// ("第3行的金额超出允许的范围（最大为9999999999999.99）！", title "输入错误");
+// the editor keeps the focus and selects its text.
+std::optional<Refusal> beyondMax(int row, std::optional<double> price, std::optional<double> quantity);
+
 // The line amount written when a price or quantity is committed: price ×
 // quantity as plain number text ("7.5", "0.3"); nullopt when either is
 // missing or no number, and the amount cell then keeps what it holds.

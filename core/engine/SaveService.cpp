@@ -1,10 +1,13 @@
 #include "core/engine/SaveService.h"
 
+#include "core/Constraints.h"
 #include "core/Database.h"
 #include "core/DocNumber.h"
+#include "core/Format.h"
 #include "core/Schema.h"
 #include "core/engine/StockFigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -24,17 +27,41 @@ QString text(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
+const QString kInputTitle = QStringLiteral("输入错误");
+
+// A header text longer than its column holds.
+std::optional<Refusal> tooLong(const QString& column, const QString& value, const QString& control)
+{
+    if (const auto t = constraints::tooLong(QStringLiteral("库存业务"), column, value))
+        return warning(*t, kErrorTitle, control);
+    return std::nullopt;
+}
+
 // The checks of the header fields, which need no database.
 std::optional<Refusal> headerRefusal(const SaveRequest& r)
 {
     const BusinessKind& k = *r.kind;
+    if (!fmt::isValidDate(r.date))
+        return warning(QStringLiteral("请输入正确的日期！"), kErrorTitle, QStringLiteral("DT日期"));
     if (r.warehouse.isEmpty())
         return warning(text(k.warehouseMissingText), kErrorTitle, QStringLiteral("Txt仓库"));
     const QString partnerControl = k.partnerControl();
     if (!partnerControl.isEmpty() && r.partner.isEmpty())
         return warning(text(k.partnerMissingText), kErrorTitle, partnerControl);
-    if (k.counterparty == Counterparty::DestinationWarehouse && r.partner == r.warehouse)
+    // Warehouse names are one name in any letter case, as the database compares them.
+    if (k.counterparty == Counterparty::DestinationWarehouse && sameKey(r.partner) == sameKey(r.warehouse))
         return warning(QStringLiteral("调出仓与调入仓不能是同一仓库！"), QStringLiteral("提示"));
+    const std::optional<Refusal> longText[] = {
+        tooLong(QStringLiteral("仓库名称"), r.warehouse, QStringLiteral("Txt仓库")),
+        tooLong(QStringLiteral("对方单位"), k.counterparty == Counterparty::None ? QString() : r.partner,
+                partnerControl),
+        tooLong(QStringLiteral("开单人"), r.issuer, QStringLiteral("TXT开单人")),
+        tooLong(QStringLiteral("备注"), r.remark, QStringLiteral("Txt备注")),
+        tooLong(QStringLiteral("原始单号"), r.originalNumber, QStringLiteral("Txt原始单号")),
+    };
+    for (const auto& refusal : longText)
+        if (refusal)
+            return refusal;
     if (k.hasProductRow()) {
         if (r.productCode.isEmpty())
             return warning(text(k.partnerMissingText), kErrorTitle, QStringLiteral("txt品名规格"));
@@ -52,13 +79,14 @@ bool isNumber(const std::optional<double>& v)
 }
 
 // The first coded line the save cannot take (a missing or unreadable price,
-// quantity or amount) and what the user is told about it.
+// quantity or amount, a price or amount beyond what the file holds, a goods
+// code the goods do not know) and what the user is told about it.
 struct BadLine {
     int index = -1;
     Refusal message;
 };
 
-BadLine firstBadLine(const SaveRequest& r)
+BadLine firstBadLine(const SaveRequest& r, const std::function<bool(const QString& code)>& known)
 {
     for (int i = 0; i < int(r.lines.size()); ++i) {
         const DocLine& l = r.lines[i];
@@ -67,9 +95,20 @@ BadLine firstBadLine(const SaveRequest& r)
         if (!l.price || !l.quantity || !l.amount)
             return {i, warning(text(r.kind->incompleteLinesText))};
         if (!isNumber(l.price) || !isNumber(l.quantity) || !isNumber(l.amount))
-            return {i, warning(QStringLiteral("请输入正确的数值！"), QStringLiteral("输入错误"))};
+            return {i, warning(QStringLiteral("请输入正确的数值！"), kInputTitle)};
+        if (!Money::amount(*l.price))
+            return {i, warning(lineBeyondMaxText(i + 1, QStringLiteral("单价")), kInputTitle)};
+        if (!Money::amount(*l.amount))
+            return {i, warning(lineBeyondMaxText(i + 1, QStringLiteral("金额")), kInputTitle)};
+        if (!known(l.code))
+            return {i, warning(constraints::unknownText(QStringLiteral("第%1行的货品编码").arg(i + 1), l.code))};
     }
     return {};
+}
+
+bool goodsKnown(const QString& code)
+{
+    return db::exists(QStringLiteral("SELECT 1 FROM 货品资料 WHERE 货品编码 = ?"), {code});
 }
 
 // The stock check in the order of the grid, up to (not including) line
@@ -211,12 +250,19 @@ void planRecomputation(const SaveRequest& r, const std::optional<StoredVersion>&
     }
 }
 
-Money linesTotal(const SaveRequest& r)
+// The sum of the lines' amounts as stored (each within Money::max()); nullopt
+// when it is beyond Money::max() itself.
+std::optional<Money> linesTotal(const SaveRequest& r)
 {
-    Money total;
+    // Wide enough for any number of rows: no partial sum can overflow.
+    __int128 units = 0;
     for (const DocLine& l : r.lines)
         if (!l.code.isEmpty())
-            total += Money::fromDouble(*l.amount);
+            units += Money::amount(*l.amount)->units();
+    const Money total = Money::fromUnits(std::int64_t(std::clamp<__int128>(units, -Money::max().units() - 1,
+                                                                           Money::max().units() + 1)));
+    if (!total.withinMax())
+        return std::nullopt;
     return total;
 }
 
@@ -247,7 +293,7 @@ SaveResult saveInTransaction(const SaveRequest& r)
 
     // A line the save cannot store ends it, after the stock check of the lines
     // before it, with the stock computed without the stored version.
-    const BadLine bad = firstBadLine(r);
+    const BadLine bad = firstBadLine(r, goodsKnown);
     if (bad.index >= 0) {
         if (checkStock) {
             QHash<QString, double> stock;
@@ -262,6 +308,13 @@ SaveResult saveInTransaction(const SaveRequest& r)
         }
         throw RefusalError(bad.message);
     }
+    if (k.hasProductRow() && !goodsKnown(r.productCode))
+        throw RefusalError(warning(constraints::unknownText(QStringLiteral("货品编码"), r.productCode), kErrorTitle,
+                                   QStringLiteral("txt品名规格")));
+    // The total is shown (and an assembly's product row stores it) as one amount.
+    const std::optional<Money> total = linesTotal(r);
+    if (!total)
+        throw RefusalError(warning(Money::beyondMaxText(QStringLiteral("单据的合计金额")), kInputTitle));
 
     std::optional<StoredVersion> old;
     if (edit) {
@@ -272,7 +325,10 @@ SaveResult saveInTransaction(const SaveRequest& r)
     result.number = Get单号(r.date, k.type());
     writeHeader(r, result.number);
     if (k.hasProductRow()) {
-        const double cost = linesTotal(r).toDouble() / r.productQuantity;
+        const double cost = total->toDouble() / r.productQuantity;
+        if (!Money::amount(cost))
+            throw RefusalError(warning(Money::beyondMaxText(QStringLiteral("成本价")), kInputTitle,
+                                       QStringLiteral("txt数量")));
         result.productCost = cost;
         writeProductRow(result.number, {r.productCode, Money::fromDouble(cost), r.productQuantity},
                         BusinessKind::directionName(k.productDirection()));

@@ -2,6 +2,7 @@
 
 #include "core/BusinessKind.h"
 #include "core/Database.h"
+#include "core/Refusal.h"
 #include "core/Schema.h"
 #include "core/engine/StockFigures.h"
 
@@ -38,6 +39,11 @@ void takeBack(const QString& sql, const QString& number, const QString& sign)
 }
 
 } // namespace
+
+QString lineBeyondMaxText(int row, const QString& column)
+{
+    return Money::beyondMaxText(QStringLiteral("第%1行的%2").arg(row).arg(column));
+}
 
 // ---------------------------------------------------------------- Recomputation
 
@@ -122,7 +128,8 @@ void writeLines(const QString& number, bool sales, const std::vector<DocLine>& l
 {
     db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE 单号 = ?"), {number});
     Query insert(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const DocLine& l : lines) {
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const DocLine& l = lines[i];
         if (l.code.isEmpty())
             continue;
         const double quantity = l.quantity.value_or(0);
@@ -130,7 +137,11 @@ void writeLines(const QString& number, bool sales, const std::vector<DocLine>& l
             // The cost at the moment of saving, beside the selling price.
             const double cost =
                 db::scalar(QStringLiteral("SELECT 库存均价 FROM 货品资料 WHERE 货品编码 = ?"), {l.code}).toDouble();
-            insert.bindAll({number, l.code, cost, quantity, money2(cost * quantity), l.price.value_or(0),
+            const std::optional<Money> costAmount = Money::amount(cost * quantity);
+            if (!costAmount)
+                throw RefusalError({lineBeyondMaxText(i + 1, QStringLiteral("成本金额")), QStringLiteral("输入错误"),
+                                    MsgIcon::Exclamation, QString()});
+            insert.bindAll({number, l.code, cost, quantity, *costAmount, l.price.value_or(0),
                             money2(l.amount.value_or(0))});
         } else {
             insert.bindAll({number, l.code, l.price.value_or(0), quantity, money2(l.amount.value_or(0)), 0, 0});

@@ -20,6 +20,10 @@ struct DocLine {
     std::optional<double> price, quantity, amount;
 };
 
+// "第3行的金额超出允许的范围（最大为9999999999999.99）！": a price or amount of
+// the grid's row `row` (lines count from 1) beyond Money::max().
+QString lineBeyondMaxText(int row, const QString& column);
+
 // The product row of an assembly or disassembly.
 struct ProductRow {
     QString code;       // Txt货品编码
@@ -115,6 +119,8 @@ private:
 
 // The steps of a save that the save service composes with its own.
 // Deletes the lines stored under `number` and inserts the coded ones in order.
+// A sales line whose cost amount (average cost × quantity) is beyond
+// Money::max() raises a RefusalError naming its row.
 void writeLines(const QString& number, bool sales, const std::vector<DocLine>& lines);
 // Replaces the product row stored under `number`.
 void writeProductRow(const QString& number, const ProductRow& product, const QString& direction);

@@ -1,5 +1,6 @@
 #include "documents/ui/LineCellEditor.h"
 
+#include "core/Format.h"
 #include "core/ui/Messages.h"
 #include "core/ui/engine/QtLineGrid.h"
 #include "documents/CellInput.h"
@@ -58,8 +59,21 @@ bool LineCellEditor::leave(bool focusGrid)
         setText(o.text);
     for (const Refusal& m : o.messages)
         vrmx::ui::show(m, window());
-    if (o.cancel) {
-        if (o.selectAll)
+    std::optional<Refusal> tooLarge;
+    if (!o.cancel) {
+        // The line as it will be: this cell's text beside the other one's value.
+        const auto typed = [this](int col) -> std::optional<double> {
+            if (col != m_col)
+                return m_grid.value(m_row, col);
+            double v = 0;
+            return fmt::parseNumber(text(), &v) ? std::optional<double>(v) : std::nullopt;
+        };
+        tooLarge = cell::beyondMax(m_row, typed(3), typed(4));
+        if (tooLarge)
+            vrmx::ui::show(*tooLarge, window());
+    }
+    if (o.cancel || tooLarge) {
+        if (o.selectAll || tooLarge)
             selectAll();
         setFocus(Qt::OtherFocusReason);
         return false;

@@ -13,8 +13,10 @@ class QtLineGrid;
 namespace vrmx::documents::ui {
 
 // Text1: the box a click lays over a price or quantity cell of the line
-// grid. Enter or leaving it checks the typed text; a refused text keeps the
-// focus and the typed text in the box, and the cell its old text. An
+// grid. Enter or leaving it checks the typed text, and then that the line's
+// price and amount stay within what the file holds (cell::beyondMax); a
+// refused text keeps the focus and the typed text in the box, and the cell
+// its old text. An
 // accepted text goes into the cell as typed, the line's amount (column 5)
 // becomes price × quantity, and the box hides. Read-only (locked) in
 // browse, where it shows the cell and writes the cell's own text back.

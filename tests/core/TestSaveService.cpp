@@ -548,12 +548,22 @@ private slots:
         TestDb t;
         fixture(t);
         const QString before = dump();
-        const SaveResult s = saveDocument(request("采购收货", E, "供应商", {line(A, 1, 1), line("NOPE", 1, 1)}));
+        Database::instance().setStatementHook([](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("INSERT INTO 库存业务货品明细")))
+                throw DbError(QStringLiteral("磁盘已满（database or disk is full）"));
+        });
+        const SaveResult s = saveDocument(request("采购收货", E, "供应商", {line(A, 1, 1), line(A, 1, 1)}));
+        Database::instance().setStatementHook(nullptr);
         QCOMPARE(int(s.outcome), int(SaveResult::Outcome::Failed));
         QCOMPARE(s.message.title, QStringLiteral("错误提示"));
-        QVERIFY(s.message.text.contains(QStringLiteral("FOREIGN KEY")));
+        QCOMPARE(s.message.text, QStringLiteral("磁盘已满（database or disk is full）"));
         QCOMPARE(dump(), before);
         QVERIFY(!Database::instance().inTransaction());
+        // A goods code the goods do not know is refused before anything is written.
+        const SaveResult unknown = saveDocument(request("采购收货", E, "供应商", {line(A, 1, 1), line("NOPE", 1, 1)}));
+        QCOMPARE(int(unknown.outcome), int(SaveResult::Outcome::Refused));
+        QCOMPARE(unknown.message.text, QStringLiteral("第2行的货品编码“NOPE”不存在！"));
+        QCOMPARE(dump(), before);
         // An edit of a document that is no longer stored.
         SaveRequest gone = request("采购收货", E, "供应商", {line(A, 1, 1)});
         gone.storedNumber = QStringLiteral("CG-2024-03-07-0042");
