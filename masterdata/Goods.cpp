@@ -1,10 +1,13 @@
 #include "masterdata/Goods.h"
 
+#include "core/Constraints.h"
 #include "core/Database.h"
 #include "core/Format.h"
 #include "core/engine/StockEngine.h"
 #include "masterdata/RecordLock.h"
 #include "masterdata/SimpleLists.h"
+
+#include <cmath>
 
 namespace vrmx::masterdata {
 
@@ -58,6 +61,51 @@ void writeRecord(const GoodsSave& s)
         throw DbError(QStringLiteral("记录已被删除。"));
 }
 
+[[noreturn]] void refuse(const QString& text, const QString& title = QStringLiteral("输入错误"))
+{
+    throw RefusalError(Refusal{text, title, MsgIcon::Exclamation, QString()});
+}
+
+bool finite(const std::optional<double>& v)
+{
+    return !v || std::isfinite(*v);
+}
+
+// What the goods table, the stock rows and the bill of materials cannot take:
+// an empty code or name, a text longer than its column, a price or cost
+// beyond what the file holds, a limit or quantity that is no number.
+void checkSave(const GoodsSave& s)
+{
+    const GoodsRecord& r = s.record;
+    if (!s.editCode && r.code.isEmpty())
+        refuse(QStringLiteral("请输入货品编码"), QString());
+    if (r.name.isEmpty())
+        refuse(QStringLiteral("请输入品名规格"), QString());
+    const QString table = QStringLiteral("货品资料");
+    const std::pair<const char16_t*, const QString*> texts[] = {
+        {u"货品编码", s.editCode ? nullptr : &r.code}, {u"货品条码", &r.barcode}, {u"品名规格", &r.name},
+        {u"货品类别", &r.category}, {u"计量单位", &r.unit}, {u"默认仓库", &r.defaultWarehouse}};
+    for (const auto& [column, text] : texts)
+        if (text)
+            if (const auto tooLong = constraints::tooLong(table, QString::fromUtf16(column), *text))
+                refuse(*tooLong);
+    const std::pair<const char16_t*, Money> prices[] = {
+        {u"出库价", r.salePrice}, {u"入库价", r.purchasePrice}, {u"库存平均价", r.averageCost}};
+    for (const auto& [label, price] : prices)
+        if (!price.withinMax())
+            refuse(Money::beyondMaxText(QString::fromUtf16(label)));
+    if (!finite(r.upperLimit) || !finite(r.lowerLimit))
+        refuse(QString::fromUtf16(NotANumber));
+    if (s.stock)
+        for (const StockLine& l : *s.stock)
+            if (!std::isfinite(l.quantity))
+                refuse(QString::fromUtf16(NotAQuantity));
+    if (s.components)
+        for (const ComponentLine& c : *s.components)
+            if (!c.code.isEmpty() && !std::isfinite(c.quantity))
+                refuse(QString::fromUtf16(NotAQuantity));
+}
+
 void writeComponents(const QString& code, bool replace, const std::vector<ComponentLine>& components)
 {
     if (replace)
@@ -65,6 +113,8 @@ void writeComponents(const QString& code, bool replace, const std::vector<Compon
     for (const ComponentLine& c : components) {
         if (c.code.isEmpty())
             continue;
+        if (!db::exists(QStringLiteral("SELECT 1 FROM 货品资料 WHERE 货品编码 = ?"), {c.code}))
+            refuse(constraints::unknownText(QStringLiteral("组成部件"), c.code));
         db::exec(QStringLiteral("INSERT INTO 货品组成 (组装货品, 组成货品, 组成数量) VALUES (?, ?, ?)"),
                  {code, c.code, c.quantity});
     }
@@ -199,6 +249,7 @@ int goodsInCategory(const QString& category)
 
 void saveGoods(const GoodsSave& s, const RecordLock* lock)
 {
+    checkSave(s);
     const bool isNew = !s.editCode;
     const QString code = isNew ? s.record.code : *s.editCode;
     using Stage = GoodsSaveError::Stage;

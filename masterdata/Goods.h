@@ -92,7 +92,12 @@ private:
 // average cost). A changed item with stock given gets each warehouse's opening
 // stock rewritten, its current stock and then its average cost recomputed.
 // `lock` (the editor's lock on the item) is confirmed inside the transaction.
-// Throws GoodsSaveError, or RefusalError when the lock was lost.
+// Throws RefusalError, with nothing written, for what the file must not
+// take: an empty code or name, a text longer than its column, a price or
+// cost beyond Money::max(), a limit, stock or component quantity that is no
+// number (NaN, ±inf), a component that no goods item has as its code; and
+// when the lock was lost. Throws GoodsSaveError when the database refuses
+// (a code that exists in any letter case: "货品编码不能重复！").
 void saveGoods(const GoodsSave& save, const RecordLock* lock = nullptr);
 
 // Deletes an item with its stock rows and bill of materials, in one

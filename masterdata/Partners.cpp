@@ -1,6 +1,8 @@
 #include "masterdata/Partners.h"
 
+#include "core/Constraints.h"
 #include "core/Database.h"
+#include "core/Refusal.h"
 #include "masterdata/RecordLock.h"
 
 namespace vrmx::masterdata::partners {
@@ -9,6 +11,38 @@ namespace {
 
 const QString Table = QStringLiteral("来往单位资料");
 const QString Name = QStringLiteral("单位名称");
+
+[[noreturn]] void refuse(const QString& text)
+{
+    throw RefusalError(Refusal{text, QString(), MsgIcon::Exclamation, QString()});
+}
+
+void write(const std::optional<QString>& originalName, const QStringList& names, const std::vector<SqlValue>& values,
+           const RecordLock* lock)
+{
+    Transaction t;
+    if (lock)
+        lock->confirm();
+    QString sql;
+    std::vector<SqlValue> bound = values;
+    if (!originalName) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO 来往单位资料 (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")),
+                                                                         marks.join(QStringLiteral(", ")));
+    } else {
+        sql = QStringLiteral("UPDATE 来往单位资料 SET %1 = ? WHERE 单位名称 = ?").arg(names.join(QStringLiteral(" = ?, ")));
+        bound.push_back(*originalName);
+    }
+    Query q(sql);
+    int i = 1;
+    for (const SqlValue& v : bound)
+        q.bind(i++, v);
+    if (q.exec() == 0)
+        throw DbError(QStringLiteral("记录已被删除。"));
+    t.commit();
+}
 
 } // namespace
 
@@ -56,35 +90,26 @@ std::optional<PartnerRecord> load(const QString& name)
 void save(const std::optional<QString>& originalName, const PartnerRecord& record, const RecordLock* lock)
 {
     // Only the table's own columns are written, named from its definition.
+    if (record.value(Name).isEmpty())
+        refuse(constraints::emptyText(Name));
     QStringList names;
     std::vector<SqlValue> values;
     for (const QString& c : columns()) {
         if (!record.contains(c))
             continue;
+        if (const auto tooLong = constraints::tooLong(Table, c, record.value(c)))
+            refuse(*tooLong);
         names << db::ident(c);
         values.push_back(c == Name ? SqlValue(record.value(c)) : db::orNull(record.value(c)));
     }
-    Transaction t;
-    if (lock)
-        lock->confirm();
-    QString sql;
-    if (!originalName) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO 来往单位资料 (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")),
-                                                                         marks.join(QStringLiteral(", ")));
-    } else {
-        sql = QStringLiteral("UPDATE 来往单位资料 SET %1 = ? WHERE 单位名称 = ?").arg(names.join(QStringLiteral(" = ?, ")));
-        values.push_back(*originalName);
+    try {
+        write(originalName, names, values, lock);
+    } catch (const DbError& e) {
+        // The name compares without regard to letter case.
+        if (e.isDuplicate())
+            refuse(constraints::duplicateText(Name));
+        throw;
     }
-    Query q(sql);
-    int i = 1;
-    for (const SqlValue& v : values)
-        q.bind(i++, v);
-    if (q.exec() == 0)
-        throw DbError(QStringLiteral("记录已被删除。"));
-    t.commit();
 }
 
 void remove(const QString& name)

@@ -33,8 +33,10 @@ QStringList names(const ListQuery& query);
 std::optional<PartnerRecord> load(const QString& name);
 
 // Writes a new partner (originalName empty) or changes one, in one
-// transaction in which the editor's lock is confirmed. DbError on refusal
-// (a duplicate name above all), RefusalError when the lock was lost.
+// transaction in which the editor's lock is confirmed. RefusalError for an
+// empty name, a text longer than its column, a name that exists already in
+// any letter case ("单位名称不能重复！") and when the lock was lost; DbError
+// for anything else the database refuses. Nothing is written then.
 void save(const std::optional<QString>& originalName, const PartnerRecord& record, const RecordLock* lock = nullptr);
 void remove(const QString& name);
 

@@ -31,6 +31,11 @@ void refuseWarehouse(const QString& text, const QString& title)
     throw RefusalError(Refusal{text, title, MsgIcon::Exclamation, QString()});
 }
 
+[[noreturn]] void refuseSave(const QString& text)
+{
+    throw RefusalError(Refusal{text, QStringLiteral("消息"), MsgIcon::Exclamation, QString()});
+}
+
 } // namespace
 
 std::span<const SimpleListKind> simpleListKinds()
@@ -74,6 +79,25 @@ std::optional<SimpleRecord> SimpleListStore::find(const QString& key) const
 }
 
 void SimpleListStore::save(const std::optional<QString>& originalKey, const SimpleRecord& record)
+{
+    if (record.key.isEmpty())
+        refuseSave(m_kind.emptyKeyText());
+    if (const auto tooLong = constraints::tooLong(m_kind.tableName(), m_kind.key(), record.key))
+        refuseSave(*tooLong);
+    if (m_kind.hasExtra())
+        if (const auto tooLong = constraints::tooLong(m_kind.tableName(), m_kind.extra(), record.extra))
+            refuseSave(*tooLong);
+    try {
+        write(originalKey, record);
+    } catch (const DbError& e) {
+        // The key compares without regard to letter case: "wh" repeats "WH".
+        if (e.isDuplicate())
+            refuseSave(m_kind.duplicateText());
+        throw;
+    }
+}
+
+void SimpleListStore::write(const std::optional<QString>& originalKey, const SimpleRecord& record)
 {
     const QString table = db::ident(m_kind.tableName());
     const QString key = db::ident(m_kind.key());

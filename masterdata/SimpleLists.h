@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Constraints.h"
 #include "core/Refusal.h"
 
 #include <QPoint>
@@ -44,8 +45,8 @@ struct SimpleListKind {
     QString extra() const { return extraColumn ? QString::fromUtf16(extraColumn) : QString(); }
     bool hasExtra() const { return extraColumn != nullptr; }
 
-    QString emptyKeyText() const { return key() + QStringLiteral("不能为空！"); }
-    QString duplicateText() const { return key() + QStringLiteral("不能重复！"); }
+    QString emptyKeyText() const { return constraints::emptyText(key()); }
+    QString duplicateText() const { return constraints::duplicateText(key()); }
 };
 
 // The four members, in menu order of their windows' names.
@@ -72,8 +73,10 @@ public:
     // one transaction with what goes with it: for a warehouse its zero stock
     // rows for every goods item, and on a rename of an unused warehouse its
     // stock rows, user rows and the goods' default warehouse. Throws
-    // RefusalError when a warehouse in use would be renamed, DbError when the
-    // database refuses (a duplicate key above all); nothing is written then.
+    // RefusalError (title "消息") for an empty key, a text longer than its
+    // column, a key that exists already in any letter case (the member's
+    // duplicateText) and a warehouse in use that would be renamed; DbError
+    // for anything else the database refuses. Nothing is written then.
     void save(const std::optional<QString>& originalKey, const SimpleRecord& record);
 
     // Deletes the row (and a warehouse's zero stock rows and user rows) in one
@@ -81,6 +84,8 @@ public:
     void remove(const QString& key);
 
 private:
+    void write(const std::optional<QString>& originalKey, const SimpleRecord& record);
+
     const SimpleListKind& m_kind;
 };
 

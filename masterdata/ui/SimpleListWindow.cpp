@@ -4,6 +4,7 @@
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TextLimits.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QGroupBox>
@@ -64,6 +65,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     m_key->setObjectName(QStringLiteral("Text1"));
     placeBox(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
     styleField(m_key);
+    vrmx::ui::limitToColumn(m_key, kind.tableName(), kind.key());
     vrmx::ui::enterMovesOn({m_key});
     if (kind.hasExtra()) {
         auto* extraLabel = new QLabel(kind.extra(), m_fields);
@@ -73,6 +75,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
         m_extra->setObjectName(QStringLiteral("Text2"));
         placeBox(m_extra, 885, 930, 2025, 300);
         styleField(m_extra);
+        vrmx::ui::limitToColumn(m_extra, kind.tableName(), kind.extra());
         vrmx::ui::enterMovesOn({m_extra});
     }
 
@@ -183,12 +186,6 @@ void SimpleListWindow::CmdEdit_Click()
 
 void SimpleListWindow::Command5_Click()
 {
-    const QString message = QStringLiteral("消息");
-    if (m_key->text().isEmpty()) {
-        vrmx::ui::show(m_kind.emptyKeyText(), message, MsgIcon::Exclamation, vrmx::ui::Buttons::Ok, this);
-        m_key->setFocus();
-        return;
-    }
     const SimpleRecord record{m_key->text(), m_extra ? m_extra->text() : QString()};
     try {
         m_store.save(m_editing, record);
@@ -197,9 +194,10 @@ void SimpleListWindow::Command5_Click()
         m_key->selectAll();
         m_key->setFocus();
         return;
-    } catch (const DbError&) {
-        // Whatever the database refused, the window names the likely cause.
-        vrmx::ui::show(m_kind.duplicateText(), message, MsgIcon::Exclamation, vrmx::ui::Buttons::Ok, this);
+    } catch (const DbError& e) {
+        // A duplicate key is the store's refusal; anything else (another
+        // program writing, a damaged file) says what it is.
+        vrmx::ui::show(e.message(), QStringLiteral("消息"), MsgIcon::Exclamation, vrmx::ui::Buttons::Ok, this);
         m_key->selectAll();
         m_key->setFocus();
         return;

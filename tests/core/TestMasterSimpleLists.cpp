@@ -68,18 +68,18 @@ private slots:
         QVERIFY(store.find(QStringLiteral("乙'的")));
         QVERIFY(!store.find(QStringLiteral("乙")));
 
-        // A duplicate in any letter case is the database's refusal; nothing is written.
+        // A duplicate in any letter case is refused with the member's message; nothing is written.
         try {
             store.save(std::nullopt, {QStringLiteral("ABC%_"), QString()});
             QFAIL("duplicate accepted");
-        } catch (const DbError& e) {
-            QVERIFY(e.isConstraint());
+        } catch (const RefusalError& e) {
+            QCOMPARE(e.refusal().text, kind.duplicateText());
         }
         try {
             store.save(QStringLiteral("  "), {QStringLiteral("abc%_"), QString()});
             QFAIL("duplicate accepted");
-        } catch (const DbError& e) {
-            QVERIFY(e.isConstraint());
+        } catch (const RefusalError& e) {
+            QCOMPARE(e.refusal().text, kind.duplicateText());
         }
         QCOMPARE(store.keys().size(), 3);
 
