@@ -3,6 +3,7 @@
 #include "core/CompanyName.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TextLimits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +19,7 @@ CompanyNameDialog::CompanyNameDialog(QWidget* parent)
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setMaxLength(255);
+    limitToColumn(m_name, QStringLiteral("公司资料"), QStringLiteral("公司名称"));
     place(m_name, 120, 480, 4455, 270);
     auto* ok = new QPushButton(QStringLiteral("确定&Y"), this);
     ok->setObjectName(QStringLiteral("Command1"));

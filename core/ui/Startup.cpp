@@ -14,10 +14,19 @@
 
 namespace vrmx::ui {
 
+void showBusyWait(bool waiting)
+{
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void applyAppearance()
 {
     QApplication::setFont(uiFont());
     QApplication::setWindowIcon(QIcon(pictures::appIcon(32)));
+    Database::instance().setBusyWaitHook(showBusyWait);
 }
 
 Startup::Startup(QStringList arguments) : m_arguments(std::move(arguments)) {}

@@ -20,8 +20,8 @@ public:
 
     // Runs up to the end of the first login. True when the main window is
     // open and the program runs on; false when it ends (see exitCode()).
-    // A database that cannot be opened, or lacks 公司资料, gives one message
-    // with the engine's description, and no window opens.
+    // A database that cannot be opened, is not this system's, or lacks
+    // 公司资料, gives one message with its description, and no window opens.
     bool run();
     int exitCode() const { return m_exitCode; }
     MainWindow* mainWindow() const { return m_main.get(); }
@@ -36,7 +36,12 @@ private:
     int m_exitCode = 0;
 };
 
-// The program-wide look: the user-interface font and the window icon.
+// The program-wide look: the user-interface font, the window icon, and the
+// wait cursor while a statement waits for another program writing to the
+// file (Database::setBusyWaitHook). Both programs call it first.
 void applyAppearance();
+
+// What the wait cursor hook does: true shows the wait cursor, false takes it back.
+void showBusyWait(bool waiting);
 
 } // namespace vrmx::ui

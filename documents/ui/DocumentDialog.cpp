@@ -8,6 +8,7 @@
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TextLimits.h"
 #include "documents/PartnerEntry.h"
 #include "documents/ui/FocusGate.h"
 #include "documents/ui/LineCellEditor.h"
@@ -247,6 +248,17 @@ void DocumentDialog::buildHeader()
     m_total = box(m_frame1, "Txt金额", 8040, Row[2], 1780);
     shade(m_total);
     m_total->setAlignment(Qt::AlignRight);
+
+    // The typed texts stop at what their columns hold; a typed department is
+    // also added to the departments, whose names are shorter.
+    const QString header = QStringLiteral("库存业务");
+    vrmx::ui::limitToColumn(m_original, header, QStringLiteral("原始单号"));
+    vrmx::ui::limitToColumn(m_issuer, header, QStringLiteral("开单人"));
+    vrmx::ui::limitToColumn(m_remark, header, QStringLiteral("备注"));
+    if (m_partner)
+        vrmx::ui::limitToColumn(m_partner, header, QStringLiteral("对方单位"));
+    if (m_department)
+        vrmx::ui::limitToColumn(m_department, QStringLiteral("部门资料"), QStringLiteral("部门名称"));
 
     // Enter moves on from these, as Tab does.
     for (QWidget* w : std::initializer_list<QWidget*>{m_date, m_number, m_warehouse, m_remark, m_issuer})

@@ -8,6 +8,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
+#include "core/ui/TextLimits.h"
 #include "core/ui/WindowRegistry.h"
 #include "masterdata/GoodsQueries.h"
 #include "masterdata/SimpleLists.h"
@@ -82,12 +83,17 @@ std::optional<double> optionalNumber(const QString& text)
     return v;
 }
 
+// A price field's text, which its check has let through.
 Money money(const QString& text)
 {
     Money m;
-    Money::parse(text, &m);
+    if (!Money::parse(text, &m))
+        throw Money::RangeError();
     return m;
 }
+
+// The captions of the price fields Text1(3) to Text1(5).
+const char16_t* const PriceLabels[] = {u"出库价", u"入库价", u"库存平均价"};
 
 QTableWidgetItem* cell(const QString& text, bool fixed = false)
 {
@@ -206,6 +212,12 @@ void GoodsEditor::buildControls()
     label = addLabel(QStringLiteral("默认仓库："), QStringLiteral("Label1_10"), 4650, 1470, 900);
     m_warehouse = addCombo("Cmb默认仓库", 5550, 1410, 1530);
     captionBefore(label, m_warehouse);
+    // The typed texts stop at what their columns hold.
+    const std::pair<QWidget*, const char16_t*> columns[] = {
+        {m_text[0], u"货品编码"}, {m_text[1], u"货品条码"}, {m_text[2], u"品名规格"},
+        {m_category, u"货品类别"}, {m_unit, u"计量单位"},   {m_warehouse, u"默认仓库"}};
+    for (const auto& [box, column] : columns)
+        vrmx::ui::limitToColumn(box, tableName(), QString::fromUtf16(column));
 
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
@@ -552,7 +564,13 @@ std::optional<Refusal> GoodsEditor::checkField(int index)
             field->setText(QStringLiteral("0"));
         return std::nullopt;
     }
-    return checkNumber(field->text(), QString::fromUtf16(NotANumber), false);
+    if (auto refusal = checkNumber(field->text(), QString::fromUtf16(NotANumber), false))
+        return refusal;
+    Money m;
+    if (index <= 5 && (!Money::parse(field->text(), &m) || !m.withinMax()))
+        return Refusal{Money::beyondMaxText(QString::fromUtf16(PriceLabels[index - 3])), QStringLiteral("输入错误"),
+                       MsgIcon::Exclamation, QString()};
+    return std::nullopt;
 }
 
 void GoodsEditor::showPicture()

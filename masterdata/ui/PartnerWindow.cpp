@@ -5,6 +5,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
+#include "core/ui/TextLimits.h"
 #include "masterdata/ui/ChildWindows.h"
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/PartnerDialogs.h"
@@ -83,6 +84,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     m_category->setCurrentIndex(-1);
     placeBox(m_category, 1080, 180, 2400, 300);
     styleField(m_category);
+    vrmx::ui::limitToColumn(m_category, Table, CategoryColumn);
     vrmx::ui::enterMovesOn({m_category});
 
     m_tabs = new QTabBar(this);
@@ -108,6 +110,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
         box->setObjectName(QString::fromUtf8(b.control));
         placeBox(box, boxLeft, top, b.place == 2 ? 4800 : 1800, 300);
         styleField(box);
+        vrmx::ui::limitToColumn(box, Table, QString::fromUtf16(b.column));
         vrmx::ui::enterMovesOn({box});
         m_boxes.insert(QString::fromUtf16(b.column), box);
         setTabOrder(previous, box);

@@ -685,11 +685,18 @@ private slots:
         QCOMPARE(combo->count(), 2);  // the list is not extended
         QCOMPARE(combo->currentText(), u"三车间"_s);
         QCOMPARE(QApplication::focusWidget(), d.box(u"Txt备注"_s));
-        // A name the table cannot take: the error, and the focus stays.
-        r.clear();
+        // The box takes no longer a name than the departments hold.
         combo->setFocus();
         combo->setEditText(QString(60, u'x'));
+        QCOMPARE(combo->currentText(), QString(50, u'x'));
+        // A name the table does not take: the error, and the focus stays.
+        r.clear();
+        Database::instance().setStatementHook([](const QString& sql) {
+            if (sql.startsWith(u"INSERT INTO 部门资料"_s))
+                throw DbError(u"磁盘已满（database or disk is full）"_s);
+        });
         d.clickOn(d.box(u"Txt备注"_s));
+        Database::instance().setStatementHook(nullptr);
         QCOMPARE(r.messages.size(), 2);
         QCOMPARE(r.messages.last().title, u"错误提示"_s);
         QVERIFY(combo->hasFocus());
