@@ -6,6 +6,7 @@
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TextLimits.h"
 #include "maint/ui/MaintenanceWindows.h"
 #include "masterdata/ui/Fields.h"
 
@@ -107,7 +108,7 @@ UsersWindow::UsersWindow(QWidget* parent)
     place(nameLabel, 240, 390, 780, 210);
     m_name = new QLineEdit(m_fields);
     m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setMaxLength(50);
+    vrmx::ui::limitToColumn(m_name, QStringLiteral("用户"), QStringLiteral("用户名"));
     masterdata::ui::placeBox(m_name, 1020, 345, 1980, 300);
     masterdata::ui::styleField(m_name);
 

@@ -5,6 +5,7 @@
 #include "TestDocumentSupport.h"
 
 #include "core/ui/WindowRegistry.h"
+#include "maint/ui/UsersWindow.h"
 #include "masterdata/ui/GoodsEditor.h"
 #include "support/WriteLockHolder.h"
 
@@ -87,6 +88,7 @@ private slots:
         QTest::newRow("partner mobile") << "frm来往单位" << "Text7" << 50;
         QTest::newRow("partner postcode") << "frm来往单位" << "Text10" << 20;
         QTest::newRow("company") << "frm公司名称" << "Text1" << 255;
+        QTest::newRow("user name") << "frm用户" << "Text1" << 50;
     }
     void textBoxesStopAtTheirColumns()
     {
@@ -95,9 +97,12 @@ private slots:
         QFETCH(int, size);
         TestDb t;
         fixture(t);
-        std::unique_ptr<QWidget> w(window == u"frm货品编辑"_s
-                                       ? new masterdata::ui::GoodsEditor(masterdata::ui::GoodsEditor::Mode::Add, {})
-                                       : ui::WindowRegistry::instance().create(window, nullptr, true));
+        // The goods editor and the maintenance tool's users are not opened by
+        // a command of the main program.
+        std::unique_ptr<QWidget> w(
+            window == u"frm货品编辑"_s ? new masterdata::ui::GoodsEditor(masterdata::ui::GoodsEditor::Mode::Add, {})
+            : window == u"frm用户"_s  ? new maint::ui::UsersWindow(nullptr)
+                                      : ui::WindowRegistry::instance().create(window, nullptr, true));
         QLineEdit* box = textOf(w->findChild<QWidget*>(control));
         QVERIFY(box);
         QCOMPARE(box->maxLength(), size);
