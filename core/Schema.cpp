@@ -421,15 +421,14 @@ int textSize(const QString& table, const QString& column)
 {
     static const QHash<QString, int> sizes = [] {
         QHash<QString, int> h;
-        static const QRegularExpression tableDefinition(QStringLiteral(R"(CREATE TABLE (\S+) \((.*?)\n\) STRICT;)"),
-                                                        QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression lengthCheck(QString::fromUtf16(uR"re(length\((?:"([^"]+)"|([^)\s]+))\) <= (\d+)\))re"));
-        for (auto t = tableDefinition.globalMatch(tablesSql()); t.hasNext();) {
-            const auto table = t.next();
-            for (auto c = lengthCheck.globalMatch(table.captured(2)); c.hasNext();) {
+        for (const Object& o : objects()) {
+            if (o.type != QLatin1String("table"))
+                continue;
+            for (auto c = lengthCheck.globalMatch(o.sql); c.hasNext();) {
                 const auto check = c.next();
                 const QString name = check.captured(1).isEmpty() ? check.captured(2) : check.captured(1);
-                h.insert((table.captured(1) + QLatin1Char('.') + name).toCaseFolded(), check.captured(3).toInt());
+                h.insert((o.name + QLatin1Char('.') + name).toCaseFolded(), check.captured(3).toInt());
             }
         }
         return h;
