@@ -97,6 +97,11 @@ QString describe(int extendedCode, const QString& engineText)
         break;
     case SQLITE_CONSTRAINT_CHECK:
         return checkText(what);
+    case SQLITE_CONSTRAINT_TRIGGER:
+        // RAISE(ABORT, '…') of a trigger: its own words.
+        if (!engineText.isEmpty())
+            return engineText;
+        break;
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return QStringLiteral("所用的编码或名称在相关资料中不存在，或该记录仍被其它记录使用，不能进行此操作！");
     case SQLITE_CONSTRAINT_DATATYPE: {

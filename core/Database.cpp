@@ -478,6 +478,8 @@ void Database::close()
     finalizeCache();
     m_handle = nullptr;
     m_path.clear();
+    // The wait belongs to the connection: the next one waits the default.
+    m_busyWaitMs = DefaultBusyWaitMs;
     if (QSqlDatabase::contains(connectionName())) {
         {
             QSqlDatabase qdb = QSqlDatabase::database(connectionName(), false);

@@ -158,8 +158,8 @@ public:
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
 
     // While another program writes, a statement that needs the file waits
-    // for it (30 seconds unless set otherwise) before it fails with
-    // busyText(). The hook hears when a wait begins (true) and ends (false):
+    // for it (30 seconds unless set otherwise for the open connection)
+    // before it fails with busyText(). The hook hears when a wait begins (true) and ends (false):
     // the windows show the wait cursor meanwhile.
     static constexpr int DefaultBusyWaitMs = 30000;
     void setBusyWait(int milliseconds) { m_busyWaitMs = milliseconds; }

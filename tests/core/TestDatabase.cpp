@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("text in a number column") << "UPDATE 库存业务货品明细 SET 单价 = 'abc'" << "单价的内容不符合要求！";
         QTest::newRow("unknown goods on a line") << "INSERT INTO 库存业务货品明细 VALUES ('CG-2024-01-01-0001', 'ZZ', 1, 1, 1, 0, 0)"
                                                  << "所用的编码或名称在相关资料中不存在，或该记录仍被其它记录使用，不能进行此操作！";
+        QTest::newRow("a trigger's own words") << "DELETE FROM 计量单位" << "计量单位不许删除";
     }
     void constraintFailuresInChinese()
     {
@@ -98,6 +99,9 @@ private slots:
         t.stock(QStringLiteral("WH"), QStringLiteral("A1"), 0, 0, 0);
         t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"), QStringLiteral("采购收货"),
                    QStringLiteral("入库"), QString(), {{QStringLiteral("A1"), 1, 1, 1}});
+        db::exec(QStringLiteral("INSERT INTO 计量单位 VALUES ('个')"));
+        Database::instance().execScript(QStringLiteral(
+            "CREATE TEMP TRIGGER 不许删除 BEFORE DELETE ON 计量单位 BEGIN SELECT RAISE(ABORT, '计量单位不许删除'); END;"));
         try {
             db::exec(statement);
             QFAIL("accepted");

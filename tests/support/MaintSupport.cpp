@@ -247,7 +247,7 @@ bool sound()
 
 void shortBusyWait(int ms)
 {
-    Database::instance().execScript(QStringLiteral("PRAGMA busy_timeout = %1;").arg(ms));
+    Database::instance().setBusyWait(ms);
 }
 
 OtherConnection::OtherConnection(const QString& path, bool create)

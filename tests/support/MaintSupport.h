@@ -58,7 +58,7 @@ QByteArray bytesOf(const QString& path);
 bool sound();
 
 // Makes the program's connection give up after `ms` milliseconds when the
-// file is locked (the program waits 5 s).
+// file is locked (the program waits 30 s), until the connection closes.
 void shortBusyWait(int ms = 100);
 
 // A connection of its own on a database file: the main program, or another

@@ -259,7 +259,7 @@ private slots:
                                  << MsgIcon::Information << QStringLiteral("数据库压缩完成！");
         QTest::newRow("compact while locked")
             << QStringLiteral("压缩数据库") << QStringLiteral("lock") << QStringLiteral("Velmora库管")
-            << MsgIcon::Information << QStringLiteral("数据库正被其他程序使用");
+            << MsgIcon::Information << QStringLiteral("其他程序正在写入数据库");
         QTest::newRow("repair, sound") << QStringLiteral("修复") << QString() << QStringLiteral("修复")
                                        << MsgIcon::Information << QStringLiteral("修复完成！");
         QTest::newRow("repair, dangling line")
