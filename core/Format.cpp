@@ -1,8 +1,10 @@
 #include "core/Format.h"
 
+#include "core/Decimal.h"
 #include "core/Money.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vrmx::fmt {
 
@@ -23,8 +25,71 @@ bool RoundedDigits::isZero() const
     return allZero(whole) && allZero(fraction);
 }
 
+namespace {
+
+constexpr std::int64_t kPow10i[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
+    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
+    1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL };
+
+// The digits of n (n ≥ 0) into buf, right-aligned to end; returns the first.
+char* writeDigits(std::int64_t n, char* end, int atLeast = 1)
+{
+    char* p = end;
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || end - p < atLeast);
+    return p;
+}
+
+// A value's 15-digit decimal found quickly (10^-4 ≤ |value| < 10^15, or 0),
+// |value| rounded half away from zero to `decimals` places as a count of
+// 10^-decimals; false when the slow way must decide.
+bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative)
+{
+    Decimal15 d;
+    if (decimals < 0 || decimals > 9 || !decimal15(value, &d) || !d.fast)
+        return false;
+    std::int64_t m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
+    *negative = d.mantissa < 0;
+    const int places = -d.exponent;
+    if (places <= decimals) {
+        // Exact at this many places; the value is below 10^15, so it fits.
+        const int up = decimals - places;
+        if (up > 18 || m > std::numeric_limits<std::int64_t>::max() / kPow10i[up])
+            return false;
+        *units = m * kPow10i[up];
+        return true;
+    }
+    const int drop = places - decimals;
+    if (drop > 18) {
+        *units = 0;
+        return true;
+    }
+    std::int64_t q = m / kPow10i[drop];
+    // Half away from zero on the first dropped digit, as a display rounds.
+    if ((m / kPow10i[drop - 1]) % 10 >= 5)
+        ++q;
+    *units = q;
+    return true;
+}
+
+} // namespace
+
 RoundedDigits roundedDigits(double value, int decimals)
 {
+    std::int64_t units = 0;
+    bool negative = false;
+    if (fastRounded(value, decimals, &units, &negative)) {
+        char buf[48];
+        char* end = buf + sizeof buf;
+        const char* begin = writeDigits(units, end, decimals + 1);
+        const qsizetype wholeDigits = (end - begin) - decimals;
+        QString whole = QString::fromLatin1(begin, wholeDigits);
+        while (whole.startsWith(QLatin1Char('0')))
+            whole.remove(0, 1);
+        return { whole, QString::fromLatin1(begin + wholeDigits, decimals) };
+    }
     if (!std::isfinite(value))
         return {};
     const double a = std::fabs(value);
@@ -58,6 +123,21 @@ RoundedDigits roundedDigits(double value, int decimals)
 
 QString f2(double value)
 {
+    std::int64_t units = 0;
+    bool negative = false;
+    if (fastRounded(value, 2, &units, &negative)) {
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = writeDigits(units, end, 3);
+        // "123.45": the whole part one place left, the point before the last two digits.
+        for (char* c = p; c < end - 2; ++c)
+            c[-1] = c[0];
+        end[-3] = '.';
+        --p;
+        if (negative && units != 0)
+            *--p = '-';
+        return QString::fromLatin1(p, end - p);
+    }
     const RoundedDigits d = roundedDigits(value, 2);
     if (d.fraction.isEmpty())
         return QString();
@@ -69,6 +149,33 @@ QString f2(double value)
 
 QString plain(double value)
 {
+    Decimal15 d;
+    if (decimal15(value, &d) && d.fast) {
+        // The 15-digit decimal as 'g' writes it in this range: no exponent,
+        // no trailing zeros.
+        char buf[48];
+        char* end = buf + sizeof buf;
+        const std::int64_t m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
+        char* p = nullptr;
+        if (d.exponent >= 0) {
+            char* zeros = end - d.exponent;
+            for (char* z = zeros; z < end; ++z)
+                *z = '0';
+            p = writeDigits(m, zeros);
+        } else {
+            const int places = -d.exponent;
+            char* digits = writeDigits(m, end, places + 1);
+            // Move the whole part one place left and put the point in.
+            const qsizetype whole = (end - digits) - places;
+            for (qsizetype i = 0; i < whole; ++i)
+                digits[i - 1] = digits[i];
+            digits[whole - 1] = '.';
+            p = digits - 1;
+        }
+        if (d.mantissa < 0)
+            *--p = '-';
+        return QString::fromLatin1(p, end - p);
+    }
     if (!std::isfinite(value))
         return QString();
     if (value == 0)

@@ -1,10 +1,12 @@
 #include "core/Money.h"
 
+#include "core/Decimal.h"
 #include "core/Format.h"
 
-#include <cmath>
-#include <limits>
 #include <QRegularExpression>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace vrmx {
 
@@ -51,7 +53,24 @@ Money Money::fromDouble(double value)
         throw RangeError();
     // Round the 15-significant-digit decimal form, so that a double such as
     // 0.1 + 0.2 counts as the 0.3 it stands for and no binary residue decides
-    // a tie.
+    // a tie; half to even on the digits beyond the fourth decimal.
+    Decimal15 d;
+    if (decimal15(value, &d) && d.fast) {
+        std::int64_t units = d.mantissa;
+        if (d.exponent >= -4) {
+            for (int i = d.exponent; i > -4; --i)
+                units *= 10;
+            return fromUnits(units);
+        }
+        std::int64_t divisor = 1;
+        for (int i = d.exponent; i < -4; ++i)
+            divisor *= 10;
+        std::int64_t q = units / divisor;
+        const std::int64_t twice = 2 * std::llabs(units % divisor);
+        if (twice > divisor || (twice == divisor && q % 2 != 0))
+            q += units < 0 ? -1 : 1;
+        return fromUnits(q);
+    }
     Money m;
     const QString text = QString::number(value, 'g', 15);
     if (!text.contains(QLatin1Char('e')) && parse(text, &m))

@@ -1,5 +1,6 @@
 #include "core/SqlExtensions.h"
 
+#include "core/Decimal.h"
 #include "core/Format.h"
 
 #include <QByteArray>
@@ -83,6 +84,40 @@ void format2(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// vrmx_dsum: the sum of the decimals the numbers stand for. The aggregate
+// context holds a pointer to the running Decimal (whose 128-bit count wants
+// more alignment than the context promises), made on the first non-Null
+// value; SQLite calls the final step once for every group it began.
+void decimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return;
+    auto** state = static_cast<Decimal**>(sqlite3_aggregate_context(ctx, sizeof(Decimal*)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*state)
+        *state = new Decimal();
+    if (type == SQLITE_INTEGER)
+        **state += Decimal::ofUnits(sqlite3_value_int64(argv[0]), 0);
+    else
+        **state += Decimal::of(sqlite3_value_double(argv[0]));
+}
+
+void decimalSumFinal(sqlite3_context* ctx)
+{
+    auto** state = static_cast<Decimal**>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !*state) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, (*state)->toDouble());
+    delete *state;
+    *state = nullptr;
+}
+
 } // namespace
 
 void registerSqlExtensions(sqlite3* db)
@@ -91,6 +126,7 @@ void registerSqlExtensions(sqlite3* db)
     sqlite3_create_collation_v2(db, "vrmx_pinyin", SQLITE_UTF16, nullptr, comparePinyin, nullptr);
     sqlite3_create_function_v2(db, "vrmx_pinyin_key", 1, flags, nullptr, pinyinKey, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "vrmx_fmt2", 1, flags, nullptr, format2, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "vrmx_dsum", 1, flags, nullptr, nullptr, decimalSumStep, decimalSumFinal, nullptr);
 }
 
 } // namespace vrmx

@@ -14,6 +14,10 @@ namespace vrmx {
 //                           computes one key per row instead of a callback per
 //                           comparison
 //   vrmx_fmt2(number)       the display text "0.00", half away from zero
+//   vrmx_dsum(number)       aggregate: the exact sum of the decimals the
+//                           numbers stand for (their 15-digit forms), as the
+//                           nearest double; Null when every value is Null.
+//                           Report sums use it, so 0.12 + 0.24 is 0.36
 void registerSqlExtensions(sqlite3* db);
 
 } // namespace vrmx
