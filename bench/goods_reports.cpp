@@ -1,17 +1,15 @@
-// Times the goods period reports on the period reports' generated data set
-// (5 000 goods in 10 categories, 500 partners, 250 000 lines over the 12
-// months of 2024). Each figure is the median of several computations through
-// the reports' engine, the work table written as the windows write it:
+// Times every period report by goods on the period reports' generated data
+// set (5 000 goods in 10 categories, 500 partners, 250 000 lines over the 12
+// months of 2024) beside its floor: the bare SQL of its rows and figures, in
+// the same process on the same connection, alternating with the report.
+// Each report runs for June 2024 and for the twelve months, through the
+// reports' engine with the work table written as the windows write it; the
+// twelve-month sales summary also for one category.
 //
-//   goods sales summary      June 2024, then the twelve months of 2024
-//   gross profit by goods    June 2024, then the twelve months of 2024
-//   one category             the twelve-month sales summary of one category
-//   sales lines by goods     a one-month gross profit detail (June 2024)
+// The last line:
+//   worst_ratio=R goods_summary_ms=A … goods_profit_ms=B … lines_ms=C …
 //
-// The last line carries the twelve-month figures:
-//   goods_summary_ms=A goods_profit_ms=B
-//
-//   goods_reports [runs]
+//   goods_reports [rounds]
 #include "core/Database.h"
 #include "reports/PeriodReport.h"
 #include "reports/SummaryEngine.h"
@@ -30,7 +28,7 @@ namespace {
 void explain(const PeriodReportForm& form, const ReportRun& run, QTextStream& out)
 {
     report::Params params;
-    Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + summarySelect(*form.summary, run, &params));
+    Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + computationSelect(form, run, &params));
     bindValues(plan, params);
     while (plan.next())
         out << "    " << plan.text(3) << "\n";
@@ -42,7 +40,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QDate june(2024, 6, 1);
     const ReportRun month = ReportRun::range(june, june.addMonths(1).addDays(-1));
     const ReportRun year = ReportRun::range(QDate(2024, 1, 1), QDate(2024, 12, 31));
@@ -56,15 +54,23 @@ int main(int argc, char* argv[])
         << data.months << " months\n";
     out << "  plan of the twelve-month sales summary:\n";
     explain(sales, year, out);
-    bench::timeReport("one-month goods sales summary", sales, month, runs, out);
-    const double summaryMs = bench::timeReport("twelve-month goods sales summary", sales, year, runs, out);
-    bench::timeReport("one-month gross profit by goods", profit, month, runs, out);
-    const double profitMs = bench::timeReport("twelve-month gross profit by goods", profit, year, runs, out);
+
+    QStringList goodsWindows;
+    for (size_t i = 11; i < periodReportForms().size(); ++i)
+        goodsWindows << periodReportForms()[i].window;
+    const double worst = bench::timeMembers(goodsWindows, month, year, QString(), rounds, out);
     ReportRun category = year;
     category.filter = QStringLiteral("类别3");
-    bench::timeReport("twelve-month sales summary of one category", sales, category, runs, out);
-    bench::timeReport("one-month sales lines by goods", lines, month, runs, out);
-    out << "goods_summary_ms=" << QString::number(summaryMs, 'f', 1)
-        << " goods_profit_ms=" << QString::number(profitMs, 'f', 1) << "\n";
+    bench::timeReport(QStringLiteral("商品销售汇总表, 12 months, one category"), sales, category, rounds, 2.0, out);
+    const bench::Timing summary
+        = bench::timeReport(QStringLiteral("商品销售汇总表, 12 months (again)"), sales, year, rounds, 2.0, out);
+    const bench::Timing gross
+        = bench::timeReport(QStringLiteral("商品毛利汇总表, 12 months (again)"), profit, year, rounds, 2.0, out);
+    const bench::Timing detail
+        = bench::timeReport(QStringLiteral("货品毛利明细表, 12 months (again)"), lines, year, rounds, 1.5, out);
+    out << "worst_ratio=" << QString::number(worst, 'f', 2) << " "
+        << bench::keyValues(QStringLiteral("goods_summary"), summary) << " "
+        << bench::keyValues(QStringLiteral("goods_profit"), gross) << " "
+        << bench::keyValues(QStringLiteral("lines"), detail) << "\n";
     return 0;
 }

@@ -1,16 +1,16 @@
-// Times the partner period reports on the generated data set: 5 000 goods,
-// 500 partners, 20 departments and 250 000 lines over the 12 months of 2024,
-// and the same with 4 × the lines over 48 months (2021 to 2024). Each figure
-// is the median of several computations through the reports' engine, the
-// work table written as the windows write it:
+// Times every period report by partner on the generated data set (5 000
+// goods, 500 partners, 20 departments, 250 000 lines over the 12 months of
+// 2024) beside its floor: the bare SQL of its rows and figures, run in the
+// same process on the same connection, alternating with the report. Each
+// report runs for June 2024 and for the twelve months (the annual sales
+// report for 2024), through the reports' engine with the work table written
+// as the windows write it. Then the one-month supplier summary on the same
+// set with 4 × the lines over 48 months: its cost must not grow with the file.
 //
-//   month     a one-month supplier summary (June 2024)
-//   month_4x  the same on the 4× set: a month there holds as many lines
-//   year      a twelve-month supplier summary (2024)
-//   detail    a one-month customer detail (June 2024)
-//   annual    the annual sales report of 2024
+// The last line:
+//   worst_ratio=R month_ms=A month_4x_ms=B detail_ms=C detail_ratio=D …
 //
-//   period_reports [runs]
+//   period_reports [rounds]
 #include "core/Database.h"
 #include "reports/PeriodReport.h"
 #include "support/BenchSupport.h"
@@ -25,17 +25,13 @@ using namespace vrmx::reports;
 
 namespace {
 
-void explain(const QString& sql, const report::Params& params, QTextStream& out)
+void explain(const PeriodReportForm& form, const ReportRun& run, QTextStream& out)
 {
-    Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    reports::bindValues(plan, params);
+    report::Params params;
+    Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + computationSelect(form, run, &params));
+    bindValues(plan, params);
     while (plan.next())
         out << "    " << plan.text(3) << "\n";
-}
-
-const PeriodReportForm& form(const char16_t* window)
-{
-    return *periodReportForm(QString::fromUtf16(window));
 }
 
 } // namespace
@@ -44,27 +40,32 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QDate june(2024, 6, 1);
     const ReportRun month = ReportRun::range(june, june.addMonths(1).addDays(-1));
     const ReportRun year = ReportRun::range(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const PeriodReportForm& supplierSummary = *periodReportForm(QStringLiteral("frm供货汇总表"));
+    const PeriodReportForm& customerDetail = *periodReportForm(QStringLiteral("frm收货明细表"));
 
-    double monthMs = 0, yearMs = 0, detailMs = 0, annualMs = 0, month4xMs = 0;
+    double worst = 0;
+    bench::Timing monthSummary, detail, detailYear, month4x;
     {
         bench::PeriodData data;
         bench::GoodsDatabase db(data.goods, [&] { fillPeriodData(data); });
         out << "plain set: " << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toLongLong()
             << " lines over " << data.months << " months\n";
-        const QString detail
-            = QStringLiteral("SELECT * FROM 库存业务货品明细查询 WHERE 日期 BETWEEN ? AND ? AND 业务类型 IN (?, ?) "
-                             "ORDER BY vrmx_pinyin_key(对方单位), 单号");
-        out << "  plan of a detail:\n";
-        explain(detail, {month.from, month.to, QStringLiteral("销售出货"), QStringLiteral("销售退货")}, out);
-        monthMs = bench::timeReport("one-month supplier summary", form(u"frm供货汇总表"), month, runs, out);
-        yearMs = bench::timeReport("twelve-month supplier summary", form(u"frm供货汇总表"), year, runs, out);
-        detailMs = bench::timeReport("one-month customer detail", form(u"frm收货明细表"), month, runs, out);
-        annualMs
-            = bench::timeReport("annual sales report", form(u"frm销售年报表"), ReportRun::ofYear(2024), runs, out);
+        out << "  plan of the customer detail:\n";
+        explain(customerDetail, month, out);
+        QStringList partnerWindows;
+        for (int i = 0; i < 11; ++i)
+            partnerWindows << periodReportForms()[size_t(i)].window;
+        worst = bench::timeMembers(partnerWindows, month, year, bench::generatedPartner(1), rounds, out);
+        monthSummary = bench::timeReport(
+            QStringLiteral("supplier summary, 1 month (again)"), supplierSummary, month, rounds, 2.0, out);
+        detail = bench::timeReport(
+            QStringLiteral("customer detail, 1 month (again)"), customerDetail, month, rounds, 1.5, out);
+        detailYear = bench::timeReport(
+            QStringLiteral("customer detail, 12 months (again)"), customerDetail, year, rounds, 1.5, out);
     }
     {
         bench::PeriodData data;
@@ -73,10 +74,13 @@ int main(int argc, char* argv[])
         bench::GoodsDatabase db(data.goods, [&] { fillPeriodData(data); });
         out << "4x set: " << db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toLongLong()
             << " lines over " << data.months << " months\n";
-        month4xMs = bench::timeReport("one-month supplier summary", form(u"frm供货汇总表"), month, runs, out);
+        month4x
+            = bench::timeReport(QStringLiteral("supplier summary, 1 month"), supplierSummary, month, rounds, 2.0, out);
     }
-    out << "month_ms=" << QString::number(monthMs, 'f', 1) << " month_4x_ms=" << QString::number(month4xMs, 'f', 1)
-        << " year_ms=" << QString::number(yearMs, 'f', 1) << " detail_ms=" << QString::number(detailMs, 'f', 1)
-        << " annual_ms=" << QString::number(annualMs, 'f', 1) << "\n";
+    out << "worst_ratio=" << QString::number(worst, 'f', 2) << " "
+        << bench::keyValues(QStringLiteral("month"), monthSummary) << " "
+        << bench::keyValues(QStringLiteral("month_4x"), month4x) << " "
+        << bench::keyValues(QStringLiteral("detail"), detail) << " "
+        << bench::keyValues(QStringLiteral("detail_year"), detailYear) << "\n";
     return 0;
 }

@@ -362,7 +362,18 @@ QDate Query::date(int column) const
 {
     if (isNull(column))
         return QDate();
-    return fmt::parseIsoDate(text(column));
+    return fmt::parseIsoDate(utf8(column));
+}
+
+int Query::columnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+QByteArrayView Query::utf8(int column) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 QByteArray Query::blob(int column) const

@@ -100,6 +100,12 @@ public:
     // no amount is a DbError, a number too large for Money a Money::RangeError.
     Money money(int column) const;
     QDate date(int column) const;           // invalid when Null or not a date
+    // The column's storage class as the engine reports it (SQLITE_INTEGER,
+    // SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL).
+    int columnType(int column) const;
+    // The column's text as the engine's UTF-8 bytes, without a copy; valid
+    // until the statement steps on. Empty for Null.
+    QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
 
     bool isNull(const QString& name) const { return isNull(col(name)); }

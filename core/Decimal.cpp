@@ -69,7 +69,8 @@ bool decimal15(double value, Decimal15* out)
     if (!found) {
         // Fifteen significant digits, correctly rounded: "d.ddddddddddddddde±X".
         char buf[40];
-        const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14);
+        *res.ptr = '\0';
         const char* p = buf;
         for (; p < res.ptr && *p != 'e'; ++p)
             if (*p >= '0' && *p <= '9')
@@ -171,10 +172,10 @@ std::string Decimal::digits() const
     __int128 v = abs128(m_units);
     std::string s;
     do {
-        s.insert(s.begin(), char('0' + int(v % 10)));
+        s += char('0' + int(v % 10));
         v /= 10;
     } while (v != 0);
-    return s;
+    return std::string(s.rbegin(), s.rend());
 }
 
 double Decimal::toDouble() const
@@ -231,80 +232,104 @@ Decimal Decimal::roundedTo(int decimals) const
 
 namespace {
 
-// Within the range where the display of a double is its 15-digit decimal
-// without an exponent: 10^-4 ≤ |value| < 10^15, or 0.
-bool plainRange(const std::string& digits, int scale)
+constexpr std::int64_t kPow10i[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
+    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
+    1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL };
+
+// A decimal small enough for 64 bits, its trailing zeros dropped: what the
+// displays below work on. False when the value is beyond it.
+struct Narrow {
+    std::int64_t magnitude = 0; // |units|
+    int scale = 0;
+    bool negative = false;
+    int digitCount = 1;
+};
+
+bool narrowOf(__int128 units, int scale, Narrow* out)
 {
-    if (digits == "0")
-        return true;
-    // The value's magnitude: digits before the point.
-    const int whole = int(digits.size()) - scale;
-    if (whole > 15)
+    constexpr __int128 Max = 999'999'999'999'999'999LL;
+    const __int128 a = units < 0 ? -units : units;
+    if (a > Max || scale > 18)
         return false;
-    // At least 10^-4: a non-zero digit at the fourth decimal or before.
-    return whole >= -3;
+    Narrow n;
+    n.magnitude = std::int64_t(a);
+    n.scale = scale;
+    n.negative = units < 0;
+    while (n.scale > 0 && n.magnitude % 10 == 0) {
+        n.magnitude /= 10;
+        --n.scale;
+    }
+    while (n.digitCount < 19 && n.magnitude >= kPow10i[n.digitCount])
+        ++n.digitCount;
+    *out = n;
+    return true;
 }
 
-// Significant digits of a decimal, trailing zeros of the fraction dropped.
-int significant(const std::string& digits, int scale)
+// Where the display of a double is its 15-digit decimal without an
+// exponent: 10^-4 ≤ |value| < 10^15 (or 0), and at most 15 significant digits.
+bool shownAsItIs(const Narrow& n)
 {
-    int end = int(digits.size());
-    int s = scale;
-    while (s > 0 && end > 1 && digits[size_t(end - 1)] == '0') {
-        --end;
-        --s;
+    if (n.magnitude == 0)
+        return true;
+    const int whole = n.digitCount - n.scale;
+    return n.digitCount <= 15 && whole <= 15 && whole >= -3;
+}
+
+// The digits of n, at least `atLeast` of them, right-aligned to `end`.
+char* writeDigits(std::int64_t n, char* end, int atLeast)
+{
+    char* p = end;
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || end - p < atLeast);
+    return p;
+}
+
+// "d…d.dd…": the digits of `magnitude` with the point before the last `scale` of them.
+QString pointed(std::int64_t magnitude, int scale, bool negative)
+{
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* p = writeDigits(magnitude, end, scale + 1);
+    if (scale > 0) {
+        for (char* c = p; c < end - scale; ++c)
+            c[-1] = c[0];
+        end[-scale - 1] = '.';
+        --p;
     }
-    int begin = 0;
-    while (begin < end - 1 && digits[size_t(begin)] == '0')
-        ++begin;
-    return end - begin;
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 } // namespace
 
 QString Decimal::text2() const
 {
-    if (m_inexact)
-        return fmt::f2(m_double);
-    const std::string d = digits();
-    if (!plainRange(d, m_scale) || significant(d, m_scale) > 15)
+    Narrow n;
+    if (m_inexact || !narrowOf(m_units, m_scale, &n) || !shownAsItIs(n))
         return fmt::f2(toDouble());
-    const Decimal r = roundedTo(2);
-    std::string s = r.digits();
-    const int scale = r.m_scale;
-    // Exactly two decimals.
-    if (scale < 2)
-        s.append(size_t(2 - scale), '0');
-    while (s.size() < 3)
-        s.insert(s.begin(), '0');
-    s.insert(s.end() - 2, '.');
-    if (r.m_units < 0)
-        s.insert(s.begin(), '-');
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    // Half away from zero at the second decimal, on the exact value.
+    std::int64_t cents = n.magnitude;
+    if (n.scale <= 2) {
+        cents *= kPow10i[2 - n.scale];
+    } else {
+        const std::int64_t divisor = kPow10i[n.scale - 2];
+        const std::int64_t rest = cents % divisor;
+        cents /= divisor;
+        if (2 * rest >= divisor)
+            ++cents;
+    }
+    return pointed(cents, 2, n.negative && cents != 0);
 }
 
 QString Decimal::plainText() const
 {
-    if (m_inexact)
-        return fmt::plain(m_double);
-    if (m_units == 0)
-        return QStringLiteral("0");
-    std::string d = digits();
-    if (!plainRange(d, m_scale) || significant(d, m_scale) > 15)
+    Narrow n;
+    if (m_inexact || !narrowOf(m_units, m_scale, &n) || !shownAsItIs(n))
         return fmt::plain(toDouble());
-    int scale = m_scale;
-    while (scale > 0 && d.size() > 1 && d.back() == '0') {
-        d.pop_back();
-        --scale;
-    }
-    if (scale > 0) {
-        while (int(d.size()) <= scale)
-            d.insert(d.begin(), '0');
-        d.insert(d.end() - scale, '.');
-    }
-    if (m_units < 0 && d != "0")
-        d.insert(d.begin(), '-');
-    return QString::fromLatin1(d.data(), qsizetype(d.size()));
+    return pointed(n.magnitude, n.scale, n.negative && n.magnitude != 0);
 }
 
 } // namespace vrmx

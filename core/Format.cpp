@@ -231,9 +231,36 @@ QString isoDate(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// 'YYYY-MM-DD' at the start of a text of 16-bit or 8-bit characters; an
+// invalid date for any other shape.
+template <typename Char> QDate isoDateOf(const Char* p, qsizetype n)
+{
+    const auto digit = [p](int i) { return p[i] >= '0' && p[i] <= '9' ? int(p[i] - '0') : -1; };
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return QDate();
+    int parts[8];
+    const int at[8] = { 0, 1, 2, 3, 5, 6, 8, 9 };
+    for (int i = 0; i < 8; ++i)
+        if ((parts[i] = digit(at[i])) < 0)
+            return QDate();
+    return QDate(parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3], parts[4] * 10 + parts[5],
+        parts[6] * 10 + parts[7]);
+}
+
+} // namespace
+
 QDate parseIsoDate(const QString& text)
 {
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate d = isoDateOf(text.utf16(), text.size());
+    return d.isValid() ? d : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate parseIsoDate(QByteArrayView utf8)
+{
+    const QDate d = isoDateOf(utf8.data(), utf8.size());
+    return d.isValid() ? d : parseIsoDate(QString::fromUtf8(utf8));
 }
 
 } // namespace vrmx::fmt

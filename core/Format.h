@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -39,6 +40,8 @@ bool isValidDate(const QDate& date);
 
 // Dates are stored as 'YYYY-MM-DD' texts.
 QString isoDate(const QDate& date);
+// Reads the first ten characters; the usual 'YYYY-MM-DD' is read by hand.
 QDate parseIsoDate(const QString& text);
+QDate parseIsoDate(QByteArrayView utf8);
 
 } // namespace vrmx::fmt

@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vrmx {
@@ -84,38 +86,104 @@ void format2(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// vrmx_dsum: the sum of the decimals the numbers stand for. The aggregate
-// context holds a pointer to the running Decimal (whose 128-bit count wants
-// more alignment than the context promises), made on the first non-Null
-// value; SQLite calls the final step once for every group it began.
+// vrmx_dsum: the sum of the decimals the numbers stand for. A report sums
+// hundreds of thousands of figures, so the running sum is a count of
+// 10^-scale in 64 bits while the figures fit: a figure of at most `scale`
+// decimals is added after one multiplication and one check; one with more
+// decimals raises the scale. A sum beyond 64 bits goes on as a Decimal (held
+// by pointer: its 128-bit count wants more alignment than the aggregate
+// context promises). SQLite calls the final step once for every group it
+// began, also when a statement is reset.
+struct DecimalSumState {
+    bool any;
+    int scale;
+    std::int64_t units;
+    Decimal* wide;
+};
+
+constexpr double kPow10[]
+    = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
+constexpr int kMaxNarrowScale = 18;
+
+std::int64_t pow10i(int n)
+{
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// Adds m × 10^-places to the narrow sum; false when it no longer fits.
+bool addNarrow(DecimalSumState& st, std::int64_t m, int places)
+{
+    if (places > kMaxNarrowScale)
+        return false;
+    if (places > st.scale) {
+        if (__builtin_mul_overflow(st.units, pow10i(places - st.scale), &st.units))
+            return false;
+        st.scale = places;
+    }
+    std::int64_t add = 0;
+    if (st.scale - places > kMaxNarrowScale || __builtin_mul_overflow(m, pow10i(st.scale - places), &add))
+        return false;
+    return !__builtin_add_overflow(st.units, add, &st.units);
+}
+
 void decimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_NULL)
         return;
-    auto** state = static_cast<Decimal**>(sqlite3_aggregate_context(ctx, sizeof(Decimal*)));
-    if (!state) {
+    auto* st = static_cast<DecimalSumState*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSumState)));
+    if (!st) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    if (!*state)
-        *state = new Decimal();
-    if (type == SQLITE_INTEGER)
-        **state += Decimal::ofUnits(sqlite3_value_int64(argv[0]), 0);
-    else
-        **state += Decimal::of(sqlite3_value_double(argv[0]));
+    if (!st->any)
+        *st = { true, 2, 0, nullptr };
+    if (st->wide) {
+        *st->wide += type == SQLITE_INTEGER ? Decimal::ofUnits(sqlite3_value_int64(argv[0]), 0)
+                                            : Decimal::of(sqlite3_value_double(argv[0]));
+        return;
+    }
+    const DecimalSumState before = *st;
+    if (type == SQLITE_INTEGER) {
+        if (addNarrow(*st, sqlite3_value_int64(argv[0]), 0))
+            return;
+    } else {
+        const double x = sqlite3_value_double(argv[0]);
+        // The common case: a figure of at most `scale` decimals.
+        const double y = x * kPow10[st->scale];
+        if (std::fabs(y) < 1e15) {
+            const double r = std::nearbyint(y);
+            if (r / kPow10[st->scale] == x && !__builtin_add_overflow(st->units, std::int64_t(r), &st->units))
+                return;
+        }
+        Decimal15 d;
+        if (decimal15(x, &d) && addNarrow(*st, d.mantissa, -d.exponent))
+            return;
+    }
+    // Beyond 64 bits: the sum so far, exactly, and the figure on top.
+    *st = before;
+    st->wide = new Decimal(Decimal::ofUnits(st->units, st->scale));
+    *st->wide += type == SQLITE_INTEGER ? Decimal::ofUnits(sqlite3_value_int64(argv[0]), 0)
+                                        : Decimal::of(sqlite3_value_double(argv[0]));
 }
 
 void decimalSumFinal(sqlite3_context* ctx)
 {
-    auto** state = static_cast<Decimal**>(sqlite3_aggregate_context(ctx, 0));
-    if (!state || !*state) {
+    auto* st = static_cast<DecimalSumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) {
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_double(ctx, (*state)->toDouble());
-    delete *state;
-    *state = nullptr;
+    if (st->wide) {
+        sqlite3_result_double(ctx, st->wide->toDouble());
+        delete st->wide;
+        st->wide = nullptr;
+        return;
+    }
+    sqlite3_result_double(ctx, Decimal::ofUnits(st->units, st->scale).toDouble());
 }
 
 } // namespace

@@ -14,4 +14,7 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run);
 // print and the export share it.
 QString detailWhere(const DetailSpec& spec, const ReportRun& run, const QStringList& types, report::Params* params);
 
+// The select a detail reads its lines from, with its values.
+QString detailSelect(const PeriodReportForm& form, const ReportRun& run, report::Params* params);
+
 } // namespace vrmx::reports

@@ -89,6 +89,11 @@ ReportResult compute(const PeriodReportForm& form, const ReportRun& run)
     return result;
 }
 
+QString computationSelect(const PeriodReportForm& form, const ReportRun& run, report::Params* params)
+{
+    return form.summary ? summarySelect(*form.summary, run, params) : detailSelect(form, run, params);
+}
+
 void refillWorkTable(const PeriodReportForm& form, const ReportResult& result)
 {
     if (!form.workTable.isEmpty())

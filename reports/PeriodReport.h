@@ -45,6 +45,10 @@ struct ReportResult {
 // was and the error (DbError) reaches the caller.
 ReportResult compute(const PeriodReportForm& form, const ReportRun& run);
 
+// The select a computation reads its rows from, with its values (for query
+// plans and the benchmarks' floors).
+QString computationSelect(const PeriodReportForm& form, const ReportRun& run, report::Params* params);
+
 // Writes a result's rows into the form's work table again, so that a print or
 // an export reads this window's own last computation and not what another
 // window of the family left there. Does nothing for a form without one.

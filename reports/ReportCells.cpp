@@ -8,44 +8,31 @@ QString cellText(const Value& value, CellFormat format)
 {
     switch (format) {
     case CellFormat::Fixed2:
-        return value.number == Number::Money ? value.money.toString2() : fmt::f2(value.real);
+        return value.number == Number::Money ? value.money.toString2() : value.decimal.text2();
     case CellFormat::Plain:
-        return value.number == Number::Money ? value.money.toPlainString() : fmt::plain(value.real);
+        return value.number == Number::Money ? value.money.toPlainString() : value.decimal.plainText();
     case CellFormat::Text:
     case CellFormat::Date:
         break;
     }
-    return fmt::plain(value.toDouble());
+    return value.toDecimal().plainText();
 }
 
-double shownDouble(const QString& text)
+Value shownValue(const Value& value, CellFormat format)
 {
-    double d = 0;
-    return fmt::parseNumber(text, &d) ? d : 0;
-}
-
-Money shownMoney(const QString& text)
-{
-    Money m;
-    return Money::parse(text, &m) ? m : Money();
+    if (format != CellFormat::Fixed2)
+        return value;
+    return value.number == Number::Money ? Value::of(value.money.roundedTo2()) : Value::of(value.decimal.roundedTo(2));
 }
 
 void Total::add(const Value& v)
 {
     if (m_sum.number == Number::Double)
-        m_sum.real += v.toDouble();
+        m_sum.decimal += v.toDecimal();
     else if (v.number == Number::Money)
         m_sum.money += v.money;
     else
-        m_sum.money = Money::fromDouble(m_sum.money.toDouble() + v.real);
-}
-
-void Total::addShown(const QString& text)
-{
-    if (m_sum.number == Number::Double)
-        m_sum.real += shownDouble(text);
-    else
-        m_sum.money += shownMoney(text);
+        m_sum.money = (Decimal::of(m_sum.money) + v.decimal).toMoney();
 }
 
 report::ReportGrid emptyGrid(const PeriodReportForm& form)

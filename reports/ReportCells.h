@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Decimal.h"
 #include "core/Money.h"
 #include "core/report/ReportGrid.h"
 #include "reports/PeriodReport.h"
@@ -11,32 +12,38 @@
 
 namespace vrmx::reports {
 
-// A number of a report row as it is carried: a currency value or a double.
+// A number of a report row as it is carried: a currency value, or a double
+// figure held as the exact decimal it stands for, so that sums and nets of
+// such figures carry no binary residue.
 struct Value {
     Number number = Number::Double;
     Money money;
-    double real = 0;
+    Decimal decimal;
 
-    static Value of(Money m) { return Value {Number::Money, m, 0}; }
-    static Value of(double d) { return Value {Number::Double, Money(), d}; }
-    double toDouble() const { return number == Number::Money ? money.toDouble() : real; }
+    static Value of(Money m) { return Value { Number::Money, m, Decimal() }; }
+    static Value of(const Decimal& d) { return Value { Number::Double, Money(), d }; }
+    static Value of(double d) { return of(Decimal::of(d)); }
+    double toDouble() const { return number == Number::Money ? money.toDouble() : decimal.toDouble(); }
+    Decimal toDecimal() const { return number == Number::Money ? Decimal::of(money) : decimal; }
 };
 
 // The text of a value in a cell of the given format.
 QString cellText(const Value& value, CellFormat format);
-// A cell's text read back as a number: empty text and text that is no number count 0.
-double shownDouble(const QString& text);
-Money shownMoney(const QString& text);
+// The value a cell of the given format shows: a "0.00" cell rounds to cents.
+Value shownValue(const Value& value, CellFormat format);
 
-// A running total: of currency values, each step a currency value, or of doubles.
+// A running total: of currency values (a double figure converted to a
+// currency value with the sum, half to even at four decimals, as each step
+// of a currency total is), or of exact decimals.
 class Total {
 public:
     explicit Total(Number number = Number::Money)
-        : m_sum(number == Number::Money ? Value::of(Money()) : Value::of(0.0))
+        : m_sum(number == Number::Money ? Value::of(Money()) : Value::of(Decimal()))
     {
     }
     void add(const Value& v);
-    void addShown(const QString& text);
+    // Adds the value as its cell shows it (the sum of the rounded figures).
+    void addShown(const Value& v, CellFormat format) { add(shownValue(v, format)); }
     const Value& value() const { return m_sum; }
 
 private:

@@ -1,6 +1,7 @@
 #include "reports/SummaryEngine.h"
 
 #include "core/report/Busy.h"
+#include "core/report/CellText.h"
 #include "reports/ReportCells.h"
 
 namespace vrmx::reports {
@@ -29,7 +30,8 @@ QString side(
         if (v.sum.isEmpty())
             continue;
         columns << QStringLiteral("s%1").arg(sums.size());
-        sums << QStringLiteral("sum(%1)").arg(db::ident(v.sum));
+        // The exact decimal sum: a side's figures add up to the decimal they show.
+        sums << QStringLiteral("vrmx_dsum(%1)").arg(db::ident(v.sum));
     }
     QString sql = QStringLiteral("(%1) AS (SELECT %2, %3 FROM %4 WHERE 日期 BETWEEN ? AND ?")
                       .arg(columns.join(QStringLiteral(", ")), spec.months ? kMonthOfDate : db::ident(spec.key),
@@ -95,16 +97,18 @@ ReportResult computeSummary(const PeriodReportForm& form, const ReportRun& run)
     for (const SummaryValue& v : spec.values)
         totals.emplace_back(v.totalNumber);
 
+    report::TextCache keyTexts, names, units;
     while (q.next()) {
         busy::tick();
-        QStringList keys;
-        keys << (spec.months ? QStringLiteral("%1月份").arg(q.integer(0)) : q.text(0));
+        QStringList cells;
+        cells.reserve(keyColumns + int(spec.values.size()));
+        cells << (spec.months ? QStringLiteral("%1月份").arg(q.integer(0)) : keyTexts.text(q.utf8(0)));
         if (spec.goodsNames)
-            keys << q.text(1 + 2 * n) << q.text(2 + 2 * n);
-        const int r = grid.appendRow(keys);
+            cells << names.text(q.utf8(1 + 2 * n)) << units.text(q.utf8(2 + 2 * n));
 
         std::vector<SqlValue> stored;
-        for (const QString& k : keys)
+        stored.reserve(cells.size() + spec.values.size());
+        for (const QString& k : cells)
             stored.emplace_back(k);
         std::vector<Value> values;
         int s = 0;
@@ -113,28 +117,26 @@ ReportResult computeSummary(const PeriodReportForm& form, const ReportRun& run)
             Value value;
             if (v.sum.isEmpty()) {
                 // The gross profit: the first value less the second, as a currency value.
-                value = Value::of(Money::fromDouble(values.at(0).toDouble() - values.at(1).toDouble()));
+                value = Value::of((values.at(0).toDecimal() - values.at(1).toDecimal()).toMoney());
             } else {
                 // A side without lines, or whose sum is Null, counts 0.
                 const double forward = q.real(1 + s);
                 const double back = q.real(1 + n + s);
                 ++s;
                 value = v.number == Number::Money ? Value::of(Money::fromDouble(forward) - Money::fromDouble(back))
-                                                  : Value::of(forward - back);
+                                                  : Value::of(Decimal::of(forward) - Decimal::of(back));
             }
             values.push_back(value);
-            const int c = keyColumns + int(i);
-            const QString text = cellText(value, form.grid[size_t(c)].format);
-            grid.setText(r, c, text);
+            const CellFormat format = form.grid[size_t(keyColumns) + i].format;
+            cells << cellText(value, format);
             if (v.total == TotalOf::Values)
                 totals[i].add(value);
             else if (v.total == TotalOf::Shown)
-                totals[i].addShown(text);
-            if (spec.stored == Stored::Values)
-                stored.emplace_back(value.toDouble());
-            else
-                stored.emplace_back(v.number == Number::Money ? shownMoney(text).toDouble() : shownDouble(text));
+                totals[i].addShown(value, format);
+            stored.emplace_back(
+                spec.stored == Stored::Values ? value.toDouble() : shownValue(value, format).toDouble());
         }
+        grid.appendRow(std::move(cells));
         result.workRows.push_back(std::move(stored));
     }
 

@@ -71,6 +71,16 @@ int ReportGrid::appendRow(const QString& first)
     return rowCount() - 1;
 }
 
+int ReportGrid::appendRow(QStringList&& cells)
+{
+    Row row;
+    row.cells = std::move(cells);
+    row.cells.resize(columnCount());
+    m_rows.push_back(std::move(row));
+    changed();
+    return rowCount() - 1;
+}
+
 int ReportGrid::appendRow(const QStringList& cells)
 {
     Row row;

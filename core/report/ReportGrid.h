@@ -80,6 +80,7 @@ public:
     int appendRow(const QString& first = QString());
     // Appends a row of texts, one per column from the first (the rest empty).
     int appendRow(const QStringList& cells);
+    int appendRow(QStringList&& cells);
 
     const QString& text(int r, int c) const;
     void setText(int r, int c, const QString& text);

@@ -182,7 +182,7 @@ private slots:
                     QCOMPARE(Money::fromDouble(v), m);
             }
             const Decimal d = Decimal::of(v);
-            QCOMPARE(d.toDouble(), QString::number(v, 'g', 15).toDouble());
+            QVERIFY2(d.toDouble() == QString::number(v, 'g', 15).toDouble(), qPrintable(QString::number(v, 'g', 17)));
             QCOMPARE(d.text2(), fmt::f2(v));
             QCOMPARE(d.plainText(), fmt::plain(v));
         }
@@ -200,6 +200,29 @@ private slots:
             (QStringList {
                 QStringLiteral("1|0.394"), QStringLiteral("2|0"), QStringLiteral("3|7.5"), QStringLiteral("4|") }));
         QVERIFY(db::scalar(QStringLiteral("SELECT vrmx_dsum(v) FROM q WHERE g = 9")).isNull());
+    }
+
+    // The SQL sum keeps a narrow count while it can and widens when a figure
+    // needs it: the same result as the decimal sum, group by group.
+    void sqlSumWidens()
+    {
+        test::TestDb db;
+        db::exec(QStringLiteral("CREATE TEMP TABLE q (g INTEGER, v REAL)"));
+        QRandomGenerator r(7);
+        std::vector<DecimalSum> expected(40);
+        for (int i = 0; i < 4000; ++i) {
+            const int g = int(r.bounded(40));
+            double v = randomValue(r);
+            if (g % 10 == 9)
+                v *= 1e12; // sums beyond 64 bits of cents
+            if (g % 10 == 8 && i % 7 == 0)
+                v = 1e-9 * double(r.bounded(1000)); // more decimals than the narrow count keeps
+            expected[size_t(g)].add(v);
+            db::exec(QStringLiteral("INSERT INTO q VALUES (?, ?)"), { g, v });
+        }
+        Query q(QStringLiteral("SELECT g, vrmx_dsum(v) FROM q GROUP BY g"));
+        while (q.next())
+            QCOMPARE(q.real(1), expected[size_t(q.integer(0))].toDouble());
     }
 };
 
