@@ -510,6 +510,9 @@ QString Database::busyText() const
 int Database::waitWhileBusy(void* self, int count)
 {
     auto* d = static_cast<Database*>(self);
+    // A connection told not to wait gives up at once: there is no wait to show.
+    if (d->m_busyWaitMs <= 0)
+        return 0;
     const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();

@@ -166,7 +166,8 @@ public:
     // While another program writes, a statement that needs the file waits
     // for it (30 seconds unless set otherwise for the open connection)
     // before it fails with busyText(). The hook hears when a wait begins (true) and ends (false):
-    // the windows show the wait cursor meanwhile.
+    // the windows show the wait cursor meanwhile. A wait of 0 fails at once and
+    // tells the hook nothing.
     static constexpr int DefaultBusyWaitMs = 30000;
     void setBusyWait(int milliseconds) { m_busyWaitMs = milliseconds; }
     int busyWait() const { return m_busyWaitMs; }

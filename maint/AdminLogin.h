@@ -7,8 +7,9 @@ namespace vrmx::maint {
 // The administrator's password as the tool's login checks it: the row of 用户
 // named "管理员". A hashed value is verified; a plain-text value of an older
 // database matches exactly (letter case counting) and is stored hashed in its
-// place; an empty stored text matches only an empty entry and a Null one
-// never. A file that cannot be opened, a database without 用户 or without
+// place when the file is free — while another program holds it the login
+// admits without waiting and a later login stores it; an empty stored text
+// matches only an empty entry and a Null one never. A file that cannot be opened, a database without 用户 or without
 // the administrator's row raise a DbError with its description.
 bool checkAdminPassword(const QString& typed);
 

@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "maint/AdminLogin.h"
 #include "maint/Connection.h"
+#include "support/MaintSupport.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -99,6 +100,37 @@ private slots:
         } else {
             QCOMPARE(after, before);
         }
+    }
+
+    // Another program in the middle of a report: the right plain-text password
+    // admits without waiting for the file, and the hashed value is stored at
+    // a login when the file is free.
+    void legacyPasswordAdmitsWhileAnotherProgramReads()
+    {
+        const QString old = QStringLiteral("old'pw");
+        storeAdmin(Stored::Legacy, old);
+        // Should the login wait after all, the test ends soon.
+        test::shortBusyWait(500);
+        int waits = 0;
+        Database::instance().setBusyWaitHook([&](bool waiting) { waits += waiting; });
+        {
+            test::OtherConnection report(m_db->path());
+            report.holdReadLock();
+            QVERIFY(maint::checkAdminPassword(old));
+            QCOMPARE(waits, 0);
+            QCOMPARE(storedAdmin().toString(), old);
+            QVERIFY(!maint::checkAdminPassword(QStringLiteral("Old'pw")));
+            QVERIFY(maint::checkAdminPassword(old));
+            QCOMPARE(waits, 0);
+            report.release();
+        }
+        QCOMPARE(Database::instance().busyWait(), 500);
+        QVERIFY(maint::checkAdminPassword(old));
+        Database::instance().setBusyWaitHook(nullptr);
+        QCOMPARE(waits, 0);
+        const QString stored = storedAdmin().toString();
+        QVERIFY(password::isHashed(stored));
+        QCOMPARE(password::verify(old, stored), password::Result::Match);
     }
 
     // The tool keeps the file closed between operations.
