@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -15,6 +17,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vrmx::maint {
@@ -32,9 +36,19 @@ QString systemError()
 }
 
 // A connection of its own on a file other than the program's database: the
-// backup being read or written.
+// backup being read or written, or an empty database in memory.
 class FileConnection {
 public:
+    struct InMemory { };
+    explicit FileConnection(InMemory)
+    {
+        const int rc = sqlite3_open_v2(":memory:", &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(m_handle);
+            m_handle = nullptr;
+            db::failOn(nullptr, rc);
+        }
+    }
     FileConnection(const QString& path, bool readOnly)
     {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
@@ -109,38 +123,60 @@ void copyDatabase(sqlite3* from, sqlite3* to)
         db::failOn(to, finish);
 }
 
-// The first lines of a list of findings, for a message.
-QString firstOf(const QStringList& lines)
+// How many lines of the integrity check a backup's or restore's message names.
+constexpr int ShownIntegrityFindings = 5;
+
+// The work files of a backup into `target`: hidden files in its folder named
+// after it with mkstemp's six characters added, and their journals.
+QString workFilePrefix(const QFileInfo& target)
 {
-    constexpr int shownLines = 5;
-    QString text = lines.mid(0, shownLines).join(u'\n');
-    if (lines.size() > shownLines)
-        text += QStringLiteral("\n……（共%1项）").arg(lines.size());
-    return text;
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.';
+}
+const QString Journal = QStringLiteral("-journal");
+
+bool isOpenAs(int fd, const QByteArray& path)
+{
+    struct stat opened { };
+    struct stat named { };
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
 }
 
 // A file in the target's folder that goes away unless kept: the new backup
-// until it has replaced the old one.
+// until it has replaced the old one. It is locked (flock) for as long as the
+// backup runs, which tells a backup started meanwhile that it is no stray.
 class NewFile {
 public:
     explicit NewFile(const QString& target)
     {
         const QFileInfo info(target);
-        QByteArray pattern = QFile::encodeName(
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(pattern.data());  // mode 0600
-        if (fd < 0)
-            throw DbError(
-                QStringLiteral("不能在“%1”中建立备份文件：%2").arg(shown(info.absolutePath()), systemError()));
-        ::close(fd);
-        m_path = QFile::decodeName(pattern);
+        // Another backup removing strays may take a file between its making and
+        // its locking: then it is made again under another name.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QByteArray pattern = QFile::encodeName(workFilePrefix(info) + QStringLiteral("XXXXXX"));
+            const int fd = ::mkstemp(pattern.data()); // mode 0600
+            if (fd < 0)
+                throw DbError(
+                    QStringLiteral("不能在“%1”中建立备份文件：%2").arg(shown(info.absolutePath()), systemError()));
+            // A file system without these locks leaves the file unlocked, and
+            // no backup there removes another's work file.
+            const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (!taken && isOpenAs(fd, pattern)) {
+                m_fd = fd;
+                m_path = QFile::decodeName(pattern);
+                return;
+            }
+            ::close(fd);
+        }
+        throw DbError(QStringLiteral("不能在“%1”中建立备份文件。").arg(shown(info.absolutePath())));
     }
     ~NewFile()
     {
         if (!m_kept) {
             QFile::remove(m_path);
-            QFile::remove(m_path + QStringLiteral("-journal"));
+            QFile::remove(m_path + Journal);
         }
+        ::close(m_fd);
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -150,8 +186,84 @@ public:
 
 private:
     QString m_path;
+    int m_fd = -1;
     bool m_kept = false;
 };
+
+// Removes what killed backups into `target` left: their work files that no
+// running backup holds locked, and journals whose work file is gone. Files of
+// any other name, the backup itself among them, stay; so does a file that
+// cannot be removed.
+void removeStrayWorkFiles(const QFileInfo& target)
+{
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}(-journal)?$"));
+    const QString prefix = workFilePrefix(target);
+    const QDir folder(target.absolutePath());
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString path = folder.absoluteFilePath(name);
+        if (!path.startsWith(prefix))
+            continue;
+        const QRegularExpressionMatch m = suffix.match(path.mid(prefix.size()));
+        if (!m.hasMatch())
+            continue;
+        if (m.capturedLength(1) > 0) {
+            if (!QFileInfo::exists(path.chopped(Journal.size())))
+                QFile::remove(path);
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+            QFile::remove(path + Journal);
+        }
+        ::close(fd);
+    }
+}
+
+// The columns of each table of this release as a new database has them, but
+// the report work tables, which every connection makes for itself.
+const QHash<QString, QStringList>& releaseColumns()
+{
+    static const QHash<QString, QStringList> columns = [] {
+        QHash<QString, QStringList> out;
+        FileConnection empty { FileConnection::InMemory {} };
+        const QStringList workTables = schema::workTableNames();
+        for (const schema::Object& o : schema::objects()) {
+            if (o.type != QLatin1String("table") || workTables.contains(o.name))
+                continue;
+            empty.exec(o.sql);
+            out.insert(o.name, empty.texts(QStringLiteral("SELECT name FROM pragma_table_info(?)"), o.name));
+        }
+        return out;
+    }();
+    return columns;
+}
+
+// The tables of the backup that lack columns the programs read, one line
+// each with the columns missing; the columns the upgrade adds may be missing.
+QStringList missingColumns(FileConnection& backup)
+{
+    QStringList out;
+    for (const schema::Object& o : schema::objects()) {
+        const auto release = releaseColumns().constFind(o.name);
+        if (release == releaseColumns().constEnd())
+            continue;
+        const QStringList present
+            = backup.texts(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), o.name);
+        if (present.isEmpty())
+            continue; // a missing table is either refused before or one the upgrade adds
+        QStringList missing;
+        for (const QString& column : *release)
+            if (!present.contains(column, Qt::CaseInsensitive) && schema::addedColumn(o.name, column).isEmpty())
+                missing << column;
+        if (!missing.isEmpty())
+            out << QStringLiteral("表“%1”缺少字段：%2").arg(o.name, missing.join(QStringLiteral("、")));
+    }
+    return out;
+}
 
 void syncFolder(const QString& folder)
 {
@@ -203,6 +315,7 @@ void backup(const QString& target)
         throw DbError(QStringLiteral("“%1”是一个目录，不能写入备份。").arg(shown(target)));
     refuseTheDatabaseItself(target);
 
+    removeStrayWorkFiles(info);
     NewFile copy(target);
     {
         FileConnection out(copy.path(), false);
@@ -210,7 +323,9 @@ void backup(const QString& target)
         copyDatabase(Database::instance().handle(), out.handle());
         const QStringList wrong = out.integrityFindings();
         if (!wrong.isEmpty())
-            throw DbError(QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong)), SQLITE_CORRUPT);
+            throw DbError(
+                QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
+                SQLITE_CORRUPT);
     }
     if (::rename(QFile::encodeName(copy.path()).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
         != 0)
@@ -245,15 +360,29 @@ void restore(const QString& source)
         throw DbError(damaged.arg(e.message()), e.code());
     }
     if (!wrong.isEmpty())
-        throw DbError(damaged.arg(firstOf(wrong)), SQLITE_CORRUPT);
+        throw DbError(damaged.arg(firstOf(wrong, ShownIntegrityFindings)), SQLITE_CORRUPT);
     const QStringList present = in.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList missing;
     for (const QString& table : requiredTables())
         if (!present.contains(table, Qt::CaseInsensitive))
             missing << table;
+    const auto notOurs = [&] {
+        return DbError(QStringLiteral("“%1”不是本系统的备份文件：缺少表 %2。")
+                           .arg(shown(source), missing.join(QStringLiteral("、"))));
+    };
+    // A file without any table of ours is another program's, whatever its version says.
+    if (missing.size() == requiredTables().size())
+        throw notOurs();
+    const int version = in.texts(QStringLiteral("PRAGMA user_version")).value(0).toInt();
+    if (version > schema::Version)
+        throw DbError(QStringLiteral("备份文件属于更新的版本（%1），本程序只能使用版本%2及以前的数据，不能恢复。")
+                          .arg(version)
+                          .arg(schema::Version));
     if (!missing.isEmpty())
-        throw DbError(QStringLiteral("“%1”不是本系统的备份文件：缺少表 %2。")
-                          .arg(shown(source), missing.join(QStringLiteral("、"))));
+        throw notOurs();
+    const QStringList lacking = missingColumns(in);
+    if (!lacking.isEmpty())
+        throw DbError(QStringLiteral("备份文件中缺少本程序读取的字段，不能恢复：\n%1").arg(firstOf(lacking)));
     if (in.texts(QStringLiteral("SELECT 1 FROM 用户 WHERE 用户名 = ? LIMIT 1"), QStringLiteral("管理员")).isEmpty())
         throw DbError(QStringLiteral("备份文件中没有管理员用户，不能恢复。"));
 
@@ -274,10 +403,25 @@ QStringList findings()
     const QStringList integrity = db::texts(QStringLiteral("PRAGMA integrity_check"));
     if (integrity != QStringList{QStringLiteral("ok")})
         out << integrity;
+    out << foreignKeyFindings();
+    return out;
+}
+
+QStringList foreignKeyFindings()
+{
+    QStringList out;
     Query fk(QStringLiteral("PRAGMA foreign_key_check"));
     while (fk.next())
         out << QStringLiteral("表“%1”第 %2 行引用的“%3”中没有对应的记录").arg(fk.text(0), fk.text(1), fk.text(2));
     return out;
+}
+
+QString firstOf(const QStringList& lines, int count)
+{
+    QString text = lines.mid(0, count).join(u'\n');
+    if (lines.size() > count)
+        text += QStringLiteral("\n……（共%1项）").arg(lines.size());
+    return text;
 }
 
 } // namespace vrmx::maint

@@ -19,14 +19,18 @@ const QString& backupFileName();
 // integrity check before it is renamed over the target, so a failed backup
 // never destroys the previous one. The copy is readable by its owner only.
 // It holds the last committed state, also while another program writes.
+// Work files that killed backups left beside the target (hidden files of the
+// same naming pattern that no running backup holds) are removed first.
 void backup(const QString& target);
 
 // Replaces the content of the database by the backup file `source` in one
 // step. The backup is checked first — an SQLite file of this system that
-// passes the integrity check and holds the tables every database has and the
-// administrator's row — and the checks and the copy read it in one read
-// transaction. Any failure leaves the database unchanged; a program that has
-// the file open reads the restored content at its next statement.
+// passes the integrity check, of this release or an older one, that holds the
+// tables every database has with the columns the programs read (those the
+// upgrade adds may be missing) and the administrator's row — and the checks
+// and the copy read it in one read transaction. Any failure leaves the
+// database unchanged; a program that has the file open reads the restored
+// content at its next statement.
 void restore(const QString& source);
 
 // The tables a backup must hold to be restored.
@@ -39,5 +43,16 @@ void compact();
 // What the engine's integrity check and foreign-key check find wrong with the
 // database, one line each; empty when the file is sound.
 QStringList findings();
+
+// The foreign-key check's part of findings() on the open database: each row
+// whose related row is missing, with its table.
+QStringList foreignKeyFindings();
+
+// How many findings a message names at most.
+inline constexpr int ShownFindings = 10;
+
+// The first `count` lines of a list of findings for a message, followed by
+// how many there are when some are left out.
+QString firstOf(const QStringList& lines, int count = ShownFindings);
 
 } // namespace vrmx::maint

@@ -3,6 +3,9 @@
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "maint/Connection.h"
+#include "maint/DatabaseFile.h"
+
+#include <sqlite3.h>
 
 namespace vrmx::maint {
 
@@ -205,9 +208,10 @@ const std::vector<UpgradeStep>& upgradeSteps()
     return steps;
 }
 
-QStringList upgrade()
+namespace {
+
+QStringList runSteps()
 {
-    Connection connection;
     Transaction t(Transaction::Begin::Exclusive);
     if (schema::userVersion() > schema::Version)
         throw DbError(QStringLiteral("这个数据库属于更新的版本（%1），本程序不能升级它。").arg(schema::userVersion()));
@@ -220,6 +224,26 @@ QStringList upgrade()
     }
     t.commit();
     return done;
+}
+
+} // namespace
+
+QStringList upgrade()
+{
+    Connection connection;
+    try {
+        return runSteps();
+    } catch (const DbError& e) {
+        // A row whose related row is gone (a file written without foreign
+        // keys) stops the copy of its table: the refusal names such rows, as
+        // the file check does, once the transaction is rolled back.
+        if (e.code() != SQLITE_CONSTRAINT_FOREIGNKEY)
+            throw;
+        const QStringList rows = foreignKeyFindings();
+        if (rows.isEmpty())
+            throw;
+        throw DbError(e.message() + u'\n' + firstOf(rows), e.code());
+    }
 }
 
 QStringList tablesAddedByUpgrade()

@@ -231,10 +231,7 @@ void MaintMainWindow::修复_Click()
         vrmx::ui::show(QStringLiteral("修复完成！"), QStringLiteral("修复"), MsgIcon::Information, Buttons::Ok, this);
         return;
     }
-    constexpr int shown = 10;
-    QString text = QStringLiteral("数据库文件有错误：\n") + found.mid(0, shown).join(u'\n');
-    if (found.size() > shown)
-        text += QStringLiteral("\n……（共%1项）").arg(found.size());
+    const QString text = QStringLiteral("数据库文件有错误：\n") + firstOf(found);
     vrmx::ui::show(
         text + QStringLiteral("\n\n") + RestoreAdvice, productTitle(), MsgIcon::Exclamation, Buttons::Ok, this);
 }

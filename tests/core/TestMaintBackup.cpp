@@ -1,19 +1,27 @@
 // Backup, restore, compacting and the file check of the maintenance tool:
 // each either does all of its work or leaves the database file as it was.
 #include "TestSaveSupport.h"
+#include "core/Schema.h"
 #include "core/Session.h"
 #include "maint/Clearing.h"
+#include "maint/Connection.h"
 #include "maint/DatabaseFile.h"
 #include "maint/NegativeStock.h"
 #include "maint/Upgrade.h"
 #include "support/MaintSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace vrmx;
@@ -57,6 +65,57 @@ void changeEverything()
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The start of the names of a backup's work files in its folder.
+QString workFilePrefix()
+{
+    return u'.' + maint::backupFileName() + u'.';
+}
+
+QStringList workFilesIn(const QString& folder)
+{
+    return filesIn(folder).filter(QRegularExpression(u'^' + QRegularExpression::escape(workFilePrefix())));
+}
+
+// True when another open file holds the lock of a running backup on `file`.
+bool lockedElsewhere(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+// A backup in a program of its own, which the test can kill: the test
+// program started again with "--backup-into DATABASE TARGET". It opens the
+// database, says "open", and starts the backup when it reads a line.
+const QString BackupOption = QStringLiteral("--backup-into");
+
+std::optional<int> runBackupProgram(const QStringList& arguments)
+{
+    if (arguments.size() != 4 || arguments.at(1) != BackupOption)
+        return std::nullopt;
+    Session::app().DBpath = arguments.at(2);
+    maint::Connection open;
+    // It waits for the test's lock as long as the test needs, until it is killed.
+    Database::instance().setBusyWait(600000);
+    std::cout << "open" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    maint::backup(arguments.at(3));
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+bool readLine(QProcess& p, const QByteArray& expected)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000))
+            return false;
+    return p.readLine().trimmed() == expected;
 }
 
 // A backup file beside the database, written by the backup.
@@ -168,6 +227,111 @@ private slots:
         QCOMPARE(filesIn(QFileInfo(target).path()).size(), 0 + (folder == QLatin1String("bak")));
     }
 
+    // A backup killed while it copies leaves its work file; the next backup
+    // removes it, but not the work file of a backup that is still running.
+    void killedBackupLeavesNothingAfterTheNext()
+    {
+        TestDb t;
+        fixture(t);
+        const QString folder = t.folder() + QStringLiteral("/bak");
+        QDir().mkpath(folder);
+        const QString target = folder + u'/' + maint::backupFileName();
+        // The other program backs up a copy of the database, which the test
+        // holds so that its backup stops at the copy until it is killed.
+        const QString copy = t.folder() + QStringLiteral("/copy.mdb");
+        QVERIFY(QFile::copy(t.path(), copy));
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), { BackupOption, copy, target });
+        QVERIFY(readLine(other, "open"));
+        OtherConnection holder(copy);
+        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        other.write("go\n");
+        QTRY_VERIFY_WITH_TIMEOUT(workFilesIn(folder).size() == 1, 30000);
+        const QString running = workFilesIn(folder).value(0);
+        QTRY_VERIFY_WITH_TIMEOUT(lockedElsewhere(folder + u'/' + running), 30000);
+
+        maint::backup(target);
+        QCOMPARE(filesIn(folder), (QStringList { running, maint::backupFileName() }));
+
+        other.kill();
+        QVERIFY(other.waitForFinished(30000));
+        holder.release();
+        QCOMPARE(filesIn(folder), (QStringList { running, maint::backupFileName() }));
+
+        changeEverything();
+        const QString later = snapshot();
+        maint::backup(target);
+        QCOMPARE(filesIn(folder), QStringList { maint::backupFileName() });
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(target);
+        QCOMPARE(snapshot(), later);
+    }
+
+    // What a backup removes beside its target: work files of its own naming
+    // pattern that no running backup holds, and journals without their work
+    // file. A name ending in "/" is a folder.
+    void strayWorkFiles_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<bool>("firstHeld"); // by a running backup
+        QTest::addColumn<QStringList>("kept");
+        const QString w = workFilePrefix();
+        QTest::newRow("a work file") << QStringList { w + QStringLiteral("a1B2c3") } << false << QStringList();
+        QTest::newRow("a work file and its journal")
+            << QStringList { w + QStringLiteral("a1B2c3"), w + QStringLiteral("a1B2c3-journal") } << false
+            << QStringList();
+        QTest::newRow("a journal alone") << QStringList { w + QStringLiteral("Zz09Yy-journal") } << false
+                                         << QStringList();
+        const QStringList others { w + QStringLiteral("a1B2c"), w + QStringLiteral("a1B2c3d"),
+            w + QStringLiteral("a1B2c3.old"), w + QStringLiteral("a1_2c3"), QStringLiteral(".其它备份.bak.a1B2c3"),
+            maint::backupFileName() + QStringLiteral(".a1B2c3"), maint::backupFileName() + QStringLiteral(".old"),
+            QStringLiteral("说明.txt") };
+        QTest::newRow("other names") << others << false << others;
+        QTest::newRow("a folder of that name")
+            << QStringList { w + QStringLiteral("a1B2c3/") } << false << QStringList { w + QStringLiteral("a1B2c3") };
+        const QStringList held { w + QStringLiteral("a1B2c3"), w + QStringLiteral("a1B2c3-journal") };
+        QTest::newRow("a running backup's work file") << held << true << held;
+    }
+    void strayWorkFiles()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(bool, firstHeld);
+        QFETCH(QStringList, kept);
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        const QString folder = QFileInfo(file).path();
+        for (const QString& name : made) {
+            if (name.endsWith(u'/')) {
+                QVERIFY(QDir(folder).mkdir(name));
+                continue;
+            }
+            QFile f(folder + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        int holding = -1;
+        if (firstHeld) {
+            holding = ::open(QFile::encodeName(folder + u'/' + made.first()).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(holding >= 0 && ::flock(holding, LOCK_EX | LOCK_NB) == 0);
+        }
+        changeEverything();
+        const QString later = snapshot();
+        maint::backup(file);
+        if (holding >= 0)
+            ::close(holding);
+        QStringList expected = kept;
+        expected << maint::backupFileName();
+        expected.sort();
+        QStringList found
+            = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.sort();
+        QCOMPARE(found, expected);
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(file);
+        QCOMPARE(snapshot(), later);
+    }
+
     void theDatabaseItselfIsNoBackup()
     {
         TestDb t;
@@ -198,6 +362,14 @@ private slots:
         QTest::newRow("damaged page") << QStringLiteral("damaged page") << QStringLiteral("备份文件已损坏");
         QTest::newRow("write-ahead format") << QStringLiteral("wal") << QStringLiteral("日志格式");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("找不到备份文件");
+        QTest::newRow("a later release") << QStringLiteral("later")
+                                         << QStringLiteral("备份文件属于更新的版本（%1）").arg(schema::Version + 1);
+        QTest::newRow("the tables' names, other columns")
+            << QStringLiteral("other columns") << QStringLiteral("表“库存业务”缺少字段：单号、日期、仓库名称");
+        QTest::newRow("a column renamed")
+            << QStringLiteral("renamed") << QStringLiteral("表“库存业务”缺少字段：对方单位");
+        QTest::newRow("a table the upgrade adds, other columns")
+            << QStringLiteral("added table") << QStringLiteral("表“用户仓库”缺少字段：用户名、仓库名");
     }
     void restoreRefusesWhatIsNoGoodBackup()
     {
@@ -242,6 +414,22 @@ private slots:
             QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
         } else if (damage == QLatin1String("missing")) {
             QFile::remove(file);
+        } else if (damage == QLatin1String("later")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::Version + 1)));
+        } else if (damage == QLatin1String("other columns")) {
+            QFile::remove(file);
+            OtherConnection other(file, true);
+            for (const QString& table : maint::requiredTables())
+                QVERIFY(other.exec(table == QLatin1String("用户")
+                        ? QStringLiteral("CREATE TABLE 用户 (用户名, 密码); INSERT INTO 用户 VALUES ('管理员', '');")
+                        : QStringLiteral("CREATE TABLE %1 (编号, 名称)").arg(table)));
+        } else if (damage == QLatin1String("renamed")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("ALTER TABLE 库存业务 RENAME COLUMN 对方单位 TO 单位")));
+        } else if (damage == QLatin1String("added table")) {
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("DROP TABLE 用户仓库; CREATE TABLE 用户仓库 (用户, 仓库)")));
         }
         changeEverything();
         const QByteArray before = bytesOf(t.path());
@@ -421,5 +609,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaintBackup)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const std::optional<int> done = runBackupProgram(app.arguments()))
+        return *done;
+    TestMaintBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestMaintBackup.moc"

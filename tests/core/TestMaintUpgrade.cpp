@@ -240,6 +240,45 @@ private slots:
         QCOMPARE(schemaShape(), m_newShape);
     }
 
+    // Rows whose document is gone (a file written without foreign keys) stop
+    // the copy of the lines: the refusal names them, at most ten.
+    void orphanRowsAreNamed_data()
+    {
+        QTest::addColumn<int>("orphanLines");
+        QTest::addColumn<bool>("orphanProductRow");
+        QTest::newRow("a line") << 1 << false;
+        QTest::newRow("twelve lines") << 12 << false;
+        QTest::newRow("a line and a product row") << 1 << true;
+    }
+    void orphanRowsAreNamed()
+    {
+        QFETCH(int, orphanLines);
+        QFETCH(bool, orphanProductRow);
+        const QString path = olderFile();
+        const qint64 firstOrphan = rowCount(QStringLiteral("库存业务货品明细")) + 1;
+        QString script = QStringLiteral("PRAGMA foreign_keys = OFF;");
+        for (int i = 0; i < orphanLines; ++i)
+            script += QStringLiteral("INSERT INTO 库存业务货品明细 VALUES ('CG-1999-01-01-%1', 'A', 1, 1, 1, 0, 0);")
+                          .arg(i + 1, 4, 10, QLatin1Char('0'));
+        if (orphanProductRow)
+            script += QStringLiteral("INSERT INTO 组装货品明细 VALUES ('ZZ-1999-01-01-0001', 'P', 1, 1, 1, '入库');");
+        Database::instance().execScript(script + QStringLiteral("PRAGMA foreign_keys = ON;"));
+        const QByteArray before = bytesOf(path);
+
+        const Failure f = failureOf([] { maint::upgrade(); });
+        QVERIFY2(f.message.startsWith(QStringLiteral("所用的编码或名称在相关资料中不存在")), qPrintable(f.message));
+        const auto named = [&](qint64 row) {
+            return f.message.contains(
+                QStringLiteral("表“库存业务货品明细”第 %1 行引用的“库存业务”中没有对应的记录").arg(row));
+        };
+        QVERIFY2(named(firstOrphan), qPrintable(f.message));
+        const int listed = std::min(orphanLines + int(orphanProductRow), 10);
+        QCOMPARE(f.message.count(QStringLiteral("中没有对应的记录")), listed);
+        QCOMPARE(f.message.contains(QStringLiteral("（共%1项）").arg(orphanLines)), orphanLines > 10);
+        QCOMPARE(f.message.contains(QStringLiteral("表“组装货品明细”第 2 行")), orphanProductRow);
+        QCOMPARE(bytesOf(path), before);
+    }
+
     void laterReleaseIsRefused()
     {
         TestDb t;

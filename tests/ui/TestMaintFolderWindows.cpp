@@ -260,13 +260,28 @@ private slots:
         QCOMPARE(o.presence(), QString());
     }
 
+    void restoreOfABadFileSaysNothingChanged_data()
+    {
+        QTest::addColumn<bool>("laterRelease"); // else a file that is no database
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no database") << false << QStringLiteral("不是本系统的备份文件");
+        QTest::newRow("a later release") << true << QStringLiteral("备份文件属于更新的版本");
+    }
     void restoreOfABadFileSaysNothingChanged()
     {
+        QFETCH(bool, laterRelease);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        QFile bad(dir.filePath(maint::backupFileName()));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("no database");
-        bad.close();
+        if (laterRelease) {
+            maint::backup(dir.filePath(maint::backupFileName()));
+            OtherConnection later(dir.filePath(maint::backupFileName()));
+            QVERIFY(later.exec(QStringLiteral("PRAGMA user_version = 99")));
+        } else {
+            QFile bad(dir.filePath(maint::backupFileName()));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("no database");
+            bad.close();
+        }
         m_db->warehouse(QStringLiteral("东仓"));
         Opened o(QStringLiteral("frm恢复"));
         o.w->setFolder(dir.path());
@@ -274,7 +289,8 @@ private slots:
         o.start();
         QCOMPARE(r.messages.size(), 1);
         QCOMPARE(r.messages[0].title, QStringLiteral("Velmora库管"));
-        QVERIFY2(r.messages[0].text.startsWith(QStringLiteral("数据没有恢复，数据库保持原样：\n")),
+        QVERIFY2(r.messages[0].text.startsWith(QStringLiteral("数据没有恢复，数据库保持原样：\n"))
+                && r.messages[0].text.contains(reason),
             qPrintable(r.messages[0].text));
         QCOMPARE(rowCount(QStringLiteral("仓库资料")), 1);
     }
