@@ -417,9 +417,15 @@ void Database::create(const QString& path)
     openConnection(path, true);
 }
 
+Database::ChangeStamp Database::changeStamp() const
+{
+    return { m_openings, m_handle ? qint64(sqlite3_total_changes64(m_handle)) : -1 };
+}
+
 void Database::openConnection(const QString& path, bool createNew)
 {
     close();
+    ++m_openings;
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (createNew) {

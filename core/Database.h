@@ -153,6 +153,14 @@ public:
     bool inTransaction() const;
     // Rows changed by the last statement and the rowid it inserted.
     qint64 lastInsertRowId() const;
+    // Which opening of the connection this is and how many rows it has
+    // changed since: equal stamps mean nothing was written in between.
+    struct ChangeStamp {
+        quint64 opening = 0;
+        qint64 changes = -1;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp() const;
 
     // Runs SQL text that may hold several statements and takes no parameters
     // (schema scripts, pragmas).
@@ -194,6 +202,7 @@ private:
 
     sqlite3* m_handle = nullptr;
     QString m_path;
+    quint64 m_openings = 0;
     QHash<QString, std::vector<sqlite3_stmt*>> m_cache;
     StatementHook m_hook;
     int m_busyWaitMs = DefaultBusyWaitMs;

@@ -302,7 +302,8 @@ JOIN 货品资料 AS g ON g.货品编码 = b.组成货品;
 )";
 
 // The work tables that reports fill and print. Not STRICT: the ledgers write
-// some numbers as quoted text, which the column affinity turns into numbers.
+// some numbers as quoted text, which the column affinity turns into numbers;
+// the unit prices of the ledgers stay the two-decimal texts the grid shows.
 const char16_t* const kWorkTables = uR"(
 CREATE %1 TABLE IF NOT EXISTS temp单位汇总表 (单位名称 TEXT, 金额 REAL);
 CREATE %1 TABLE IF NOT EXISTS temp货品汇总表 (货品编码 TEXT, 品名规格 TEXT, 计量单位 TEXT, 数量 REAL, 金额 REAL);
@@ -310,7 +311,7 @@ CREATE %1 TABLE IF NOT EXISTS temp库存汇总表 (货品编码 TEXT, 品名规�
   期初数量 REAL, 期初金额 REAL, 收入数量 REAL, 收入金额 REAL, 发出数量 REAL, 发出金额 REAL,
   期未数量 REAL, 期未金额 REAL);
 CREATE %1 TABLE IF NOT EXISTS temp库存明细表 (货品编码 TEXT, 品名规格 TEXT, 单位 TEXT, 业务类型 TEXT,
-  开单日期 TEXT, 单号 TEXT, 对方单位 TEXT, 单价 REAL, 数量 REAL, 金额 REAL);
+  开单日期 TEXT, 单号 TEXT, 对方单位 TEXT, 单价 TEXT, 数量 REAL, 金额 REAL);
 CREATE %1 TABLE IF NOT EXISTS Temp三栏明细表 (货品编码 TEXT, 品名规格 TEXT, 单位 TEXT, 开单日期 TEXT,
   单号 TEXT, 摘要 TEXT, 收入单价 TEXT, 收入数量 REAL, 收入金额 REAL, 发出单价 TEXT, 发出数量 REAL,
   发出金额 REAL, 结存单价 TEXT, 结存数量 REAL, 结存金额 REAL);

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/Session.h"
+#include "core/report/WorkTables.h"
 #include "stock/StockLedger.h"
 #include "stock/report/StockLayouts.h"
 
@@ -12,48 +13,51 @@ using report::ReportGrid;
 
 namespace {
 
-// Fills a grid of the form in one transaction and copies it into the work
-// table; JLpos moves only when all went well.
+// Fills a grid of the form and its work table, row by row, in one
+// transaction; JLpos moves only when all went well.
 template <typename Fill> StockReportResult run(Form form, qint64& JLpos, Fill fill)
 {
     Transaction t(Transaction::Begin::Deferred);
-    StockReportResult result {emptyGrid(form), QString()};
+    StockReportResult result { emptyGrid(form), QString(), {} };
     qint64 next = JLpos;
-    result.title = fill(result.grid, next);
-    FillTempTab(result.grid, form);
+    {
+        WorkTableRows table(form);
+        result.title = fill(result.grid, next, table);
+    }
     t.commit();
+    result.workTableStamp = report::stampWorkTable();
     JLpos = next;
     return result;
 }
 
 StockReportResult ordinaryFill(const StockReportRun& r, qint64& JLpos)
 {
-    return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64& next) {
+    return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64& next, WorkTableRows& table) {
         if (Session::app().maySee(r.warehouse))
-            FillData(grid, Form::Ordinary, r.from, r.to, r.warehouse, r.category, next);
+            FillData(grid, Form::Ordinary, r.from, r.to, r.warehouse, r.category, next, &table);
         return QString();
     });
 }
 
 StockReportResult threeColumnFill(const StockReportRun& r, qint64& JLpos)
 {
-    return run(Form::ThreeColumn, JLpos, [&r](ReportGrid& grid, qint64& next) {
+    return run(Form::ThreeColumn, JLpos, [&r](ReportGrid& grid, qint64& next, WorkTableRows& table) {
         if (Session::app().maySee(r.warehouse))
-            FillData(grid, Form::ThreeColumn, r.from, r.to, r.warehouse, r.category, next);
+            FillData(grid, Form::ThreeColumn, r.from, r.to, r.warehouse, r.category, next, &table);
         return QString();
     });
 }
 
 StockReportResult goodsFill(const StockReportRun& r, qint64& JLpos)
 {
-    return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64&) {
+    return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64&, WorkTableRows& table) {
         // The code and name are the window's own: those columns are hidden.
         grid.column(0).width = 0;
         grid.column(1).width = 0;
         if (Session::app().isAdmin() && r.warehouse == allWarehousesEntry())
-            return goods::FillDataAll(grid, r.from, r.to, r.goods);
+            return goods::FillDataAll(grid, r.from, r.to, r.goods, &table);
         if (Session::app().maySee(r.warehouse))
-            return goods::FillData(grid, r.from, r.to, r.warehouse, r.goods);
+            return goods::FillData(grid, r.from, r.to, r.warehouse, r.goods, &table);
         return QString();
     });
 }
@@ -102,9 +106,10 @@ BoundSelect threeColumnRows(const StockReportRun&)
     return {QStringLiteral("SELECT * FROM temp三栏明细表"), {}};
 }
 
-void ordinaryWorkTable(const ReportGrid& shown)
+report::WorkTableStamp ordinaryWorkTable(const ReportGrid& shown)
 {
     FillTempTab(shown, Form::Ordinary);
+    return report::stampWorkTable();
 }
 
 // The work table is a TEMP table of the connection: made when it is missing,

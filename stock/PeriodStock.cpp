@@ -1,6 +1,7 @@
 #include "stock/PeriodStock.h"
 
 #include "core/Database.h"
+#include "core/Decimal.h"
 #include "core/report/Busy.h"
 
 #include <cstdlib>
@@ -47,8 +48,8 @@ QString statement(const PeriodScope& s, std::vector<Sum>& sums)
             const int part = k.products ? 1 : 0;
             const int n = int(namesOf[part].size());
             const QString condition = when + QStringLiteral(" AND ") + k.condition;
-            sumsOf[part] += QStringLiteral(",\n    sum(CASE WHEN %1 THEN x.数量 END) AS s%2,"
-                                           " sum(CASE WHEN %1 THEN x.金额 END) AS s%3")
+            sumsOf[part] += QStringLiteral(",\n    vrmx_dsum(CASE WHEN %1 THEN x.数量 END) AS s%2,"
+                                           " vrmx_dsum(CASE WHEN %1 THEN x.金额 END) AS s%3")
                                 .arg(condition)
                                 .arg(n)
                                 .arg(n + 1);
@@ -138,6 +139,11 @@ QString periodStatement(const PeriodScope& scope)
     return statement(scope, sums);
 }
 
+double GoodsPeriod::closingQuantity() const
+{
+    return (Decimal::of(openingQuantity) + Decimal::of(receivedQuantity) - Decimal::of(issuedQuantity)).toDouble();
+}
+
 bool GoodsPeriod::allQuantitiesZero() const
 {
     return openingQuantity == 0 && receivedQuantity == 0 && issuedQuantity == 0 && closingQuantity() == 0;
@@ -153,25 +159,32 @@ std::vector<GoodsPeriod> periodFigures(const PeriodScope& scope, qint64 offset)
     std::vector<GoodsPeriod> rows;
     const int values = q.columnCount() - kFirstSum;
     std::vector<double> sumsRead(size_t(values), 0.0);
-    // The opening balance, then the sums in the order of their kinds.
+    // The opening balance, then the sums in the order of their kinds; the
+    // quantities added as the decimals they stand for.
     const auto finish = [&] {
         if (rows.empty())
             return;
         GoodsPeriod& g = rows.back();
+        Decimal opening = Decimal::of(g.openingQuantity);
+        Decimal received;
+        Decimal issued;
         for (const Sum& s : sums) {
-            const double quantity = sumsRead[size_t(s.value)];
+            const Decimal quantity = Decimal::of(sumsRead[size_t(s.value)]);
             const Money amount = Money::fromDouble(sumsRead[size_t(s.value + 1)]);
             if (s.before) {
-                g.openingQuantity += s.in ? quantity : -quantity;
+                opening += s.in ? quantity : -quantity;
                 g.openingAmount += s.in ? amount : -amount;
             } else if (s.in) {
-                g.receivedQuantity += quantity;
+                received += quantity;
                 g.receivedAmount += amount;
             } else {
-                g.issuedQuantity += quantity;
+                issued += quantity;
                 g.issuedAmount += amount;
             }
         }
+        g.openingQuantity = opening.toDouble();
+        g.receivedQuantity = received.toDouble();
+        g.issuedQuantity = issued.toDouble();
     };
     while (q.next()) {
         if (q.integer(0) == 0) {
@@ -216,7 +229,7 @@ double beyondFourDecimals(double value)
 {
     // The decimal the double stands for (15 significant digits, as
     // Money::fromDouble reads it) less its four-decimal rounding.
-    return QString::number(value, 'g', 15).toDouble() - Money::fromDouble(value).toDouble();
+    return (Decimal::of(value) - Decimal::of(Money::fromDouble(value))).toDouble();
 }
 
 SummaryRow summaryOneWarehouse(const GoodsPeriod& g)

@@ -30,8 +30,10 @@ namespace vrmx::stock {
 // a transfer changes no total.
 //
 // One statement per run reads the goods list and the sums of all its goods:
-// never a query per goods item. Quantities are doubles; amounts are carried
-// as exact four-decimal money (the amount columns hold currency values).
+// never a query per goods item. Quantities are doubles, summed and netted as
+// the exact decimals they stand for (vrmx_dsum, Decimal), so that a balance
+// shows 0.36 and not 0.359999999999999; amounts are carried as exact
+// four-decimal money (the amount columns hold currency values).
 // Null figures count as 0.
 
 // How the product rows of assembly and disassembly are told apart: by the
@@ -91,7 +93,8 @@ struct GoodsPeriod {
     double issuedQuantity = 0;
     Money issuedAmount;
 
-    double closingQuantity() const { return openingQuantity + receivedQuantity - issuedQuantity; }
+    // Opening + received − issued, as the decimals they stand for (no binary residue).
+    double closingQuantity() const;
     Money closingAmount() const { return openingAmount + receivedAmount - issuedAmount; }
     // The skip rule: opening, received, issued and closing quantity all 0.
     bool allQuantitiesZero() const;

@@ -1,11 +1,15 @@
 #include "stock/StockLedger.h"
 
 #include "core/Database.h"
+#include "core/Decimal.h"
 #include "core/Format.h"
 #include "core/report/Busy.h"
+#include "core/report/CellText.h"
 #include "core/report/ReportFormat.h"
 
-#include <QHash>
+#include <array>
+#include <string>
+#include <unordered_map>
 
 #include <algorithm>
 
@@ -20,11 +24,9 @@ std::optional<double> number(const Query& q, int column)
     return q.isNull(column) ? std::nullopt : std::optional<double>(q.real(column));
 }
 
-// The select of one source (document lines or product rows) within the
-// period: the goods code of the list, the line's fields, a flag per kind of
-// that source (padded to `flags`), the source and the row's place for the
-// order. Its parameters are those of the period stock computation (bindScope).
-QString sourceSelect(bool products, const std::vector<MovementKind>& kinds, int source, int flags)
+// The flags of one source (document lines or product rows): a flag per kind
+// of that source, padded to `flags`, and the condition any of them holds.
+std::pair<QString, QString> flagsOf(bool products, const std::vector<MovementKind>& kinds, int flags)
 {
     QStringList flagColumns;
     QStringList any;
@@ -36,14 +38,34 @@ QString sourceSelect(bool products, const std::vector<MovementKind>& kinds, int 
     }
     while (flagColumns.size() < flags)
         flagColumns << QStringLiteral("0");
+    return { flagColumns.join(QStringLiteral(", ")), any.join(QStringLiteral(" OR ")) };
+}
+
+// The select of one source within the period: the goods code, the line's
+// fields, a flag per kind, the source and the row's place for the order. Its
+// parameters are those of the period stock computation (bindScope).
+//
+// The lines of a goods list are found through the period: the headers of the
+// period by the date index, their lines by the document number, kept when
+// their goods item is on the list, so that a ledger costs what its period
+// holds and not the history of its goods. The ledger of one goods item takes
+// that item's lines through the goods-code index instead: its history is a
+// small part of any period's lines.
+QString sourceSelect(bool products, const std::vector<MovementKind>& kinds, int source, int flags, bool oneItem)
+{
+    const auto [flagColumns, any] = flagsOf(products, kinds, flags);
     const QString table = products ? QStringLiteral("组装货品明细") : QStringLiteral("库存业务货品明细");
-    return QStringLiteral(
-               "SELECT list.code, h.业务类型, h.日期, h.单号, h.对方单位, x.单价, x.数量, x.金额, %1 AS source,"
-               " x.rowid AS n, %2\n"
-               "  FROM list JOIN %3 AS x ON x.货品编码 = list.code JOIN 库存业务 AS h ON h.单号 = x.单号\n"
-               "  WHERE h.日期 BETWEEN ?1 AND ?2 AND (%4)")
-        .arg(source)
-        .arg(flagColumns.join(QStringLiteral(", ")), table, any.join(QStringLiteral(" OR ")));
+    const QString columns = QStringLiteral("x.货品编码, h.业务类型, h.日期, h.单号, h.对方单位, x.单价, x.数量, "
+                                           "x.金额, %1 AS source, x.rowid AS n, %2")
+                                .arg(source)
+                                .arg(flagColumns);
+    if (oneItem)
+        return QStringLiteral("SELECT %1\n  FROM %2 AS x JOIN 库存业务 AS h ON h.单号 = x.单号\n"
+                              "  WHERE x.货品编码 = ?5 AND h.日期 BETWEEN ?1 AND ?2 AND (%3)")
+            .arg(columns, table, any);
+    return QStringLiteral("SELECT %1\n  FROM 库存业务 AS h CROSS JOIN %2 AS x ON x.单号 = h.单号\n"
+                          "  WHERE h.日期 BETWEEN ?1 AND ?2 AND (%3) AND x.货品编码 IN list")
+        .arg(columns, table, any);
 }
 
 int kindsOf(const std::vector<MovementKind>& kinds, bool products)
@@ -56,6 +78,7 @@ int kindsOf(const std::vector<MovementKind>& kinds, bool products)
 // the document lines before the product row of the same document.
 QString linesStatement(const PeriodScope& s, const std::vector<MovementKind>& kinds)
 {
+    const bool oneItem = !s.goods.isNull();
     const QString list = s.allWarehouses()
         ? QStringLiteral("SELECT g.货品编码 AS code FROM 货品资料 AS g WHERE ?5 IS NULL OR g.货品编码 = ?5")
         : QStringLiteral(
@@ -63,7 +86,7 @@ QString linesStatement(const PeriodScope& s, const std::vector<MovementKind>& ki
             "  WHERE t.仓库名称 = ?3 AND (?4 IS NULL OR g.货品类别 = ?4) AND (?5 IS NULL OR t.货品编码 = ?5)");
     const int flags = std::max(kindsOf(kinds, false), kindsOf(kinds, true));
     return QStringLiteral("WITH list AS (%1)\n%2\nUNION ALL\n%3\nORDER BY 3, 4, 9, 10")
-        .arg(list, sourceSelect(false, kinds, 0, flags), sourceSelect(true, kinds, 1, flags));
+        .arg(list, sourceSelect(false, kinds, 0, flags, oneItem), sourceSelect(true, kinds, 1, flags, oneItem));
 }
 
 } // namespace
@@ -93,12 +116,18 @@ PeriodScope allWarehousesScope(const QDate& D1, const QDate& D2, const QString& 
     return s;
 }
 
+QStringList ledgerStatements(const PeriodScope& scope)
+{
+    return { periodStatement(scope), linesStatement(scope, movementKinds(scope, scope.productsWithin)) };
+}
+
 std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
 {
     std::vector<LedgerBlock> blocks;
-    QHash<QString, qsizetype> blockOf;
+    // The blocks by the goods code as the statement hands it out.
+    std::unordered_map<std::string, size_t> blockOf;
     for (GoodsPeriod& g : periodFigures(scope, offset)) {
-        blockOf.insert(g.code, qsizetype(blocks.size()));
+        blockOf.emplace(g.code.toStdString(), blocks.size());
         blocks.push_back({std::move(g), {}});
     }
     if (blocks.empty())
@@ -112,20 +141,33 @@ std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
     Query q(linesStatement(scope, kinds));
     bindScope(q, scope);
     constexpr int FirstFlag = 10;
+    report::TextCache types, dates, shownDates, numbers, partners, summaries;
+    std::string code;
+    std::string summary;
     while (q.next()) {
-        const auto found = blockOf.constFind(q.text(0));
-        if (found == blockOf.constEnd())
+        const QByteArrayView codeBytes = q.utf8(0);
+        code.assign(codeBytes.data(), size_t(codeBytes.size()));
+        const auto found = blockOf.find(code);
+        if (found == blockOf.end())
             continue;
         LedgerLine line;
-        line.type = q.text(1);
-        line.date = q.date(2);
-        line.number = q.text(3);
-        line.partner = q.text(4);
+        const QByteArrayView type = q.utf8(1);
+        const QByteArrayView partner = q.utf8(4);
+        line.type = types.text(type);
+        line.date = dates.text(q.utf8(2));
+        line.shownDate = shownDates.date(q.utf8(2));
+        line.number = numbers.text(q.utf8(3));
+        line.partner = partners.text(partner);
+        summary.assign(type.data(), size_t(type.size()));
+        summary += '(';
+        summary.append(partner.data(), size_t(partner.size()));
+        summary += ')';
+        line.summary = summaries.text(QByteArrayView(summary.data(), qsizetype(summary.size())));
         line.price = number(q, 5);
         line.quantity = number(q, 6);
         line.amount = number(q, 7);
         const std::vector<bool>& in = inOf[q.integer(8) == 0 ? 0 : 1];
-        std::vector<LedgerLine>& lines = blocks[size_t(*found)].lines;
+        std::vector<LedgerLine>& lines = blocks[found->second].lines;
         for (size_t k = 0; k < in.size(); ++k) {
             if (!q.boolean(FirstFlag + int(k)))
                 continue;
@@ -141,77 +183,144 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" ");
 
-QString price(const std::optional<double>& v)
+// The value a number cell shows, as the work table keeps it: the decimal
+// the double stands for, to cents for a "0.00" cell.
+double shownNumber(double v)
 {
-    return v ? fmt::f2(*v) : QString();
+    return Decimal::of(v).toDouble();
 }
 
-QString plain(const std::optional<double>& v)
+Money shownCents(double v)
 {
-    return v ? fmt::plain(*v) : QString();
+    return Decimal::of(v).roundedTo(2).toMoney();
 }
 
-void appendSeparator(ReportGrid& grid)
-{
-    const int r = grid.appendRow(kSeparator);
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        grid.setText(r, c, kSeparator);
-        grid.setBackground(r, c, report::colour::Green);
+// Builds the rows of the ledger grid and, with a work table, its rows: every
+// cell's text made once from the value, repeated texts and numbers shared.
+class LedgerBuilder {
+public:
+    LedgerBuilder(ReportGrid& grid, Form form, WorkTableRows* table)
+        : m_grid(grid)
+        , m_form(form)
+        , m_table(table)
+    {
     }
-    grid.setMergeRow(r);
-}
 
-// The opening or closing row: the goods item's code, name and unit, the
-// label and the quantity and amount, those three bold. The amount shows in
-// cents from all it has, also what the opening amount holds beyond its four
-// decimals (a cost times a quantity: 0.01499 shows 0.01).
-void appendBalance(ReportGrid& grid, const GoodsPeriod& g, int labelColumn, const QString& label, double quantity,
-                   Money amount)
-{
-    const int r = grid.appendRow(g.code);
-    const int quantityColumn = grid.columnCount() - 2;
-    grid.setText(r, 1, g.name);
-    grid.setText(r, 2, g.unit);
-    grid.setText(r, labelColumn, label);
-    grid.setText(r, quantityColumn, fmt::plain(quantity));
-    grid.setText(r, quantityColumn + 1, fmt::f2(amount.toDouble() + g.openingAmountBeyond));
-    for (int c : {labelColumn, quantityColumn, quantityColumn + 1})
-        grid.setBold(r, c);
-}
+    void block(const LedgerBlock& block, const QString& openingLabel)
+    {
+        const GoodsPeriod& g = block.figures;
+        balance(g, openingLabel, g.openingQuantity, g.openingAmount);
+        for (const LedgerLine& l : block.lines) {
+            if (m_form == Form::Ordinary)
+                ordinaryLine(g, l);
+            else
+                threeColumnLine(g, l);
+        }
+        balance(g, QStringLiteral("期未结存"), g.closingQuantity(), g.closingAmount());
+    }
 
-void appendOrdinaryLine(ReportGrid& grid, const GoodsPeriod& g, const LedgerLine& l)
-{
-    QString quantity = plain(l.quantity);
-    QString amount = price(l.amount);
-    if (!l.in) {
+    void separator()
+    {
+        const int r = m_grid.appendRow(QStringList(m_grid.columnCount(), kSeparator));
+        for (int c = 0; c < m_grid.columnCount(); ++c)
+            m_grid.setBackground(r, c, report::colour::Green);
+        m_grid.setMergeRow(r);
+    }
+
+private:
+    const QString& price(const std::optional<double>& v) { return v ? m_prices.number(*v, 2) : m_empty; }
+
+    // The opening or closing row: the goods item's code, name and unit, the
+    // label and the quantity and amount, those three bold. The amount shows in
+    // cents from all it has, also what the opening amount holds beyond its four
+    // decimals (a cost times a quantity: 0.01499 shows 0.01).
+    void balance(const GoodsPeriod& g, const QString& label, double quantity, Money amount)
+    {
+        const int labelColumn = m_form == Form::Ordinary ? 3 : 5;
+        const int quantityColumn = m_grid.columnCount() - 2;
+        const double cents = amount.toDouble() + g.openingAmountBeyond;
+        QStringList cells(m_grid.columnCount());
+        cells[0] = g.code;
+        cells[1] = g.name;
+        cells[2] = g.unit;
+        cells[labelColumn] = label;
+        cells[quantityColumn] = fmt::plain(quantity);
+        cells[quantityColumn + 1] = fmt::f2(cents);
+        const int r = m_grid.appendRow(std::move(cells));
+        for (int c : { labelColumn, quantityColumn, quantityColumn + 1 })
+            m_grid.setBold(r, c);
+        if (!m_table)
+            return;
+        if (m_form == Form::Ordinary)
+            m_table->insert({ g.code, g.name, g.unit, label, m_empty, m_empty, m_empty, m_empty, shownNumber(quantity),
+                shownCents(cents) });
+        else
+            m_table->insert({ g.code, g.name, g.unit, SqlValue(), SqlValue(), label, SqlValue(), SqlValue(), SqlValue(),
+                SqlValue(), SqlValue(), SqlValue(), SqlValue(), shownNumber(quantity), shownCents(cents).toDouble() });
+    }
+
+    void ordinaryLine(const GoodsPeriod& g, const LedgerLine& l)
+    {
+        // An issue shows its quantity and amount negated.
+        const double sign = l.in ? 1 : -1;
+        QStringList cells;
+        cells.reserve(10);
+        cells << g.code << g.name << g.unit << l.type << l.shownDate << l.number << l.partner << price(l.price)
+              << (l.quantity ? m_quantities.number(sign * *l.quantity, -1) : m_empty)
+              << (l.amount ? m_amounts.number(sign * *l.amount, 2) : m_empty);
+        const QString unitPrice = cells.at(7);
+        const int r = m_grid.appendRow(std::move(cells));
+        if (!l.in) {
+            m_grid.setRed(r, 8);
+            m_grid.setRed(r, 9);
+        }
+        if (m_table)
+            m_table->insert({ g.code, g.name, g.unit, l.type, l.date, l.number, l.partner, unitPrice,
+                l.quantity ? shownNumber(sign * *l.quantity) : 0.0,
+                l.amount ? shownCents(sign * *l.amount) : Money() });
+    }
+
+    void threeColumnLine(const GoodsPeriod& g, const LedgerLine& l)
+    {
+        QStringList cells(15);
+        cells[0] = g.code;
+        cells[1] = g.name;
+        cells[2] = g.unit;
+        cells[3] = l.shownDate;
+        cells[4] = l.number;
+        cells[5] = l.summary;
+        const int first = l.in ? 6 : 9;
+        cells[first] = price(l.price);
         if (l.quantity)
-            quantity = fmt::plain(-*l.quantity);
+            cells[first + 1] = m_quantities.number(*l.quantity, -1);
         if (l.amount)
-            amount = fmt::f2(-*l.amount);
+            cells[first + 2] = m_amounts.number(*l.amount, -1);
+        const QString unitPrice = cells.at(first);
+        const int r = m_grid.appendRow(std::move(cells));
+        if (!l.in)
+            for (int c = first; c < first + 3; ++c)
+                m_grid.setRed(r, c);
+        if (!m_table)
+            return;
+        // What a cell shows, as the column's type keeps it; an empty cell is Null.
+        std::array<SqlValue, 6> figures;
+        const int at = l.in ? 0 : 3;
+        if (l.price)
+            figures[size_t(at)] = unitPrice;
+        if (l.quantity)
+            figures[size_t(at + 1)] = shownNumber(*l.quantity);
+        if (l.amount)
+            figures[size_t(at + 2)] = shownNumber(*l.amount);
+        m_table->insert({ g.code, g.name, g.unit, l.date, l.number, l.summary, figures[0], figures[1], figures[2],
+            figures[3], figures[4], figures[5], SqlValue(), SqlValue(), SqlValue() });
     }
-    const int r = grid.appendRow(QStringList {g.code, g.name, g.unit, l.type, report::shortDate(l.date), l.number,
-                                              l.partner, price(l.price), quantity, amount});
-    if (!l.in) {
-        grid.setRed(r, 8);
-        grid.setRed(r, 9);
-    }
-}
 
-void appendThreeColumnLine(ReportGrid& grid, const GoodsPeriod& g, const LedgerLine& l)
-{
-    QStringList cells {g.code,   g.name,
-                       g.unit,   report::shortDate(l.date),
-                       l.number, l.type + QLatin1Char('(') + l.partner + QLatin1Char(')')};
-    const int first = l.in ? 6 : 9;
-    cells.resize(15);
-    cells[first] = price(l.price);
-    cells[first + 1] = plain(l.quantity);
-    cells[first + 2] = plain(l.amount);
-    const int r = grid.appendRow(cells);
-    if (!l.in)
-        for (int c = first; c < first + 3; ++c)
-            grid.setRed(r, c);
-}
+    ReportGrid& m_grid;
+    Form m_form;
+    WorkTableRows* m_table;
+    const QString m_empty;
+    report::TextCache m_prices, m_quantities, m_amounts;
+};
 
 } // namespace
 
@@ -253,46 +362,27 @@ report::ReportGrid emptyGrid(Form form)
 
 void appendBlock(ReportGrid& grid, Form form, const LedgerBlock& block, const QString& openingLabel)
 {
-    const GoodsPeriod& g = block.figures;
-    const int labelColumn = form == Form::Ordinary ? 3 : 5;
-    appendBalance(grid, g, labelColumn, openingLabel, g.openingQuantity, g.openingAmount);
-    for (const LedgerLine& l : block.lines) {
-        if (form == Form::Ordinary)
-            appendOrdinaryLine(grid, g, l);
-        else
-            appendThreeColumnLine(grid, g, l);
-    }
-    appendBalance(grid, g, labelColumn, QStringLiteral("期未结存"), g.closingQuantity(), g.closingAmount());
+    LedgerBuilder(grid, form, nullptr).block(block, openingLabel);
 }
 
-qint64 appendLedger(ReportGrid& grid, Form form, const PeriodScope& scope, const BlockRules& rules, qint64& JLpos)
+qint64 appendLedger(
+    ReportGrid& grid, Form form, const PeriodScope& scope, const BlockRules& rules, qint64& JLpos, WorkTableRows* table)
 {
     const std::vector<LedgerBlock> blocks = ledgerBlocks(scope, JLpos);
+    LedgerBuilder builder(grid, form, table);
     qint64 shown = 0;
     for (const LedgerBlock& b : blocks) {
         const GoodsPeriod& g = b.figures;
         if (rules.skipEmpty && g.openingQuantity == 0 && g.receivedQuantity == 0 && g.issuedQuantity == 0)
             continue;
-        appendBlock(grid, form, b, rules.openingLabel);
+        builder.block(b, rules.openingLabel);
         if (rules.separators)
-            appendSeparator(grid);
+            builder.separator();
         ++shown;
     }
     JLpos += qint64(blocks.size());
     return shown;
 }
-
-namespace {
-
-// The work tables keep a date as the database does ('YYYY-MM-DD'), so that
-// prints and exports take it for a date; the grid shows it short.
-QString storedDate(const QString& shown)
-{
-    const QDate d = QDate::fromString(shown, QStringLiteral("yyyy/M/d"));
-    return d.isValid() ? fmt::isoDate(d) : shown;
-}
-
-} // namespace
 
 const QString& workTable(Form form)
 {
@@ -301,36 +391,57 @@ const QString& workTable(Form form)
     return form == Form::Ordinary ? ordinary : threeColumn;
 }
 
-void FillTempTab(const ReportGrid& grid, Form form)
+WorkTableRows::WorkTableRows(Form form)
+    : m_form(form)
 {
-    Transaction t(Transaction::Begin::Deferred);
     db::exec(QStringLiteral("DELETE FROM ") + db::ident(workTable(form)));
     const int columns = form == Form::Ordinary ? 10 : 15;
     QStringList marks;
     for (int c = 0; c < columns; ++c)
         marks << QStringLiteral("?");
-    Query insert(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(db::ident(workTable(form)), marks.join(u',')));
+    m_insert = std::make_unique<Query>(
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(db::ident(workTable(form)), marks.join(u',')));
+}
+
+WorkTableRows::~WorkTableRows() = default;
+
+void WorkTableRows::insert(std::initializer_list<SqlValue> values)
+{
+    m_insert->bindAll(values);
+    m_insert->exec();
+    m_insert->reset();
+}
+
+void FillTempTab(const ReportGrid& grid, Form form)
+{
+    Transaction t(Transaction::Begin::Deferred);
+    WorkTableRows table(form);
+    const int columns = form == Form::Ordinary ? 10 : 15;
+    std::vector<SqlValue> row(static_cast<size_t>(columns));
     for (int r = grid.headerRowCount(); r < grid.rowCount(); ++r) {
         if (grid.isMergeRow(r))
             continue; // a separator
         if (form == Form::Ordinary) {
             // Texts as they stand; quantity and amount as the numbers shown (0 for none).
             for (int c = 0; c < 8; ++c)
-                insert.bind(c + 1, c == 4 ? storedDate(grid.text(r, c)) : grid.text(r, c));
+                row[size_t(c)] = c == 4 ? report::isoOfShortDate(grid.text(r, c)) : grid.text(r, c);
             double quantity = 0;
             fmt::parseNumber(grid.text(r, 8), &quantity);
-            Money amount;
-            Money::parse(grid.text(r, 9), &amount);
-            insert.bind(9, quantity);
-            insert.bind(10, amount);
+            double amount = 0;
+            fmt::parseNumber(grid.text(r, 9), &amount);
+            row[8] = quantity;
+            row[9] = Money::fromDouble(amount);
         } else {
             // What a cell shows, the column's type making a number of it; an
             // empty cell stays Null.
             for (int c = 0; c < columns; ++c) {
                 const QString& text = grid.text(r, c);
-                insert.bind(c + 1, text.isEmpty() ? SqlValue() : SqlValue(c == 3 ? storedDate(text) : text));
+                row[size_t(c)] = text.isEmpty() ? SqlValue() : SqlValue(c == 3 ? report::isoOfShortDate(text) : text);
             }
         }
+        Query& insert = table.query();
+        for (int c = 0; c < columns; ++c)
+            insert.bind(c + 1, row[size_t(c)]);
         insert.exec();
         insert.reset();
     }
@@ -339,12 +450,13 @@ void FillTempTab(const ReportGrid& grid, Form form)
 
 namespace {
 
-QString goodsLedger(ReportGrid& grid, const PeriodScope& scope)
+QString goodsLedger(ReportGrid& grid, const PeriodScope& scope, WorkTableRows* table)
 {
     const std::vector<LedgerBlock> blocks = ledgerBlocks(scope);
+    LedgerBuilder builder(grid, Form::Ordinary, table);
     QString title;
     for (const LedgerBlock& b : blocks) {
-        appendBlock(grid, Form::Ordinary, b, QStringLiteral("期初库存"));
+        builder.block(b, QStringLiteral("期初库存"));
         title = b.figures.name + QStringLiteral("库存明细表");
     }
     return title;
@@ -353,30 +465,31 @@ QString goodsLedger(ReportGrid& grid, const PeriodScope& scope)
 } // namespace
 
 void FillData(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK, const QString& category,
-              qint64& JLpos)
+    qint64& JLpos, WorkTableRows* table)
 {
     // Only the goods of a category: an empty category list chooses none.
     const QString chosen = category.isNull() ? QStringLiteral("") : category;
     const BlockRules rules {form == Form::Ordinary ? QStringLiteral("期初结存") : QStringLiteral("期初库存"), true,
                             true};
-    appendLedger(grid, form, oneWarehouseScope(D1, D2, CK, chosen), rules, JLpos);
+    appendLedger(grid, form, oneWarehouseScope(D1, D2, CK, chosen), rules, JLpos, table);
 }
 
-void FillDataAll(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos)
+void FillDataAll(ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos, WorkTableRows* table)
 {
-    appendLedger(grid, form, allWarehousesScope(D1, D2), {QStringLiteral("期初库存"), false, true}, JLpos);
+    appendLedger(grid, form, allWarehousesScope(D1, D2), { QStringLiteral("期初库存"), false, true }, JLpos, table);
 }
 
 namespace goods {
 
-QString FillData(ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& W, const QString& QHP)
+QString FillData(
+    ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& W, const QString& QHP, WorkTableRows* table)
 {
-    return goodsLedger(grid, oneWarehouseScope(D1, D2, W, QString(), QHP.isNull() ? QStringLiteral("") : QHP));
+    return goodsLedger(grid, oneWarehouseScope(D1, D2, W, QString(), QHP.isNull() ? QStringLiteral("") : QHP), table);
 }
 
-QString FillDataAll(ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& QHP)
+QString FillDataAll(ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& QHP, WorkTableRows* table)
 {
-    return goodsLedger(grid, allWarehousesScope(D1, D2, QHP.isNull() ? QStringLiteral("") : QHP));
+    return goodsLedger(grid, allWarehousesScope(D1, D2, QHP.isNull() ? QStringLiteral("") : QHP), table);
 }
 
 } // namespace goods

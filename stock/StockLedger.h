@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/Database.h"
 #include "core/report/ReportGrid.h"
 #include "stock/PeriodStock.h"
 
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,11 +22,14 @@ namespace vrmx::stock::ledger {
 
 // A movement line of a goods item: a document line or the product row of an
 // assembly or disassembly.
+// Its texts are shared with the other lines that hold the same text.
 struct LedgerLine {
     QString type; // 业务类型
-    QDate date;
+    QString date; // 日期 as stored, 'YYYY-MM-DD'
+    QString shownDate; // in the short form ("2024/3/5")
     QString number; // 单号
     QString partner; // 对方单位
+    QString summary; // 摘要: 业务类型(对方单位)
     std::optional<double> price; // Null stays empty
     std::optional<double> quantity;
     std::optional<double> amount;
@@ -63,13 +68,41 @@ struct BlockRules {
 // The empty grid of a form: its header rows, widths and merges.
 report::ReportGrid emptyGrid(Form form);
 
+// The work table of a form being written as its grid is built: emptied when
+// made, then one row per grid row but the separators, made from the values
+// the cells show (FillTempTab's rows, without reading the texts back). Use
+// it within the run's transaction.
+class WorkTableRows {
+public:
+    explicit WorkTableRows(Form form);
+    ~WorkTableRows();
+    WorkTableRows(const WorkTableRows&) = delete;
+    WorkTableRows& operator=(const WorkTableRows&) = delete;
+
+    Form form() const { return m_form; }
+    // Binds the row's values in column order and inserts it.
+    void insert(std::initializer_list<SqlValue> values);
+    // The insert, for a caller that binds the values itself.
+    Query& query() { return *m_insert; }
+
+private:
+    Form m_form;
+    std::unique_ptr<Query> m_insert;
+};
+
 // Appends the blocks of a scope from JLpos on and advances JLpos by the goods
-// rows read, shown or skipped. Returns the number of blocks shown.
+// rows read, shown or skipped; with `table`, each grid row but the
+// separators also goes into the work table. Returns the number of blocks shown.
 qint64 appendLedger(report::ReportGrid& grid, Form form, const PeriodScope& scope, const BlockRules& rules,
-                    qint64& JLpos);
+    qint64& JLpos, WorkTableRows* table = nullptr);
 
 // The block of one goods item, without a separator.
 void appendBlock(report::ReportGrid& grid, Form form, const LedgerBlock& block, const QString& openingLabel);
+
+// The statements a scope's ledger reads (its figures and its lines), with
+// parameters ?1 … ?6 as bindScope and periodFigures bind them (for query
+// plans and the benchmarks' floors).
+QStringList ledgerStatements(const PeriodScope& scope);
 
 // FillTempTab: the grid's rows but its separators into the work table of its
 // form (temp库存明细表 / temp三栏明细表), which it empties first.
@@ -84,17 +117,20 @@ const QString& workTable(Form form);
 // items without quantities left out, separators; the opening row "期初结存"
 // in the ordinary form, "期初库存" in the three-column one.
 void FillData(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK,
-              const QString& category, qint64& JLpos);
+    const QString& category, qint64& JLpos, WorkTableRows* table = nullptr);
 // The same over all warehouses: every goods item, none left out, "期初库存".
-void FillDataAll(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos);
+void FillDataAll(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos,
+    WorkTableRows* table = nullptr);
 
 namespace goods {
 // frm货品库存明细表: the block of goods item QHP, without separator, none
 // left out; in warehouse W (nothing when the item has no stock row there) or
 // over all warehouses. Returns the window's new title (its name followed by
 // "库存明细表"), null when no block was shown.
-QString FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& W, const QString& QHP);
-QString FillDataAll(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& QHP);
+QString FillData(report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& W, const QString& QHP,
+    WorkTableRows* table = nullptr);
+QString FillDataAll(
+    report::ReportGrid& grid, const QDate& D1, const QDate& D2, const QString& QHP, WorkTableRows* table = nullptr);
 } // namespace goods
 
 } // namespace vrmx::stock::ledger

@@ -3,6 +3,7 @@
 #include "core/report/Layout.h"
 #include "core/report/ReportGrid.h"
 #include "core/report/ReportSource.h"
+#include "core/report/WorkTables.h"
 
 #include <QDate>
 #include <QString>
@@ -22,10 +23,12 @@ struct StockReportRun {
     QString goods; // the goods item of a window opened on one (its QHP)
 };
 
-// What a run shows: the grid and, when not null, a new text for the title.
+// What a run shows: the grid and, when not null, a new text for the title;
+// for a window with a work table, the stamp its rows there carry.
 struct StockReportResult {
     report::ReportGrid grid;
     QString title;
+    report::WorkTableStamp workTableStamp;
 };
 
 // A select with its bound values, for a print (on the layout's command) or an export.
@@ -73,8 +76,10 @@ struct StockReportForm {
     void (*CreateTab)() = nullptr;
     // Writes the work table afresh from the grid the window shows, before a
     // print or an export, for windows that share their work table with
-    // another: print and export then show this window's last run.
-    void (*FillTempTab)(const report::ReportGrid& shown) = nullptr;
+    // another, when the table no longer holds this window's last run (see
+    // report::holdsWorkTable): print and export then show this window's last
+    // run. Returns the rows' new stamp.
+    report::WorkTableStamp (*FillTempTab)(const report::ReportGrid& shown) = nullptr;
     // The export sheet; empty: the window has no export button.
     QString exportSheet;
     QString exportButton = QStringLiteral("Command3");

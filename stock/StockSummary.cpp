@@ -37,7 +37,7 @@ StockReportResult fill(const StockReportRun& run, qint64& JLpos)
     Transaction t(Transaction::Begin::Deferred);
     qint64 next = JLpos;
     FillData(run.from, run.to, run.warehouse, run.category, next);
-    StockReportResult result {emptyGrid(), QString()};
+    StockReportResult result { emptyGrid(), QString(), {} };
     report::appendQueryRows(result.grid, kWorkTable);
     t.commit();
     JLpos = next;

@@ -200,6 +200,7 @@ void StockReportWindow::Fill表格(const QString& CKname)
         m_title->setText(result.title);
     m_JLpos = next;
     m_lastRun = run;
+    m_stamp = result.workTableStamp;
 }
 
 void StockReportWindow::Command4_Click()
@@ -220,11 +221,17 @@ void StockReportWindow::Command2_Click()
     Fill表格(warehouseText());
 }
 
+void StockReportWindow::writeOwnRows()
+{
+    // Only when another run has written since this window's own.
+    if (m_form.FillTempTab && !report::holdsWorkTable(m_stamp))
+        m_stamp = m_form.FillTempTab(model()->grid());
+}
+
 void StockReportWindow::Command1_Click()
 {
     const StockReportRun run = m_lastRun.value_or(currentRun());
-    if (m_form.FillTempTab)
-        m_form.FillTempTab(model()->grid());
+    writeOwnRows();
     const report::Layout rp = m_form.layout(run);
     const BoundSelect rows = m_form.printRows(run);
     auto rs = report::environment(rp.source()).open(rp.command(), rows.sql, rows.params);
@@ -233,8 +240,7 @@ void StockReportWindow::Command1_Click()
 
 void StockReportWindow::exportClick()
 {
-    if (m_form.FillTempTab)
-        m_form.FillTempTab(model()->grid());
+    writeOwnRows();
     const BoundSelect rows = m_form.exportRows(m_lastRun.value_or(currentRun()));
     report::Export到Excel(rows.sql, m_form.exportSheet, rows.params, this);
 }

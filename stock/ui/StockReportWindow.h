@@ -47,6 +47,8 @@ private:
     void Command4_Click(); // 显示
     void Command2_Click(); // 下一页
     void Command1_Click(); // 打印
+    // Writes this window's rows into a shared work table again unless it still holds them.
+    void writeOwnRows();
     void exportClick(); // the export button (Command3 or Command2)
     QPushButton* button(const QString& name, const QString& caption, int left, void (StockReportWindow::*handler)());
     // The controls as they stand, with the warehouse list's text.
@@ -62,6 +64,7 @@ private:
     vrmx::ui::ReportGridView* m_grid = nullptr;
     qint64 m_JLpos = 0;
     std::optional<StockReportRun> m_lastRun;
+    report::WorkTableStamp m_stamp; // what the work table held after this window's last write
     bool m_loaded = false;
 };
 

@@ -53,9 +53,9 @@ private slots:
     void cellsOfEveryKind()
     {
         TestDb t;
-        db::exec(QStringLiteral(
-            "INSERT INTO temp库存明细表 VALUES ('A', '螺丝', '个', '采购收货', '2024-05-03', NULL, '=1+2', 2.5, 4, 10),"
-            " ('A', '螺丝', '个', '期未结存', '', '', '供应商', NULL, -1.25, 0)"));
+        db::exec(QStringLiteral("INSERT INTO temp库存明细表 VALUES ('A', '螺丝', '个', '采购收货', '2024-05-03', NULL, "
+                                "'=1+2', '2.50', 4, 10),"
+                                " ('A', '螺丝', '个', '期未结存', '', '', '供应商', NULL, -1.25, 0)"));
         QTemporaryDir out;
         const ExportResult r = writeWorkbook(out.path(), QStringLiteral("SELECT * FROM temp库存明细表"), {},
                                              QStringLiteral("库存明细表"));
@@ -69,8 +69,9 @@ private slots:
         QCOMPARE(rows[0].toArray(),
                  (QJsonArray{s("货品编码"), s("品名规格"), s("单位"), s("业务类型"), s("开单日期"), s("单号"), s("对方单位"),
                              s("单价"), s("数量"), s("金额")}));
-        QCOMPARE(rows[1].toArray(), (QJsonArray{s("A"), s("螺丝"), s("个"), s("采购收货"), d("2024-05-03"), QJsonValue(),
-                                                s("=1+2"), n(2.5), n(4), n(10)}));
+        QCOMPARE(rows[1].toArray(),
+            (QJsonArray { s("A"), s("螺丝"), s("个"), s("采购收货"), d("2024-05-03"), QJsonValue(), s("=1+2"),
+                s("2.50"), n(4), n(10) }));
         QCOMPARE(rows[2].toArray(), (QJsonArray{s("A"), s("螺丝"), s("个"), s("期未结存"), QJsonValue(), QJsonValue(),
                                                 s("供应商"), QJsonValue(), n(-1.25), n(0)}));
     }

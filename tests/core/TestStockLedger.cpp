@@ -523,16 +523,16 @@ private slots:
         smallStockHistory(t);
         FillTempTab(ordinaryLedger(), Form::Ordinary);
         QCOMPARE(tableRows(QStringLiteral("SELECT * FROM temp库存明细表")),
-                 (QStringList {
-                     QStringLiteral("A01|螺丝 M4|个|期初结存|||||150|75"),
-                     QStringLiteral("A01|螺丝 M4|个|采购收货|2024-03-04|CG-1|供应商甲|0.5|200|100"),
-                     QStringLiteral("A01|螺丝 M4|个|销售出货|2024-03-10|XS-1|客户乙|0.5|-30|-15"),
-                     QStringLiteral("A01|螺丝 M4|个|仓库调拨|2024-03-12|DB-1|分仓库|0.5|-20|-10"),
-                     QStringLiteral("A01|螺丝 M4|个|期未结存|||||300|150"),
-                     QStringLiteral("A02|螺母 M4|个|期初结存|||||10|12.5"),
-                     QStringLiteral("A02|螺母 M4|个|销售出货|2024-03-10|XS-1|客户乙|1.25|-2.5|-3.13"),
-                     QStringLiteral("A02|螺母 M4|个|期未结存|||||7.5|9.38"),
-                 }));
+            (QStringList {
+                QStringLiteral("A01|螺丝 M4|个|期初结存|||||150|75"),
+                QStringLiteral("A01|螺丝 M4|个|采购收货|2024-03-04|CG-1|供应商甲|0.50|200|100"),
+                QStringLiteral("A01|螺丝 M4|个|销售出货|2024-03-10|XS-1|客户乙|0.50|-30|-15"),
+                QStringLiteral("A01|螺丝 M4|个|仓库调拨|2024-03-12|DB-1|分仓库|0.50|-20|-10"),
+                QStringLiteral("A01|螺丝 M4|个|期未结存|||||300|150"),
+                QStringLiteral("A02|螺母 M4|个|期初结存|||||10|12.5"),
+                QStringLiteral("A02|螺母 M4|个|销售出货|2024-03-10|XS-1|客户乙|1.25|-2.5|-3.13"),
+                QStringLiteral("A02|螺母 M4|个|期未结存|||||7.5|9.38"),
+            }));
         QCOMPARE(
             db::scalar(QStringLiteral("SELECT typeof(数量) || typeof(金额) FROM temp库存明细表 LIMIT 1")).toString(),
             QStringLiteral("realreal"));
@@ -623,7 +623,7 @@ private slots:
                 for (const LedgerLine& l : blocks[i].lines) {
                     (l.in ? in : out) += l.quantity.value_or(0);
                     (l.in ? inAmount : outAmount) += Money::fromDouble(l.amount.value_or(0));
-                    QVERIFY(l.date >= D1 && l.date <= D2);
+                    QVERIFY(fmt::parseIsoDate(l.date) >= D1 && fmt::parseIsoDate(l.date) <= D2);
                 }
                 lines += int(blocks[i].lines.size());
                 QCOMPARE(in, g.receivedQuantity);
