@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <tuple>
+
 using namespace vrmx;
 using namespace vrmx::masterdata;
 using vrmx::masterdata::ui::PickListWindow;
@@ -233,11 +235,12 @@ private slots:
             Picker p(w);
             QCOMPARE(p.keys(), listed);
             QCOMPARE(p.list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("   仓库名称"));
-            p.click("Command1"); // nothing chosen yet: nothing happens
-            QVERIFY(p.open());
+            QCOMPARE(p.w->chosenRow(), listed.isEmpty() ? -1 : 0); // the first row is the chosen one
             QTest::keyClick(p.w, Qt::Key_Escape); // no cancel button
             QVERIFY(p.open());
             if (listed.isEmpty()) {
+                p.click("Command1"); // nothing to choose: nothing happens
+                QVERIFY(p.open());
                 p.click("Command2");
                 return;
             }
@@ -329,8 +332,13 @@ private slots:
             QVERIFY(p.open());
             QTest::keyClick(p.w, Qt::Key_Escape);
             QVERIFY(p.open());
-            p.click("Command1"); // nothing selected
+            QTest::keyClicks(p.box(3), QStringLiteral("zz")); // nobody: nothing chosen
+            QCOMPARE(p.keys(), QStringList {});
+            QCOMPARE(p.w->chosenRow(), -1);
+            p.click("Command1");
             QVERIFY(p.open());
+            QTest::keyClick(p.box(1), Qt::Key_Backspace);
+            QCOMPARE(p.keys(), QStringList { "O'Brien贸易" });
             p.choose(0);
             p.shoot(QStringLiteral("frm来往单位列表"));
             p.click("Command1");
@@ -753,6 +761,87 @@ private slots:
             QCOMPARE(d.line(1).first(), second);
         else
             QCOMPARE(d.field(written.toUtf8().constData()), second);
+    }
+
+    // Every list opens with its first row current and selected; Up and Down
+    // move the selection, from the list or from a filter box, within the
+    // rows there are; the keys that pick (Enter, or Enter through the boxes
+    // to 选择) pick the row drawn as chosen. An empty list chooses nothing.
+    void keysOnListsOfNoneOneAndSeveral_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("written"); // the field the pick writes, or "" for the line
+        QTest::addColumn<int>("enters"); // Enter presses from the first control to the pick
+        QTest::addColumn<int>("rows");
+        const std::tuple<const char*, const char*, const char*, int> lists[] = {
+            { "frm仓库列表", "采购收货", "Txt仓库", 1 },
+            { "frm来往单位列表", "借货出库", "Txt对方单位", 4 }, // Text1, Text2, Text3, 选择
+            { "frm所有货品", "采购收货", "", 1 },
+            { "frm分仓货品", "销售出货", "", 1 },
+            { "frm选择组装拆卸货品", "货品组装", "Txt货品编码", 1 },
+        };
+        for (const auto& [list, kind, written, enters] : lists)
+            for (int rows : { 0, 1, 3 })
+                QTest::addRow("%s, %d rows", list, rows) << QString::fromUtf8(list) << QString::fromUtf8(kind)
+                                                         << QString::fromUtf8(written) << enters << rows;
+    }
+    void keysOnListsOfNoneOneAndSeveral()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, kind);
+        QFETCH(QString, written);
+        QFETCH(int, enters);
+        QFETCH(int, rows);
+        test::TestDb t;
+        for (int i = 1; i <= rows; ++i) {
+            const QString code = QStringLiteral("G%1").arg(i);
+            t.warehouse(QStringLiteral("%1号仓").arg(i));
+            t.partner(QStringLiteral("单位%1").arg(i), QStringLiteral("其它"));
+            t.goods(code, QStringLiteral("货品%1").arg(i));
+            t.stock(QStringLiteral("1号仓"), code, 1, 1, 1);
+        }
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
+        TestDocumentWindow d(*kinds::byType(kind));
+        d.Txt仓库().setText(QStringLiteral("1号仓"));
+        MessageRecorder messages;
+        std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
+        Picker p(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        const QStringList keys = p.keys();
+        QCOMPARE(int(keys.size()), rows);
+        // Chosen is what is drawn so: current and selected at once.
+        const auto chosen = [&] {
+            const int row = p.w->chosenRow();
+            if (row >= 0 && p.list()->currentIndex().row() != row)
+                return -2;
+            return row;
+        };
+        QCOMPARE(chosen(), rows ? 0 : -1);
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press(Qt::Key_Down);
+        QCOMPARE(chosen(), std::min(1, rows - 1));
+        press(Qt::Key_Up);
+        QCOMPARE(chosen(), rows ? 0 : -1);
+        press(Qt::Key_Down);
+        const int picked = chosen();
+        for (int i = 0; i < enters; ++i)
+            press(Qt::Key_Return);
+        QVERIFY(messages.messages.isEmpty());
+        if (rows == 0) {
+            QVERIFY(p.open());
+            QCOMPARE(d.line(1).first(), QString());
+            return;
+        }
+        const QString value = written.isEmpty() ? d.line(1).first() : d.field(written.toUtf8().constData());
+        QCOMPARE(value, keys[picked]);
+        // A goods list stays open on the row that Enter picks next.
+        QCOMPARE(p.open(), written.isEmpty() && rows > 1);
+        if (p.open()) {
+            QCOMPARE(chosen(), picked);
+            QVERIFY(p.w->isActiveWindow());
+            QVERIFY(p.w->isAncestorOf(QApplication::focusWidget()));
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/ui/Messages.h"
 #include "masterdata/ui/Fields.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace vrmx::masterdata::ui {
 
@@ -116,6 +119,9 @@ void PickListWindow::build()
             box->move(box->x(), 0);
         if (!m_form.defaultButtons)
             vrmx::ui::enterMovesOn({box});
+        // Up and Down in a box move through the list, so a row is chosen
+        // without leaving the box.
+        box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
     }
 
@@ -198,8 +204,9 @@ void PickListWindow::viewdata(const picklists::Filter& filter)
         showPickFailure(e, this);
         return;
     }
-    if (m_form.grid)
-        makeCurrent(0);
+    // The first row is the chosen one, drawn so because it is so: Enter or
+    // the pick button picks it, Up and Down move from it.
+    makeCurrent(0);
 }
 
 void PickListWindow::filterChanged(int box)
@@ -212,20 +219,21 @@ void PickListWindow::filterChanged(int box)
 
 void PickListWindow::makeCurrent(int row)
 {
+    // Current and selected at once (a single selection of whole rows).
     if (row >= 0 && row < m_model->rowCount())
         m_list->setCurrentIndex(m_list->model()->index(row, 0));
 }
 
+int PickListWindow::chosenRow() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
 void PickListWindow::pick()
 {
-    // A grid always has a current row; a list view picks only a selected item.
-    int row = -1;
-    if (m_form.grid) {
-        row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
-    } else {
-        const QModelIndexList selected = m_list->selectionModel()->selectedRows();
-        row = selected.isEmpty() ? -1 : selected.first().row();
-    }
+    // What is drawn as chosen is picked; with nothing chosen nothing happens.
+    const int row = chosenRow();
     if (row < 0 || row >= m_model->rowCount())
         return;
     Outcome outcome = Outcome::Stay;
@@ -256,6 +264,19 @@ bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list && vrmx::ui::isEnter(event)) {
         pick();
         return true;
+    }
+    const bool inBox = std::find(m_boxes.begin(), m_boxes.end(), watched) != m_boxes.end();
+    if (inBox && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QApplication::sendEvent(m_list, event);
+            return true;
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -44,7 +44,10 @@ public:
     // Fills the list (the base query, or a filter): a failure shows its
     // description and leaves the list as it showed.
     void viewdata(const picklists::Filter& filter = {});
-    // Picks the list's current row (the pick button, a double click, Enter).
+    // The row drawn as chosen (selected), -1 when none is.
+    int chosenRow() const;
+    // Picks the chosen row (the pick button, a double click, Enter); with
+    // none chosen nothing happens.
     void pick();
 
 protected:
