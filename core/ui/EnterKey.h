@@ -10,6 +10,10 @@ namespace vrmx::ui {
 // A key press of Return or of the keypad's Enter.
 bool isEnter(const QEvent* event);
 
+// A key press of F4 or Alt+Down, the keys that open a drop-down's list: in a
+// box filled from a list they open that list.
+bool opensList(const QEvent* event);
+
 // Moves the focus from a control to the next control of its window's tab
 // order, as Tab leaves a text box: a date box is left whole, not stepped
 // through its day, month and year.

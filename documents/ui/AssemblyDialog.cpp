@@ -71,6 +71,8 @@ void AssemblyDialog::buildProductHeader()
     // quantity box runs its check first (the gate's guard).
     for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_name, m_quantity, choose})
         enterMovesOn(w);
+    keyOpensList(m_code, choose);
+    keyOpensList(m_name, choose);
 }
 
 // ------------------------------------------------------------ public members

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -146,6 +147,7 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
             [this](int row, int col) { vrmx::ui::guarded(this, [&] { MSF_Click(row + 1, col); }); });
     connect(m_table, &QTableWidget::cellDoubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { MSF_DblClick(); }); });
+    m_table->installEventFilter(this);
 
     m_editor = new LineCellEditor(m_grid, this);
     m_editor->setNegativesAllowed(m_form.negativeQuantities);
@@ -217,6 +219,7 @@ void DocumentDialog::buildHeader()
     auto* warehouseList = pictureButton(m_frame1, "Command1", 9520, Row[0]);
     warehouseList->installEventFilter(this);
     connect(warehouseList, &QPushButton::clicked, this, [this] { act([this] { Command1_Click(); }); });
+    keyOpensList(m_warehouse, warehouseList);
 
     // Row 2: the partner, department or destination, and the issuer.
     if (!m_form.partnerLabel().isEmpty())
@@ -237,6 +240,7 @@ void DocumentDialog::buildHeader()
         auto* partnerList = pictureButton(m_frame1, "Command2", 6760, Row[1]);
         partnerList->installEventFilter(this);
         connect(partnerList, &QPushButton::clicked, this, [this] { act([this] { Command2_Click(); }); });
+        keyOpensList(m_partner, partnerList);
     }
     label(m_frame1, QStringLiteral("经办人："), 7160, Row[1], 880);
     m_issuer = box(m_frame1, "TXT开单人", 8040, Row[1], 1780);
@@ -356,6 +360,12 @@ void DocumentDialog::enterMovesOn(QWidget* control)
     control->installEventFilter(this);
 }
 
+void DocumentDialog::keyOpensList(QWidget* box, QPushButton* button)
+{
+    m_listKeys.emplace_back(box, button);
+    box->installEventFilter(this);
+}
+
 QString DocumentDialog::Caption() const
 {
     return windowTitle();
@@ -411,6 +421,19 @@ void DocumentDialog::closeEvent(QCloseEvent* e)
 
 bool DocumentDialog::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_table) {
+        if (e->type() == QEvent::KeyPress && MSF_KeyPress(static_cast<QKeyEvent*>(e)))
+            return true;
+        return QDialog::eventFilter(watched, e);
+    }
+    if (vrmx::ui::opensList(e))
+        for (const auto& [box, button] : m_listKeys)
+            if (box == watched) {
+                // As a click on the button: the gate checks the box first.
+                if (button->isVisible() && button->isEnabled())
+                    button->click();
+                return true;
+            }
     // A focused button is pressed by Enter as in every window
     // (ui::setUpConventions); no other button ever is.
     if (!vrmx::ui::isEnter(e))
@@ -602,12 +625,16 @@ void DocumentDialog::DT日期_Change()
 
 // ------------------------------------------------------------ lines
 
+bool DocumentDialog::opensEditor(int col) const
+{
+    return col == 4 || (col == 3 && m_form.priceOpens());
+}
+
 void DocumentDialog::MSF_Click(int row, int col)
 {
     if (m_grid.rows() == 1)
         return;
-    const bool opens = col == 4 || (col == 3 && m_form.priceOpens());
-    if (opens)
+    if (opensEditor(col))
         m_editor->open(row, col);
 }
 
@@ -625,10 +652,50 @@ void DocumentDialog::MSF_DblClick()
     const int col = m_table->currentColumn();
     if (m_grid.rows() == 1 || row < 1 || !m_grid.text(row, col).isEmpty() || (col != 0 && col != 1))
         return;
+    const int rowsBefore = m_grid.rows();
     if (m_form.goods == GoodsSource::AllGoods)
         masterdata::ui::show所有货品(*this);
     else
         masterdata::ui::show分仓货品(*this, m_warehouse->text());
+    // Every pick appends a row. The quantity of the first line picked is
+    // what the user enters next, so it is where the keys go.
+    if (m_grid.rows() > rowsBefore) {
+        m_table->setCurrentCell(row - 1, 4);
+        m_table->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The grid's keys while a document is entered: Enter (or F4) on an empty
+// code or name cell opens the goods list as a double click does; Enter or
+// Tab on a quantity goes to the next line, to its quantity when it holds
+// goods, else to its code cell for the next pick; typing on a cell that a
+// click opens opens the cell editor with what was typed.
+bool DocumentDialog::MSF_KeyPress(const QKeyEvent* k)
+{
+    const int row = m_grid.currentRow();
+    const int col = m_table->currentColumn();
+    if (m_state == State::Browse || row < 1 || row >= m_grid.rows())
+        return false;
+    const bool enter = vrmx::ui::isEnter(k);
+    if ((enter || vrmx::ui::opensList(k)) && (col == 0 || col == 1)) {
+        if (!m_grid.text(row, col).isEmpty())
+            return false;
+        vrmx::ui::guarded(this, [this] { MSF_DblClick(); });
+        return true;
+    }
+    const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & ~Qt::KeypadModifier);
+    if ((enter || tab) && col == 4 && row + 1 < m_grid.rows()) {
+        m_table->setCurrentCell(row, m_grid.text(row + 1, 0).isEmpty() ? 0 : 4);
+        return true;
+    }
+    const QString typed = k->text();
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && opensEditor(col) && !typed.trimmed().isEmpty() && typed.front().isPrint()) {
+        m_editor->open(row, col);
+        m_editor->insert(typed);
+        return true;
+    }
+    return false;
 }
 
 void DocumentDialog::Command4_Click()

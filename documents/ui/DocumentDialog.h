@@ -10,10 +10,13 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -102,6 +105,8 @@ protected:
     QDateEdit* dateBox() const { return m_date; }
     // Enter in the control moves the focus on, as in the header fields.
     void enterMovesOn(QWidget* control);
+    // F4 or Alt+Down in `box` presses `button`, the list button beside it.
+    void keyOpensList(QWidget* box, QPushButton* button);
     // The gate before focus changes; members guard their own checked fields.
     FocusGate& gate() { return *m_gate; }
     // Runs a handler as a button does: the open cell editor (or a checked
@@ -145,6 +150,9 @@ private:
     void DT日期_Change();
     void MSF_Click(int row, int col);
     void MSF_DblClick();
+    bool MSF_KeyPress(const QKeyEvent* key);
+    // Whether a click or typing opens the cell editor on column `col`.
+    bool opensEditor(int col) const;
 
     const DocumentForm& m_form;
     State m_state = State::Browse;
@@ -170,6 +178,7 @@ private:
     vrmx::ui::QtLineGrid m_grid;
     LineCellEditor* m_editor = nullptr;
     FocusGate* m_gate = nullptr;
+    std::vector<std::pair<QWidget*, QPushButton*>> m_listKeys;
     QPushButton* m_prev = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_edit = nullptr;

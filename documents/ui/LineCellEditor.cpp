@@ -5,6 +5,7 @@
 #include "core/ui/engine/QtLineGrid.h"
 #include "documents/CellInput.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -136,6 +137,19 @@ void LineCellEditor::focusOutEvent(QFocusEvent* event)
             if (isOpen())
                 setFocus(Qt::OtherFocusReason);
         });
+}
+
+bool LineCellEditor::focusNextPrevChild(bool next)
+{
+    // Tab has passed the window's focus gate, which committed the cell and
+    // gave the grid the focus: the grid moves on from the cell as its own Tab
+    // does, instead of the focus leaving it.
+    if (!isOpen() && m_table->hasFocus()) {
+        QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+        QApplication::sendEvent(m_table, &tab);
+        return true;
+    }
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 } // namespace vrmx::documents::ui

@@ -290,6 +290,34 @@ private slots:
         QVERIFY(b.r.messages.isEmpty());
     }
 
+    // F4 in the product's boxes opens the product list as 选择货品 does; in
+    // the grid typing opens the editor on a quantity, never on the cost.
+    void keysChooseTheProductAndTypeQuantities()
+    {
+        Bench b;
+        AsmWin d(Assembly);
+        d.click(u"CMD新增"_s);
+        d.w.Txt仓库().setText(Dong);
+        b.choice = u"P"_s;
+        d.box(u"Txt货品编码"_s)->setFocus();
+        press(Qt::Key_F4);
+        QCOMPARE(b.modals.names(), QStringList { u"frm选择组装拆卸货品"_s });
+        QCOMPARE(product(d), (QStringList { u"P"_s, u"组合柜"_s, u"套"_s, u"20"_s, u"1"_s }));
+        d.box(u"txt品名规格"_s)->setFocus();
+        press(Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(b.modals.names().size(), 2);
+        d.grid()->setFocus();
+        d.grid()->setCurrentCell(0, 3);
+        typeKeys(u"9"_s);
+        QVERIFY(!d.editor()->isVisible());
+        d.grid()->setCurrentCell(0, 4);
+        typeKeys(u"3"_s);
+        QVERIFY(d.editor()->isVisible());
+        press(Qt::Key_Return);
+        QCOMPARE(row(d, 1), (QStringList { u"C1"_s, u"门板"_s, u"块"_s, u"10"_s, u"3"_s, u"30"_s }));
+        QVERIFY(b.r.messages.isEmpty());
+    }
+
     void doubleClickDisassembly()
     {
         Bench b;

@@ -99,6 +99,120 @@ private slots:
         QVERIFY(qAbs(goodsField(u"G1"_s, u"库存均价"_s) - 130.0 / 14) < 1e-9);  // (10 × 8 + 50) / 14
     }
 
+    // A document of three lines from the keyboard alone: 新增, the warehouse
+    // and the partner from their lists (F4), the goods list from the empty
+    // code cell (Enter), picks with Enter, the list left with Esc, each
+    // quantity typed where the keys are after the pick, Enter and Tab on to
+    // the next line, 保存. Exactly the three lines meant are stored.
+    void threeLinesFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("goodsList");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("purchase receipt")
+            << u"采购收货"_s << u"frm所有货品"_s << u"甲供应商"_s
+            << QStringList { u"G1 12.5 8 100 0 0"_s, u"G2 3 3 9 0 0"_s, u"G3 0.5 1 0.5 0 0"_s };
+        QTest::newRow("sales delivery") << u"销售出货"_s << u"frm分仓货品"_s << u"乙客户"_s
+                                        << QStringList { u"G1 8 8 64 20 160"_s, u"G2 2 3 6 5 15"_s,
+                                               u"G3 0.4 1 0.4 1 1"_s };
+    }
+    void threeLinesFromTheKeyboard()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, goodsList);
+        QFETCH(QString, partner);
+        QFETCH(QStringList, stored);
+        TestDb t;
+        fixture(t);
+        t.goods(u"G3"_s, u"垫圈"_s, u"片"_s, 0.5, 1);
+        t.stock(East, u"G3"_s, 4, 0.4, 4);
+        db::exec(u"UPDATE 货品资料 SET 库存均价 = 0.4, 总库存量 = 4 WHERE 货品编码 = 'G3'"_s);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        using masterdata::ui::PickListWindow;
+        QList<std::function<void(PickListWindow&)>> users {
+            [](PickListWindow&) { press(Qt::Key_Return); }, // the first warehouse, 甲仓
+            [](PickListWindow&) {
+                for (int i = 0; i < 4; ++i) // through the three boxes to 选择
+                    press(Qt::Key_Return);
+            },
+            [](PickListWindow& list) {
+                press(Qt::Key_Return); // G1
+                // The list stays open, active, on the row Enter picks next.
+                QVERIFY(list.isVisible());
+                QVERIFY(list.isActiveWindow());
+                QVERIFY(list.isAncestorOf(QApplication::focusWidget()));
+                QCOMPARE(keysOf(list.model()).value(list.chosenRow()), u"G2"_s);
+                press(Qt::Key_Return); // G2
+                press(Qt::Key_Escape);
+            },
+            [](PickListWindow& list) {
+                press(Qt::Key_Down);
+                press(Qt::Key_Down);
+                press(Qt::Key_Return); // G3
+                QCOMPARE(keysOf(list.model()).value(list.chosenRow()), u"G2"_s);
+                press(Qt::Key_Escape);
+            },
+        };
+        modals.onModal = [&](QWidget* w) {
+            if (users.isEmpty())
+                QFAIL("one list too many");
+            workIn(w, users.takeFirst());
+        };
+        DocWin d(type);
+        const auto at = [&] { return QPoint(d.grid()->currentRow() + 1, d.grid()->currentColumn()); };
+
+        press(Qt::Key_A, Qt::AltModifier); // 新增
+        QTRY_VERIFY(d.entering());
+        QCOMPARE(QApplication::focusWidget(), d.date());
+        press(Qt::Key_Return);
+        press(Qt::Key_F4);
+        QCOMPARE(d.box(u"Txt仓库"_s)->text(), East);
+        press(Qt::Key_Return);
+        press(Qt::Key_F4);
+        QCOMPARE(d.box(u"Txt对方单位"_s)->text(), partner);
+        press(Qt::Key_Return);
+        typeKeys(u"kb"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+
+        press(Qt::Key_Return); // the goods list: G1 and G2
+        QCOMPARE(d.cell(1, 0), u"G1"_s);
+        QCOMPARE(d.cell(2, 0), u"G2"_s);
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        QCOMPARE(at(), QPoint(1, 4));
+        typeKeys(u"8"_s);
+        QVERIFY(d.editor()->isVisible());
+        QCOMPARE(d.editor()->text(), u"8"_s);
+        press(Qt::Key_Return); // committed
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QPoint(2, 4)); // the next line holds goods: its quantity
+        typeKeys(u"3"_s);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QPoint(3, 0)); // the empty line: the place of the next pick
+
+        press(Qt::Key_Return); // the goods list again: G3
+        QCOMPARE(d.cell(3, 0), u"G3"_s);
+        QCOMPARE(at(), QPoint(3, 4));
+        typeKeys(u"1"_s);
+        press(Qt::Key_Tab); // committed, and on to the empty line
+        QVERIFY(!d.editor()->isVisible());
+        QCOMPARE(at(), QPoint(4, 0));
+        QCOMPARE(d.lines(), 4);
+
+        press(Qt::Key_S, Qt::AltModifier); // 保存
+        QTRY_VERIFY(d.browsing());
+        QVERIFY(r.messages.isEmpty());
+        QVERIFY(users.isEmpty());
+        QCOMPARE(modals.names(), (QStringList { u"frm仓库列表"_s, u"frm来往单位列表"_s, goodsList, goodsList }));
+        QCOMPARE(storedLines(d.number()), stored);
+        QCOMPARE(headerField(d.number(), u"对方单位"_s).toString(), partner);
+        QCOMPARE(headerField(d.number(), u"备注"_s).toString(), u"kb"_s);
+    }
+
     void goodsOutRefusedThenAccepted()
     {
         TestDb t;

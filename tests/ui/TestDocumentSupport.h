@@ -14,6 +14,7 @@
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
 
 namespace vrmx::test::docs {
 
@@ -72,28 +75,57 @@ inline double goodsField(const QString& code, const QString& column)
     return db::scalar(u"SELECT %1 FROM 货品资料 WHERE 货品编码 = ?"_s.arg(db::ident(column)), {code}).toDouble();
 }
 
-// Picks `choice` in a pick list when it is listed and closes the list; its
-// opener is active again, as on the desktop. Returns the keys it listed.
-inline QStringList pickIn(QWidget* w, const QString& choice)
+// Shows a pick list as the desktop shows it (active, the focus where its
+// form puts it), lets `user` work it, closes it if it is still open, and
+// makes its opener active again, as on the desktop.
+inline void workIn(QWidget* w, const std::function<void(masterdata::ui::PickListWindow& list)>& user)
 {
     auto* list = dynamic_cast<masterdata::ui::PickListWindow*>(w);
     if (!list) {
         QTest::qFail("not a pick list", __FILE__, __LINE__);
-        return {};
+        return;
     }
     list->show();
-    const QStringList listed = keysOf(list->model());
-    if (const int r = int(listed.indexOf(choice)); r >= 0) {
-        list->list()->setCurrentIndex(list->model()->index(r, 0));
-        list->pick();
-    }
+    if (!QTest::qWaitFor([list] { return QApplication::activeWindow() == list; }))
+        QTest::qFail("the pick list is not active", __FILE__, __LINE__);
+    user(*list);
     list->close();
     if (QWidget* opener = list->parentWidget()) {
         opener->window()->activateWindow();
         if (!QTest::qWaitForWindowActive(opener->window()))
             QTest::qFail("the opener is not active again", __FILE__, __LINE__);
     }
+}
+
+// Picks `choice` in a pick list when it is listed and closes the list.
+// Returns the keys it listed.
+inline QStringList pickIn(QWidget* w, const QString& choice)
+{
+    QStringList listed;
+    workIn(w, [&](masterdata::ui::PickListWindow& list) {
+        listed = keysOf(list.model());
+        if (const int r = int(listed.indexOf(choice)); r >= 0) {
+            list.list()->setCurrentIndex(list.model()->index(r, 0));
+            list.pick();
+        }
+    });
     return listed;
+}
+
+// A key pressed where the focus is, as at the keyboard; `text` typed there.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, key, modifiers);
+    else
+        QTest::qFail("no control has the focus", __FILE__, __LINE__);
+}
+inline void typeKeys(const QString& text)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClicks(focus, text);
+    else
+        QTest::qFail("no control has the focus", __FILE__, __LINE__);
 }
 
 // The window of a kind, shown and active, as its opener shows it; `Window`

@@ -543,16 +543,136 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), d.box(u"Txt备注"_s));
         d.enter(d.box(u"Txt备注"_s));
         QCOMPARE(QApplication::focusWidget(), d.grid());
-        // Enter elsewhere presses no button behind the user's back.
+        // Enter elsewhere presses no button behind the user's back; on the
+        // empty code cell it opens the goods list, as a double click does.
+        vrmx::ui::ModalRecorder modals;
         d.box(u"Txt原始单号"_s)->setFocus();
         d.enter(d.box(u"Txt原始单号"_s));
         d.enter(d.grid());
+        QCOMPARE(modals.names(), QStringList { u"frm所有货品"_s });
         QVERIFY(d.entering());
         QVERIFY(r.messages.isEmpty());
         // A focused button is pressed by Enter.
         d.button(u"Command4"_s)->setFocus();
         d.enter(d.button(u"Command4"_s));
         QCOMPARE(d.lines(), 2);
+    }
+
+    // F4 or Alt+Down in a box filled from a list opens that list, as a click
+    // on the list button beside it does.
+    void listKeysOpenTheLists_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("warehouse") << u"采购收货"_s << u"Txt仓库"_s << u"frm仓库列表"_s << West;
+        QTest::newRow("partner") << u"采购收货"_s << u"Txt对方单位"_s << u"frm来往单位列表"_s << u"甲供应商"_s;
+        QTest::newRow("destination") << u"仓库调拨"_s << u"Txt仓库2"_s << u"frm仓库列表"_s << West;
+    }
+    void listKeysOpenTheLists()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, box);
+        QFETCH(QString, list);
+        QFETCH(QString, choice);
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        modals.onModal = [&](QWidget* w) { pickIn(w, choice); };
+        DocWin d(type);
+        d.click(u"CMD新增"_s);
+        d.box(box)->setFocus();
+        press(Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(modals.names(), QStringList { list });
+        QCOMPARE(d.box(box)->text(), choice);
+        QCOMPARE(QApplication::focusWidget(), d.box(box));
+        press(Qt::Key_F4);
+        QCOMPARE(modals.names(), (QStringList { list, list }));
+        press(Qt::Key_Down); // Down alone opens nothing
+        press(Qt::Key_F4, Qt::ShiftModifier);
+        QCOMPARE(modals.names().size(), 2);
+        QVERIFY(r.messages.isEmpty());
+    }
+
+    // The grid's keys while a document is entered: typing on a cell that a
+    // click opens opens the editor with what was typed; Tab and Enter on a
+    // committed quantity go to the next line (its quantity when it holds
+    // goods, else its code cell), Tab from the editor commits and does the
+    // same; Enter or F4 on an empty code or name cell opens the goods list,
+    // after the warehouse test of a goods-out kind. In browse typing opens
+    // nothing.
+    void gridKeys()
+    {
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        DocWin d(u"采购收货"_s);
+        d.click(u"CMD新增"_s);
+        d.pick(1, u"G1"_s, u"螺丝"_s, u"个"_s, u"12.50"_s);
+        d.pick(2, u"G2"_s, u"螺母"_s, u"只"_s, u"3.00"_s);
+        d.w.MSF().addRow();
+        const auto at = [&] { return QPoint(d.grid()->currentRow() + 1, d.grid()->currentColumn()); };
+        d.grid()->setFocus();
+        d.grid()->setCurrentCell(0, 3);
+        typeKeys(u"7"_s);
+        QVERIFY(d.editor()->isVisible());
+        QCOMPARE(d.editor()->text(), u"7"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(d.cell(1, 3), u"7"_s);
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        press(Qt::Key_Return); // on a price: nothing
+        press(Qt::Key_Tab);
+        QCOMPARE(at(), QPoint(1, 4));
+        typeKeys(u"2"_s);
+        press(Qt::Key_Tab); // committed, on to the next line's quantity
+        QVERIFY(!d.editor()->isVisible());
+        QCOMPARE((QStringList { d.cell(1, 4), d.cell(1, 5) }), (QStringList { u"2"_s, u"14"_s }));
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        QCOMPARE(at(), QPoint(2, 4));
+        typeKeys(u"x"_s); // the editor's own checks
+        press(Qt::Key_Tab);
+        QCOMPARE(last(r), NotNumber);
+        QVERIFY(d.editor()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), d.editor());
+        d.type(u"4"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(d.cell(2, 5), u"12"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QPoint(3, 0)); // the empty line: the place of the next pick
+        QVERIFY(modals.shown.isEmpty());
+        d.grid()->setCurrentCell(0, 0);
+        press(Qt::Key_Return); // a filled code cell opens nothing
+        QVERIFY(modals.shown.isEmpty());
+        d.grid()->setCurrentCell(2, 1);
+        press(Qt::Key_F4);
+        press(Qt::Key_Return);
+        QCOMPARE(modals.names(), (QStringList { u"frm所有货品"_s, u"frm所有货品"_s }));
+        QCOMPARE(at(), QPoint(3, 1)); // nothing picked: the keys stay where they were
+        d.grid()->setCurrentCell(2, 4);
+        press(Qt::Key_Tab); // the last line: the grid's own Tab
+        QCOMPARE(at(), QPoint(3, 5));
+        QCOMPARE(r.messages.size(), 1);
+
+        d.click(u"CMD取消"_s);
+        d.grid()->setFocus();
+        d.grid()->setCurrentCell(0, 4);
+        typeKeys(u"5"_s);
+        press(Qt::Key_Return);
+        QVERIFY(!d.editor()->isVisible());
+        QCOMPARE(modals.shown.size(), 2);
+
+        // A goods-out kind asks for the warehouse first.
+        DocWin out(u"销售出货"_s);
+        out.click(u"CMD新增"_s);
+        out.grid()->setFocus();
+        out.grid()->setCurrentCell(0, 0);
+        press(Qt::Key_Return);
+        QCOMPARE(last(r), u"提示|请先选择仓库"_s);
+        QCOMPARE(QApplication::focusWidget(), out.box(u"Txt仓库"_s));
+        QCOMPARE(modals.shown.size(), 2);
     }
 
     // Alt+A is 新增 in browse and 增行 while entering, the two never shown together.
@@ -788,6 +908,10 @@ private slots:
             QCOMPARE((QStringList{d.cell(1, 0), d.cell(1, 1), d.cell(1, 2), d.cell(1, 3)}),
                      (QStringList{u"G1"_s, u"螺丝"_s, u"个"_s, u"12.5"_s}));
             QCOMPARE(d.lines(), 2);
+            // The keys go to the quantity of the line picked.
+            QCOMPARE(QApplication::focusWidget(), d.grid());
+            QCOMPARE(d.grid()->currentRow(), 0);
+            QCOMPARE(d.grid()->currentColumn(), 4);
             // A cell that holds text, and a column other than code and name, open nothing.
             const int shown = int(modals.shown.size());
             d.clickCell(1, 0, true);

@@ -1,8 +1,10 @@
 // Enter at the keyboard in the windows of each family: in a text box, a
 // drop-down or an editable drop-down it moves on as Tab does; on a focused
-// button it presses that button, never the window's default one.
+// button it presses that button, never the window's default one. F4 and
+// Alt+Down are the keys that open a list.
 #include "core/Session.h"
 #include "core/ui/CompanyNameDialog.h"
+#include "core/ui/EnterKey.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/PasswordDialog.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -213,6 +216,32 @@ private slots:
             QCOMPARE(messages.texts(), QStringList { message });
             QVERIFY(o.window->isVisible());
         }
+    }
+
+    // F4 and Alt+Down open a list, as in a drop-down; nothing else does.
+    void listKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+Down on the keypad")
+            << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << false;
+        QTest::newRow("Alt+F4") << int(Qt::Key_F4) << int(Qt::AltModifier) << false;
+        QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    }
+    void listKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        const QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(vrmx::ui::opensList(&press), opens);
+        const QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!vrmx::ui::opensList(&release));
     }
 };
 
