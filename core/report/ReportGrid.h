@@ -18,14 +18,18 @@ constexpr quint32 Blue = 0x0000FF;
 } // namespace colour
 
 // Where a cell's text stands. Auto: numbers to the right, other text to the
-// left, as report grids show them unless told otherwise.
-enum class CellAlign : quint8 { Auto, Left, Center, Right };
+// left, as report grids show them unless told otherwise; the others centred
+// in the row's height but BottomRight, which sits on the cell's foot.
+enum class CellAlign : quint8 { Auto, Left, Center, Right, BottomRight };
 
 struct GridColumn {
     static constexpr int DefaultWidth = -1;
     int width = DefaultWidth; // twips; DefaultWidth: the grid's default; 0 hides the column
     bool merge = false; // equal neighbouring cells one above the other show as one cell
     CellAlign align = CellAlign::Auto;
+    // The view widens the column to its longest text (never narrows it): for
+    // the document numbers, dates and 摘要 that must show whole.
+    bool fit = false;
 };
 
 // The cells a merged cell covers, inclusive; one cell when not merged.

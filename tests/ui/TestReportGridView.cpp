@@ -1,13 +1,17 @@
 // The report grid as the user sees it: the model's roles, the header rows
-// fixed on top, widths from twips, and merged cells painted as one cell.
+// fixed on top, widths from twips, merged cells painted as one cell, cut
+// texts shown cut with the whole in their tooltip, columns widened to their
+// longest text.
 #include "core/ui/FormLayout.h"
 #include "core/ui/report/ReportGridView.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -50,6 +54,25 @@ QRect spanAt(const ReportGridModel& m, int r, int c)
     return m.index(r, c).data(ReportGridModel::SpanRole).toRect();
 }
 
+// The tooltip the user gets resting the mouse on a cell; empty for none.
+QString toolTipAt(ReportGridView& view, const QModelIndex& index)
+{
+    const QPoint pos = view.visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, pos, view.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view.viewport(), &help);
+    return help.isAccepted() ? QToolTip::text() : QString();
+}
+
+void showAt(ReportGridView& view, int viewportWidth)
+{
+    view.resize(viewportWidth + 40, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.resize(viewportWidth + view.width() - view.viewport()->width(), 300);
+    QApplication::processEvents();
+    QCOMPARE(view.viewport()->width(), viewportWidth);
+}
+
 } // namespace
 
 class TestReportGridView : public QObject {
@@ -73,6 +96,13 @@ private slots:
         QCOMPARE(m.index(2, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(m.index(2, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
         QCOMPARE(m.index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+        // A total row's label stands at the bottom right of its cell.
+        ReportGrid total = sample();
+        total.setAlign(6, 3, CellAlign::BottomRight);
+        m.setGrid(total);
+        QCOMPARE(m.index(6, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignBottom));
+        QCOMPARE(m.index(6, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        m.setGrid(sample());
         QCOMPARE(spanAt(m, 0, 3), QRect(3, 0, 2, 1));
         QCOMPARE(spanAt(m, 3, 0), QRect(0, 2, 1, 3));
         QCOMPARE(spanAt(m, 2, 2), QRect(2, 2, 1, 2));
@@ -152,6 +182,105 @@ private slots:
         const QRect sep = view.visualRect(view.model()->index(5, 0)) | view.visualRect(view.model()->index(5, 4));
         for (int x = sep.left() + 1; x < sep.right() - 1; x += 7)
             QCOMPARE(shot.pixel(x, sep.center().y()), qRgb(0, 255, 0));
+    }
+
+    void cutTextsShowCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a long cost price") << QStringLiteral("3.03333333333333") << 1400 << true;
+        QTest::newRow("a negative amount") << QStringLiteral("-123456789.25") << 700 << true;
+        QTest::newRow("a balance in a sliver") << QStringLiteral("200") << 150 << true;
+        QTest::newRow("an amount that fits") << QStringLiteral("-37.50") << 1400 << false;
+        QTest::newRow("a long 摘要") << QStringLiteral("采购收货(某某很长的供应商名称)") << 1500 << true;
+        QTest::newRow("a type that fits") << QStringLiteral("采购收货") << 1500 << false;
+    }
+    void cutTextsShowCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, twips);
+        QFETCH(bool, cut);
+        ReportGrid g(2, 1);
+        g.setColumn(0, twips, { QStringLiteral("值") });
+        g.setColumn(1, 1000, { QStringLiteral("其他") });
+        g.appendRow({ text, QStringLiteral("x") });
+        ReportGridView view;
+        view.gridModel()->setGrid(g);
+        showAt(view, 400);
+        const QModelIndex cell = view.model()->index(1, 0);
+        const QString shown = view.shownText(cell);
+        if (cut) {
+            // Its start and "…", never its tail; the whole in the tooltip.
+            QVERIFY2(shown.endsWith(QStringLiteral("…")), qPrintable(shown));
+            QVERIFY2(text.startsWith(shown.chopped(1)), qPrintable(shown));
+            QVERIFY(shown.size() < text.size() + 1);
+            QCOMPARE(view.toolTipText(cell), text);
+            QCOMPARE(toolTipAt(view, cell), text);
+        } else {
+            QCOMPARE(shown, text);
+            QVERIFY(view.toolTipText(cell).isEmpty());
+            QVERIFY(toolTipAt(view, cell).isEmpty());
+        }
+        test::screenshot(&view, QStringLiteral("report-grid-cut-") + QString::fromUtf8(QTest::currentDataTag()));
+    }
+
+    void aNumberPartlyInSight()
+    {
+        // The balance column at the right edge with only a sliver of it in
+        // sight (a small screen): its figure shows cut, not its last digit.
+        ReportGrid g(2, 1);
+        g.setColumn(0, 3000, { QStringLiteral("摘要") });
+        g.setColumn(1, 1000, { QStringLiteral("结存数量") });
+        g.appendRow({ QStringLiteral("期未结存"), QStringLiteral("200") });
+        ReportGridView view;
+        view.gridModel()->setGrid(g);
+        showAt(view, ui::px(3000) + 16);
+        const QModelIndex balance = view.model()->index(1, 1);
+        QVERIFY(view.shownText(balance).endsWith(QStringLiteral("…")));
+        QCOMPARE(toolTipAt(view, balance), QStringLiteral("200"));
+        // Scrolled into sight it shows whole.
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+        QCOMPARE(view.shownText(balance), QStringLiteral("200"));
+        QVERIFY(toolTipAt(view, balance).isEmpty());
+    }
+
+    void fitColumnsTakeTheirLongestText()
+    {
+        // Document numbers, a 摘要 with a long partner's name (the longest
+        // one bold, as the opening rows are), dates in a column wide enough
+        // already, and remarks in a column that is not widened.
+        ReportGrid g(4, 1);
+        g.setColumn(0, 1000, { QStringLiteral("单号") });
+        g.setColumn(1, 800, { QStringLiteral("摘要") });
+        g.setColumn(2, 4000, { QStringLiteral("开单日期") });
+        g.setColumn(3, 500, { QStringLiteral("备注") });
+        for (int c : { 0, 1, 2 })
+            g.column(c).fit = true;
+        for (int i = 0; i < 3000; ++i)
+            g.appendRow({ QStringLiteral("XS-2024-03-%1-%2")
+                              .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                              .arg(i, 4, 10, QLatin1Char('0')),
+                QStringLiteral("销售出货(客户%1)").arg(i), QStringLiteral("2024/3/%1").arg(i % 28 + 1),
+                QStringLiteral("很长很长的备注") });
+        const QString longest = QStringLiteral("CG-2026-12-03-0001");
+        const int r = g.appendRow(
+            { longest, QStringLiteral("采购收货(某某很长的供应商名称)"), QStringLiteral("2026/12/31"), QString() });
+        const int opening = g.appendRow({ QString(), QStringLiteral("期初库存(某某很长很长的供应商名称)") });
+        g.setBold(opening, 1);
+        ReportGridView view;
+        view.gridModel()->setGrid(g);
+        showAt(view, 1200);
+        QVERIFY(view.columnWidth(0) > ui::px(1000));
+        QVERIFY(view.columnWidth(0) <= view.fontMetrics().horizontalAdvance(longest) + 10);
+        QCOMPARE(view.columnWidth(2), ui::px(4000));
+        QCOMPARE(view.columnWidth(3), ui::px(500));
+        for (int row = 1; row < view.model()->rowCount(); ++row)
+            for (int c : { 0, 1, 2 }) {
+                const QModelIndex i = view.model()->index(row, c);
+                QCOMPARE(view.shownText(i), i.data().toString());
+            }
+        QVERIFY(view.shownText(view.model()->index(r - 1, 3)).endsWith(QStringLiteral("…")));
     }
 
     void longGridsScroll()

@@ -79,6 +79,8 @@ QVariant ReportGridModel::data(const QModelIndex& index, int role) const
             a = !m_grid.isHeaderRow(r) && fmt::parseNumber(m_grid.text(r, c), &number) ? CellAlign::Right
                                                                                        : CellAlign::Left;
         }
+        if (a == CellAlign::BottomRight)
+            return int(Qt::AlignRight | Qt::AlignBottom);
         const Qt::Alignment h = a == CellAlign::Right ? Qt::AlignRight
             : a == CellAlign::Center                  ? Qt::AlignHCenter
                                                       : Qt::AlignLeft;

@@ -3,8 +3,14 @@
 #include "core/ui/FormLayout.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace vrmx::ui {
 
@@ -30,12 +36,30 @@ void drawRules(QPainter* p, const QRect& cell, const QRect& span, int row, int c
     p->restore();
 }
 
+// The room for a cell's text in the area it is drawn in.
+QRect textRoom(const QRect& area)
+{
+    return area.adjusted(kTextMargin, 0, -kTextMargin, 0);
+}
+
+// What shows of a text in `width` pixels: all of it, or its start and "…",
+// so that a cut number or text never passes for a whole one (a number
+// clipped at its left would show its tail as if it were the value).
+QString fitted(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    // Where even "…" does not fit, it still shows, as far as it goes.
+    return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
+}
+
 // A merged cell's text, placed in its whole visible area and drawn only
 // within one of its cells: every cell of the merge draws its own part.
-void drawText(QPainter* p, const QRect& cell, const QRect& area, const QModelIndex& index, const QFont& font,
-              const QColor& colour)
+void drawText(QPainter* p, const QRect& cell, const QRect& area, const QModelIndex& index, const QString& text,
+    const QFont& font, const QColor& colour)
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
     const QVariant a = index.data(Qt::TextAlignmentRole);
@@ -44,7 +68,7 @@ void drawText(QPainter* p, const QRect& cell, const QRect& area, const QModelInd
     p->setClipRect(cell, Qt::IntersectClip);
     p->setFont(font);
     p->setPen(colour);
-    p->drawText(area.adjusted(kTextMargin, 0, -kTextMargin, 0), align | Qt::TextSingleLine, text);
+    p->drawText(textRoom(area), align | Qt::TextSingleLine, text);
     p->restore();
 }
 
@@ -66,9 +90,25 @@ public:
                     selected             ? opt.palette.highlight()
                         : back.isValid() ? back.value<QBrush>()
                                          : opt.palette.base());
-        drawText(p, opt.rect, m_view->mergedRect(index), index, opt.font,
-                 opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        drawText(p, opt.rect, m_view->mergedRect(index), index, m_view->shownText(index), opt.font,
+            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         drawRules(p, opt.rect, spanOf(index), index.row(), index.column(), opt.palette.color(QPalette::Mid));
+    }
+
+    // A cell whose text is cut shows all of it in its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = m_view->toolTipText(index);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), tip, view->viewport(), m_view->mergedRect(index));
+        return true;
     }
 
 private:
@@ -114,7 +154,8 @@ protected:
             QRect area(sectionViewportPosition(span.left()), span.top() * h, 0, span.height() * h);
             area.setRight(sectionViewportPosition(span.right()) + sectionSize(span.right()) - 1);
             p->fillRect(cell, palette().button());
-            drawText(p, cell, area & viewport()->rect(), index, font(), palette().color(QPalette::ButtonText));
+            drawText(p, cell, area & viewport()->rect(), index, index.data().toString(), font(),
+                palette().color(QPalette::ButtonText));
             drawRules(p, cell, span, r, logical, palette().color(QPalette::Dark));
         }
     }
@@ -172,22 +213,98 @@ void ReportGridView::applyGrid()
     for (int c = 0; c < g.columnCount(); ++c) {
         const int twips = g.column(c).width;
         setColumnHidden(c, twips == 0);
-        if (twips != 0)
-            setColumnWidth(c, px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips));
+        if (twips == 0)
+            continue;
+        const int width = px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips);
+        setColumnWidth(c, g.column(c).fit ? std::max(width, fitWidth(c)) : width);
     }
     horizontalHeader()->setVisible(g.headerRowCount() > 0);
     updateGeometries();
     viewport()->update();
 }
 
-QRect ReportGridView::mergedRect(const QModelIndex& index) const
+int ReportGridView::fitWidth(int column) const
+{
+    const report::ReportGrid& g = gridModel()->grid();
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetricsF metrics(font());
+    const QFontMetricsF boldMetrics(boldFont);
+    // Measuring every text whole costs microseconds a text; the sum of its
+    // characters' advances (kept per character) is near enough to find the
+    // few widest, which are then measured whole.
+    std::vector<qreal> advance(0x10000, -1);
+    std::vector<std::pair<qreal, int>> estimates;
+    estimates.reserve(size_t(g.dataRowCount()));
+    qreal widest = 0;
+    qreal widestEstimate = 0;
+    for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
+        const QString& text = g.text(r, column);
+        if (g.bold(r, column)) {
+            widest = std::max(widest, boldMetrics.horizontalAdvance(text));
+            continue;
+        }
+        qreal estimate = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate()) {
+                estimate = metrics.horizontalAdvance(text);
+                break;
+            }
+            qreal& a = advance[ch.unicode()];
+            if (a < 0)
+                a = metrics.horizontalAdvance(ch);
+            estimate += a;
+        }
+        estimates.emplace_back(estimate, r);
+        widestEstimate = std::max(widestEstimate, estimate);
+    }
+    const qreal near = 2 * metrics.averageCharWidth();
+    std::erase_if(estimates, [&](const auto& e) { return e.first < widestEstimate - near; });
+    constexpr size_t Measured = 64;
+    const auto last = estimates.begin() + qsizetype(std::min(Measured, estimates.size()));
+    std::partial_sort(estimates.begin(), last, estimates.end(), std::greater<>());
+    for (auto e = estimates.begin(); e != last; ++e)
+        widest = std::max(widest, metrics.horizontalAdvance(g.text(e->second, column)));
+    return int(std::ceil(widest)) + 2 * kTextMargin + 1;
+}
+
+QFont ReportGridView::cellFont(const QModelIndex& index) const
+{
+    const QVariant f = index.data(Qt::FontRole);
+    return f.isValid() ? qvariant_cast<QFont>(f).resolve(font()) : font();
+}
+
+QString ReportGridView::shownText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || !gridModel() || index.row() < gridModel()->headerRowCount())
+        return text;
+    // The width in sight, whether the row is in sight or not.
+    QRect area = spanRect(index);
+    area.setLeft(std::max(area.left(), 0));
+    area.setRight(std::min(area.right(), viewport()->width() - 1));
+    return fitted(text, cellFont(index), textRoom(area).width());
+}
+
+QString ReportGridView::toolTipText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return shownText(index) == text ? QString() : text;
+}
+
+QRect ReportGridView::spanRect(const QModelIndex& index) const
 {
     const QRect span = spanOf(index);
     if (span.isNull())
         return visualRect(index);
     const QRect first = visualRect(model()->index(span.top(), span.left()));
     const QRect last = visualRect(model()->index(span.bottom(), span.right()));
-    return (first | last) & viewport()->rect();
+    return first | last;
+}
+
+QRect ReportGridView::mergedRect(const QModelIndex& index) const
+{
+    return spanOf(index).isNull() ? visualRect(index) : spanRect(index) & viewport()->rect();
 }
 
 void ReportGridView::scrollContentsBy(int dx, int dy)

@@ -10,8 +10,10 @@ namespace vrmx::ui {
 // (in the horizontal header, which paints them with their merges), the data
 // rows scroll below; merged cells show as one cell with their text once, in
 // the part of the cell that is in sight; column widths come from the grid
-// (twips; 0 hides a column). Rows have one fixed height, so a grid of
-// hundreds of thousands of rows scrolls as fast as a short one.
+// (twips; 0 hides a column), a column marked `fit` widened to its longest
+// text. A text that does not fit its cell shows its start and "…" and the
+// whole of it in the cell's tooltip. Rows have one fixed height, so a grid
+// of hundreds of thousands of rows scrolls as fast as a short one.
 class ReportGridView : public QTableView {
 public:
     explicit ReportGridView(QWidget* parent = nullptr);
@@ -29,12 +31,24 @@ public:
     // the header), clipped to what is in sight.
     QRect mergedRect(const QModelIndex& index) const;
 
+    // A data cell's text as it shows in the part of the cell in sight: the
+    // whole text, or its start and "…" when it does not fit.
+    QString shownText(const QModelIndex& index) const;
+    // The cell's tooltip: its whole text when that is cut, else nothing.
+    QString toolTipText(const QModelIndex& index) const;
+
 protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     // After the grid changed: header rows out of the body, widths, header height.
     void applyGrid();
+    // The pixels a column needs for the longest text of its data rows.
+    int fitWidth(int column) const;
+    // The rectangle of a merged cell in the viewport, in sight or not.
+    QRect spanRect(const QModelIndex& index) const;
+    // The font of a cell: the view's, bold where the cell is.
+    QFont cellFont(const QModelIndex& index) const;
 
     int m_hiddenRows = 0; // the header rows taken out of the body
 };
