@@ -60,7 +60,7 @@ void appendTotalRow(report::ReportGrid& grid, int labelColumn, const QString& la
     const int r = grid.appendRow();
     grid.setText(r, labelColumn, label);
     grid.setBold(r, labelColumn);
-    grid.setAlign(r, labelColumn, report::CellAlign::Right);
+    grid.setAlign(r, labelColumn, report::CellAlign::BottomRight);
     for (const auto& [c, text] : totals) {
         grid.setText(r, c, text);
         grid.setBold(r, c);

@@ -57,7 +57,7 @@ report::ReportGrid emptyGrid(const PeriodReportForm& form);
 // A result of a run before its rows: the form's empty grid.
 ReportResult emptyResult(const PeriodReportForm& form, const ReportRun& run);
 
-// The total row: its label bold and to the right in its column, the totals
+// The total row: its label bold and at the bottom right of its cell, the totals
 // (column, text) and the other named columns bold.
 void appendTotalRow(report::ReportGrid& grid, int labelColumn, const QString& label,
     const std::vector<std::pair<int, QString>>& totals, const std::vector<int>& boldColumns = {});

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(r.grid.rowTexts(0), (QStringList { "货品编码", "品名规格", "单位", "数量", "金额" }));
         const int total = r.grid.rowCount() - 1;
         QCOMPARE(gridCells(r.grid, false), rowCells(total, { 2, 3, 4 }));
-        QCOMPARE(r.grid.align(total, 2), report::CellAlign::Right);
+        QCOMPARE(r.grid.align(total, 2), report::CellAlign::BottomRight);
         QVERIFY(gridCells(r.grid, true).isEmpty());
     }
 
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(gridRows(r.grid), rows);
         QCOMPARE(gridCells(r.grid, true), red);
         QCOMPARE(gridCells(r.grid, false), rowCells(r.grid.rowCount() - 1, { 5, 8, 9, 10 }));
-        QCOMPARE(r.grid.align(r.grid.rowCount() - 1, 5), report::CellAlign::Right);
+        QCOMPARE(r.grid.align(r.grid.rowCount() - 1, 5), report::CellAlign::BottomRight);
     }
 
     void profitLineIsTheDifferenceOfTheShownAmounts()

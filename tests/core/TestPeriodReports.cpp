@@ -97,7 +97,7 @@ private slots:
         const int total = r.grid.rowCount() - 1;
         QCOMPARE(gridCells(r.grid, false),
             (QStringList {QStringLiteral("%1:0").arg(total), QStringLiteral("%1:1").arg(total)}));
-        QCOMPARE(r.grid.align(total, 0), report::CellAlign::Right);
+        QCOMPARE(r.grid.align(total, 0), report::CellAlign::BottomRight);
         QVERIFY(gridCells(r.grid, true).isEmpty());
         QCOMPARE(r.grid.textColour(), std::optional<quint32>(report::colour::Blue));
         QCOMPARE(r.grid.rowTexts(0), (QStringList {f.grid[0].header, f.grid[1].header}));

@@ -150,6 +150,10 @@ private slots:
         QCOMPARE(rows.last(), total);
         const int label = int(total.split(QLatin1Char('|')).indexOf(QRegularExpression(QStringLiteral("合计.*"))));
         QVERIFY(looks(w, int(rows.size())).contains(QStringLiteral("%1:bold").arg(label)));
+        // The label stands at the bottom right of its cell.
+        const QModelIndex labelCell
+            = w->findChild<QTableView*>(QStringLiteral("MSF"))->model()->index(int(rows.size()), label);
+        QCOMPARE(labelCell.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignBottom));
     }
 
     void datesAndCategories()

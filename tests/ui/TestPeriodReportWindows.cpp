@@ -141,6 +141,9 @@ private slots:
         const int totalRow = rows.size();
         const int label = total.split(QLatin1Char('|')).indexOf(QRegularExpression(QStringLiteral("合计.*")));
         QCOMPARE(cellLook(w, totalRow, label), QStringLiteral("blue bold"));
+        // The label stands at the bottom right of its cell.
+        const QModelIndex labelCell = w->findChild<QTableView*>(QStringLiteral("MSF"))->model()->index(totalRow, label);
+        QCOMPARE(labelCell.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignBottom));
         QCOMPARE(cellLook(w, 1, 1), QStringLiteral("blue"));
     }
 
