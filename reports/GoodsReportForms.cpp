@@ -166,9 +166,10 @@ PeriodReportForm goodsDetailForm(const DetailMember& m, const WindowPlaces& plac
     const CellFormat number = m.plainNumbers ? CellFormat::Plain : CellFormat::Fixed2;
     f.grid = { { QStringLiteral("货品编码"), 1300, CellFormat::Text, true },
         { QStringLiteral("品名规格"), 2000, CellFormat::Text, true },
-        { QStringLiteral("业务类型"), 800, CellFormat::Text }, { QStringLiteral("开单日期"), 1000, CellFormat::Date },
-        { s(m.counterpartHeader), 2400, CellFormat::Text }, { QStringLiteral("单价"), -1, number },
-        { QStringLiteral("数量"), 1400, number }, { QStringLiteral("金额"), 1800, CellFormat::Fixed2 } };
+        { QStringLiteral("业务类型"), 800, CellFormat::Text, false, true },
+        { QStringLiteral("开单日期"), 1000, CellFormat::Date }, { s(m.counterpartHeader), 2400, CellFormat::Text },
+        { QStringLiteral("单价"), -1, number }, { QStringLiteral("数量"), 1400, number },
+        { QStringLiteral("金额"), 1800, CellFormat::Fixed2 } };
 
     const QString price = m.sales ? QStringLiteral("售价") : QStringLiteral("单价");
     const QString amount = m.sales ? QStringLiteral("销售金额") : QStringLiteral("金额");
@@ -258,10 +259,10 @@ PeriodReportForm goodsProfitLines(const WindowPlaces& places)
         = goodsWindow(u"frm货品毛利明细表", u"商品销售毛利明细表", u"商品销售毛利明细表", u"销售报表", places);
     f.grid = { { QStringLiteral("货品编码"), 1300, CellFormat::Text, true },
         { QStringLiteral("品名规格"), 2000, CellFormat::Text, true },
-        { QStringLiteral("业务类型"), 800, CellFormat::Text }, { QStringLiteral("开单日期"), 1000, CellFormat::Date },
-        { QStringLiteral("收货单位"), 2400, CellFormat::Text }, { QStringLiteral("数量"), -1, CellFormat::Plain },
-        { QStringLiteral("销售价"), 1400, CellFormat::Plain }, { QStringLiteral("成本价"), 1400, CellFormat::Plain },
-        { QStringLiteral("销售金额"), 1400, CellFormat::Fixed2 },
+        { QStringLiteral("业务类型"), 800, CellFormat::Text, false, true },
+        { QStringLiteral("开单日期"), 1000, CellFormat::Date }, { QStringLiteral("收货单位"), 2400, CellFormat::Text },
+        { QStringLiteral("数量"), -1, CellFormat::Plain }, { QStringLiteral("销售价"), 1400, CellFormat::Plain },
+        { QStringLiteral("成本价"), 1400, CellFormat::Plain }, { QStringLiteral("销售金额"), 1400, CellFormat::Fixed2 },
         { QStringLiteral("销售成本"), 1400, CellFormat::Fixed2 },
         { QStringLiteral("销售毛利"), 1400, CellFormat::Fixed2 } };
 

@@ -202,12 +202,13 @@ constexpr DetailMember kDetails[] = {
 std::vector<ReportColumn> detailGrid(
     const QString& partnerHeader, int partnerWidth, bool mergeNumbers, CellFormat price, CellFormat quantity)
 {
-    return {{partnerHeader, partnerWidth, CellFormat::Text, true}, {QStringLiteral("业务类型"), 800, CellFormat::Text},
-        {QStringLiteral("开单日期"), 1000, CellFormat::Date},
-        {QStringLiteral("单号"), 1700, CellFormat::Text, mergeNumbers},
-        {QStringLiteral("品名规格"), 2000, CellFormat::Text}, {QStringLiteral("单位"), 600, CellFormat::Text},
-        {QStringLiteral("单价"), 800, price}, {QStringLiteral("数量"), -1, quantity},
-        {QStringLiteral("金额"), 1300, CellFormat::Fixed2}};
+    return { { partnerHeader, partnerWidth, CellFormat::Text, true },
+        { QStringLiteral("业务类型"), 800, CellFormat::Text, false, true },
+        { QStringLiteral("开单日期"), 1000, CellFormat::Date },
+        { QStringLiteral("单号"), 1700, CellFormat::Text, mergeNumbers, true },
+        { QStringLiteral("品名规格"), 2000, CellFormat::Text }, { QStringLiteral("单位"), 600, CellFormat::Text },
+        { QStringLiteral("单价"), 800, price }, { QStringLiteral("数量"), -1, quantity },
+        { QStringLiteral("金额"), 1300, CellFormat::Fixed2 } };
 }
 
 // The lines of the nine columns: the price and amount fields given; the

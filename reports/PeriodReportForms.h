@@ -50,6 +50,7 @@ struct ReportColumn {
     int width; // twips; 0 hides the column; -1 keeps the grid's default width
     CellFormat format;
     bool merge = false; // adjacent rows with equal text show as one cell
+    bool fit = false; // widens to its longest text (document numbers, business types; dates always do)
 };
 
 // A value column of a summary: the column each side sums, how the value is

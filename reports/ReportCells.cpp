@@ -42,6 +42,8 @@ report::ReportGrid emptyGrid(const PeriodReportForm& form)
     for (int c = 0; c < int(form.grid.size()); ++c) {
         const ReportColumn& col = form.grid[size_t(c)];
         grid.setColumn(c, col.width, {col.header}, col.merge);
+        // A date or a document number that shows cut reads as another one.
+        grid.column(c).fit = col.fit || col.format == CellFormat::Date;
     }
     return grid;
 }

@@ -337,6 +337,10 @@ report::ReportGrid emptyGrid(Form form)
                        {u"     金额", 1400}};
         for (int c = 0; c < 10; ++c)
             g.setColumn(c, columns[c].width, {QString::fromUtf16(columns[c].header)}, c < 3);
+        // The business type, the date and the document number show whole,
+        // however the fonts run.
+        for (int c : { 3, 4, 5 })
+            g.column(c).fit = true;
         return g;
     }
     ReportGrid g(15, 2);
@@ -349,6 +353,9 @@ report::ReportGrid emptyGrid(Form form)
         const QString h = QString::fromUtf16(columns[c].header);
         g.setColumn(c, columns[c].width, {h, h}, true);
     }
+    // The date, the document number and the 摘要 (a partner's name in it) show whole.
+    for (int c : { 3, 4, 5 })
+        g.column(c).fit = true;
     const QString groups[] = {QStringLiteral("              收入"), QStringLiteral("              发出"),
                               QStringLiteral("              结存")};
     for (int i = 0; i < 3; ++i) {

@@ -46,6 +46,9 @@ report::ReportGrid emptyGrid()
         g.setColumn(c, kColumns[c].width, {QString::fromUtf16(kColumns[c].heading)});
         g.column(c).align = report::CellAlign::Left;
     }
+    // The number and the date show whole, however the fonts run.
+    g.column(0).fit = true;
+    g.column(1).fit = true;
     return g;
 }
 
