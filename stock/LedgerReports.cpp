@@ -48,6 +48,18 @@ StockReportResult threeColumnFill(const StockReportRun& r, qint64& JLpos)
     });
 }
 
+// Before its first run the three-column ledger shows its two header rows and
+// one row more, all empty, in the columns it is going to fill.
+ReportGrid threeColumnOpening()
+{
+    const ReportGrid ledger = emptyGrid(Form::ThreeColumn);
+    ReportGrid g(ledger.columnCount(), ledger.headerRowCount());
+    for (int c = 0; c < g.columnCount(); ++c)
+        g.column(c).width = ledger.column(c).width;
+    g.appendRow();
+    return g;
+}
+
 StockReportResult goodsFill(const StockReportRun& r, qint64& JLpos)
 {
     return run(Form::Ordinary, JLpos, [&r](ReportGrid& grid, qint64&, WorkTableRows& table) {
@@ -144,6 +156,7 @@ StockReportForm threeColumnForm()
     f.workTable = workTable(Form::ThreeColumn);
     f.CreateTab = &CreateTab;
     f.exportSheet = QStringLiteral("三栏式库存明细表");
+    f.openingGrid = &threeColumnOpening;
     f.fill = &threeColumnFill;
     f.layout = &threeColumnLayout;
     f.printRows = &threeColumnRows;

@@ -84,6 +84,8 @@ struct StockReportForm {
     QString exportSheet;
     QString exportButton = QStringLiteral("Command3");
 
+    // The grid shown before the first run; none: an empty grid.
+    report::ReportGrid (*openingGrid)() = nullptr;
     // Computes for a run from the paging offset JLpos on and advances it;
     // writes the work table. Throws on failure, leaving work table and JLpos
     // as they were.

@@ -100,6 +100,8 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
 
     m_grid = new vrmx::ui::ReportGridView(this);
     m_grid->setObjectName(QStringLiteral("MSF"));
+    if (form.openingGrid)
+        model()->setGrid(form.openingGrid());
     vrmx::ui::fitGrid(m_grid, this, GridTop);
 
     Form_Load();

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Session.h"
+#include "core/ui/FormLayout.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/ui/ChildWindows.h"
 #include "stock/ui/StockReportWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -258,6 +260,34 @@ private slots:
         QCOMPARE(book[3],
                  (QStringList {"A01", "螺丝 M4", "个", "2024-03-10", "XS-1", "销售出货(客户乙)", "", "", "", "0.50",
                                "30", "15", "", "", ""}));
+    }
+
+    void threeColumnBeforeItsFirstRun()
+    {
+        TestDb t;
+        fixture(t);
+        std::unique_ptr<StockReportWindow> w(open("frm库存明细表三栏式"));
+        // Its two header rows and one row more, all empty, in the ledger's columns.
+        const auto* m = w->model();
+        QCOMPARE(m->headerRowCount(), 2);
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->columnCount(), 15);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 15; ++c) {
+                QVERIFY(m->index(r, c).data().toString().isEmpty());
+                QCOMPARE(m->index(r, c).data(ui::ReportGridModel::SpanRole).toRect(), QRect(c, r, 1, 1));
+            }
+        QCOMPARE(w->grid()->horizontalHeader()->height(), 2 * ui::ReportGridView::rowHeight());
+        QVERIFY(!w->grid()->isRowHidden(2));
+        QCOMPARE(w->grid()->columnWidth(5), ui::px(2200));
+        test::screenshot(w.get(), QStringLiteral("frm库存明细表三栏式-before"));
+        // The ordinary ledger shows nothing before its first run.
+        std::unique_ptr<StockReportWindow> ordinary(open("frm库存明细表"));
+        QCOMPARE(ordinary->model()->rowCount(), 0);
+
+        clickButton(w.get(), "Command4");
+        QCOMPARE(m->rowCount(), 2 + 10);
+        QCOMPARE(m->index(1, 7).data().toString(), QStringLiteral("   数量"));
     }
 
     void goodsLedger()
