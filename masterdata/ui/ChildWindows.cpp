@@ -3,6 +3,7 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/WindowRegistry.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -21,6 +22,22 @@ QWidget* openChildWindow(const QString& name, const char* variable, const QVaria
         w->show();
     }
     return w;
+}
+
+QWidget* openSingleChildWindow(const QString& name, const char* variable, const QVariant& value)
+{
+    if (vrmx::ui::MainWindow* main = vrmx::ui::MainWindow::current()) {
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+            // A child that is closing is hidden and no longer counts.
+            if (sub->isHidden() || !sub->widget() || sub->widget()->objectName() != name)
+                continue;
+            sub->widget()->setProperty(variable, value);
+            main->mdiArea()->setActiveSubWindow(sub);
+            sub->raise();
+            return sub->widget();
+        }
+    }
+    return openChildWindow(name, variable, value);
 }
 
 void closeCurrentChildUnlessPanel()

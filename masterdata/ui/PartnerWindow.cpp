@@ -344,7 +344,7 @@ void PartnerWindow::Command3_Click()
     if (name.isEmpty())
         return;
     closeCurrentChildUnlessPanel();
-    openChildWindow(QStringLiteral("frm单位业务明细查询"), "DFDW", name);
+    openSingleChildWindow(QStringLiteral("frm单位业务明细查询"), "DFDW", name);
     close();
 }
 

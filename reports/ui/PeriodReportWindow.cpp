@@ -276,6 +276,20 @@ QString PeriodReportWindow::DFDW() const
 
 bool PeriodReportWindow::event(QEvent* e)
 {
+    if (e->type() == QEvent::DynamicPropertyChange && m_shown && m_form.partner
+        && static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "DFDW") {
+        // The opener shows another partner in this window and makes it the
+        // active child, which recomputes it; where it is that already, the
+        // window recomputes of its own once the opener is done.
+        m_partnerChanged = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_partnerChanged)
+                    Form_Activate();
+            },
+            Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::Show && !m_shown) {
         m_shown = true;
         if (m_form.computesOn(OnOpening))
@@ -289,6 +303,7 @@ bool PeriodReportWindow::event(QEvent* e)
 
 void PeriodReportWindow::Form_Activate()
 {
+    m_partnerChanged = false;
     if (!m_form.computesOn(OnActivation))
         return;
     if (m_form.partner) {

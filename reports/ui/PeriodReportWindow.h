@@ -44,7 +44,8 @@ public:
     void Fill表格(const QString& Year);
 
     // The partner of the one-partner window, as its opener set it (the
-    // dynamic property "DFDW").
+    // dynamic property "DFDW"; a new one set while the window is open shows
+    // in its title and grid at once).
     QString DFDW() const;
 
     // The last computation (none before the first).
@@ -79,6 +80,7 @@ private:
     vrmx::ui::ReportGridView* m_grid = nullptr;
     std::optional<ReportResult> m_result;
     bool m_shown = false;
+    bool m_partnerChanged = false; // DFDW changed and the window has not yet recomputed
 };
 
 } // namespace vrmx::reports::ui

@@ -9,6 +9,7 @@
 #include "core/ui/report/ReportGridModel.h"
 #include "core/ui/report/ReportGridView.h"
 #include "core/ui/report/ReportPreview.h"
+#include "masterdata/ui/ChildWindows.h"
 #include "reports/ui/PeriodReportWindow.h"
 #include "support/ExternalTools.h"
 #include "support/PeriodReportFixture.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,6 +344,70 @@ private slots:
             QVERIFY2(printed.contains(QString::fromUtf16(line)), qPrintable(printed.join(QLatin1Char('\n'))));
     }
 
+    void onePartnerWindowForEveryPartner_data()
+    {
+        QTest::addColumn<QString>("current"); // the child window current when the partner window opens
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("the navigation panel") << "frm导航" << true;
+        QTest::newRow("another report window") << "frm收货汇总表" << true;
+        // The opener closes the current child: the window is loaded afresh.
+        QTest::newRow("the partner's own window") << "frm单位业务明细查询" << false;
+    }
+    void onePartnerWindowForEveryPartner()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, reused);
+        openBusinessOf(QStringLiteral("华联商行"));
+        QPointer<PeriodReportWindow> first = this->current();
+        QVERIFY(first);
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("华联商行业务明细"));
+        first->findChild<QDateEdit*>(QStringLiteral("DT2"))->setDate(QDate(2024, 3, 24));
+
+        QMdiArea* area = m_main->mdiArea();
+        QMdiSubWindow* open = nullptr;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget()->objectName() == current)
+                open = sub;
+        if (open)
+            area->setActiveSubWindow(open);
+        else
+            m_main->showWindow(current, commands::Show::Child);
+        QCOMPARE(area->currentSubWindow()->widget()->objectName(), current);
+
+        openBusinessOf(QStringLiteral("丙客户"));
+        QApplication::processEvents();
+        PeriodReportWindow* w = this->current();
+        QVERIFY(w);
+        QCOMPARE(test::childNames(area).count(QStringLiteral("frm单位业务明细查询")), 1);
+        QCOMPARE(w == first.data(), reused);
+        QCOMPARE(w->DFDW(), QStringLiteral("丙客户"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("单位业务明细查询"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("丙客户业务明细"));
+        // Recomputed for the new partner, with the dates shown: the user's
+        // in the window kept, the opening ones in a window loaded afresh.
+        QCOMPARE(
+            w->findChild<QDateEdit*>(QStringLiteral("DT2"))->date(), reused ? QDate(2024, 3, 24) : QDate(2024, 3, 31));
+        const QStringList rows = shown(w);
+        QCOMPARE(rows.size(), 4);
+        for (const QString& row : rows.mid(0, 3))
+            QVERIFY2(row.startsWith(QStringLiteral("丙客户|")), qPrintable(row));
+        QCOMPARE(rows.last(), QStringLiteral("||||||合计：|16|510.00"));
+    }
+
+    void aNewPartnerForTheActiveWindow()
+    {
+        // An opener that hands the window a partner while it is the active
+        // child: no activation follows, and the window recomputes of its own.
+        openBusinessOf(QStringLiteral("华联商行"));
+        PeriodReportWindow* w = current();
+        QCOMPARE(masterdata::ui::openSingleChildWindow(
+                     QStringLiteral("frm单位业务明细查询"), "DFDW", QStringLiteral("丙客户")),
+            w);
+        QApplication::processEvents();
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("丙客户业务明细"));
+        QCOMPARE(shown(w).last(), QStringLiteral("||||||合计：|16|510.00"));
+    }
+
     void annualYear()
     {
         QTemporaryDir out;
@@ -410,6 +476,20 @@ private slots:
     }
 
 private:
+    // The partner window opened from the menu, the partner chosen in its
+    // list and 相关业务 pressed, as the user does it.
+    void openBusinessOf(const QString& partner)
+    {
+        ui::ModalRecorder modals;
+        modals.onModal = [&](QWidget* w) {
+            w->show();
+            auto* list = w->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+            list->setCurrentItem(list->findItems(partner, Qt::MatchExactly).first());
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+        };
+        m_main->run(QStringLiteral("menu来往单位"));
+    }
+
     PeriodReportWindow* current() const
     {
         QMdiSubWindow* sub = m_main->mdiArea()->currentSubWindow();
