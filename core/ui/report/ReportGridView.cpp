@@ -258,8 +258,8 @@ int ReportGridView::fitWidth(int column) const
         estimates.emplace_back(estimate, r);
         widestEstimate = std::max(widestEstimate, estimate);
     }
-    const qreal near = 2 * metrics.averageCharWidth();
-    std::erase_if(estimates, [&](const auto& e) { return e.first < widestEstimate - near; });
+    const qreal slack = 2 * metrics.averageCharWidth();
+    std::erase_if(estimates, [&](const auto& e) { return e.first < widestEstimate - slack; });
     constexpr size_t Measured = 64;
     const auto last = estimates.begin() + qsizetype(std::min(Measured, estimates.size()));
     std::partial_sort(estimates.begin(), last, estimates.end(), std::greater<>());
