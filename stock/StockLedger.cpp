@@ -63,8 +63,10 @@ QString sourceSelect(bool products, const std::vector<MovementKind>& kinds, int 
         return QStringLiteral("SELECT %1\n  FROM %2 AS x JOIN 库存业务 AS h ON h.单号 = x.单号\n"
                               "  WHERE x.货品编码 = ?5 AND h.日期 BETWEEN ?1 AND ?2 AND (%3)")
             .arg(columns, table, any);
+    // The unary + keeps the goods code from being used as an index probe:
+    // the lines come through the document number.
     return QStringLiteral("SELECT %1\n  FROM 库存业务 AS h CROSS JOIN %2 AS x ON x.单号 = h.单号\n"
-                          "  WHERE h.日期 BETWEEN ?1 AND ?2 AND (%3) AND x.货品编码 IN list")
+                          "  WHERE h.日期 BETWEEN ?1 AND ?2 AND (%3) AND +x.货品编码 IN list")
         .arg(columns, table, any);
 }
 
@@ -419,6 +421,14 @@ void WorkTableRows::insert(std::initializer_list<SqlValue> values)
     m_insert->reset();
 }
 
+void WorkTableRows::insert(const std::vector<SqlValue>& values)
+{
+    for (int i = 0; i < int(values.size()); ++i)
+        m_insert->bind(i + 1, values[size_t(i)]);
+    m_insert->exec();
+    m_insert->reset();
+}
+
 void FillTempTab(const ReportGrid& grid, Form form)
 {
     Transaction t(Transaction::Begin::Deferred);
@@ -446,11 +456,7 @@ void FillTempTab(const ReportGrid& grid, Form form)
                 row[size_t(c)] = text.isEmpty() ? SqlValue() : SqlValue(c == 3 ? report::isoOfShortDate(text) : text);
             }
         }
-        Query& insert = table.query();
-        for (int c = 0; c < columns; ++c)
-            insert.bind(c + 1, row[size_t(c)]);
-        insert.exec();
-        insert.reset();
+        table.insert(row);
     }
     t.commit();
 }

@@ -80,10 +80,9 @@ public:
     WorkTableRows& operator=(const WorkTableRows&) = delete;
 
     Form form() const { return m_form; }
-    // Binds the row's values in column order and inserts it.
+    // Inserts a row, its values in column order.
     void insert(std::initializer_list<SqlValue> values);
-    // The insert, for a caller that binds the values itself.
-    Query& query() { return *m_insert; }
+    void insert(const std::vector<SqlValue>& values);
 
 private:
     Form m_form;

@@ -4,8 +4,6 @@
 #include "core/Format.h"
 #include "core/report/ReportFormat.h"
 
-#include <QLocale>
-
 #include <cstring>
 
 #include <sqlite3.h>
@@ -13,14 +11,6 @@
 namespace vrmx::report {
 
 namespace {
-
-// Whether the locale's short date is the one written by hand below.
-bool shortFormIsYearMonthDay()
-{
-    static const bool is
-        = QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat) == QLatin1String("yyyy/M/d");
-    return is;
-}
 
 bool digits(const char* p, int n)
 {
@@ -112,26 +102,10 @@ QString shortDateOfIso(QByteArrayView utf8)
     const char* p = utf8.data();
     if (utf8.size() < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4) || !digits(p + 5, 2) || !digits(p + 8, 2))
         return QString();
-    const QDate d = fmt::parseIsoDate(utf8);
-    if (!d.isValid())
-        return QString();
     // A date with a time of day after it shows as the date alone, as
-    // displayText shows it; every other form goes the locale's way.
-    if (!shortFormIsYearMonthDay() || d.year() < 1000)
-        return shortDate(d);
-    char buf[16];
-    int n = 0;
-    for (int i = 0; i < 4; ++i)
-        buf[n++] = p[i];
-    buf[n++] = '/';
-    if (p[5] != '0')
-        buf[n++] = p[5];
-    buf[n++] = p[6];
-    buf[n++] = '/';
-    if (p[8] != '0')
-        buf[n++] = p[8];
-    buf[n++] = p[9];
-    return QString::fromLatin1(buf, n);
+    // displayText shows it.
+    const QDate d = fmt::parseIsoDate(utf8);
+    return d.isValid() ? shortDate(d) : QString();
 }
 
 QString isoOfShortDate(const QString& shown)

@@ -57,9 +57,8 @@ private:
     Entry m_overflow; // a text met after the cache filled up
 };
 
-// The short date form of a 'YYYY-MM-DD' text, written by hand in the form of
-// the Chinese locale's short date ("2024/3/5"); null when the text is no
-// such date.
+// The short date form ("2024/3/5", shortDate) of a 'YYYY-MM-DD' text; null
+// when the text is no such date.
 QString shortDateOfIso(QByteArrayView utf8);
 
 // The 'YYYY-MM-DD' text of a date shown in the short form ("2024/3/5"),

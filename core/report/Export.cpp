@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
 #include <xlsxwriter.h>
 
 #include <sys/stat.h>
@@ -182,21 +183,22 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 11, nullptr);
     }
 
+    // Each value straight from the engine: numbers as numbers, texts as the
+    // engine's own UTF-8 (the writer takes it as it is), dates read by hand.
     qint64 records = 0;
     while (q.next()) {
         if (records == kMaxRecords)
             refuse(QStringLiteral("查询结果超过%1行，超出了Excel工作表的行数，").arg(kMaxRecords));
         const lxw_row_t row = lxw_row_t(++records);
         for (int c = 0; c < columns; ++c) {
-            const QVariant v = q.value(c);
             const lxw_col_t col = lxw_col_t(c);
-            switch (v.typeId()) {
-            case QMetaType::LongLong:
-            case QMetaType::Double:
-                worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+            switch (q.columnType(c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                worksheet_write_number(ws, row, col, q.real(c), nullptr);
                 break;
-            case QMetaType::QString: {
-                const QString text = v.toString();
+            case SQLITE_TEXT: {
+                const QByteArrayView text = q.utf8(c);
                 if (isDate[c]) {
                     const QDate d = fmt::parseIsoDate(text);
                     if (d.isValid() && d.year() >= 1900) {
@@ -205,8 +207,9 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
                         break;
                     }
                 }
-                if (worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr)
-                    == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+                // The engine's text ends in a zero byte; one with a zero byte
+                // inside is written up to it, as a C string.
+                if (worksheet_write_string(ws, row, col, text.data(), nullptr) == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
                     refuse(QStringLiteral("第%1条记录“%2”列的文字超过32767个字符，Excel的单元格容纳不下，")
                                .arg(records)
                                .arg(q.columnName(c)));
@@ -219,7 +222,6 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
         if ((records & 1023) == 0)
             busy::tick();
     }
-
     book.close();
     QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ExportResult result;

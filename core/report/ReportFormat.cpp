@@ -117,6 +117,9 @@ QString formatNumber(double value, const QString& format)
 {
     if (!std::isfinite(value))
         return QString();
+    // The format of most printed amounts: fmt::f2 is that rounding and form.
+    if (format == QLatin1String("0.00"))
+        return fmt::f2(value);
     const QStringList sections = splitSections(format);
     const bool negative = value < 0;
     const bool ownNegative = negative && sections.size() >= 2 && !sections.at(1).isEmpty();
@@ -137,7 +140,25 @@ QString formatNumber(double value, const QString& format)
 QString shortDate(const QDate& date)
 {
     static const QLocale chinese(QLocale::Chinese, QLocale::China);
-    return date.isValid() ? chinese.toString(date, QLocale::ShortFormat) : QString();
+    // The locale's short form, "yyyy/M/d", written by hand when it is that.
+    static const bool yearMonthDay = chinese.dateFormat(QLocale::ShortFormat) == QLatin1String("yyyy/M/d");
+    if (!date.isValid())
+        return QString();
+    if (!yearMonthDay || date.year() < 1000 || date.year() > 9999)
+        return chinese.toString(date, QLocale::ShortFormat);
+    char buf[10];
+    int n = 0;
+    const auto put = [&](int v, int digits) {
+        for (int d = digits - 1; d >= 0; --d)
+            buf[n + d] = char('0' + v % 10), v /= 10;
+        n += digits;
+    };
+    put(date.year(), 4);
+    buf[n++] = '/';
+    put(date.month(), date.month() < 10 ? 1 : 2);
+    buf[n++] = '/';
+    put(date.day(), date.day() < 10 ? 1 : 2);
+    return QString::fromLatin1(buf, n);
 }
 
 bool isDateColumn(const QString& name)

@@ -12,7 +12,10 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace vrmx::report {
 
@@ -99,10 +102,88 @@ void repairToUnicode(const QString& path)
     }
 }
 
-QString fontKey(const FontSpec& s)
+// The rules of a page joined where they meet end to end on one line (the
+// column rules of consecutive detail rows make one rule down the page): the
+// same marks with a fraction of the drawing.
+QList<QLineF> joined(const QList<QLineF>& lines)
 {
-    return QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.points).arg(s.bold).arg(s.italic).arg(s.underline);
+    constexpr double Close = 0.01;
+    QList<QLineF> result;
+    QList<QLineF> vertical, horizontal;
+    for (const QLineF& l : lines) {
+        if (std::abs(l.x1() - l.x2()) < Close)
+            vertical.append(l.y1() <= l.y2() ? l : QLineF(l.p2(), l.p1()));
+        else if (std::abs(l.y1() - l.y2()) < Close)
+            horizontal.append(l.x1() <= l.x2() ? l : QLineF(l.p2(), l.p1()));
+        else
+            result.append(l);
+    }
+    // Along x (vertical rules) or y (horizontal ones): sorted by their line,
+    // then by their start, and merged while one reaches the next.
+    const auto merge = [&](QList<QLineF>& list, bool isVertical) {
+        const auto across = [isVertical](const QLineF& l) { return isVertical ? l.x1() : l.y1(); };
+        const auto from = [isVertical](const QLineF& l) { return isVertical ? l.y1() : l.x1(); };
+        const auto to = [isVertical](const QLineF& l) { return isVertical ? l.y2() : l.x2(); };
+        std::sort(list.begin(), list.end(), [&](const QLineF& a, const QLineF& b) {
+            return across(a) != across(b) ? across(a) < across(b) : from(a) < from(b);
+        });
+        for (qsizetype i = 0; i < list.size();) {
+            QLineF run = list.at(i);
+            qsizetype j = i + 1;
+            while (j < list.size() && std::abs(across(list.at(j)) - across(run)) < Close
+                && from(list.at(j)) <= to(run) + Close) {
+                if (to(list.at(j)) > to(run))
+                    run = isVertical ? QLineF(run.p1(), QPointF(run.x2(), list.at(j).y2()))
+                                     : QLineF(run.p1(), QPointF(list.at(j).x2(), run.y2()));
+                ++j;
+            }
+            result.append(run);
+            i = j;
+        }
+    };
+    merge(vertical, true);
+    merge(horizontal, false);
+    return result;
 }
+
+bool sameFont(const FontSpec& a, const FontSpec& b)
+{
+    return a.family == b.family && a.points == b.points && a.bold == b.bold && a.italic == b.italic
+        && a.underline == b.underline;
+}
+
+// A font on the printing device with what the painting needs of it: its line
+// height, ascent and descent, and the advance of every character met so far.
+// A printout draws hundreds of thousands of short texts in a handful of
+// fonts; the width of a text is the sum of its characters' advances (the
+// fonts are set unshaped), known without laying the text out.
+struct DeviceFont {
+    FontSpec spec;
+    QFont font;
+    QFontMetricsF metrics;
+    double height = 0;
+    QHash<char16_t, double> advances;
+
+    DeviceFont(const FontSpec& s, QPaintDevice* device)
+        : spec(s)
+        , font(mapFont(s), device)
+        , metrics(font, device)
+        , height(metrics.height())
+    {
+    }
+
+    double width(const QString& text)
+    {
+        double w = 0;
+        for (const QChar c : text) {
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.constEnd())
+                it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+};
 
 } // namespace
 
@@ -143,14 +224,19 @@ double roomBelow(const Section& section, int j)
 // A text longer than its box stays in it, never running into its neighbour:
 // it is set smaller, down to SmallestScale of its size; what is still too long
 // wraps onto a second line where the space below the box is free, and is
-// otherwise cut at the box's edge.
-void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& text, double room)
+// otherwise cut at the box's edge. `width` is the text's width in the
+// painter's font; a text that fits is placed on its baseline directly.
+void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& text, double room, double width)
 {
     constexpr double SmallestScale = 0.7;
     const int singleLine = int(h | Qt::AlignVCenter | Qt::TextSingleLine);
-    const double width = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
     if (width <= box.width()) {
-        painter.drawText(box, singleLine, text);
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        const double x = h & Qt::AlignLeft ? box.left()
+            : h & Qt::AlignRight           ? box.right() - width
+                                           : box.center().x() - width / 2;
+        const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+        painter.drawText(QPointF(x, baseline), text);
         return;
     }
     const QFont original = painter.font();
@@ -199,52 +285,80 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
         throw std::runtime_error(QStringLiteral("无法开始打印%1").arg(layout.caption()).toStdString());
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
-    QHash<QString, std::pair<QFont, double>> fonts;  // the font and its line height on this device
-    auto useFont = [&](const FontSpec& spec) -> double {
-        auto it = fonts.find(fontKey(spec));
-        if (it == fonts.end()) {
-            const QFont font(mapFont(spec), painter.device());
-            it = fonts.insert(fontKey(spec), {font, QFontMetricsF(font, painter.device()).height()});
+    // The fonts of the layout on this device, and each control's among them.
+    std::vector<std::unique_ptr<DeviceFont>> fonts;
+    QHash<const Control*, DeviceFont*> fontOf;
+    const auto deviceFont = [&](const Control& c) {
+        DeviceFont*& f = fontOf[&c];
+        if (!f) {
+            for (const auto& known : fonts)
+                if (sameFont(known->spec, c.font()))
+                    f = known.get();
+            if (!f) {
+                fonts.push_back(std::make_unique<DeviceFont>(c.font(), painter.device()));
+                f = fonts.back().get();
+            }
         }
-        painter.setFont(it->first);
-        return it->second;
+        return f;
     };
 
+    QList<QLineF> lines;
     for (int p = 0; p < plan.pageCount(); ++p) {
         if (p > 0)
             printer.newPage();
+        // The rules of the page in one go, then its texts: the page keeps
+        // one pen for each instead of changing it for every control.
+        lines.clear();
         for (const Band& band : plan.page(p)) {
             const Section& section = layout.section(band.section);
             const double top = band.top * k;
             for (int j = 1; j <= section.count(); ++j) {
                 const Control& c = section.control(j);
                 const QRect& r = c.rect();
+                const QRectF box(left + r.left() * k, top + r.top() * k, r.width() * k, r.height() * k);
+                if (c.kind() == ControlKind::Line) {
+                    lines.append(QLineF(box.topLeft(), box.topLeft() + QPointF(box.width(), box.height())));
+                } else if (c.kind() == ControlKind::Shape) {
+                    lines.append({ QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                        QLineF(box.bottomRight(), box.bottomLeft()), QLineF(box.bottomLeft(), box.topLeft()) });
+                }
+            }
+        }
+        painter.setPen(rule);
+        painter.setBrush(Qt::NoBrush);
+        if (!lines.isEmpty())
+            painter.drawLines(joined(lines));
+        painter.setPen(Qt::black);
+        DeviceFont* current = nullptr;
+        for (const Band& band : plan.page(p)) {
+            const Section& section = layout.section(band.section);
+            const double top = band.top * k;
+            for (int j = 1; j <= section.count(); ++j) {
+                const Control& c = section.control(j);
+                if (c.kind() == ControlKind::Line || c.kind() == ControlKind::Shape)
+                    continue;
+                const QString text = plan.text(band, j, p + 1);
+                if (text.isEmpty())
+                    continue;
+                DeviceFont* font = deviceFont(c);
+                if (font != current) {
+                    painter.setFont(font->font);
+                    current = font;
+                }
+                const QRect& r = c.rect();
                 QRectF box(left + r.left() * k, top + r.top() * k, r.width() * k, r.height() * k);
-                switch (c.kind()) {
-                case ControlKind::Line:
-                    painter.setPen(rule);
-                    painter.drawLine(box.topLeft(), box.topLeft() + QPointF(box.width(), box.height()));
-                    break;
-                case ControlKind::Shape:
-                    painter.setPen(rule);
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRect(box);
-                    break;
-                default: {
-                    const QString text = plan.text(band, j, p + 1);
-                    if (text.isEmpty())
-                        break;
-                    const double lineHeight = useFont(c.font());
-                    // A box lower than a line of its font keeps its middle.
-                    if (box.height() < lineHeight)
-                        box.adjust(0, -(lineHeight - box.height()) / 2, 0, (lineHeight - box.height()) / 2);
-                    const Qt::Alignment h = c.align() == Align::Left    ? Qt::AlignLeft
-                                            : c.align() == Align::Right ? Qt::AlignRight
-                                                                        : Qt::AlignHCenter;
-                    painter.setPen(Qt::black);
-                    drawFitted(painter, box, h, text, roomBelow(section, j) * k);
-                }
-                }
+                // A box lower than a line of its font keeps its middle.
+                if (box.height() < font->height)
+                    box.adjust(0, -(font->height - box.height()) / 2, 0, (font->height - box.height()) / 2);
+                const Qt::Alignment h = c.align() == Align::Left ? Qt::AlignLeft
+                    : c.align() == Align::Right                  ? Qt::AlignRight
+                                                                 : Qt::AlignHCenter;
+                // The sum of the advances decides plainly short texts; one
+                // near its box's width is measured whole.
+                double width = font->width(text);
+                if (width > box.width() * 0.95)
+                    width = font->metrics.horizontalAdvance(text);
+                drawFitted(painter, box, h, text, roomBelow(section, j) * k, width);
             }
         }
     }
