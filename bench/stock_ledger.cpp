@@ -11,11 +11,13 @@
 //   all warehouses and in the first one;
 //   the all-warehouse routines of both forms over every goods item.
 //
-// Then the twelve-month ordinary ledger printed to PDF and exported, each
-// timed once (goals 3 s and 1 s), and every goods item over all warehouses
-// shown in the window's grid view.
+// Then the twelve-month ordinary ledger printed (every page of the preview
+// laid out and painted, goal 3 s), written to a PDF file and exported (goal
+// 1 s), each timed once, and every goods item over all warehouses shown in
+// the window's grid view.
 //
-// The last line: worst_ratio=R ledger_year_ms=… ledger_pdf_s=B ledger_xlsx_s=C …
+// The last line: worst_ratio_to_goal=R ledger_year_ms=… ledger_preview_s=A
+// ledger_pdf_s=B ledger_xlsx_s=C
 //
 //   stock_ledger [lines] [rounds]
 #include "core/Database.h"
@@ -32,6 +34,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -159,7 +163,26 @@ int main(int argc, char* argv[])
     const stock::StockReportResult filled = ledger.fill(run, JLpos);
     QTemporaryDir dir;
     QElapsedTimer timer;
+    // The print as the user meets it: every page laid out and painted for
+    // the preview.
     timer.start();
+    int previewPages = 0;
+    {
+        const report::Layout rp = ledger.layout(run);
+        const stock::BoundSelect select = ledger.printRows(run);
+        report::Recordset rs = report::DE2().open(rp.command(), select.sql, select.params);
+        QPrinter printer(QPrinter::HighResolution);
+        report::setUpPrinter(printer, rp);
+        QPrintPreviewWidget preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
+            [&](QPrinter* target) { report::printReport(*target, rp, report::DE2().dataFor(rp.command())); });
+        preview.updatePreview();
+        previewPages = preview.pageCount();
+    }
+    const double previewSeconds = double(timer.nsecsElapsed()) / 1e9;
+    out << "  print of the 12-month ledger (" << filled.grid.dataRowCount() << " rows), the preview: " << previewPages
+        << " pages in " << previewSeconds << " s (goal 3 s: " << (previewSeconds <= 3 ? "ok" : "MISSED") << ")\n";
+    timer.restart();
     int pages = 0;
     {
         const report::Layout rp = ledger.layout(run);
@@ -168,9 +191,8 @@ int main(int argc, char* argv[])
         pages = report::writePdf(rp, report::DE2().dataFor(rp.command()), dir.filePath(QStringLiteral("ledger.pdf")));
     }
     const double pdfSeconds = double(timer.nsecsElapsed()) / 1e9;
-    out << "  print of the 12-month ledger (" << filled.grid.dataRowCount() << " rows): " << pages << " pages, "
-        << QFileInfo(dir.filePath(QStringLiteral("ledger.pdf"))).size() << " bytes, " << pdfSeconds
-        << " s (goal 3 s: " << (pdfSeconds <= 3 ? "ok" : "MISSED") << ")\n";
+    out << "  the same written to a PDF file: " << pages << " pages, "
+        << QFileInfo(dir.filePath(QStringLiteral("ledger.pdf"))).size() << " bytes, " << pdfSeconds << " s\n";
     timer.restart();
     const stock::BoundSelect exported = ledger.exportRows(run);
     const report::ExportResult x = report::writeWorkbook(dir.path(), exported.sql, exported.params, ledger.exportSheet);

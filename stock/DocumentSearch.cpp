@@ -1,6 +1,8 @@
 #include "stock/DocumentSearch.h"
 
+#include "core/Format.h"
 #include "core/RightsCheck.h"
+#include "core/report/CellText.h"
 #include "documents/DocumentList.h"
 
 namespace vrmx::stock {
@@ -84,6 +86,28 @@ std::vector<FoundDocument> findDocuments(const DocumentSearch& search)
     while (q.next())
         found.push_back({q.text(0), q.date(1), q.text(2), q.text(3), q.text(4), q.text(5)});
     return found;
+}
+
+int appendDocuments(report::ReportGrid& grid, const DocumentSearch& search)
+{
+    Query q = searchQuery(search).run();
+    report::TextCache caches[6];
+    int appended = 0;
+    while (q.next()) {
+        QStringList cells;
+        cells.reserve(6);
+        for (int c = 0; c < 6; ++c) {
+            if (q.isNull(c))
+                cells.append(QString());
+            else if (c != 1)
+                cells.append(caches[c].text(q.utf8(c)));
+            else // a stored text that is no date shows nothing, as an invalid date does
+                cells.append(fmt::parseIsoDate(q.utf8(c)).isValid() ? caches[c].date(q.utf8(c)) : QString());
+        }
+        grid.appendRow(std::move(cells));
+        ++appended;
+    }
+    return appended;
 }
 
 } // namespace vrmx::stock

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/ReportGrid.h"
+
 #include "core/BusinessKind.h"
 #include "masterdata/KeyedListModel.h"
 
@@ -66,5 +68,9 @@ struct FoundDocument {
 masterdata::ListQuery searchQuery(const DocumentSearch& search);
 // Runs it. A database failure is raised as a DbError.
 std::vector<FoundDocument> findDocuments(const DocumentSearch& search);
+// The same as rows of the search grid (单号, the date in the short form,
+// 开单人, 仓库名称, 对方单位, 备注), each cell made once from its value.
+// Returns the number of rows appended.
+int appendDocuments(report::ReportGrid& grid, const DocumentSearch& search);
 
 } // namespace vrmx::stock

@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Session.h"
-#include "core/report/ReportFormat.h"
+#include "core/report/CellText.h"
 #include "stock/StockQuery.h"
 #include "stock/report/StockListLayouts.h"
 
@@ -123,12 +123,13 @@ void appendRows(report::ReportGrid& grid, const masterdata::ListQuery& query)
 void appendRows(report::ReportGrid& grid, Query& q)
 {
     const int n = std::min(q.columnCount(), grid.columnCount());
-    QStringList cells;
+    std::vector<report::TextCache> caches(static_cast<size_t>(n));
     while (q.next()) {
-        cells.clear();
+        QStringList cells;
+        cells.reserve(n);
         for (int c = 0; c < n; ++c)
-            cells << report::displayText(q.value(c), QString(), false);
-        grid.appendRow(cells);
+            cells.append(report::boundCellText(q, c, false, caches[size_t(c)]));
+        grid.appendRow(std::move(cells));
     }
 }
 

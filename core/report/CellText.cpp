@@ -26,7 +26,14 @@ namespace {
 
 bool same(const std::string& bytes, QByteArrayView utf8)
 {
-    return bytes.size() == size_t(utf8.size()) && std::memcmp(bytes.data(), utf8.data(), bytes.size()) == 0;
+    // An empty view may have no data at all: memcmp must not see it.
+    return bytes.size() == size_t(utf8.size())
+        && (bytes.empty() || std::memcmp(bytes.data(), utf8.data(), bytes.size()) == 0);
+}
+
+std::string bytesOf(QByteArrayView utf8)
+{
+    return utf8.isEmpty() ? std::string() : std::string(utf8.data(), size_t(utf8.size()));
 }
 
 std::uint64_t hashOf(QByteArrayView utf8)
@@ -51,7 +58,7 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
         // last one is kept.
         m_last = 0;
         if (!same(m_overflow.bytes, utf8)) {
-            m_overflow.bytes.assign(utf8.data(), size_t(utf8.size()));
+            m_overflow.bytes = bytesOf(utf8);
             m_overflow.text = make(utf8);
         }
         return m_overflow.text;
@@ -68,7 +75,7 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
         }
         slot = (slot + 1) & mask;
     }
-    m_entries.push_back({ std::string(utf8.data(), size_t(utf8.size())), make(utf8) });
+    m_entries.push_back({ bytesOf(utf8), make(utf8) });
     m_last = std::uint32_t(m_entries.size());
     m_slots[slot] = { hash, m_last };
     return m_entries.back().text;
@@ -151,7 +158,7 @@ QString boundCellText(const Query& q, int column, bool dateColumn, TextCache& ca
     case SQLITE_NULL:
         return QString();
     case SQLITE_INTEGER:
-        return fmt::plain(double(q.integer(column)));
+        return QString::number(q.integer(column));
     case SQLITE_FLOAT:
         return fmt::plain(q.real(column));
     case SQLITE_TEXT:

@@ -66,8 +66,8 @@ QString shortDateOfIso(QByteArrayView utf8);
 QString isoOfShortDate(const QString& shown);
 
 // A column of a statement as a grid shows it when it is bound to it: Null
-// empty, an integer or a real as plain number text, a date column's stored
-// date in the short form, any other text as it is.
+// empty, an integer in its digits, a real as plain number text (fmt::plain),
+// a date column's stored date in the short form, any other text as it is.
 QString boundCellText(const Query& q, int column, bool dateColumn, TextCache& cache);
 
 } // namespace vrmx::report

@@ -1,6 +1,7 @@
 #include "core/report/ReportGrid.h"
 
 #include "core/Format.h"
+#include "core/report/CellText.h"
 #include "core/report/ReportFormat.h"
 
 #include <algorithm>
@@ -285,24 +286,14 @@ int appendQueryRows(ReportGrid& grid, const QString& sql, const Params& params)
     std::vector<bool> dates;
     for (int c = 0; c < columns; ++c)
         dates.push_back(isDateColumn(q.columnName(c)));
+    std::vector<TextCache> caches(static_cast<size_t>(columns));
     int appended = 0;
-    QStringList cells;
     while (q.next()) {
-        cells.clear();
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = q.value(c);
-            if (!v.isValid())
-                cells << QString();
-            else if (v.typeId() == QMetaType::Double)
-                cells << fmt::plain(v.toDouble());
-            else if (v.typeId() == QMetaType::LongLong)
-                cells << QString::number(v.toLongLong());
-            else if (dates[size_t(c)])
-                cells << displayText(v, QString(), true);
-            else
-                cells << v.toString();
-        }
-        grid.appendRow(cells);
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells.append(boundCellText(q, c, dates[size_t(c)], caches[size_t(c)]));
+        grid.appendRow(std::move(cells));
         ++appended;
     }
     return appended;

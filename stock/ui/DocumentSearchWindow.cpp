@@ -166,13 +166,10 @@ void DocumentSearchWindow::allOfType()
 void DocumentSearchWindow::Fill表格()
 {
     m_model->setGrid(emptyGrid());
-    const std::vector<FoundDocument> found = findDocuments(m_search);
     report::ReportGrid g = emptyGrid();
-    g.reserve(int(found.size()) + 1);
-    for (const FoundDocument& d : found)
-        g.appendRow(QStringList{d.number, report::shortDate(d.date), d.issuer, d.warehouse, d.partner, d.remark});
+    const int found = appendDocuments(g, m_search);
     m_model->setGrid(std::move(g));
-    if (!found.empty())
+    if (found > 0)
         m_grid->setCurrentIndex(m_model->index(m_model->headerRowCount(), 0));
 }
 

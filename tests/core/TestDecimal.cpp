@@ -192,10 +192,9 @@ private slots:
     {
         test::TestDb db;
         db::exec(QStringLiteral("CREATE TEMP TABLE q (g INTEGER, v)"));
-        const QList<std::pair<int, SqlValue>> rows { { 1, 4.77 }, { 1, -4.376 }, { 2, 0.1 }, { 2, 0.2 }, { 2, -0.3 },
-            { 3, qint64(7) }, { 3, 0.5 }, { 4, SqlValue() } };
-        for (const auto& [g, v] : rows)
-            db::exec(QStringLiteral("INSERT INTO q VALUES (?, ?)"), { g, v });
+        // 7 is stored as an integer, the rest as reals; group 4 holds only a Null.
+        db::exec(QStringLiteral("INSERT INTO q VALUES (1, 4.77), (1, -4.376), (2, 0.1), (2, 0.2), (2, -0.3), "
+                                "(3, 7), (3, 0.5), (4, NULL)"));
         QCOMPARE(test::rows(QStringLiteral("SELECT g, vrmx_dsum(v) FROM q GROUP BY g")),
             (QStringList {
                 QStringLiteral("1|0.394"), QStringLiteral("2|0"), QStringLiteral("3|7.5"), QStringLiteral("4|") }));
