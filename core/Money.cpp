@@ -36,6 +36,41 @@ std::int64_t divRoundHalfAway(std::int64_t units, std::int64_t divisor)
     return q;
 }
 
+// The integer nearest to `magnitude` × 10^`digits` (2 or 4), read from the
+// binary value, where it is certainly the integer that the rounding of the
+// value's 15-significant-digit decimal form gives; nullopt near a halfway
+// point (a decimal tie such as 2.675) or where the 15 digits end at or above
+// the rounding place: only the digits can tell those. Spares the everyday
+// figure the detour through text.
+std::optional<std::int64_t> nearestScaled(double magnitude, int digits)
+{
+    static constexpr double Pow10[]
+        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    // 10^e ≤ magnitude (e = 0 below 1): the 15-digit form lies within half a
+    // unit of its 15th digit, 10^(e − 14) / 2, of the value; scaled, twice that
+    // is the margin kept from the halfway point.
+    int e = 0;
+    while (e < 15 && magnitude >= Pow10[e + 1])
+        ++e;
+    const int marginExponent = e - 14 + digits;
+    if (marginExponent >= 0)
+        return std::nullopt;
+    const double margin = 1 / Pow10[-marginExponent];
+    const double scale = Pow10[digits];
+    const double scaled = magnitude * scale;
+    if (!(scaled < 0x1p52))
+        return std::nullopt;
+    // magnitude × scale = scaled + error exactly; scaled − whole is exact below 2^52.
+    const double error = std::fma(magnitude, scale, -scaled);
+    const double whole = std::floor(scaled);
+    const double fraction = (scaled - whole) + error;
+    if (fraction < 0.5 - margin)
+        return std::int64_t(whole);
+    if (fraction > 0.5 + margin)
+        return std::int64_t(whole) + 1;
+    return std::nullopt;
+}
+
 } // namespace
 
 Money::RangeError::RangeError() : std::range_error(beyondMaxText(QStringLiteral("金额")).toStdString()) {}
@@ -71,6 +106,10 @@ Money Money::fromDouble(double value)
             q += units < 0 ? -1 : 1;
         return fromUnits(q);
     }
+    // A figure of many digits, such as an average cost times a quantity,
+    // away from a halfway point.
+    if (const auto units = nearestScaled(std::fabs(value), 4))
+        return fromUnits(value < 0 ? -*units : *units);
     Money m;
     const QString text = QString::number(value, 'g', 15);
     if (!text.contains(QLatin1Char('e')) && parse(text, &m))
@@ -80,8 +119,14 @@ Money Money::fromDouble(double value)
 
 std::optional<Money> Money::amount(double value)
 {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return std::nullopt;
     Money m;
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15 || !parse(fmt::f2(value), &m) || !m.withinMax())
+    if (const auto cents = nearestScaled(std::fabs(value), 2))
+        m = fromUnits((value < 0 ? -*cents : *cents) * (Scale / 100));
+    else if (!parse(fmt::f2(value), &m))
+        return std::nullopt;
+    if (!m.withinMax())
         return std::nullopt;
     return m;
 }

@@ -1,6 +1,7 @@
 #include "core/Format.h"
 #include "core/Money.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -164,6 +165,67 @@ private slots:
         QVERIFY(!(Money::max() + Money::fromUnits(100)).withinMax());
         QCOMPARE(Money::beyondMaxText(QStringLiteral("第2行的金额")),
                  QStringLiteral("第2行的金额超出允许的范围（最大为9999999999999.99）！"));
+    }
+
+    // Amounts and currency values are taken straight from the double where
+    // that is certain and from its 15-digit decimal form otherwise; either
+    // way each is what the decimal form rounds to.
+    void decimalFormDecides_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::newRow("two-decimal prices") << 0;
+        QTest::newRow("ties at the cent") << 1;
+        QTest::newRow("ties at the fourth decimal") << 2;
+        QTest::newRow("price times quantity") << 3;
+        QTest::newRow("any magnitude") << 4;
+        QTest::newRow("next to a tie") << 5;
+    }
+    void decimalFormDecides()
+    {
+        QFETCH(int, family);
+        QRandomGenerator rng(quint32(family + 1));
+        const auto integer = [&](qint64 below) { return double(rng.bounded(below)); };
+        for (int i = 0; i < 20000; ++i) {
+            double v = 0;
+            switch (family) {
+            case 0:
+                v = integer(100'000'000'000) / 100;
+                break;
+            case 1:
+                v = (integer(100'000'000) * 10 + 5) / 1000;
+                break;
+            case 2:
+                v = (integer(100'000'000) * 10 + 5) / 100000;
+                break;
+            case 3:
+                v = integer(1'000'000) / 100 * (integer(100'000) / 1000);
+                break;
+            case 4:
+                v = rng.generateDouble() * std::pow(10.0, int(rng.bounded(-6, 16)));
+                break;
+            default:
+                v = std::nextafter((integer(1'000'000) * 10 + 5) / 1000, i % 2 ? 1e300 : -1e300);
+                break;
+            }
+            if (i % 3 == 0)
+                v = -v;
+            Money shown;
+            const bool inRange = std::fabs(v) < 1e15 && Money::parse(fmt::f2(v), &shown) && shown.withinMax();
+            const std::optional<Money> amount = Money::amount(v);
+            QCOMPARE(bool(amount), inRange);
+            if (amount)
+                QCOMPARE(amount->units(), shown.units());
+
+            if (std::fabs(v) * Money::Scale >= 9.2e18)
+                continue;
+            const QString digits = QString::number(v, 'g', 15);
+            Money currency;
+            if (digits.contains(QLatin1Char('e')))
+                currency = Money::fromUnits(std::llrint(static_cast<long double>(v) * Money::Scale));
+            else
+                QVERIFY(Money::parse(digits, &currency));
+            QCOMPARE(Money::fromDouble(v).units(), currency.units());
+        }
     }
 
     void plainNumbers_data()
