@@ -163,20 +163,17 @@ QString saveThroughService(const SaveRequest& r)
 // A stored document as text, without its number: its header and its lines in order.
 QStringList stored(const QString& number)
 {
-    QStringList rows;
-    for (Query h(QStringLiteral("SELECT 日期, 仓库名称, 对方单位, 开单人, 业务类型, 出入库类型, 备注, 原始单号 "
-                                "FROM 库存业务 WHERE 单号 = ?"),
-             { number });
-         h.next();)
-        for (int c = 0; c < h.columnCount(); ++c)
-            rows << h.text(c);
-    for (Query l(QStringLiteral("SELECT 货品编码, 单价, 数量, 金额, 售价, 销售金额 FROM 库存业务货品明细 "
-                                "WHERE 单号 = ? ORDER BY rowid"),
-             { number });
-         l.next();)
-        for (int c = 0; c < l.columnCount(); ++c)
-            rows << l.text(c);
-    return rows;
+    QStringList cells;
+    const auto read = [&](const QString& sql) {
+        for (Query q(sql, { number }); q.next();)
+            for (int c = 0; c < q.columnCount(); ++c)
+                cells << q.text(c);
+    };
+    read(QStringLiteral("SELECT 日期, 仓库名称, 对方单位, 开单人, 业务类型, 出入库类型, 备注, 原始单号 "
+                        "FROM 库存业务 WHERE 单号 = ?"));
+    read(QStringLiteral("SELECT 货品编码, 单价, 数量, 金额, 售价, 销售金额 FROM 库存业务货品明细 "
+                        "WHERE 单号 = ? ORDER BY rowid"));
+    return cells;
 }
 
 // One statement of the floor, prepared once on the program's connection.
