@@ -33,9 +33,11 @@ ReportRun ReportRun::ofYear(int year)
 
 namespace {
 
+// The work table is a TEMP table of the connection: its refill reads and
+// writes nothing of the file, so it never takes the file's write lock.
 void writeWorkTable(const PeriodReportForm& form, const std::vector<std::vector<SqlValue>>& rows)
 {
-    Transaction t;
+    Transaction t(Transaction::Begin::Deferred);
     db::exec(QStringLiteral("DELETE FROM %1").arg(db::ident(form.workTable)));
     QStringList marks;
     for (int i = 0; i < int(form.workColumns.size()); ++i)
