@@ -33,9 +33,11 @@ ListQuery visible(const QString& columns)
     return ordered(q);
 }
 
+// Empty: every category (the box's first entry, whatever its text); a
+// category really named "所有类别" is a category like any other.
 bool isCategory(const QString& category)
 {
-    return !category.isEmpty() && category != allCategories();
+    return !category.isEmpty();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ const QString& allCategories();  // "所有类别"
 // the goods whose default warehouse is one of that user's warehouses), with
 // average cost and stock value as "0.00" texts, ordered by category and code.
 ListQuery baseQuery();
-// The same limited to one category (allCategories() or empty: no limit).
+// The same limited to one category (empty: no limit; "所有类别" is a category of that name).
 ListQuery categoryQuery(const QString& category);
 // After a delete: all visible goods, the average cost unformatted as 库存均价.
 ListQuery afterDeleteQuery();
@@ -30,7 +30,7 @@ struct Search {
     QString code;
     QString name;
     QString category;
-    QString listCategory;  // what the goods list's category box shows
+    QString listCategory; // the goods list's category; empty: every category
 };
 ListQuery searchQuery(const Search& search);
 

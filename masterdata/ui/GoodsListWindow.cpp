@@ -112,7 +112,8 @@ QToolButton* GoodsListWindow::button(const char* name, const QString& caption, i
 
 QString GoodsListWindow::category() const
 {
-    return m_category->currentText();
+    // Entry 0 takes every category, whatever its text.
+    return m_category->currentIndex() > 0 ? m_category->currentText() : QString();
 }
 
 QString GoodsListWindow::currentCode() const

@@ -21,7 +21,7 @@ public:
     void viewdata(const ListQuery& query);
     // What the grid holds now (the export writes it).
     const ListQuery& currentQuery() const { return m_model->query(); }
-    // The category box's text ("所有类别" or a category).
+    // The category chosen in the box; empty for its first entry, "所有类别" (every category).
     QString category() const;
     KeyedListModel* model() const { return m_model; }
     // The goods code of the grid's current row (empty when the grid is empty).

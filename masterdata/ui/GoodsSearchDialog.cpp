@@ -75,8 +75,8 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
 
 void GoodsSearchDialog::Command1_Click()
 {
-    const goods::Search search{m_code->text(), m_name->text(), m_category->currentText(),
-                               m_list ? m_list->category() : goods::allCategories()};
+    const goods::Search search { m_code->text(), m_name->text(), m_category->currentText(),
+        m_list ? m_list->category() : QString() };
     accept();
     if (m_list)
         m_list->viewdata(goods::searchQuery(search));

@@ -105,9 +105,13 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("administrator, a category") << "管理员" << "布料" << QStringList{"B1", "B2"};
-        QTest::newRow("administrator, all") << "管理员" << "所有类别" << QStringList{"B1", "B2", "A1", "A2", "C1"};
+        QTest::newRow("administrator, all") << "管理员"
+                                            << "" << QStringList { "B1", "B2", "D1", "A1", "A2", "C1" };
         QTest::newRow("user, a category") << "张三" << "五金" << QStringList{"A1"};
-        QTest::newRow("user, all") << "张三" << "所有类别" << QStringList{"B1", "B2", "A1"};
+        QTest::newRow("user, all") << "张三"
+                                   << "" << QStringList { "B1", "B2", "A1" };
+        QTest::newRow("a category named 所有类别") << "管理员"
+                                                   << "所有类别" << QStringList { "D1" };
         QTest::newRow("exact, not contained") << "管理员" << "布" << QStringList{};
     }
     void categoryFilter()
@@ -117,6 +121,8 @@ private slots:
         QFETCH(QStringList, expected);
         test::TestDb t;
         fixture(t);
+        // A category really named as the list's first entry is a category like any other.
+        t.goods(QStringLiteral("D1"), QStringLiteral("扳手"), QStringLiteral("个"), 0, 0, QStringLiteral("所有类别"));
         Session::app().YHname = user;
         QCOMPARE(keys(goods::categoryQuery(category)), expected);
     }
@@ -129,17 +135,49 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("listCategory");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nothing") << "管理员" << "" << "" << "" << "所有类别" << QStringList{"B1", "B2", "A1", "A2", "C1"};
-        QTest::newRow("code contains") << "管理员" << "1" << "" << "" << "所有类别" << QStringList{"B1", "A1", "C1"};
+        QTest::newRow("nothing") << "管理员"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "" << QStringList { "B1", "B2", "A1", "A2", "C1" };
+        QTest::newRow("code contains") << "管理员"
+                                       << "1"
+                                       << ""
+                                       << ""
+                                       << "" << QStringList { "B1", "A1", "C1" };
         QTest::newRow("code any case") << "管理员" << "b" << "" << "" << "" << QStringList{"B1", "B2"};
-        QTest::newRow("quote") << "管理员" << "" << "O'Neil" << "" << "所有类别" << QStringList{"B1"};
-        QTest::newRow("percent literal") << "管理员" << "" << "0%" << "" << "所有类别" << QStringList{"B2"};
-        QTest::newRow("underscore literal") << "管理员" << "" << "_M" << "" << "所有类别" << QStringList{"A1"};
-        QTest::newRow("underscore is no wildcard") << "管理员" << "" << "螺_" << "" << "所有类别" << QStringList{};
-        QTest::newRow("category contains") << "管理员" << "" << "" << "布" << "所有类别" << QStringList{"B1", "B2"};
+        QTest::newRow("quote") << "管理员"
+                               << ""
+                               << "O'Neil"
+                               << ""
+                               << "" << QStringList { "B1" };
+        QTest::newRow("percent literal") << "管理员"
+                                         << ""
+                                         << "0%"
+                                         << ""
+                                         << "" << QStringList { "B2" };
+        QTest::newRow("underscore literal") << "管理员"
+                                            << ""
+                                            << "_M"
+                                            << ""
+                                            << "" << QStringList { "A1" };
+        QTest::newRow("underscore is no wildcard") << "管理员"
+                                                   << ""
+                                                   << "螺_"
+                                                   << ""
+                                                   << "" << QStringList {};
+        QTest::newRow("category contains") << "管理员"
+                                           << ""
+                                           << ""
+                                           << "布"
+                                           << "" << QStringList { "B1", "B2" };
         QTest::newRow("list category added") << "管理员" << "" << "螺" << "" << "五金" << QStringList{"A1", "A2"};
         QTest::newRow("list category excludes") << "管理员" << "" << "线" << "" << "五金" << QStringList{};
-        QTest::newRow("user's goods only") << "张三" << "" << "螺" << "" << "所有类别" << QStringList{"A1"};
+        QTest::newRow("user's goods only") << "张三"
+                                           << ""
+                                           << "螺"
+                                           << ""
+                                           << "" << QStringList { "A1" };
     }
     void search()
     {

@@ -189,6 +189,30 @@ private slots:
         QVERIFY(r.messages.isEmpty());
     }
 
+    // A category really named "所有类别" lists its own goods; the box's first
+    // entry, of the same text, lists every category.
+    void aCategoryNamedAllCategories()
+    {
+        test::TestDb t;
+        fixture(t);
+        db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('所有类别')"));
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 货品类别 = '所有类别' WHERE 货品编码 = 'A2'"));
+        ListWindow win;
+        auto* box = win.w.findChild<QComboBox*>(QStringLiteral("Cmb货品类别"));
+        QCOMPARE(box->itemText(0), QStringLiteral("所有类别"));
+        int real = -1;
+        for (int i = 1; i < box->count(); ++i)
+            if (box->itemText(i) == QStringLiteral("所有类别"))
+                real = i;
+        QVERIFY(real > 0);
+        box->setCurrentIndex(real);
+        emit box->activated(real);
+        QCOMPARE(win.codes(), QStringList { "A2" });
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        QVERIFY(win.codes().size() > 1);
+    }
+
     void deleting()
     {
         test::TestDb t;

@@ -280,6 +280,37 @@ private slots:
                 "G2|电机|销售出货|2024-03-08|丙客户|450|1|450", "G2|电机|销售退货|2024-03-22|丁客户|450|1|450" }));
     }
 
+    // A category really named "所有类别" is told from the list's first entry
+    // by its place: it shows its own goods, in the grid and in the export.
+    void aCategoryNamedAllCategories()
+    {
+        QTemporaryDir out;
+        qputenv("VRMX_EXPORT_DIR", out.path().toUtf8());
+        db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('所有类别')"));
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 货品类别 = '所有类别' WHERE 货品编码 = 'G2'"));
+        m_main->run(QStringLiteral("menu商品销售明细表"));
+        auto* w = current();
+        auto* list = w->findChild<QComboBox*>(QStringLiteral("cmb类别"));
+        QCOMPARE(list->count(), 4);
+        int named = 0;
+        for (int i = 1; i < list->count(); ++i)
+            if (list->itemText(i) == QStringLiteral("所有类别"))
+                named = i;
+        QVERIFY(named > 0);
+        list->setCurrentIndex(named);
+        emit list->activated(named);
+        for (const QString& row : shown(w).mid(0, shown(w).size() - 1))
+            QVERIFY2(row.startsWith(QStringLiteral("G2|")), qPrintable(row));
+        QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+        QCOMPARE(test::workbookLines(QDir(out.path()).filePath(QStringLiteral("商品销售明细表.xlsx"))),
+            (QStringList { "商品销售明细表", "货品编码|品名规格|业务类型|日期|对方单位|售价|数量|销售金额",
+                "G2|电机|销售出货|2024-03-08|丙客户|450|1|450", "G2|电机|销售退货|2024-03-22|丁客户|450|1|450" }));
+        // The first entry still takes every category.
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QVERIFY(shown(w).join(QLatin1Char('\n')).contains(QStringLiteral("G1|")));
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("window");
