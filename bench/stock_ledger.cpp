@@ -223,6 +223,7 @@ int main(int argc, char* argv[])
 
     out << "worst_ratio_to_goal=" << QString::number(worst, 'f', 2) << " "
         << keyValues(QStringLiteral("ledger_year"), ledgerYear)
+        << " ledger_preview_s=" << QString::number(previewSeconds, 'f', 2)
         << " ledger_pdf_s=" << QString::number(pdfSeconds, 'f', 2)
         << " ledger_xlsx_s=" << QString::number(xlsxSeconds, 'f', 2) << "\n";
     return 0;

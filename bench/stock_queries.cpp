@@ -1,17 +1,24 @@
-// The document search and the stock alarm list on the generated year of the
-// stock benchmarks (2 warehouses, 2 000 goods, 100 000 document lines): 查找
-// over the whole year on the sales deliveries, from the click to the filled
-// grid, and the alarm list over the 2 000 goods (limits on each, half of them
-// at a limit), from its fill to its grid.
-// Runs under Qt's offscreen platform; prints the medians of five runs after
-// a warm-up and, on its last line,
-//   search_ms=A alarm_ms=B
+// The document search and the current-stock lists on a generated year of 2
+// warehouses, 2 000 goods and 400 000 document lines (the number of lines can
+// be given), each beside its floor: the bare SQL of its rows, in the same
+// process on the same connection, alternating with the window's own fill
+// (from the click to the filled grid). The search finds every sales delivery
+// of the year and of one month; the lists are the goods locations, the stock
+// alarms (limits on every goods item, half of them at one) and the stock per
+// warehouse over all warehouses.
+// Runs under Qt's offscreen platform. The last line:
+//   worst_ratio_to_goal=R search_ms=… alarm_ms=…
+//
+//   stock_queries [lines] [rounds]
 #include "core/Database.h"
 #include "core/ui/report/ReportGridModel.h"
+#include "stock/DocumentSearch.h"
 #include "stock/StockLists.h"
+#include "stock/StockReports.h"
 #include "stock/ui/DocumentSearchWindow.h"
 #include "stock/ui/StockListWindow.h"
 #include "support/BenchSupport.h"
+#include "support/FloorTiming.h"
 #include "support/GeneratedYear.h"
 
 #include <QApplication>
@@ -23,15 +30,24 @@
 using namespace vrmx;
 using namespace vrmx::bench;
 
-constexpr int Runs = 5;
+namespace {
+
+Statement statementOf(const masterdata::ListQuery& q)
+{
+    return { q.fullSql(), q.params };
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    YearSpec spec;
+    spec.lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 400'000;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
 
-    const YearSpec spec;
     GeneratedYear year;
     const GoodsDatabase database(spec.goods, [&] {
         year = generateYear(spec);
@@ -42,33 +58,61 @@ int main(int argc, char* argv[])
     const qint64 sales = db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务 WHERE 业务类型 = '销售出货'")).toLongLong();
     out << describeYear(year) << "; " << sales << " sales deliveries\n";
 
+    double worst = 0;
+    const auto note = [&](const QString& name, const Timing& t) {
+        printTiming(out, name, t, 2.0);
+        if (t.productMs >= 25)
+            worst = std::max(worst, t.ratio() / 2.0);
+        return t;
+    };
+
     stock::ui::DocumentSearchWindow search;
     search.resize(1200, 800);
     search.show();
     auto* types = search.findChild<QComboBox*>(QStringLiteral("CMB业务类型"));
     types->setCurrentIndex(types->findText(QStringLiteral("销售出货")));
-    search.findChild<QDateEdit*>(QStringLiteral("DT(0)"))->setDate(QDate(spec.year, 1, 1));
-    search.findChild<QDateEdit*>(QStringLiteral("DT(1)"))->setDate(QDate(spec.year, 12, 31));
     auto* find = search.findChild<QPushButton*>(QStringLiteral("Command1"));
-    const double searchMs = medianMs(Runs, [&] {
-        find->click();
-        QCoreApplication::processEvents();
-        if (search.model()->grid().dataRowCount() != sales)
-            qFatal("the search lists %d documents", search.model()->grid().dataRowCount());
-    });
+    Timing searchYear;
+    for (const bool whole : { true, false }) {
+        const QDate from = whole ? QDate(spec.year, 1, 1) : QDate(spec.year, 6, 1);
+        const QDate to = whole ? QDate(spec.year, 12, 31) : QDate(spec.year, 6, 30);
+        search.findChild<QDateEdit*>(QStringLiteral("DT(0)"))->setDate(from);
+        search.findChild<QDateEdit*>(QStringLiteral("DT(1)"))->setDate(to);
+        stock::SearchCriteria criteria;
+        criteria.from = from;
+        criteria.to = to;
+        const stock::DocumentSearch bare { kinds::byType(QStringLiteral("销售出货")), criteria };
+        const Timing t = note(QStringLiteral("document search, sales deliveries, %1")
+                                  .arg(whole ? QStringLiteral("12 months") : QStringLiteral("1 month")),
+            compareWithFloor(rounds,
+                [&] {
+                    find->click();
+                    QCoreApplication::processEvents();
+                    return qint64(search.model()->grid().dataRowCount());
+                },
+                { statementOf(stock::searchQuery(bare)) }));
+        if (whole)
+            searchYear = t;
+    }
 
-    const stock::StockList& alarms = stock::stockList(QStringLiteral("frm库存报警表"));
-    stock::ui::StockListWindow list(alarms);
-    list.resize(1200, 800);
-    list.show();
-    const double alarmMs = medianMs(Runs, [&] {
-        list.Fill表格();
+    Timing alarm;
+    for (const stock::StockList& l : stock::stockLists()) {
+        stock::ui::StockListWindow list(l);
+        list.resize(1200, 800);
+        list.show();
         QCoreApplication::processEvents();
-    });
-    out << "alarm list: " << list.model()->grid().dataRowCount() << " goods of " << spec.goods << "\n";
-
-    out << "search, every sales delivery of the year: " << searchMs << " ms\n"
-        << "alarm list: " << alarmMs << " ms\n";
-    out << "search_ms=" << searchMs << " alarm_ms=" << alarmMs << "\n";
+        const Timing t = note(l.form(),
+            compareWithFloor(rounds,
+                [&] {
+                    list.Fill表格();
+                    QCoreApplication::processEvents();
+                    return qint64(list.model()->grid().dataRowCount());
+                },
+                { statementOf(l.query(stock::allStockEntry())) }));
+        if (l.form() == QStringLiteral("frm库存报警表"))
+            alarm = t;
+    }
+    out << "worst_ratio_to_goal=" << QString::number(worst, 'f', 2) << " "
+        << keyValues(QStringLiteral("search"), searchYear) << " " << keyValues(QStringLiteral("alarm"), alarm) << "\n";
     return 0;
 }

@@ -1,21 +1,24 @@
 // The stock summary on a generated year of 2 warehouses, 2 000 goods in 10
-// categories and 100 000 document lines, and on the same year with 10 000
-// lines: one warehouse × one category (the busy category, which holds half
-// the lines, and an ordinary one) and all goods over all warehouses, each
-// from the computation through the work table to the grid the window shows.
-// Prints the medians of five runs after a warm-up and, on its last line,
-//   summary_cat_ms=A summary_all_ms=B growth=R
-// A: the busy category at 100 000 lines; B: all goods at 100 000 lines; R:
-// B over the same at 10 000 lines.
+// categories and 400 000 document lines (the number of lines can be given),
+// beside its floor: the bare SQL of its rows and figures (the one grouped
+// statement of the period stock computation), in the same process on the
+// same connection, alternating with the report. One warehouse with the busy
+// category (half the lines) and with an ordinary one, and all goods over all
+// warehouses, each for a quarter and for the year, from the computation
+// through the work table to the grid the window shows.
+//
+// The last line: worst_ratio_to_goal=R summary_cat_ms=… summary_all_ms=…
+//
+//   stock_summary [lines] [rounds]
 #include "core/Database.h"
 #include "core/report/ReportGrid.h"
 #include "stock/PeriodStock.h"
 #include "stock/StockSummary.h"
 #include "support/BenchSupport.h"
+#include "support/FloorTiming.h"
 #include "support/GeneratedYear.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 using namespace vrmx;
@@ -23,60 +26,15 @@ using namespace vrmx::bench;
 
 namespace {
 
-constexpr int Runs = 5;
-
-struct Figures {
-    double busyCategory = 0;
-    double ordinaryCategory = 0;
-    double allGoods = 0;
-};
-
-Figures measure(int lines, QTextStream& out)
+SqlValue orNull(const QString& s)
 {
-    YearSpec spec;
-    spec.lines = lines;
-    GeneratedYear year;
-    GoodsDatabase database(spec.goods, [&] { year = generateYear(spec); });
-    out << describeYear(year) << "\n";
+    return s.isNull() ? SqlValue() : SqlValue(s);
+}
 
-    const QDate from(spec.year, 7, 1);
-    const QDate to(spec.year, 9, 30);
-    for (const bool all : {false, true}) {
-        stock::PeriodScope scope;
-        if (!all) {
-            scope.warehouse = year.warehouses.first();
-            scope.category = year.busyCategory;
-        }
-        out << (all ? "  plan, all goods:\n" : "  plan, one warehouse and category:\n");
-        Query plan(QStringLiteral("EXPLAIN QUERY PLAN ") + stock::periodStatement(scope));
-        while (plan.next())
-            out << "    " << plan.text(3) << "\n";
-    }
-    const auto summary = [&](const QString& category) {
-        stock::StockReportRun run {year.warehouses.first(), category, from, to, QString()};
-        qint64 JLpos = 0;
-        const stock::StockReportResult r = stock::summary::fill(run, JLpos);
-        if (r.grid.dataRowCount() == 0)
-            qFatal("no rows");
-    };
-    Figures f;
-    f.busyCategory = medianMs(Runs, [&] { summary(year.busyCategory); });
-    f.ordinaryCategory = medianMs(Runs, [&] { summary(year.categories.at(3)); });
-    f.allGoods = medianMs(Runs, [&] {
-        qint64 JLpos = 0;
-        Transaction t(Transaction::Begin::Deferred);
-        stock::FillDataAll(from, to, JLpos);
-        report::ReportGrid grid = stock::summary::emptyGrid();
-        report::appendQueryRows(grid, QStringLiteral("SELECT * FROM temp库存汇总表"));
-        t.commit();
-        if (grid.dataRowCount() != spec.goods)
-            qFatal("not every goods item");
-    });
-    out << "  one warehouse x busy category: " << f.busyCategory << " ms\n"
-        << "  one warehouse x ordinary category: " << f.ordinaryCategory << " ms\n"
-        << "  all goods, all warehouses: " << f.allGoods << " ms\n";
-    out.flush();
-    return f;
+std::vector<Statement> floorOf(const stock::PeriodScope& scope)
+{
+    return { { stock::periodStatement(scope),
+        { scope.from, scope.to, orNull(scope.warehouse), orNull(scope.category), orNull(scope.goods), qint64(0) } } };
 }
 
 } // namespace
@@ -85,16 +43,63 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    YearSpec spec;
+    spec.lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 400'000;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    GeneratedYear year;
+    GoodsDatabase database(spec.goods, [&] { year = generateYear(spec); });
+    out << describeYear(year) << "\n";
 
-    out << "10 000 lines\n";
-    const Figures small = measure(10'000, out);
-    out << "100 000 lines\n";
-    const Figures large = measure(100'000, out);
-
-    const double growth = large.allGoods / small.allGoods;
-    out << "growth from 10 000 to 100 000 lines: busy category x" << large.busyCategory / small.busyCategory
-        << ", all goods x" << growth << "\n";
-    out << "summary_cat_ms=" << large.busyCategory << " summary_all_ms=" << large.allGoods << " growth=" << growth
+    double worst = 0;
+    Timing busy, all;
+    for (const bool whole : { false, true }) {
+        const QDate from = whole ? QDate(spec.year, 1, 1) : QDate(spec.year, 7, 1);
+        const QDate to = whole ? QDate(spec.year, 12, 31) : QDate(spec.year, 9, 30);
+        const QString period = whole ? QStringLiteral("12 months") : QStringLiteral("a quarter");
+        for (const QString& category : { year.busyCategory, year.categories.at(3) }) {
+            stock::PeriodScope scope;
+            scope.from = from;
+            scope.to = to;
+            scope.warehouse = year.warehouses.first();
+            scope.category = category;
+            const Timing t = compareWithFloor(
+                rounds,
+                [&] {
+                    const stock::StockReportRun run { year.warehouses.first(), category, from, to, QString() };
+                    qint64 JLpos = 0;
+                    return qint64(stock::summary::fill(run, JLpos).grid.dataRowCount());
+                },
+                floorOf(scope));
+            printTiming(
+                out, QStringLiteral("stock summary, %1 x %2, %3").arg(scope.warehouse, category, period), t, 2.0);
+            if (t.productMs >= 25)
+                worst = std::max(worst, t.ratio() / 2.0);
+            if (whole && category == year.busyCategory)
+                busy = t;
+        }
+        stock::PeriodScope scope;
+        scope.from = from;
+        scope.to = to;
+        const Timing t = compareWithFloor(
+            rounds,
+            [&] {
+                qint64 JLpos = 0;
+                Transaction tr(Transaction::Begin::Deferred);
+                stock::FillDataAll(from, to, JLpos);
+                report::ReportGrid grid = stock::summary::emptyGrid();
+                report::appendQueryRows(grid, QStringLiteral("SELECT * FROM temp库存汇总表"));
+                tr.commit();
+                return qint64(grid.dataRowCount());
+            },
+            floorOf(scope));
+        printTiming(out, QStringLiteral("stock summary, all goods over all warehouses, %1").arg(period), t, 2.0);
+        if (t.productMs >= 25)
+            worst = std::max(worst, t.ratio() / 2.0);
+        if (whole)
+            all = t;
+    }
+    out << "worst_ratio_to_goal=" << QString::number(worst, 'f', 2) << " "
+        << keyValues(QStringLiteral("summary_cat"), busy) << " " << keyValues(QStringLiteral("summary_all"), all)
         << "\n";
     return 0;
 }

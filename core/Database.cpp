@@ -206,6 +206,14 @@ Query& Query::bind(int index, const SqlValue& value)
     return *this;
 }
 
+Query& Query::bindText(int index, QByteArrayView utf8)
+{
+    const int rc = sqlite3_bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        m_db->fail(rc, m_sql);
+    return *this;
+}
+
 Query& Query::bindAll(std::initializer_list<SqlValue> params)
 {
     int i = 1;

@@ -74,6 +74,9 @@ public:
     ~Query();
 
     Query& bind(int index, const SqlValue& value);
+    // Binds UTF-8 text without a copy: the bytes must stay as they are until
+    // the statement has run and been reset or bound anew.
+    Query& bindText(int index, QByteArrayView utf8);
     Query& bindAll(std::initializer_list<SqlValue> params);
 
     // Steps to the next row; false at the end. Throws DbError on failure.

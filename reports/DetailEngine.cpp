@@ -160,8 +160,8 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
         // A line whose switch field is not 0 (a sale at a selling price)
         // shows the switched fields; a Null counts as 0.
         const bool useSwitched = switchField >= 0 && q.real(switchField) != 0;
-        QStringList cells;
-        cells.reserve(columns);
+        QString* cells = grid.appendCells();
+        const int r = grid.rowCount() - 1;
         for (int c = 0; c < columns; ++c) {
             const DetailColumn& col = spec.columns[size_t(c)];
             const CellFormat format = form.grid[size_t(c)].format;
@@ -170,35 +170,32 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
                 // The difference of two shown values.
                 values[size_t(c)] = Value::of(shown(col.minuend) - shown(col.subtrahend));
                 present[size_t(c)] = true;
-                cells << cellText(values[size_t(c)], format);
+                cells[c] = cellText(values[size_t(c)], format);
                 continue;
             }
             const int f = useSwitched && switched[size_t(c)] >= 0 ? switched[size_t(c)] : field[size_t(c)];
             const int type = q.columnType(f);
-            if (type == SQLITE_NULL) {
-                cells << QString();
+            if (type == SQLITE_NULL)
                 continue;
-            }
             if (format == CellFormat::Text) {
                 if (type == SQLITE_FLOAT)
-                    cells.append(fmt::plain(q.real(f)));
+                    cells[c] = fmt::plain(q.real(f));
                 else
-                    cells.append(caches[size_t(c)].text(q.utf8(f)));
+                    cells[c] = caches[size_t(c)].text(q.utf8(f));
             } else if (format == CellFormat::Date) {
-                cells.append(caches[size_t(c)].date(q.utf8(f)));
+                cells[c] = caches[size_t(c)].date(q.utf8(f));
             } else {
                 const double read = q.real(f);
                 const double v = isReturn && col.negateOnReturn ? -read : read;
                 // The cell shows the double as fmt::f2 or fmt::plain does,
                 // which is the text of the decimal it stands for.
-                cells.append(caches[size_t(c)].number(v, format == CellFormat::Fixed2 ? 2 : -1));
+                cells[c] = caches[size_t(c)].number(v, format == CellFormat::Fixed2 ? 2 : -1);
                 if (kept[size_t(c)]) {
                     values[size_t(c)] = Value::of(v);
                     present[size_t(c)] = true;
                 }
             }
         }
-        const int r = grid.appendRow(std::move(cells));
         for (int c = 0; c < columns; ++c) {
             const DetailColumn& col = spec.columns[size_t(c)];
             if (isReturn && col.redOnReturn)

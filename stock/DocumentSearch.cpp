@@ -92,19 +92,18 @@ int appendDocuments(report::ReportGrid& grid, const DocumentSearch& search)
 {
     Query q = searchQuery(search).run();
     report::TextCache caches[6];
+    const int columns = std::min(6, grid.columnCount());
     int appended = 0;
     while (q.next()) {
-        QStringList cells;
-        cells.reserve(6);
-        for (int c = 0; c < 6; ++c) {
+        QString* cells = grid.appendCells();
+        for (int c = 0; c < columns; ++c) {
             if (q.isNull(c))
-                cells.append(QString());
-            else if (c != 1)
-                cells.append(caches[c].text(q.utf8(c)));
-            else // a stored text that is no date shows nothing, as an invalid date does
-                cells.append(fmt::parseIsoDate(q.utf8(c)).isValid() ? caches[c].date(q.utf8(c)) : QString());
+                continue;
+            if (c != 1)
+                cells[c] = caches[c].text(q.utf8(c));
+            else if (fmt::parseIsoDate(q.utf8(c)).isValid()) // a stored text that is no date shows nothing
+                cells[c] = caches[c].date(q.utf8(c));
         }
-        grid.appendRow(std::move(cells));
         ++appended;
     }
     return appended;

@@ -223,9 +223,12 @@ public:
 
     void separator()
     {
-        const int r = m_grid.appendRow(QStringList(m_grid.columnCount(), kSeparator));
-        for (int c = 0; c < m_grid.columnCount(); ++c)
+        QString* cells = m_grid.appendCells();
+        const int r = m_grid.rowCount() - 1;
+        for (int c = 0; c < m_grid.columnCount(); ++c) {
+            cells[c] = kSeparator;
             m_grid.setBackground(r, c, report::colour::Green);
+        }
         m_grid.setMergeRow(r);
     }
 
@@ -241,14 +244,14 @@ private:
         const int labelColumn = m_form == Form::Ordinary ? 3 : 5;
         const int quantityColumn = m_grid.columnCount() - 2;
         const double cents = amount.toDouble() + g.openingAmountBeyond;
-        QStringList cells(m_grid.columnCount());
+        QString* cells = m_grid.appendCells();
+        const int r = m_grid.rowCount() - 1;
         cells[0] = g.code;
         cells[1] = g.name;
         cells[2] = g.unit;
         cells[labelColumn] = label;
         cells[quantityColumn] = fmt::plain(quantity);
         cells[quantityColumn + 1] = fmt::f2(cents);
-        const int r = m_grid.appendRow(std::move(cells));
         for (int c : { labelColumn, quantityColumn, quantityColumn + 1 })
             m_grid.setBold(r, c);
         if (!m_table)
@@ -265,26 +268,34 @@ private:
     {
         // An issue shows its quantity and amount negated.
         const double sign = l.in ? 1 : -1;
-        QStringList cells;
-        cells.reserve(10);
-        cells << g.code << g.name << g.unit << l.type << l.shownDate << l.number << l.partner << price(l.price)
-              << (l.quantity ? m_quantities.number(sign * *l.quantity, -1) : m_empty)
-              << (l.amount ? m_amounts.number(sign * *l.amount, 2) : m_empty);
-        const QString unitPrice = cells.at(7);
-        const int r = m_grid.appendRow(std::move(cells));
+        QString* cells = m_grid.appendCells();
+        const int r = m_grid.rowCount() - 1;
+        cells[0] = g.code;
+        cells[1] = g.name;
+        cells[2] = g.unit;
+        cells[3] = l.type;
+        cells[4] = l.shownDate;
+        cells[5] = l.number;
+        cells[6] = l.partner;
+        cells[7] = price(l.price);
+        if (l.quantity)
+            cells[8] = m_quantities.number(sign * *l.quantity, -1);
+        if (l.amount)
+            cells[9] = m_amounts.number(sign * *l.amount, 2);
         if (!l.in) {
             m_grid.setRed(r, 8);
             m_grid.setRed(r, 9);
         }
         if (m_table)
-            m_table->insert({ g.code, g.name, g.unit, l.type, l.date, l.number, l.partner, unitPrice,
+            m_table->insert({ g.code, g.name, g.unit, l.type, l.date, l.number, l.partner, cells[7],
                 l.quantity ? shownNumber(sign * *l.quantity) : 0.0,
                 l.amount ? shownCents(sign * *l.amount) : Money() });
     }
 
     void threeColumnLine(const GoodsPeriod& g, const LedgerLine& l)
     {
-        QStringList cells(15);
+        QString* cells = m_grid.appendCells();
+        const int r = m_grid.rowCount() - 1;
         cells[0] = g.code;
         cells[1] = g.name;
         cells[2] = g.unit;
@@ -297,8 +308,6 @@ private:
             cells[first + 1] = m_quantities.number(*l.quantity, -1);
         if (l.amount)
             cells[first + 2] = m_amounts.number(*l.amount, -1);
-        const QString unitPrice = cells.at(first);
-        const int r = m_grid.appendRow(std::move(cells));
         if (!l.in)
             for (int c = first; c < first + 3; ++c)
                 m_grid.setRed(r, c);
@@ -308,7 +317,7 @@ private:
         std::array<SqlValue, 6> figures;
         const int at = l.in ? 0 : 3;
         if (l.price)
-            figures[size_t(at)] = unitPrice;
+            figures[size_t(at)] = cells[first];
         if (l.quantity)
             figures[size_t(at + 1)] = shownNumber(*l.quantity);
         if (l.amount)
@@ -414,17 +423,38 @@ WorkTableRows::WorkTableRows(Form form)
 
 WorkTableRows::~WorkTableRows() = default;
 
+void WorkTableRows::bind(int index, const SqlValue& value)
+{
+    const QString* text = std::get_if<QString>(&value.storage());
+    if (!text) {
+        m_insert->bind(index, value);
+        return;
+    }
+    auto found = m_utf8.find(text->constData());
+    if (found == m_utf8.end())
+        found = m_utf8.emplace(text->constData(), std::pair { *text, text->toUtf8() }).first;
+    m_insert->bindText(index, found->second.second);
+}
+
 void WorkTableRows::insert(std::initializer_list<SqlValue> values)
 {
-    m_insert->bindAll(values);
+    // A row's texts stay in the map until it is inserted; the map starts
+    // afresh between rows when it has grown large.
+    if (m_utf8.size() > 16384)
+        m_utf8.clear();
+    int i = 1;
+    for (const SqlValue& v : values)
+        bind(i++, v);
     m_insert->exec();
     m_insert->reset();
 }
 
 void WorkTableRows::insert(const std::vector<SqlValue>& values)
 {
+    if (m_utf8.size() > 16384)
+        m_utf8.clear();
     for (int i = 0; i < int(values.size()); ++i)
-        m_insert->bind(i + 1, values[size_t(i)]);
+        bind(i + 1, values[size_t(i)]);
     m_insert->exec();
     m_insert->reset();
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vrmx::stock::ledger {
@@ -85,8 +86,13 @@ public:
     void insert(const std::vector<SqlValue>& values);
 
 private:
+    void bind(int index, const SqlValue& value);
+
     Form m_form;
     std::unique_ptr<Query> m_insert;
+    // The UTF-8 of the texts met so far, by the text's data: a ledger's rows
+    // share their codes, names, types, dates and numbers, each encoded once.
+    std::unordered_map<const QChar*, std::pair<QString, QByteArray>> m_utf8;
 };
 
 // Appends the blocks of a scope from JLpos on and advances JLpos by the goods

@@ -125,11 +125,9 @@ void appendRows(report::ReportGrid& grid, Query& q)
     const int n = std::min(q.columnCount(), grid.columnCount());
     std::vector<report::TextCache> caches(static_cast<size_t>(n));
     while (q.next()) {
-        QStringList cells;
-        cells.reserve(n);
+        QString* cells = grid.appendCells();
         for (int c = 0; c < n; ++c)
-            cells.append(report::boundCellText(q, c, false, caches[size_t(c)]));
-        grid.appendRow(std::move(cells));
+            cells[c] = report::boundCellText(q, c, false, caches[size_t(c)]);
     }
 }
 

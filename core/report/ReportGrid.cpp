@@ -19,11 +19,15 @@ ReportGrid::ReportGrid(int columns, int headerRows)
 void ReportGrid::setColumnCount(int columns)
 {
     columns = std::max(columns, 0);
+    const size_t before = m_columns.size();
+    std::vector<QString> cells(m_rows.size() * size_t(columns));
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        for (size_t c = 0; c < std::min(before, size_t(columns)); ++c)
+            cells[r * size_t(columns) + c] = std::move(m_cells[r * before + c]);
+    m_cells = std::move(cells);
     m_columns.resize(size_t(columns));
-    for (Row& row : m_rows) {
-        row.cells.resize(columns);
+    for (Row& row : m_rows)
         std::erase_if(row.styles, [columns](const Style& s) { return s.column >= columns; });
-    }
     changed();
 }
 
@@ -52,43 +56,40 @@ void ReportGrid::setColumn(int c, int width, const QStringList& headers, bool me
 void ReportGrid::setRowCount(int rows)
 {
     rows = std::max(rows, m_headerRows);
-    if (rows < rowCount()) {
-        m_rows.erase(m_rows.begin() + rows, m_rows.end());
-    } else {
-        while (rowCount() < rows)
-            appendRow();
-    }
+    m_rows.resize(size_t(rows));
+    m_cells.resize(size_t(rows) * m_columns.size());
     changed();
+}
+
+QString* ReportGrid::appendCells()
+{
+    m_rows.emplace_back();
+    m_cells.resize(m_cells.size() + m_columns.size());
+    changed();
+    return m_cells.data() + (m_rows.size() - 1) * m_columns.size();
 }
 
 int ReportGrid::appendRow(const QString& first)
 {
-    Row row;
-    row.cells.resize(columnCount());
+    QString* cells = appendCells();
     if (columnCount() > 0)
-        row.cells[0] = first;
-    m_rows.push_back(std::move(row));
-    changed();
+        cells[0] = first;
     return rowCount() - 1;
 }
 
 int ReportGrid::appendRow(QStringList&& cells)
 {
-    Row row;
-    row.cells = std::move(cells);
-    row.cells.resize(columnCount());
-    m_rows.push_back(std::move(row));
-    changed();
+    QString* row = appendCells();
+    for (int c = 0; c < std::min(columnCount(), int(cells.size())); ++c)
+        row[c] = std::move(cells[c]);
     return rowCount() - 1;
 }
 
 int ReportGrid::appendRow(const QStringList& cells)
 {
-    Row row;
-    row.cells = cells.mid(0, columnCount());
-    row.cells.resize(columnCount());
-    m_rows.push_back(std::move(row));
-    changed();
+    QString* row = appendCells();
+    for (int c = 0; c < std::min(columnCount(), int(cells.size())); ++c)
+        row[c] = cells.at(c);
     return rowCount() - 1;
 }
 
@@ -113,20 +114,23 @@ void ReportGrid::check(int r, int c) const
 const QString& ReportGrid::text(int r, int c) const
 {
     check(r, c);
-    return m_rows[size_t(r)].cells.at(c);
+    return cell(r, c);
 }
 
 void ReportGrid::setText(int r, int c, const QString& text)
 {
     check(r, c);
-    m_rows[size_t(r)].cells[c] = text;
+    cell(r, c) = text;
     changed();
 }
 
 QStringList ReportGrid::rowTexts(int r) const
 {
     checkRow(r);
-    return m_rows[size_t(r)].cells;
+    if (columnCount() == 0)
+        return {};
+    const QString* row = &cell(r, 0);
+    return QStringList(row, row + columnCount());
 }
 
 const ReportGrid::Style* ReportGrid::styleOf(int r, int c) const
@@ -215,12 +219,12 @@ void ReportGrid::setMergeRow(int r, bool on)
 
 std::pair<int, int> ReportGrid::rowRun(int r, int c) const
 {
-    const QStringList& cells = m_rows[size_t(r)].cells;
+    const QString* cells = &cell(r, 0);
     int left = c;
-    while (left > 0 && cells.at(left - 1) == cells.at(c))
+    while (left > 0 && cells[left - 1] == cells[c])
         --left;
     int right = c;
-    while (right + 1 < columnCount() && cells.at(right + 1) == cells.at(c))
+    while (right + 1 < columnCount() && cells[right + 1] == cells[c])
         ++right;
     return {left, right};
 }
@@ -245,8 +249,8 @@ void ReportGrid::buildRuns() const
         bool previousFree = false;
         for (int r = 0; r < rows; ++r) {
             const bool f = free(r);
-            joinsAbove[size_t(r)] = r > 0 && f && previousFree && isHeaderRow(r) == isHeaderRow(r - 1)
-                && m_rows[size_t(r)].cells.at(c) == m_rows[size_t(r - 1)].cells.at(c);
+            joinsAbove[size_t(r)]
+                = r > 0 && f && previousFree && isHeaderRow(r) == isHeaderRow(r - 1) && cell(r, c) == cell(r - 1, c);
             previousFree = f;
         }
         std::vector<int>& top = m_runTop[size_t(c)];
@@ -289,11 +293,9 @@ int appendQueryRows(ReportGrid& grid, const QString& sql, const Params& params)
     std::vector<TextCache> caches(static_cast<size_t>(columns));
     int appended = 0;
     while (q.next()) {
-        QStringList cells;
-        cells.reserve(columns);
+        QString* cells = grid.appendCells();
         for (int c = 0; c < columns; ++c)
-            cells.append(boundCellText(q, c, dates[size_t(c)], caches[size_t(c)]));
-        grid.appendRow(std::move(cells));
+            cells[c] = boundCellText(q, c, dates[size_t(c)], caches[size_t(c)]);
         ++appended;
     }
     return appended;

@@ -78,13 +78,21 @@ public:
     void setRowCount(int rows);
     // Drops every data row.
     void clearData() { setRowCount(m_headerRows); }
-    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
+    void reserve(int rows)
+    {
+        m_rows.reserve(size_t(rows));
+        m_cells.reserve(size_t(rows) * m_columns.size());
+    }
 
     // Appends a row whose first cell holds `first` and returns its number.
     int appendRow(const QString& first = QString());
     // Appends a row of texts, one per column from the first (the rest empty).
     int appendRow(const QStringList& cells);
     int appendRow(QStringList&& cells);
+    // Appends an empty row and returns its cells, one per column, to be
+    // filled in place (valid until the next row is added): the engines build
+    // their rows without a list per row.
+    QString* appendCells();
 
     const QString& text(int r, int c) const;
     void setText(int r, int c, const QString& text);
@@ -120,11 +128,14 @@ private:
         quint32 fore = 0;
         quint32 back = 0;
     };
+    // The texts of all rows lie in one vector, row after row, so that a grid
+    // of several hundred thousand rows costs its texts and no list per row.
     struct Row {
-        QStringList cells;
         std::vector<Style> styles;
         bool merge = false;
     };
+    QString& cell(int r, int c) { return m_cells[size_t(r) * m_columns.size() + size_t(c)]; }
+    const QString& cell(int r, int c) const { return m_cells[size_t(r) * m_columns.size() + size_t(c)]; }
 
     void checkRow(int r) const;
     void checkColumn(int c) const;
@@ -140,6 +151,7 @@ private:
     std::vector<GridColumn> m_columns;
     int m_headerRows = 1;
     std::vector<Row> m_rows;
+    std::vector<QString> m_cells;
     std::optional<quint32> m_textColour;
 
     // Per merge column the first and last row of each cell's vertical run,
