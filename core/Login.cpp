@@ -26,11 +26,7 @@ Outcome Gate::attempt(const QString& user, const QString& typed)
     case password::Result::Mismatch:
         return wrong();
     case password::Result::MatchLegacy:
-        try {
-            setPassword(user, typed);
-        } catch (const DbError&) {
-            // A read-only file keeps the old value; the next login tries again.
-        }
+        rehashIfFree(user, typed);
         return Outcome::Admitted;
     case password::Result::Match:
         break;
@@ -46,6 +42,18 @@ QStringList userNames()
 void setPassword(const QString& user, const QString& plain)
 {
     db::exec(QStringLiteral("UPDATE 用户 SET 密码 = ? WHERE 用户名 = ?"), {password::hash(plain), user});
+}
+
+void rehashIfFree(const QString& user, const QString& plain)
+{
+    Database& db = Database::instance();
+    const int wait = db.busyWait();
+    db.setBusyWait(0);
+    try {
+        setPassword(user, plain);
+    } catch (const DbError&) {
+    }
+    db.setBusyWait(wait);
 }
 
 } // namespace vrmx::login

@@ -36,5 +36,9 @@ QStringList userNames();
 // Stores the password of `user` hashed; the empty text becomes a password
 // that matches only an empty entry.
 void setPassword(const QString& user, const QString& plain);
+// Stores a plain-text password of an older file hashed, unless another
+// program holds the file: the user is admitted without waiting for it, and a
+// later login tries again (so does one on a read-only file).
+void rehashIfFree(const QString& user, const QString& plain);
 
 } // namespace vrmx::login

@@ -15,21 +15,6 @@ DbError noAdministrator()
     return DbError(QStringLiteral("用户表中没有“%1”。").arg(Session::adminName()));
 }
 
-// Stores a plain-text password of an older database hashed, unless another
-// program holds the file: the administrator is admitted without waiting for
-// it, and the next login tries again. A read-only file keeps the old value too.
-void rehashIfFree(const QString& typed)
-{
-    Database& db = Database::instance();
-    const int wait = db.busyWait();
-    db.setBusyWait(0);
-    try {
-        login::setPassword(Session::adminName(), typed);
-    } catch (const DbError&) {
-    }
-    db.setBusyWait(wait);
-}
-
 } // namespace
 
 bool checkAdminPassword(const QString& typed)
@@ -51,7 +36,7 @@ bool checkAdminPassword(const QString& typed)
     case password::Result::Mismatch:
         return false;
     case password::Result::MatchLegacy:
-        rehashIfFree(typed);
+        login::rehashIfFree(Session::adminName(), typed);
         return true;
     case password::Result::Match:
         break;

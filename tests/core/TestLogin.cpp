@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/Login.h"
 #include "core/Password.h"
+#include "support/MaintSupport.h"
 #include "support/TestDb.h"
 
 #include <QTest>
@@ -115,6 +116,34 @@ private slots:
         QCOMPARE(password::verify(QStringLiteral("秘密'pw"), now), password::Result::Match);
         QCOMPARE(gate.attempt(kUser, QStringLiteral("秘密'pw")), Outcome::Admitted);
         QCOMPARE(storedPassword(kUser), now);
+    }
+
+    // Another program in the middle of a report: the right plain-text
+    // password admits at once, without waiting for the file; the hashed
+    // value is stored at a login when the file is free.
+    void legacyPasswordAdmitsWhileAnotherProgramReads()
+    {
+        test::TestDb tdb;
+        tdb.user(kUser);
+        storePassword(kUser, Stored::Legacy);
+        test::shortBusyWait(500);
+        int waits = 0;
+        Database::instance().setBusyWaitHook([&](bool waiting) { waits += waiting; });
+        login::Gate gate;
+        {
+            test::OtherConnection report(tdb.path());
+            report.holdReadLock();
+            QCOMPARE(gate.attempt(kUser, QStringLiteral("秘密'pw")), Outcome::Admitted);
+            QCOMPARE(waits, 0);
+            QCOMPARE(storedPassword(kUser), QStringLiteral("秘密'pw"));
+            report.release();
+        }
+        QCOMPARE(Database::instance().busyWait(), 500);
+        QCOMPARE(gate.attempt(kUser, QStringLiteral("秘密'pw")), Outcome::Admitted);
+        Database::instance().setBusyWaitHook(nullptr);
+        Database::instance().setBusyWait(Database::DefaultBusyWaitMs);
+        QCOMPARE(waits, 0);
+        QVERIFY(password::isHashed(storedPassword(kUser)));
     }
 
     void setPasswordTouchesOnlyThatUser()
