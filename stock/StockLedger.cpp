@@ -235,6 +235,18 @@ public:
 private:
     const QString& price(const std::optional<double>& v) { return v ? m_prices.number(*v, 2) : m_empty; }
 
+    // A new row of the goods item: its code, name and unit in the first
+    // three cells; `r` receives its number.
+    QString* goodsRow(const GoodsPeriod& g, int* r)
+    {
+        QString* cells = m_grid.appendCells();
+        *r = m_grid.rowCount() - 1;
+        cells[0] = g.code;
+        cells[1] = g.name;
+        cells[2] = g.unit;
+        return cells;
+    }
+
     // The opening or closing row: the goods item's code, name and unit, the
     // label and the quantity and amount, those three bold. The amount shows in
     // cents from all it has, also what the opening amount holds beyond its four
@@ -244,11 +256,8 @@ private:
         const int labelColumn = m_form == Form::Ordinary ? 3 : 5;
         const int quantityColumn = m_grid.columnCount() - 2;
         const double cents = amount.toDouble() + g.openingAmountBeyond;
-        QString* cells = m_grid.appendCells();
-        const int r = m_grid.rowCount() - 1;
-        cells[0] = g.code;
-        cells[1] = g.name;
-        cells[2] = g.unit;
+        int r = 0;
+        QString* cells = goodsRow(g, &r);
         cells[labelColumn] = label;
         cells[quantityColumn] = fmt::plain(quantity);
         cells[quantityColumn + 1] = fmt::f2(cents);
@@ -268,11 +277,8 @@ private:
     {
         // An issue shows its quantity and amount negated.
         const double sign = l.in ? 1 : -1;
-        QString* cells = m_grid.appendCells();
-        const int r = m_grid.rowCount() - 1;
-        cells[0] = g.code;
-        cells[1] = g.name;
-        cells[2] = g.unit;
+        int r = 0;
+        QString* cells = goodsRow(g, &r);
         cells[3] = l.type;
         cells[4] = l.shownDate;
         cells[5] = l.number;
@@ -294,11 +300,8 @@ private:
 
     void threeColumnLine(const GoodsPeriod& g, const LedgerLine& l)
     {
-        QString* cells = m_grid.appendCells();
-        const int r = m_grid.rowCount() - 1;
-        cells[0] = g.code;
-        cells[1] = g.name;
-        cells[2] = g.unit;
+        int r = 0;
+        QString* cells = goodsRow(g, &r);
         cells[3] = l.shownDate;
         cells[4] = l.number;
         cells[5] = l.summary;
