@@ -53,9 +53,10 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
 {
     if (m_last != 0 && same(m_entries[m_last - 1].bytes, utf8))
         return m_entries[m_last - 1].text;
-    if (m_entries.size() == Capacity) {
-        // Full: a column of ever new texts (document numbers); only the
-        // last one is kept.
+    ++m_lookups;
+    // Full, or a column of ever new texts (amounts, document numbers) whose
+    // first rows rarely met a text twice: only the last one is kept.
+    if (m_entries.size() == Capacity || (m_lookups >= 512 && 4 * m_hits < m_lookups)) {
         m_last = 0;
         if (!same(m_overflow.bytes, utf8)) {
             m_overflow.bytes = bytesOf(utf8);
@@ -63,13 +64,16 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
         }
         return m_overflow.text;
     }
-    if (m_slots.empty())
-        m_slots.resize(2 * Capacity);
+    // The table grows with the texts met, kept at most half full: a short
+    // report pays for a small one.
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        grow();
     const size_t mask = m_slots.size() - 1;
     const auto hash = std::uint32_t(hashOf(utf8));
     size_t slot = hash & mask;
     while (m_slots[slot].entry != 0) {
         if (m_slots[slot].hash == hash && same(m_entries[m_slots[slot].entry - 1].bytes, utf8)) {
+            ++m_hits;
             m_last = m_slots[slot].entry;
             return m_entries[m_last - 1].text;
         }
@@ -79,6 +83,21 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     m_last = std::uint32_t(m_entries.size());
     m_slots[slot] = { hash, m_last };
     return m_entries.back().text;
+}
+
+void TextCache::grow()
+{
+    std::vector<Slot> table(std::max<size_t>(64, 2 * m_slots.size()));
+    const size_t mask = table.size() - 1;
+    for (const Slot& s : m_slots) {
+        if (s.entry == 0)
+            continue;
+        size_t at = s.hash & mask;
+        while (table[at].entry != 0)
+            at = (at + 1) & mask;
+        table[at] = s;
+    }
+    m_slots = std::move(table);
 }
 
 const QString& TextCache::text(QByteArrayView utf8)

@@ -43,6 +43,7 @@ private:
         QString text;
     };
     template <typename Make> const QString& lookup(QByteArrayView utf8, Make make);
+    void grow();
 
     static constexpr size_t Capacity = 16384;
     // Open addressing over the entries: a slot holds an entry's index + 1
@@ -54,6 +55,8 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Slot> m_slots;
     std::uint32_t m_last = 0; // the entry handed out last, + 1
+    std::uint32_t m_lookups = 0; // texts looked up in the table
+    std::uint32_t m_hits = 0; // … and found there
     Entry m_overflow; // a text met after the cache filled up
 };
 

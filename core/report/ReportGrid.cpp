@@ -19,16 +19,25 @@ ReportGrid::ReportGrid(int columns, int headerRows)
 void ReportGrid::setColumnCount(int columns)
 {
     columns = std::max(columns, 0);
-    const size_t before = m_columns.size();
-    std::vector<QString> cells(m_rows.size() * size_t(columns));
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        for (size_t c = 0; c < std::min(before, size_t(columns)); ++c)
-            cells[r * size_t(columns) + c] = std::move(m_cells[r * before + c]);
-    m_cells = std::move(cells);
+    const size_t keep = std::min(m_columns.size(), size_t(columns));
+    std::vector<std::vector<QString>> blocks;
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        blocks.emplace_back(BlockRows * size_t(columns));
+        for (size_t r = 0; r < BlockRows; ++r)
+            for (size_t c = 0; c < keep; ++c)
+                blocks[b][r * size_t(columns) + c] = std::move(m_blocks[b][r * m_columns.size() + c]);
+    }
+    m_blocks = std::move(blocks);
     m_columns.resize(size_t(columns));
     for (Row& row : m_rows)
         std::erase_if(row.styles, [columns](const Style& s) { return s.column >= columns; });
     changed();
+}
+
+void ReportGrid::allocate(size_t rows)
+{
+    while (m_blocks.size() * BlockRows < rows)
+        m_blocks.emplace_back(BlockRows * m_columns.size());
 }
 
 GridColumn& ReportGrid::column(int c)
@@ -56,17 +65,21 @@ void ReportGrid::setColumn(int c, int width, const QStringList& headers, bool me
 void ReportGrid::setRowCount(int rows)
 {
     rows = std::max(rows, m_headerRows);
+    // Rows taken away leave empty cells behind, for rows added later.
+    for (int r = rows; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            cell(r, c) = QString();
     m_rows.resize(size_t(rows));
-    m_cells.resize(size_t(rows) * m_columns.size());
+    allocate(size_t(rows));
     changed();
 }
 
 QString* ReportGrid::appendCells()
 {
     m_rows.emplace_back();
-    m_cells.resize(m_cells.size() + m_columns.size());
+    allocate(m_rows.size());
     changed();
-    return m_cells.data() + (m_rows.size() - 1) * m_columns.size();
+    return m_columns.empty() ? nullptr : &cell(rowCount() - 1, 0);
 }
 
 int ReportGrid::appendRow(const QString& first)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,11 +79,7 @@ public:
     void setRowCount(int rows);
     // Drops every data row.
     void clearData() { setRowCount(m_headerRows); }
-    void reserve(int rows)
-    {
-        m_rows.reserve(size_t(rows));
-        m_cells.reserve(size_t(rows) * m_columns.size());
-    }
+    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
 
     // Appends a row whose first cell holds `first` and returns its number.
     int appendRow(const QString& first = QString());
@@ -128,14 +125,24 @@ private:
         quint32 fore = 0;
         quint32 back = 0;
     };
-    // The texts of all rows lie in one vector, row after row, so that a grid
-    // of several hundred thousand rows costs its texts and no list per row.
+    // The texts of the rows lie in blocks of BlockRows rows, row after row,
+    // so that a grid of several hundred thousand rows costs its texts, no
+    // list per row, and growing never moves the texts already there.
     struct Row {
         std::vector<Style> styles;
         bool merge = false;
     };
-    QString& cell(int r, int c) { return m_cells[size_t(r) * m_columns.size() + size_t(c)]; }
-    const QString& cell(int r, int c) const { return m_cells[size_t(r) * m_columns.size() + size_t(c)]; }
+    static constexpr size_t BlockRows = 1024;
+    QString& cell(int r, int c)
+    {
+        return m_blocks[size_t(r) / BlockRows][size_t(r) % BlockRows * m_columns.size() + size_t(c)];
+    }
+    const QString& cell(int r, int c) const
+    {
+        return m_blocks[size_t(r) / BlockRows][size_t(r) % BlockRows * m_columns.size() + size_t(c)];
+    }
+    // Room for `rows` rows; the cells of rows beyond them are empty.
+    void allocate(size_t rows);
 
     void checkRow(int r) const;
     void checkColumn(int c) const;
@@ -151,7 +158,7 @@ private:
     std::vector<GridColumn> m_columns;
     int m_headerRows = 1;
     std::vector<Row> m_rows;
-    std::vector<QString> m_cells;
+    std::vector<std::vector<QString>> m_blocks;
     std::optional<quint32> m_textColour;
 
     // Per merge column the first and last row of each cell's vertical run,
