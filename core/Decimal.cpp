@@ -232,10 +232,6 @@ Decimal Decimal::roundedTo(int decimals) const
 
 namespace {
 
-constexpr std::int64_t kPow10i[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
-    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
-    1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL };
-
 // A decimal small enough for 64 bits, its trailing zeros dropped: what the
 // displays below work on. False when the value is beyond it.
 struct Narrow {
@@ -259,7 +255,7 @@ bool narrowOf(__int128 units, int scale, Narrow* out)
         n.magnitude /= 10;
         --n.scale;
     }
-    while (n.digitCount < 19 && n.magnitude >= kPow10i[n.digitCount])
+    while (n.digitCount < 19 && n.magnitude >= fmt::kPowersOfTen[n.digitCount])
         ++n.digitCount;
     *out = n;
     return true;
@@ -275,34 +271,6 @@ bool shownAsItIs(const Narrow& n)
     return n.digitCount <= 15 && whole <= 15 && whole >= -3;
 }
 
-// The digits of n, at least `atLeast` of them, right-aligned to `end`.
-char* writeDigits(std::int64_t n, char* end, int atLeast)
-{
-    char* p = end;
-    do {
-        *--p = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0 || end - p < atLeast);
-    return p;
-}
-
-// "d…d.dd…": the digits of `magnitude` with the point before the last `scale` of them.
-QString pointed(std::int64_t magnitude, int scale, bool negative)
-{
-    char buf[48];
-    char* end = buf + sizeof buf;
-    char* p = writeDigits(magnitude, end, scale + 1);
-    if (scale > 0) {
-        for (char* c = p; c < end - scale; ++c)
-            c[-1] = c[0];
-        end[-scale - 1] = '.';
-        --p;
-    }
-    if (negative)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
-}
-
 } // namespace
 
 QString Decimal::text2() const
@@ -313,15 +281,15 @@ QString Decimal::text2() const
     // Half away from zero at the second decimal, on the exact value.
     std::int64_t cents = n.magnitude;
     if (n.scale <= 2) {
-        cents *= kPow10i[2 - n.scale];
+        cents *= fmt::kPowersOfTen[2 - n.scale];
     } else {
-        const std::int64_t divisor = kPow10i[n.scale - 2];
+        const std::int64_t divisor = fmt::kPowersOfTen[n.scale - 2];
         const std::int64_t rest = cents % divisor;
         cents /= divisor;
         if (2 * rest >= divisor)
             ++cents;
     }
-    return pointed(cents, 2, n.negative && cents != 0);
+    return fmt::pointedDigits(cents, 2, n.negative && cents != 0);
 }
 
 QString Decimal::plainText() const
@@ -329,7 +297,7 @@ QString Decimal::plainText() const
     Narrow n;
     if (m_inexact || !narrowOf(m_units, m_scale, &n) || !shownAsItIs(n))
         return fmt::plain(toDouble());
-    return pointed(n.magnitude, n.scale, n.negative && n.magnitude != 0);
+    return fmt::pointedDigits(n.magnitude, n.scale, n.negative && n.magnitude != 0);
 }
 
 } // namespace vrmx

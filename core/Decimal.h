@@ -36,7 +36,6 @@ public:
     static Decimal ofUnits(std::int64_t units, int scale);
 
     bool isExact() const { return !m_inexact; }
-    bool isZero() const { return m_inexact ? m_double == 0 : m_units == 0; }
     int sign() const;
 
     // The nearest double (for a decimal of at most 15 significant digits, the
@@ -70,19 +69,6 @@ private:
     int m_scale = 0;
     bool m_inexact = false;
     double m_double = 0;
-};
-
-// Adds figures as decimals; for the running totals of report columns.
-class DecimalSum {
-public:
-    void add(double value) { m_sum += Decimal::of(value); }
-    void add(const Decimal& value) { m_sum += value; }
-    void add(Money value) { m_sum += Decimal::of(value); }
-    const Decimal& value() const { return m_sum; }
-    double toDouble() const { return m_sum.toDouble(); }
-
-private:
-    Decimal m_sum;
 };
 
 } // namespace vrmx

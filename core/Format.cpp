@@ -27,11 +27,8 @@ bool RoundedDigits::isZero() const
 
 namespace {
 
-constexpr std::int64_t kPow10i[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
-    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
-    1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL };
-
-// The digits of n (n ≥ 0) into buf, right-aligned to end; returns the first.
+// The digits of n (n ≥ 0), at least `atLeast` of them, right-aligned to
+// `end`; returns the first.
 char* writeDigits(std::int64_t n, char* end, int atLeast = 1)
 {
     char* p = end;
@@ -56,9 +53,9 @@ bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative
     if (places <= decimals) {
         // Exact at this many places; the value is below 10^15, so it fits.
         const int up = decimals - places;
-        if (up > 18 || m > std::numeric_limits<std::int64_t>::max() / kPow10i[up])
+        if (up > 18 || m > std::numeric_limits<std::int64_t>::max() / kPowersOfTen[up])
             return false;
-        *units = m * kPow10i[up];
+        *units = m * kPowersOfTen[up];
         return true;
     }
     const int drop = places - decimals;
@@ -66,15 +63,32 @@ bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative
         *units = 0;
         return true;
     }
-    std::int64_t q = m / kPow10i[drop];
+    std::int64_t q = m / kPowersOfTen[drop];
     // Half away from zero on the first dropped digit, as a display rounds.
-    if ((m / kPow10i[drop - 1]) % 10 >= 5)
+    if ((m / kPowersOfTen[drop - 1]) % 10 >= 5)
         ++q;
     *units = q;
     return true;
 }
 
 } // namespace
+
+QString pointedDigits(std::int64_t magnitude, int decimals, bool negative)
+{
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* p = writeDigits(magnitude, end, decimals + 1);
+    if (decimals > 0) {
+        // The whole part one place left, the point before the decimals.
+        for (char* c = p; c < end - decimals; ++c)
+            c[-1] = c[0];
+        end[-decimals - 1] = '.';
+        --p;
+    }
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
 
 RoundedDigits roundedDigits(double value, int decimals)
 {
@@ -125,19 +139,8 @@ QString f2(double value)
 {
     std::int64_t units = 0;
     bool negative = false;
-    if (fastRounded(value, 2, &units, &negative)) {
-        char buf[32];
-        char* end = buf + sizeof buf;
-        char* p = writeDigits(units, end, 3);
-        // "123.45": the whole part one place left, the point before the last two digits.
-        for (char* c = p; c < end - 2; ++c)
-            c[-1] = c[0];
-        end[-3] = '.';
-        --p;
-        if (negative && units != 0)
-            *--p = '-';
-        return QString::fromLatin1(p, end - p);
-    }
+    if (fastRounded(value, 2, &units, &negative))
+        return pointedDigits(units, 2, negative && units != 0);
     const RoundedDigits d = roundedDigits(value, 2);
     if (d.fraction.isEmpty())
         return QString();
@@ -152,29 +155,10 @@ QString plain(double value)
     Decimal15 d;
     if (decimal15(value, &d) && d.fast) {
         // The 15-digit decimal as 'g' writes it in this range: no exponent,
-        // no trailing zeros.
-        char buf[48];
-        char* end = buf + sizeof buf;
+        // no trailing zeros (below 10^15, so a whole number fits).
         const std::int64_t m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
-        char* p = nullptr;
-        if (d.exponent >= 0) {
-            char* zeros = end - d.exponent;
-            for (char* z = zeros; z < end; ++z)
-                *z = '0';
-            p = writeDigits(m, zeros);
-        } else {
-            const int places = -d.exponent;
-            char* digits = writeDigits(m, end, places + 1);
-            // Move the whole part one place left and put the point in.
-            const qsizetype whole = (end - digits) - places;
-            for (qsizetype i = 0; i < whole; ++i)
-                digits[i - 1] = digits[i];
-            digits[whole - 1] = '.';
-            p = digits - 1;
-        }
-        if (d.mantissa < 0)
-            *--p = '-';
-        return QString::fromLatin1(p, end - p);
+        return d.exponent >= 0 ? pointedDigits(m * kPowersOfTen[d.exponent], 0, d.mantissa < 0)
+                               : pointedDigits(m, -d.exponent, d.mantissa < 0);
     }
     if (!std::isfinite(value))
         return QString();

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
+
 namespace vrmx::fmt {
 
 // "0.00": two decimals, half away from zero, taken from the value's
@@ -23,6 +25,16 @@ struct RoundedDigits {
     bool isZero() const;  // every digit kept is 0
 };
 RoundedDigits roundedDigits(double value, int decimals);
+
+// 10^0 … 10^18, for the displays that work on counts of decimals.
+inline constexpr std::int64_t kPowersOfTen[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+    100000000LL, 1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
+    1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL };
+
+// The digits of `magnitude` (≥ 0) with a point before the last `decimals` of
+// them and a minus in front when `negative` ("-123.45", "0.05", "7"): the
+// text the displays write by hand.
+QString pointedDigits(std::int64_t magnitude, int decimals, bool negative);
 
 // A number as plain text: up to 15 significant digits, no trailing zeros, no
 // exponent for everyday magnitudes ("7.5", "12", "-0.25").

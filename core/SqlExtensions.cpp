@@ -105,26 +105,18 @@ constexpr double kPow10[]
     = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
 constexpr int kMaxNarrowScale = 18;
 
-std::int64_t pow10i(int n)
-{
-    std::int64_t p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
 // Adds m × 10^-places to the narrow sum; false when it no longer fits.
 bool addNarrow(DecimalSumState& st, std::int64_t m, int places)
 {
     if (places > kMaxNarrowScale)
         return false;
     if (places > st.scale) {
-        if (__builtin_mul_overflow(st.units, pow10i(places - st.scale), &st.units))
+        if (__builtin_mul_overflow(st.units, fmt::kPowersOfTen[places - st.scale], &st.units))
             return false;
         st.scale = places;
     }
     std::int64_t add = 0;
-    if (st.scale - places > kMaxNarrowScale || __builtin_mul_overflow(m, pow10i(st.scale - places), &add))
+    if (st.scale - places > kMaxNarrowScale || __builtin_mul_overflow(m, fmt::kPowersOfTen[st.scale - places], &add))
         return false;
     return !__builtin_add_overflow(st.units, add, &st.units);
 }

@@ -1,7 +1,6 @@
 #include "reports/SummaryEngine.h"
 
 #include "core/report/Busy.h"
-#include "core/report/CellText.h"
 #include "reports/ReportCells.h"
 
 namespace vrmx::reports {
@@ -97,14 +96,14 @@ ReportResult computeSummary(const PeriodReportForm& form, const ReportRun& run)
     for (const SummaryValue& v : spec.values)
         totals.emplace_back(v.totalNumber);
 
-    report::TextCache keyTexts, names, units;
     while (q.next()) {
         busy::tick();
         QStringList cells;
         cells.reserve(keyColumns + int(spec.values.size()));
-        cells << (spec.months ? QStringLiteral("%1月份").arg(q.integer(0)) : keyTexts.text(q.utf8(0)));
+        // A summary's keys are each met once: read as they are.
+        cells << (spec.months ? QStringLiteral("%1月份").arg(q.integer(0)) : q.text(0));
         if (spec.goodsNames)
-            cells << names.text(q.utf8(1 + 2 * n)) << units.text(q.utf8(2 + 2 * n));
+            cells << q.text(1 + 2 * n) << q.text(2 + 2 * n);
 
         std::vector<SqlValue> stored;
         stored.reserve(cells.size() + spec.values.size());

@@ -439,21 +439,10 @@ void WorkTableRows::bind(int index, const SqlValue& value)
     m_insert->bindText(index, found->second.second);
 }
 
-void WorkTableRows::insert(std::initializer_list<SqlValue> values)
+void WorkTableRows::insert(std::span<const SqlValue> values)
 {
     // A row's texts stay in the map until it is inserted; the map starts
     // afresh between rows when it has grown large.
-    if (m_utf8.size() > 16384)
-        m_utf8.clear();
-    int i = 1;
-    for (const SqlValue& v : values)
-        bind(i++, v);
-    m_insert->exec();
-    m_insert->reset();
-}
-
-void WorkTableRows::insert(const std::vector<SqlValue>& values)
-{
     if (m_utf8.size() > 16384)
         m_utf8.clear();
     for (int i = 0; i < int(values.size()); ++i)

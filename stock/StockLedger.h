@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -82,8 +83,8 @@ public:
 
     Form form() const { return m_form; }
     // Inserts a row, its values in column order.
-    void insert(std::initializer_list<SqlValue> values);
-    void insert(const std::vector<SqlValue>& values);
+    void insert(std::span<const SqlValue> values);
+    void insert(std::initializer_list<SqlValue> values) { insert(std::span(values.begin(), values.size())); }
 
 private:
     void bind(int index, const SqlValue& value);

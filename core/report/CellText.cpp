@@ -20,9 +20,18 @@ bool digits(const char* p, int n)
     return true;
 }
 
-} // namespace
-
-namespace {
+// The short date form ("2024/3/5", shortDate) of a 'YYYY-MM-DD' text; null
+// when the text is no such date.
+QString shortDateOfIso(QByteArrayView utf8)
+{
+    const char* p = utf8.data();
+    if (utf8.size() < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4) || !digits(p + 5, 2) || !digits(p + 8, 2))
+        return QString();
+    // A date with a time of day after it shows as the date alone, as
+    // displayText shows it.
+    const QDate d = fmt::parseIsoDate(utf8);
+    return d.isValid() ? shortDate(d) : QString();
+}
 
 bool same(const std::string& bytes, QByteArrayView utf8)
 {
@@ -121,17 +130,6 @@ const QString& TextCache::number(double value, int decimals)
     key[sizeof(double)] = char(decimals);
     return lookup(QByteArrayView(key, sizeof key),
         [value, decimals](QByteArrayView) { return decimals == 2 ? fmt::f2(value) : fmt::plain(value); });
-}
-
-QString shortDateOfIso(QByteArrayView utf8)
-{
-    const char* p = utf8.data();
-    if (utf8.size() < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4) || !digits(p + 5, 2) || !digits(p + 8, 2))
-        return QString();
-    // A date with a time of day after it shows as the date alone, as
-    // displayText shows it.
-    const QDate d = fmt::parseIsoDate(utf8);
-    return d.isValid() ? shortDate(d) : QString();
 }
 
 QString isoOfShortDate(const QString& shown)

@@ -60,10 +60,6 @@ private:
     Entry m_overflow; // a text met after the cache filled up
 };
 
-// The short date form ("2024/3/5", shortDate) of a 'YYYY-MM-DD' text; null
-// when the text is no such date.
-QString shortDateOfIso(QByteArrayView utf8);
-
 // The 'YYYY-MM-DD' text of a date shown in the short form ("2024/3/5"),
 // written by hand; the text as it is when it is no such date.
 QString isoOfShortDate(const QString& shown);

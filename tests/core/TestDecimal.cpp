@@ -137,12 +137,12 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(QString, plain);
         QFETCH(QString, fixed2);
-        DecimalSum sum;
+        Decimal sum;
         for (double v : values)
-            sum.add(v);
-        QVERIFY(sum.value().isExact());
-        QCOMPARE(sum.value().plainText(), plain);
-        QCOMPARE(sum.value().text2(), fixed2);
+            sum += Decimal::of(v);
+        QVERIFY(sum.isExact());
+        QCOMPARE(sum.plainText(), plain);
+        QCOMPARE(sum.text2(), fixed2);
         QCOMPARE(fmt::plain(sum.toDouble()), plain);
         QCOMPARE(fmt::f2(sum.toDouble()), fixed2);
     }
@@ -208,7 +208,7 @@ private slots:
         test::TestDb db;
         db::exec(QStringLiteral("CREATE TEMP TABLE q (g INTEGER, v REAL)"));
         QRandomGenerator r(7);
-        std::vector<DecimalSum> expected(40);
+        std::vector<Decimal> expected(40);
         for (int i = 0; i < 4000; ++i) {
             const int g = int(r.bounded(40));
             double v = randomValue(r);
@@ -216,7 +216,7 @@ private slots:
                 v *= 1e12; // sums beyond 64 bits of cents
             if (g % 10 == 8 && i % 7 == 0)
                 v = 1e-9 * double(r.bounded(1000)); // more decimals than the narrow count keeps
-            expected[size_t(g)].add(v);
+            expected[size_t(g)] += Decimal::of(v);
             db::exec(QStringLiteral("INSERT INTO q VALUES (?, ?)"), { g, v });
         }
         Query q(QStringLiteral("SELECT g, vrmx_dsum(v) FROM q GROUP BY g"));
