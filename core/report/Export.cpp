@@ -4,6 +4,7 @@
 #include "core/Refusal.h"
 #include "core/report/Busy.h"
 #include "core/report/ReportFormat.h"
+#include "core/report/Xlsx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +15,13 @@
 #include <QStandardPaths>
 
 #include <sqlite3.h>
-#include <xlsxwriter.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace vrmx::report {
 
@@ -27,7 +29,7 @@ namespace {
 
 const QString kExportTitle = QStringLiteral("导出到Excel");
 // The rows of a sheet less the heading row.
-constexpr qint64 kMaxRecords = LXW_ROW_MAX - 1;
+constexpr qint64 kMaxRecords = SheetWriter::kMaxRows - 1;
 const char* const kXlsxType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 [[noreturn]] void refuse(const QString& text)
@@ -35,20 +37,17 @@ const char* const kXlsxType = "application/vnd.openxmlformats-officedocument.spr
     throw RefusalError(Refusal{text + QStringLiteral("未能导出。"), kExportTitle, MsgIcon::Exclamation, QString()});
 }
 
-void refuseSheetName(const QString& sheet, lxw_error error)
+// The names a sheet can take: at most 31 characters, none of [ ] : * ? / \,
+// no apostrophe at either end.
+void checkSheetName(const QString& sheet)
 {
-    switch (error) {
-    case LXW_NO_ERROR:
-        return;
-    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    if (sheet.toUcs4().size() > 31)
         refuse(QStringLiteral("工作表名称“%1”超过31个字符，").arg(sheet));
-    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
-        refuse(QStringLiteral("工作表名称“%1”含有不能用在工作表名称中的字符（[ ] : * ? / \\），").arg(sheet));
-    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    for (const QChar c : sheet)
+        if (QStringView(u"[]:*?/\\").contains(c))
+            refuse(QStringLiteral("工作表名称“%1”含有不能用在工作表名称中的字符（[ ] : * ? / \\），").arg(sheet));
+    if (sheet.startsWith(u'\'') || sheet.endsWith(u'\''))
         refuse(QStringLiteral("工作表名称“%1”不能以单引号开头或结尾，").arg(sheet));
-    default:
-        refuse(QStringLiteral("工作表名称“%1”不能使用（%2），").arg(sheet, QString::fromUtf8(lxw_strerror(error))));
-    }
 }
 
 // A folder only this user can enter: created with mode 0700, never a link,
@@ -114,43 +113,31 @@ QString uniqueName(const QString& folder, const QString& stem)
     return folder + u'/' + name;
 }
 
-// The workbook being written: freed without writing a file, and its partial
-// file removed, unless it was closed successfully.
-class Workbook {
+// The workbook being written: its partial file is removed unless it was
+// completed.
+class PartialFile {
 public:
-    Workbook(const QString& partial, const QString& tmpdir)
-        : m_partial(partial), m_tmpdir(QFile::encodeName(tmpdir))
+    explicit PartialFile(const QString& path)
+        : m_path(path)
     {
-        QFile::remove(m_partial);
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;  // rows go straight to disk: no memory limit on large exports
-        options.tmpdir = m_tmpdir.data();
-        m_book = workbook_new_opt(QFile::encodeName(m_partial).constData(), &options);
-        if (!m_book)
-            refuse(QStringLiteral("无法建立工作簿，"));
+        QFile::remove(m_path);
     }
-    ~Workbook()
+    ~PartialFile()
     {
-        if (m_book)
-            lxw_workbook_free(m_book);
-        if (!m_closed)
-            QFile::remove(m_partial);
+        if (!m_kept)
+            QFile::remove(m_path);
     }
-    lxw_workbook* get() const { return m_book; }
-    void close()
-    {
-        const lxw_error error = workbook_close(std::exchange(m_book, nullptr));
-        if (error != LXW_NO_ERROR)
-            refuse(QStringLiteral("写入工作簿时出错（%1），").arg(QString::fromUtf8(lxw_strerror(error))));
-        m_closed = true;
-    }
+    void keep() { m_kept = true; }
 
 private:
-    QString m_partial;
-    QByteArray m_tmpdir;
-    lxw_workbook* m_book = nullptr;
-    bool m_closed = false;
+    QString m_path;
+    bool m_kept = false;
 };
+
+[[noreturn]] void refuseWriting(const WorkbookError& e)
+{
+    refuse(QStringLiteral("写入工作簿时出错（%1），").arg(e.message));
+}
 
 } // namespace
 
@@ -159,77 +146,70 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
     Query q(sql);
     for (int i = 0; i < int(params.size()); ++i)
         q.bind(i + 1, params[i]);
+    if (!sheet.isEmpty())
+        checkSheetName(sheet);
     const int columns = q.columnCount();
+    std::vector<bool> isDate(columns);
+    for (int c = 0; c < columns; ++c)
+        isDate[c] = isDateColumn(q.columnName(c));
 
     static int exports = 0;
     const QString partial =
         QStringLiteral("%1/.export-%2-%3.part").arg(folder).arg(QCoreApplication::applicationPid()).arg(++exports);
-    Workbook book(partial, folder);
-    const QByteArray sheetName = sheet.toUtf8();
-    if (!sheet.isEmpty())
-        refuseSheetName(sheet, workbook_validate_sheet_name(book.get(), sheetName.constData()));
-    lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet.isEmpty() ? nullptr : sheetName.constData());
-    if (!ws)
-        refuse(QStringLiteral("无法建立工作表，"));
-    lxw_format* dateFormat = workbook_add_format(book.get());
-    format_set_num_format(dateFormat, "yyyy/m/d");
-
-    std::vector<bool> isDate(columns);
-    for (int c = 0; c < columns; ++c) {
-        const QString name = q.columnName(c);
-        isDate[c] = isDateColumn(name);
-        worksheet_write_string(ws, 0, lxw_col_t(c), name.toUtf8().constData(), nullptr);
-        if (isDate[c])
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 11, nullptr);
-    }
-
-    // Each value straight from the engine: numbers as numbers, texts as the
-    // engine's own UTF-8 (the writer takes it as it is), dates read by hand.
+    PartialFile file(partial);
     qint64 records = 0;
-    while (q.next()) {
-        if (records == kMaxRecords)
-            refuse(QStringLiteral("查询结果超过%1行，超出了Excel工作表的行数，").arg(kMaxRecords));
-        const lxw_row_t row = lxw_row_t(++records);
-        for (int c = 0; c < columns; ++c) {
-            const lxw_col_t col = lxw_col_t(c);
-            switch (q.columnType(c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(ws, row, col, q.real(c), nullptr);
-                break;
-            case SQLITE_TEXT: {
-                const QByteArrayView text = q.utf8(c);
-                if (isDate[c]) {
-                    const QDate d = fmt::parseIsoDate(text);
-                    if (d.isValid() && d.year() >= 1900) {
-                        lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                        worksheet_write_datetime(ws, row, col, &dt, dateFormat);
-                        break;
+    try {
+        SheetWriter book(partial, sheet.toUtf8(), columns, isDate);
+        book.beginRow(0);
+        for (int c = 0; c < columns; ++c)
+            book.text(c, q.columnName(c).toUtf8().toStdString());
+
+        // Each value straight from the engine: numbers as numbers, texts as
+        // the engine's own UTF-8, dates read by hand.
+        while (q.next()) {
+            if (records == kMaxRecords)
+                refuse(QStringLiteral("查询结果超过%1行，超出了Excel工作表的行数，").arg(kMaxRecords));
+            book.beginRow(++records);
+            for (int c = 0; c < columns; ++c) {
+                switch (q.columnType(c)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    book.number(c, q.real(c));
+                    break;
+                case SQLITE_TEXT: {
+                    const QByteArrayView text = q.utf8(c);
+                    if (isDate[c]) {
+                        const QDate d = fmt::parseIsoDate(text);
+                        if (d.isValid() && d.year() >= 1900) {
+                            book.date(c, d);
+                            break;
+                        }
                     }
+                    // A text with a zero byte inside is written up to it.
+                    const char* zero = static_cast<const char*>(std::memchr(text.data(), 0, size_t(text.size())));
+                    const std::string_view shown(text.data(), zero ? size_t(zero - text.data()) : size_t(text.size()));
+                    if (!book.text(c, shown))
+                        refuse(QStringLiteral("第%1条记录“%2”列的文字超过32767个字符，Excel的单元格容纳不下，")
+                                   .arg(records)
+                                   .arg(q.columnName(c)));
+                    break;
                 }
-                // The engine's text ends in a zero byte; one with a zero byte
-                // inside is written up to it, as a C string.
-                if (worksheet_write_string(ws, row, col, text.data(), nullptr) == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-                    refuse(QStringLiteral("第%1条记录“%2”列的文字超过32767个字符，Excel的单元格容纳不下，")
-                               .arg(records)
-                               .arg(q.columnName(c)));
-                break;
+                default:
+                    break;  // Null (and pictures) leave the cell empty
+                }
             }
-            default:
-                break;  // Null (and pictures) leave the cell empty
-            }
+            if ((records & 1023) == 0)
+                busy::tick();
         }
-        if ((records & 1023) == 0)
-            busy::tick();
+        book.finish();
+    } catch (const WorkbookError& e) {
+        refuseWriting(e);
     }
-    book.close();
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ExportResult result;
     result.file = uniqueName(folder, sheet.isEmpty() ? QStringLiteral("导出") : sheet);
-    if (!QFile::rename(partial, result.file)) {
-        QFile::remove(partial);
+    if (!QFile::rename(partial, result.file))
         refuse(QStringLiteral("无法保存工作簿%1，").arg(result.file));
-    }
+    file.keep();
     result.rows = records;
     return result;
 }

@@ -118,6 +118,62 @@ private slots:
                              n(40000 % 11), s("x"), s("y"), n(80000)}));
     }
 
+    // Each value comes back as it went in: texts with what XML must escape,
+    // white space at either end and control characters; numbers to 16
+    // digits; the dates around the sheet calendar's 29 February 1900.
+    void valuesComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QJsonValue>("cell");
+        QTest::newRow("markup") << "'a&b<c>\"d''e'" << s("a&b<c>\"d'e");
+        QTest::newRow("spaces at the ends") << "'  螺丝 M3 '" << s("  螺丝 M3 ");
+        QTest::newRow("tab and line feed") << "'a' || char(9) || 'b' || char(10) || 'c'" << s("a\tb\nc");
+        // in the sheet's _xHHHH_ notation, which openpyxl leaves as it is
+        QTest::newRow("control character") << "'a' || char(1) || 'b'" << s("a_x0001_b");
+        QTest::newRow("zero byte inside") << "CAST(x'6100620a' AS TEXT)" << s("a");
+        QTest::newRow("empty text") << "''" << QJsonValue();
+        QTest::newRow("one third") << "1.0 / 3" << n(1.0 / 3);
+        QTest::newRow("binary noise") << "0.1 + 0.2" << n(0.3);
+        QTest::newRow("large") << "1e20" << n(1e20);
+        QTest::newRow("large integer") << "9007199254740993" << n(9007199254740992.0);
+        QTest::newRow("negative cents") << "-1234567.89" << n(-1234567.89);
+        QTest::newRow("1900-01-01") << "'1900-01-01'" << d("1900-01-01");
+        QTest::newRow("1900-02-28") << "'1900-02-28'" << d("1900-02-28");
+        QTest::newRow("1900-03-01") << "'1900-03-01'" << d("1900-03-01");
+        QTest::newRow("before 1900 stays text") << "'1899-12-31'" << s("1899-12-31");
+        QTest::newRow("not a date") << "'2024-13-01'" << s("2024-13-01");
+    }
+    void valuesComeBackAsWritten()
+    {
+        QFETCH(QString, value);
+        QFETCH(QJsonValue, cell);
+        TestDb t;
+        QTemporaryDir out;
+        const ExportResult r =
+            writeWorkbook(out.path(), QStringLiteral("SELECT 'x' AS 编码, %1 AS 日期").arg(value), {}, QStringLiteral("值"));
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].toArray()[1], cell);
+    }
+
+    // More date columns than one deflate block of the sheet's head can hold.
+    void manyDateColumns()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        QStringList columns;
+        for (int i = 0; i < 1200; ++i)
+            columns << QStringLiteral("'2024-05-0%1' AS 日期").arg(i % 9 + 1);
+        const ExportResult r = writeWorkbook(
+            out.path(), QStringLiteral("SELECT %1, 'end' AS 备注").arg(columns.join(u',')), {}, QStringLiteral("日期"));
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 2);
+        const QJsonArray record = rows[1].toArray();
+        QCOMPARE(record.size(), 1201);
+        QCOMPARE(record[1198], d("2024-05-02"));
+        QCOMPARE(record[1200], s("end"));
+    }
+
     // What a workbook cannot hold is refused with a message and leaves no file.
     void refusals_data()
     {

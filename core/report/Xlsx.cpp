@@ -1,0 +1,563 @@
+#include "core/report/Xlsx.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vrmx::report {
+
+namespace {
+
+// Deflate's fastest level: the sheet's XML is repetitive enough that the
+// file is still a fraction of it, and the compression no longer dominates
+// the export.
+constexpr int kLevel = 1;
+// The sheet's XML is deflated in pieces of this size.
+constexpr size_t kPiece = 256 * 1024;
+constexpr qint64 kZipLimit = 0xFFFFFFFFLL;
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw WorkbookError { what };
+}
+
+[[noreturn]] void failWriting()
+{
+    fail(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void put16(std::string& out, unsigned v)
+{
+    out.push_back(char(v & 0xFF));
+    out.push_back(char((v >> 8) & 0xFF));
+}
+
+void put32(std::string& out, quint64 v)
+{
+    put16(out, unsigned(v & 0xFFFF));
+    put16(out, unsigned((v >> 16) & 0xFFFF));
+}
+
+// Text in XML: & < > as entities (and " in attributes); control characters
+// other than tab and line feed, which XML cannot carry, in the sheet's own
+// _xHHHH_ notation.
+void appendEscaped(std::string& out, std::string_view text, bool attribute)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0x20 && ch != '&' && ch != '<' && ch != '>' && !(attribute && ch == '"'))
+            continue;
+        if (ch == '\t' || ch == '\n')
+            continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += "_x00";
+            out.push_back(kHex[ch >> 4]);
+            out.push_back(kHex[ch & 15]);
+            out.push_back('_');
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// The characters of a UTF-8 text: its bytes less the continuation bytes.
+qint64 charactersOf(std::string_view utf8)
+{
+    qint64 n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string columnName(int column)
+{
+    std::string name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), char('A' + (c - 1) % 26));
+    return name;
+}
+
+// A number as the sheet keeps it: up to 16 significant digits, as printf's
+// %.16G writes them.
+void appendNumber(std::string& out, double v)
+{
+    char buf[40];
+    char* end;
+    if (v == 0) {
+        out += std::signbit(v) ? "-0" : "0";
+        return;
+    }
+    if (std::fabs(v) < 1e16 && v == std::trunc(v)) {
+        end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
+    } else {
+        end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16).ptr;
+        for (char* p = buf; p != end; ++p)
+            if (*p >= 'a' && *p <= 'z')
+                *p = char(*p - 'a' + 'A');
+    }
+    out.append(buf, size_t(end - buf));
+}
+
+const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+std::string contentTypes()
+{
+    return std::string(kXmlDeclaration)
+        + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+          "<Override PartName=\"/xl/styles.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+          "</Types>";
+}
+
+std::string packageRelationships()
+{
+    return std::string(kXmlDeclaration)
+        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+          "Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+std::string workbookXml(const QByteArray& sheet)
+{
+    std::string xml = std::string(kXmlDeclaration)
+        + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<bookViews><workbookView/></bookViews><sheets><sheet name=\"";
+    appendEscaped(
+        xml, sheet.isEmpty() ? std::string_view("Sheet1") : std::string_view(sheet.data(), sheet.size()), true);
+    xml += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    return xml;
+}
+
+std::string workbookRelationships()
+{
+    return std::string(kXmlDeclaration)
+        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId2\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+          "Target=\"styles.xml\"/></Relationships>";
+}
+
+// Style 0 the sheet's normal cell, style 1 a date.
+std::string styles()
+{
+    return std::string(kXmlDeclaration)
+        + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/></numFmts>"
+          "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+          "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+          "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+          "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+          "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+          "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+          "</styleSheet>";
+}
+
+} // namespace
+
+// The zip container, written straight into the file. Small parts are
+// deflated whole. The sheet is one streamed part whose first bytes, the XML
+// before the sheet's rows, are only known at the end (they name the range
+// the rows cover): they go first as a stored deflate block of a reserved
+// length, the rows' own deflate stream follows, and the stored block is
+// written again in place when the rows are done.
+struct SheetWriter::Zip {
+    struct Entry {
+        std::string name;
+        quint32 crc = 0;
+        qint64 packed = 0;
+        qint64 size = 0;
+        qint64 offset = 0;
+    };
+
+    int fd = -1;
+    qint64 offset = 0; // bytes written to the file
+    std::string out; // bytes not yet written
+    std::vector<Entry> entries;
+    z_stream stream {};
+    bool streaming = false;
+    quint32 bodyCrc = 0;
+    qint64 bodySize = 0;
+
+    ~Zip()
+    {
+        if (streaming)
+            deflateEnd(&stream);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void flushOut()
+    {
+        const char* p = out.data();
+        size_t left = out.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                failWriting();
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        offset += qint64(out.size());
+        out.clear();
+    }
+
+    qint64 position() const { return offset + qint64(out.size()); }
+
+    void writeAt(qint64 at, const std::string& bytes)
+    {
+        if (::pwrite(fd, bytes.data(), bytes.size(), at) != ssize_t(bytes.size()))
+            failWriting();
+    }
+
+    static std::string localHeader(const Entry& e)
+    {
+        std::string h;
+        put32(h, 0x04034b50);
+        put16(h, 20); // version needed: deflate
+        put16(h, 0); // flags
+        put16(h, 8); // deflated
+        put16(h, 0); // time 00:00
+        put16(h, 0x21); // date 1980-01-01
+        put32(h, e.crc);
+        put32(h, quint64(e.packed));
+        put32(h, quint64(e.size));
+        put16(h, unsigned(e.name.size()));
+        put16(h, 0);
+        h += e.name;
+        return h;
+    }
+
+    // Bytes as deflate's stored blocks, none of them the last.
+    static std::string storedBlocks(const std::string& bytes)
+    {
+        std::string blocks;
+        for (size_t at = 0; at < bytes.size(); at += 0xFFFF) {
+            const size_t n = std::min<size_t>(0xFFFF, bytes.size() - at);
+            blocks.push_back(0);
+            put16(blocks, unsigned(n));
+            put16(blocks, unsigned(~n & 0xFFFF));
+            blocks.append(bytes, at, n);
+        }
+        return blocks;
+    }
+
+    static void checkSize(qint64 n)
+    {
+        if (n > kZipLimit)
+            fail(QStringLiteral("工作簿超过4 GB"));
+    }
+
+    void addPart(const char* name, const std::string& data)
+    {
+        Entry e { name, quint32(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))), 0,
+            qint64(data.size()), position() };
+        z_stream z {};
+        if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            fail(QStringLiteral("压缩失败"));
+        std::string packed(deflateBound(&z, uLong(data.size())), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        const int rc = deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        if (rc != Z_STREAM_END)
+            fail(QStringLiteral("压缩失败"));
+        e.packed = qint64(packed.size());
+        out += localHeader(e);
+        out += packed;
+        entries.push_back(std::move(e));
+    }
+
+    // `head`: the first bytes as long as they will be at the end.
+    void beginStreamed(const char* name, const std::string& head)
+    {
+        entries.push_back(Entry { name, 0, 0, 0, position() });
+        out += localHeader(entries.back());
+        out += storedBlocks(head);
+        if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            fail(QStringLiteral("压缩失败"));
+        streaming = true;
+    }
+
+    void deflatePiece(const std::string& data, bool last)
+    {
+        bodyCrc = quint32(crc32(bodyCrc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        bodySize += qint64(data.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        stream.avail_in = uInt(data.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            const size_t had = out.size();
+            out.resize(had + kPiece);
+            stream.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+            stream.avail_out = uInt(kPiece);
+            rc = deflate(&stream, flush);
+            out.resize(had + kPiece - stream.avail_out);
+            if (rc == Z_STREAM_ERROR)
+                fail(QStringLiteral("压缩失败"));
+            if (out.size() >= kPiece)
+                flushOut();
+        } while (stream.avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+
+    // Writes the head into its stored block and the sizes and checksum into
+    // the local header.
+    void endStreamed(const std::string& head)
+    {
+        Entry& e = entries.back();
+        const qint64 headStart = e.offset + 30 + qint64(e.name.size());
+        e.packed = position() - headStart;
+        e.size = qint64(head.size()) + bodySize;
+        checkSize(e.packed);
+        checkSize(e.size);
+        const quint32 headCrc = quint32(crc32(0, reinterpret_cast<const Bytef*>(head.data()), uInt(head.size())));
+        e.crc = quint32(crc32_combine(headCrc, bodyCrc, z_off_t(bodySize)));
+        deflateEnd(&stream);
+        streaming = false;
+        flushOut();
+
+        writeAt(headStart, storedBlocks(head));
+        writeAt(e.offset, localHeader(e));
+    }
+
+    void finishArchive()
+    {
+        const qint64 directory = position();
+        for (const Entry& e : entries) {
+            put32(out, 0x02014b50);
+            put16(out, 20); // made by
+            put16(out, 20); // needed
+            put16(out, 0);
+            put16(out, 8);
+            put16(out, 0);
+            put16(out, 0x21);
+            put32(out, e.crc);
+            put32(out, quint64(e.packed));
+            put32(out, quint64(e.size));
+            put16(out, unsigned(e.name.size()));
+            put16(out, 0); // extra
+            put16(out, 0); // comment
+            put16(out, 0); // disk
+            put16(out, 0); // internal attributes
+            put32(out, 0); // external attributes
+            put32(out, quint64(e.offset));
+            out += e.name;
+        }
+        const qint64 directorySize = position() - directory;
+        checkSize(directory + directorySize);
+        put32(out, 0x06054b50);
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, unsigned(entries.size()));
+        put16(out, unsigned(entries.size()));
+        put32(out, quint64(directorySize));
+        put32(out, quint64(directory));
+        put16(out, 0);
+        flushOut();
+        if (::fsync(fd) != 0 || ::close(std::exchange(fd, -1)) != 0)
+            failWriting();
+    }
+};
+
+namespace {
+
+const char kSheetStart[] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+// The widest range a sheet can name.
+const char kWidestRange[] = "A1:XFD1048576";
+
+} // namespace
+
+SheetWriter::SheetWriter(
+    const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns)
+    : m_zip(std::make_unique<Zip>())
+    , m_columns(columns)
+    , m_dates(dateColumns)
+{
+    m_dates.resize(size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        m_columnNames.push_back(columnName(c));
+    m_zip->fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (m_zip->fd < 0)
+        failWriting();
+    m_zip->addPart("[Content_Types].xml", contentTypes());
+    m_zip->addPart("_rels/.rels", packageRelationships());
+    m_zip->addPart("xl/workbook.xml", workbookXml(sheet));
+    m_zip->addPart("xl/_rels/workbook.xml.rels", workbookRelationships());
+    m_zip->addPart("xl/styles.xml", styles());
+    m_zip->beginStreamed("xl/worksheets/sheet1.xml", head(kWidestRange));
+    m_xml.reserve(kPiece + 64 * 1024);
+}
+
+SheetWriter::~SheetWriter() = default;
+
+std::string SheetWriter::head(std::string_view range) const
+{
+    std::string xml = kXmlDeclaration;
+    xml += kSheetStart;
+    xml += "<dimension ref=\"";
+    xml += range;
+    xml += "\"/>";
+    // Room for the widest range, so that the head keeps its length.
+    xml.append(sizeof kWidestRange - 1 - range.size(), ' ');
+    xml += "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+           "<sheetFormatPr defaultRowHeight=\"15\"/>";
+    bool cols = false;
+    for (int c = 0; c < m_columns; ++c) {
+        if (!m_dates[size_t(c)])
+            continue;
+        if (!cols)
+            xml += "<cols>";
+        cols = true;
+        const std::string n = std::to_string(c + 1);
+        xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"11.7109375\" customWidth=\"1\"/>";
+    }
+    if (cols)
+        xml += "</cols>";
+    xml += "<sheetData>";
+    return xml;
+}
+
+void SheetWriter::flush(bool last)
+{
+    m_zip->deflatePiece(m_xml, last);
+    m_xml.clear();
+}
+
+void SheetWriter::beginRow(qint64 row)
+{
+    if (m_rowOpen) {
+        m_xml += "</row>";
+        m_rowOpen = false;
+    }
+    if (m_xml.size() >= kPiece)
+        flush(false);
+    m_row = row;
+    m_rowNumberLength = int(std::to_chars(m_rowNumber, m_rowNumber + sizeof m_rowNumber, row + 1).ptr - m_rowNumber);
+}
+
+void SheetWriter::cellStart(int column, const char* attributes)
+{
+    if (!m_rowOpen) {
+        m_xml += "<row r=\"";
+        m_xml.append(m_rowNumber, size_t(m_rowNumberLength));
+        m_xml += "\">";
+        m_rowOpen = true;
+        if (m_firstRow < 0)
+            m_firstRow = m_row;
+        m_lastRow = m_row;
+    }
+    m_firstColumn = std::min(m_firstColumn, column);
+    m_lastColumn = std::max(m_lastColumn, column);
+    m_xml += "<c r=\"";
+    m_xml += m_columnNames[size_t(column)];
+    m_xml.append(m_rowNumber, size_t(m_rowNumberLength));
+    m_xml += '"';
+    m_xml += attributes;
+    m_xml += '>';
+}
+
+void SheetWriter::number(int column, double value)
+{
+    cellStart(column, "");
+    m_xml += "<v>";
+    appendNumber(m_xml, value);
+    m_xml += "</v></c>";
+}
+
+bool SheetWriter::text(int column, std::string_view utf8)
+{
+    if (utf8.empty())
+        return true;
+    if (qint64(utf8.size()) > kMaxTextChars && charactersOf(utf8) > kMaxTextChars)
+        return false;
+    cellStart(column, " t=\"inlineStr\"");
+    // Spreadsheets drop white space at either end unless told to keep it
+    // (the other control characters are written as _xHHHH_).
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    m_xml += space(utf8.front()) || space(utf8.back()) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
+    appendEscaped(m_xml, utf8, false);
+    m_xml += "</t></is></c>";
+    return true;
+}
+
+void SheetWriter::date(int column, const QDate& day)
+{
+    // Days since 1899-12-30; the sheet's calendar has a 29 February 1900,
+    // so the days before March 1900 count one less.
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    qint64 serial = day.toJulianDay() - epoch;
+    if (serial < 61)
+        --serial;
+    cellStart(column, " s=\"1\"");
+    m_xml += "<v>";
+    char buf[24];
+    m_xml.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, serial).ptr - buf));
+    m_xml += "</v></c>";
+}
+
+void SheetWriter::finish()
+{
+    if (m_rowOpen)
+        m_xml += "</row>";
+    m_rowOpen = false;
+    m_xml += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+             "footer=\"0.3\"/></worksheet>";
+    flush(true);
+    std::string range;
+    if (m_firstRow >= 0) {
+        range = m_columnNames[size_t(m_firstColumn)] + std::to_string(m_firstRow + 1);
+        if (m_lastRow != m_firstRow || m_lastColumn != m_firstColumn)
+            range += ':' + m_columnNames[size_t(m_lastColumn)] + std::to_string(m_lastRow + 1);
+    } else {
+        range = "A1";
+    }
+    m_zip->endStreamed(head(range));
+    m_zip->finishArchive();
+}
+
+} // namespace vrmx::report

@@ -1,0 +1,77 @@
+#pragma once
+
+// A workbook file (.xlsx) of one sheet, written row by row straight into its
+// file: the sheet's XML is deflated as it is made, nothing is copied or read
+// back, and memory stays the same however many rows there are.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrmx::report {
+
+class SheetWriter {
+public:
+    // The most a sheet holds: rows (the heading row counted) and characters
+    // in one text.
+    static constexpr qint64 kMaxRows = 1048576;
+    static constexpr qint64 kMaxTextChars = 32767;
+
+    // Creates `file` (replacing one of that name) for a sheet named `sheet`
+    // (UTF-8; "Sheet1" when empty) of `columns` columns; the columns marked in
+    // `dateColumns` are shown 11 characters wide and their date cells as
+    // yyyy/m/d. Throws WorkbookError when the file cannot be created.
+    SheetWriter(const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns);
+    ~SheetWriter();
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+
+    // Cells of the row begun last, left to right, each column at most once.
+    // Rows are numbered from 0 and begun in increasing order.
+    void beginRow(qint64 row);
+    void number(int column, double value);
+    // A text written as it is, never read as a formula; an empty text leaves
+    // the cell empty. False, writing nothing, for a text over kMaxTextChars.
+    bool text(int column, std::string_view utf8);
+    // A date (1900-01-01 or later) as the sheet's day number.
+    void date(int column, const QDate& day);
+
+    // Completes the file. Throws WorkbookError when it cannot be written;
+    // the file is then incomplete and the caller removes it.
+    void finish();
+
+private:
+    struct Zip;
+    std::string head(std::string_view range) const;
+    void flush(bool last);
+    void cellStart(int column, const char* attributes);
+
+    std::unique_ptr<Zip> m_zip;
+    int m_columns;
+    std::vector<bool> m_dates;
+    std::vector<std::string> m_columnNames; // "A", "B", … "XFD"
+    std::string m_xml; // sheet XML not yet deflated
+    qint64 m_row = 0; // the row begun last
+    char m_rowNumber[24] {}; // its number as text
+    int m_rowNumberLength = 0;
+    bool m_rowOpen = false;
+    // The range the written cells cover (no cell yet: m_firstRow < 0).
+    qint64 m_firstRow = -1;
+    qint64 m_lastRow = -1;
+    int m_firstColumn = INT_MAX;
+    int m_lastColumn = -1;
+};
+
+// A workbook that could not be written: the system's message.
+struct WorkbookError {
+    QString message;
+};
+
+} // namespace vrmx::report
