@@ -12,9 +12,9 @@
 //   the all-warehouse routines of both forms over every goods item.
 //
 // Then the twelve-month ordinary ledger printed (every page of the preview
-// laid out and painted, goal 3 s), written to a PDF file and exported (goal
-// 1 s), each timed once, and every goods item over all warehouses shown in
-// the window's grid view.
+// laid out and painted, goal 3 s), written to a PDF file (what a printer is
+// sent, goal 3 s) and exported (goal 1 s), each timed once, and every goods
+// item over all warehouses shown in the window's grid view.
 //
 // The last line: worst_ratio_to_goal=R ledger_year_ms=… ledger_preview_s=A
 // ledger_pdf_s=B ledger_xlsx_s=C
@@ -192,7 +192,8 @@ int main(int argc, char* argv[])
     }
     const double pdfSeconds = double(timer.nsecsElapsed()) / 1e9;
     out << "  the same written to a PDF file: " << pages << " pages, "
-        << QFileInfo(dir.filePath(QStringLiteral("ledger.pdf"))).size() << " bytes, " << pdfSeconds << " s\n";
+        << QFileInfo(dir.filePath(QStringLiteral("ledger.pdf"))).size() << " bytes, " << pdfSeconds
+        << " s (goal 3 s, as a printer is sent the same: " << (pdfSeconds <= 3 ? "ok" : "MISSED") << ")\n";
     timer.restart();
     const stock::BoundSelect exported = ledger.exportRows(run);
     const report::ExportResult x = report::writeWorkbook(dir.path(), exported.sql, exported.params, ledger.exportSheet);

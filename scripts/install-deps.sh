@@ -11,8 +11,9 @@ packages=(
   # run time: the SQLite driver of Qt (without it: "Driver not loaded") and
   # Qt's own texts in Chinese (buttons, context menus, the date picker)
   libqt6sql6-sqlite qt6-translations-l10n
-  # Chinese text on screen, offscreen and in PDFs (楷体 needs a Kai face)
-  fonts-noto-cjk fonts-arphic-ukai
+  # Chinese text on screen, offscreen and in PDFs (楷体 needs a Kai face),
+  # and a face for the letters the CJK faces lack
+  fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core
   # the desktop's opener for exported workbooks and help
   xdg-utils
   # tests and checks: the sqlite3 shell, PDF text and pictures, a virtual

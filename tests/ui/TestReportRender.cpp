@@ -195,6 +195,26 @@ private slots:
         QVERIFY2(fonts.contains(QStringLiteral("UKai")), qPrintable(fonts));
     }
 
+    // Texts with a character the printing face lacks still print whole (in
+    // another face), beside plain, bold and Kai texts on the same page.
+    void textsOfEveryFacePrintWhole()
+    {
+        Layout rp(QStringLiteral("RP字面"), QStringLiteral("字面"), false, 9000);
+        Section& header = rp.section(1).setHeight(1500);
+        header.label(0, 0, 4000, 300, QStringLiteral("货品ა号"));
+        header.label(4000, 0, 4000, 300, QStringLiteral("螺丝M3×8"));
+        header.label(0, 400, 4000, 300, QStringLiteral("合计金额")).bold();
+        header.label(4000, 400, 4000, 300, QStringLiteral("库存货品列表")).family(QStringLiteral("楷体_GB2312"));
+        header.label(0, 800, 9000, 300, QStringLiteral("CG-2024-11-19-0028"));
+        Rowset none;
+        QStringList lines = pdfText(Show报表(rp, makeData(QStringLiteral("x"), none)), 1).split(u'\n');
+        for (QString& line : lines)
+            line = line.simplified().remove(u' ');
+        for (const QString& text : { QStringLiteral("货品ა号螺丝M3×8"), QStringLiteral("合计金额库存货品列表"),
+                 QStringLiteral("CG-2024-11-19-0028") })
+            QVERIFY2(lines.contains(text), qPrintable(lines.join(u'\n')));
+    }
+
     void orientationByWidth_data()
     {
         QTest::addColumn<int>("width");

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QRawFont>
@@ -157,19 +159,67 @@ bool sameFont(const FontSpec& a, const FontSpec& b)
 // A printout draws hundreds of thousands of short texts in a handful of
 // fonts; the width of a text is the sum of its characters' advances (the
 // fonts are set unshaped), known without laying the text out.
+//
+// On a PDF, the plain texts of a page that the font has every glyph for are
+// drawn together at the end of the page, as one run of glyphs placed by
+// their advances: the page then writes and compresses one text object per
+// font instead of one per text, with the same marks on the paper. A text
+// with a character the font lacks (drawn in a fallback face), and bold,
+// italic or underlined ones, are drawn as texts.
 struct DeviceFont {
     FontSpec spec;
     QFont font;
     QFontMetricsF metrics;
     double height = 0;
     QHash<char16_t, double> advances;
+    bool runs = false; // plain texts go into the page's glyph run
+    QRawFont raw;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
 
-    DeviceFont(const FontSpec& s, QPaintDevice* device)
+    DeviceFont(const FontSpec& s, QPaintDevice* device, bool glyphRuns)
         : spec(s)
         , font(mapFont(s), device)
         , metrics(font, device)
         , height(metrics.height())
+        , runs(glyphRuns && !s.bold && !s.italic && !s.underline)
     {
+        if (runs) {
+            raw = QRawFont::fromFont(font);
+            runs = raw.isValid();
+        }
+    }
+
+    // Adds a text on its baseline from `at` to the page's run; false when
+    // it is to be drawn as a text.
+    bool collect(const QString& text, QPointF at)
+    {
+        if (!runs)
+            return false;
+        const QList<quint32> indexes = raw.glyphIndexesForString(text);
+        if (indexes.isEmpty() || indexes.contains(0u))
+            return false;
+        const QList<QPointF> steps = raw.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            glyphs.append(indexes[i]);
+            positions.append(at);
+            at += steps[i];
+        }
+        return true;
+    }
+
+    // Draws the page's run.
+    void flush(QPainter& painter)
+    {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs.clear();
+        positions.clear();
     }
 
     double width(const QString& text)
@@ -221,6 +271,16 @@ double roomBelow(const Section& section, int j)
     return room;
 }
 
+// Where a text `width` wide that fits its box starts on its baseline: at the
+// box's side or centre, the middle of the font's height on the box's middle.
+QPointF textOrigin(const QFontMetricsF& metrics, const QRectF& box, Qt::Alignment h, double width)
+{
+    const double x = h & Qt::AlignLeft ? box.left()
+        : h & Qt::AlignRight           ? box.right() - width
+                                       : box.center().x() - width / 2;
+    return QPointF(x, box.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+}
+
 // A text longer than its box stays in it, never running into its neighbour:
 // it is set smaller, down to SmallestScale of its size; what is still too long
 // wraps onto a second line where the space below the box is free, and is
@@ -231,12 +291,7 @@ void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& t
     constexpr double SmallestScale = 0.7;
     const int singleLine = int(h | Qt::AlignVCenter | Qt::TextSingleLine);
     if (width <= box.width()) {
-        const QFontMetricsF metrics(painter.font(), painter.device());
-        const double x = h & Qt::AlignLeft ? box.left()
-            : h & Qt::AlignRight           ? box.right() - width
-                                           : box.center().x() - width / 2;
-        const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-        painter.drawText(QPointF(x, baseline), text);
+        painter.drawText(textOrigin(QFontMetricsF(painter.font(), painter.device()), box, h, width), text);
         return;
     }
     const QFont original = painter.font();
@@ -285,6 +340,7 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
         throw std::runtime_error(QStringLiteral("无法开始打印%1").arg(layout.caption()).toStdString());
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
+    const bool glyphRuns = painter.paintEngine()->type() == QPaintEngine::Pdf;
     // The fonts of the layout on this device, and each control's among them.
     std::vector<std::unique_ptr<DeviceFont>> fonts;
     QHash<const Control*, DeviceFont*> fontOf;
@@ -295,7 +351,7 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                 if (sameFont(known->spec, c.font()))
                     f = known.get();
             if (!f) {
-                fonts.push_back(std::make_unique<DeviceFont>(c.font(), painter.device()));
+                fonts.push_back(std::make_unique<DeviceFont>(c.font(), painter.device(), glyphRuns));
                 f = fonts.back().get();
             }
         }
@@ -358,9 +414,14 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                 double width = font->width(text);
                 if (width > box.width() * 0.95)
                     width = font->metrics.horizontalAdvance(text);
-                drawFitted(painter, box, h, text, roomBelow(section, j) * k, width);
+                if (width > box.width())
+                    drawFitted(painter, box, h, text, roomBelow(section, j) * k, width);
+                else if (const QPointF at = textOrigin(font->metrics, box, h, width); !font->collect(text, at))
+                    painter.drawText(at, text);
             }
         }
+        for (const auto& font : fonts)
+            font->flush(painter);
     }
     painter.end();
     return plan.pageCount();
