@@ -53,7 +53,21 @@ bool decimal15(double value, Decimal15* out)
         // double: with at most 15 digits that decimal is the 15-digit form
         // (a double tells 15 significant digits apart). r / 10^d is correctly
         // rounded, both being exact.
-        for (int d = 0; d <= 18; ++d) {
+        int first = 0;
+        if (a < 1e13) {
+            // Most figures are amounts and prices of at most two decimals:
+            // two are tried first. Below 10^13 a decimal of fewer passes this
+            // test as well, as the same digits followed by zeros (dropped
+            // below), and one that fails it has more than two.
+            const double r = std::nearbyint(a * 100);
+            if (r != 0 && r / 100 == a) {
+                m = std::int64_t(r);
+                e = -2;
+                found = true;
+            }
+            first = 3;
+        }
+        for (int d = first; !found && d <= 18; ++d) {
             const double y = a * kPow10[d];
             if (y >= 1e15)
                 break;

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace vrmx::fmt {
@@ -39,10 +40,9 @@ char* writeDigits(std::int64_t n, char* end, int atLeast = 1)
     return p;
 }
 
-// A value's 15-digit decimal found quickly (10^-4 ≤ |value| < 10^15, or 0),
-// |value| rounded half away from zero to `decimals` places as a count of
-// 10^-decimals; false when the slow way must decide.
-bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative)
+} // namespace
+
+bool roundedUnits(double value, int decimals, std::int64_t* units, bool* negative, bool* exact)
 {
     Decimal15 d;
     if (decimals < 0 || decimals > 9 || !decimal15(value, &d) || !d.fast)
@@ -56,8 +56,12 @@ bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative
         if (up > 18 || m > std::numeric_limits<std::int64_t>::max() / kPowersOfTen[up])
             return false;
         *units = m * kPowersOfTen[up];
+        if (exact)
+            *exact = true;
         return true;
     }
+    if (exact)
+        *exact = false;
     const int drop = places - decimals;
     if (drop > 18) {
         *units = 0;
@@ -71,30 +75,30 @@ bool fastRounded(double value, int decimals, std::int64_t* units, bool* negative
     return true;
 }
 
-} // namespace
-
 QString pointedDigits(std::int64_t magnitude, int decimals, bool negative)
 {
-    char buf[48];
-    char* end = buf + sizeof buf;
-    char* p = writeDigits(magnitude, end, decimals + 1);
-    if (decimals > 0) {
-        // The whole part one place left, the point before the decimals.
-        for (char* c = p; c < end - decimals; ++c)
-            c[-1] = c[0];
-        end[-decimals - 1] = '.';
-        --p;
-    }
+    // Written from the right straight in UTF-16: no conversion on the way.
+    char16_t buf[48];
+    char16_t* const end = buf + std::size(buf);
+    char16_t* p = end;
+    int written = 0;
+    do {
+        if (written == decimals && decimals > 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++written;
+    } while (magnitude != 0 || written <= decimals);
     if (negative)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 RoundedDigits roundedDigits(double value, int decimals)
 {
     std::int64_t units = 0;
     bool negative = false;
-    if (fastRounded(value, decimals, &units, &negative)) {
+    if (roundedUnits(value, decimals, &units, &negative)) {
         char buf[48];
         char* end = buf + sizeof buf;
         const char* begin = writeDigits(units, end, decimals + 1);
@@ -132,14 +136,14 @@ RoundedDigits roundedDigits(double value, int decimals)
     QString whole = kept.left(kept.size() - decimals);
     while (whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    return {whole, kept.right(decimals)};
+    return { whole, kept.right(decimals) };
 }
 
 QString f2(double value)
 {
     std::int64_t units = 0;
     bool negative = false;
-    if (fastRounded(value, 2, &units, &negative))
+    if (roundedUnits(value, 2, &units, &negative))
         return pointedDigits(units, 2, negative && units != 0);
     const RoundedDigits d = roundedDigits(value, 2);
     if (d.fraction.isEmpty())

@@ -22,9 +22,16 @@ QString f2(double value);
 struct RoundedDigits {
     QString whole;
     QString fraction;
-    bool isZero() const;  // every digit kept is 0
+    bool isZero() const; // every digit kept is 0
 };
 RoundedDigits roundedDigits(double value, int decimals);
+
+// The rounding of roundedDigits without its text, for a value whose 15-digit
+// decimal is found quickly (10^-4 ≤ |value| < 10^15, or 0): |value| as a
+// count of 10^-decimals (0 … 9 decimals), its sign, and whether the decimal
+// has no more places than that (nothing was rounded off). False when only
+// the slow way can tell.
+bool roundedUnits(double value, int decimals, std::int64_t* units, bool* negative, bool* exact = nullptr);
 
 // 10^0 … 10^18, for the displays that work on counts of decimals.
 inline constexpr std::int64_t kPowersOfTen[] = { 1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,

@@ -85,6 +85,11 @@ private slots:
         QTest::newRow("a third") << 1.0 / 3 << qint64(333333333333333) << -15;
         QTest::newRow("large") << 1e20 << qint64(1) << 20;
         QTest::newRow("tiny") << 1.5e-7 << qint64(15) << -8;
+        QTest::newRow("one decimal, found as two") << 2.5 << qint64(25) << -1;
+        QTest::newRow("cents just below 10^13") << 9999999999999.99 << qint64(999999999999999) << -2;
+        QTest::newRow("10^13 and a half") << 10000000000000.5 << qint64(100000000000005) << -1;
+        QTest::newRow("three decimals below a cent") << 0.007 << qint64(7) << -3;
+        QTest::newRow("more than two decimals") << 100.456 << qint64(100456) << -3;
     }
     void fifteenDigits()
     {
