@@ -29,15 +29,17 @@ void ReportGrid::setColumnCount(int columns)
     }
     m_blocks = std::move(blocks);
     m_columns.resize(size_t(columns));
-    for (Row& row : m_rows)
-        std::erase_if(row.styles, [columns](const Style& s) { return s.column >= columns; });
+    for (int r = 0; r < rowCount(); ++r)
+        std::erase_if(row(r).styles, [columns](const Style& s) { return s.column >= columns; });
     changed();
 }
 
 void ReportGrid::allocate(size_t rows)
 {
-    while (m_blocks.size() * BlockRows < rows)
+    while (m_blocks.size() * BlockRows < rows) {
         m_blocks.emplace_back(BlockRows * m_columns.size());
+        m_rowBlocks.emplace_back(BlockRows);
+    }
 }
 
 GridColumn& ReportGrid::column(int c)
@@ -65,19 +67,21 @@ void ReportGrid::setColumn(int c, int width, const QStringList& headers, bool me
 void ReportGrid::setRowCount(int rows)
 {
     rows = std::max(rows, m_headerRows);
-    // Rows taken away leave empty cells behind, for rows added later.
-    for (int r = rows; r < rowCount(); ++r)
+    // Rows taken away leave empty cells and rows behind, for rows added later.
+    for (int r = rows; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c)
             cell(r, c) = QString();
-    m_rows.resize(size_t(rows));
+        row(r) = Row();
+    }
     allocate(size_t(rows));
+    m_rowCount = size_t(rows);
     changed();
 }
 
 QString* ReportGrid::appendCells()
 {
-    m_rows.emplace_back();
-    allocate(m_rows.size());
+    allocate(m_rowCount + 1);
+    ++m_rowCount;
     changed();
     return m_columns.empty() ? nullptr : &cell(rowCount() - 1, 0);
 }
@@ -149,7 +153,7 @@ QStringList ReportGrid::rowTexts(int r) const
 const ReportGrid::Style* ReportGrid::styleOf(int r, int c) const
 {
     check(r, c);
-    for (const Style& s : m_rows[size_t(r)].styles)
+    for (const Style& s : row(r).styles)
         if (s.column == c)
             return &s;
     return nullptr;
@@ -158,11 +162,15 @@ const ReportGrid::Style* ReportGrid::styleOf(int r, int c) const
 ReportGrid::Style& ReportGrid::styleFor(int r, int c)
 {
     check(r, c);
-    std::vector<Style>& styles = m_rows[size_t(r)].styles;
+    std::vector<Style>& styles = row(r).styles;
     for (Style& s : styles)
         if (s.column == c)
             return s;
-    styles.push_back(Style {c});
+    // A row with a look of its own mostly has a few such cells (a red line,
+    // a bold total row): room for them at once.
+    if (styles.empty())
+        styles.reserve(4);
+    styles.push_back(Style { c });
     return styles.back();
 }
 
@@ -220,13 +228,13 @@ void ReportGrid::setAlign(int r, int c, CellAlign align)
 bool ReportGrid::isMergeRow(int r) const
 {
     checkRow(r);
-    return m_rows[size_t(r)].merge;
+    return row(r).merge;
 }
 
 void ReportGrid::setMergeRow(int r, bool on)
 {
     checkRow(r);
-    m_rows[size_t(r)].merge = on;
+    row(r).merge = on;
     changed();
 }
 
@@ -239,7 +247,7 @@ std::pair<int, int> ReportGrid::rowRun(int r, int c) const
     int right = c;
     while (right + 1 < columnCount() && cells[right + 1] == cells[c])
         ++right;
-    return {left, right};
+    return { left, right };
 }
 
 void ReportGrid::buildRuns() const
@@ -253,7 +261,7 @@ void ReportGrid::buildRuns() const
         // A cell joins the run above it when both hold the same text, lie in
         // the same part of the grid and neither is taken by a merge row.
         const auto free = [&](int r) {
-            if (!m_rows[size_t(r)].merge)
+            if (!row(r).merge)
                 return true;
             const auto [left, right] = rowRun(r, c);
             return left == right;
@@ -281,17 +289,17 @@ void ReportGrid::buildRuns() const
 CellSpan ReportGrid::span(int r, int c) const
 {
     check(r, c);
-    if (m_rows[size_t(r)].merge) {
+    if (row(r).merge) {
         const auto [left, right] = rowRun(r, c);
         if (left != right)
-            return {r, left, r, right};
+            return { r, left, r, right };
     }
     if (m_columns[size_t(c)].merge) {
         if (!m_runsValid)
             buildRuns();
-        return {m_runTop[size_t(c)][size_t(r)], c, m_runBottom[size_t(c)][size_t(r)], c};
+        return { m_runTop[size_t(c)][size_t(r)], c, m_runBottom[size_t(c)][size_t(r)], c };
     }
-    return {r, c, r, c};
+    return { r, c, r, c };
 }
 
 int appendQueryRows(ReportGrid& grid, const QString& sql, const Params& params)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,7 +72,7 @@ public:
     void setColumn(int c, int width, const QStringList& headers, bool merge = false);
 
     int headerRowCount() const { return m_headerRows; }
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(m_rowCount); }
     int dataRowCount() const { return rowCount() - m_headerRows; }
     bool isHeaderRow(int r) const { return r < m_headerRows; }
     // Keeps the first `rows` rows (never fewer than the header rows); adds
@@ -79,7 +80,7 @@ public:
     void setRowCount(int rows);
     // Drops every data row.
     void clearData() { setRowCount(m_headerRows); }
-    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
+    void reserve(int rows) { allocate(size_t(std::max(rows, 0))); }
 
     // Appends a row whose first cell holds `first` and returns its number.
     int appendRow(const QString& first = QString());
@@ -126,8 +127,9 @@ private:
         quint32 back = 0;
     };
     // The texts of the rows lie in blocks of BlockRows rows, row after row,
-    // so that a grid of several hundred thousand rows costs its texts, no
-    // list per row, and growing never moves the texts already there.
+    // and the rows' looks in blocks beside them, so that a grid of several
+    // hundred thousand rows costs its texts, no list per row, and growing
+    // never moves (or copies) what is already there.
     struct Row {
         std::vector<Style> styles;
         bool merge = false;
@@ -141,7 +143,9 @@ private:
     {
         return m_blocks[size_t(r) / BlockRows][size_t(r) % BlockRows * m_columns.size() + size_t(c)];
     }
-    // Room for `rows` rows; the cells of rows beyond them are empty.
+    Row& row(int r) { return m_rowBlocks[size_t(r) / BlockRows][size_t(r) % BlockRows]; }
+    const Row& row(int r) const { return m_rowBlocks[size_t(r) / BlockRows][size_t(r) % BlockRows]; }
+    // Room for `rows` rows; the cells and rows beyond rowCount() are empty.
     void allocate(size_t rows);
 
     void checkRow(int r) const;
@@ -157,7 +161,8 @@ private:
 
     std::vector<GridColumn> m_columns;
     int m_headerRows = 1;
-    std::vector<Row> m_rows;
+    size_t m_rowCount = 0;
+    std::vector<std::vector<Row>> m_rowBlocks;
     std::vector<std::vector<QString>> m_blocks;
     std::optional<quint32> m_textColour;
 
