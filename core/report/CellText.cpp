@@ -33,11 +33,36 @@ QString shortDateOfIso(QByteArrayView utf8)
     return d.isValid() ? shortDate(d) : QString();
 }
 
+std::uint64_t word(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 bool same(const std::string& bytes, QByteArrayView utf8)
 {
+    const size_t n = bytes.size();
+    if (n != size_t(utf8.size()))
+        return false;
     // An empty view may have no data at all: memcmp must not see it.
-    return bytes.size() == size_t(utf8.size())
-        && (bytes.empty() || std::memcmp(bytes.data(), utf8.data(), bytes.size()) == 0);
+    if (n == 0)
+        return true;
+    const char* a = bytes.data();
+    const char* b = utf8.data();
+    // The usual key (a name, a date, a number's bits) in two words that may
+    // overlap, without a call.
+    if (n >= 8 && n <= 16)
+        return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
+    return std::memcmp(a, b, n) == 0;
+}
+
+// Copies a shared text into a cell by the inline copy and swap rather than
+// the library's out-of-line assignment: cells are written line after line.
+void share(QString& cell, const QString& text)
+{
+    QString copy(text);
+    cell.swap(copy);
 }
 
 std::string bytesOf(QByteArrayView utf8)
@@ -47,13 +72,26 @@ std::string bytesOf(QByteArrayView utf8)
 
 std::uint64_t hashOf(QByteArrayView utf8)
 {
-    // FNV-1a: short texts, no need for more.
-    std::uint64_t h = 1469598103934665603ULL;
-    for (const char c : utf8) {
-        h ^= std::uint8_t(c);
-        h *= 1099511628211ULL;
+    // Eight bytes at a time (the keys are short: names, dates, a number's
+    // bits), each mixed in with a multiplication, the last few as one word.
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ULL;
+    const char* p = utf8.data();
+    qsizetype n = utf8.size();
+    std::uint64_t h = std::uint64_t(n) * K;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * K;
+        h ^= h >> 29;
     }
-    return h;
+    if (n > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, size_t(n));
+        h = (h ^ w) * K;
+    }
+    h ^= h >> 32;
+    h *= K;
+    return h ^ (h >> 29);
 }
 
 } // namespace
@@ -63,12 +101,16 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     if (m_last != 0 && same(m_entries[m_last - 1].bytes, utf8))
         return m_entries[m_last - 1].text;
     ++m_lookups;
-    // Full, or a column of ever new texts (amounts, document numbers) whose
-    // first rows rarely met a text twice: only the last one is kept.
-    if (m_entries.size() == Capacity || (m_lookups >= 512 && 4 * m_hits < m_lookups)) {
+    // Full, or a column of ever new texts (amounts, document numbers): only
+    // the last one is kept.
+    if (!keeps()) {
         m_last = 0;
         if (!same(m_overflow.bytes, utf8)) {
-            m_overflow.bytes = bytesOf(utf8);
+            // In place: a text of a new row costs no key of its own.
+            if (utf8.isEmpty())
+                m_overflow.bytes.clear();
+            else
+                m_overflow.bytes.assign(utf8.data(), size_t(utf8.size()));
             m_overflow.text = make(utf8);
         }
         return m_overflow.text;
@@ -94,6 +136,26 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     return m_entries.back().text;
 }
 
+template <typename Make> void TextCache::put(QString& cell, QByteArrayView utf8, Make make)
+{
+    if (keeps()) {
+        share(cell, lookup(utf8, make));
+        return;
+    }
+    if (m_putCell && same(m_putBytes, utf8)) {
+        // The text just put again (the next line of the same goods item):
+        // the cell shares it.
+        share(cell, *m_putCell);
+    } else {
+        if (utf8.isEmpty())
+            m_putBytes.clear();
+        else
+            m_putBytes.assign(utf8.data(), size_t(utf8.size()));
+        cell = make(utf8);
+    }
+    m_putCell = &cell;
+}
+
 void TextCache::grow()
 {
     std::vector<Slot> table(std::max<size_t>(64, 2 * m_slots.size()));
@@ -109,27 +171,90 @@ void TextCache::grow()
     m_slots = std::move(table);
 }
 
+namespace {
+
+QString decoded(QByteArrayView utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The key of a number: the double's bits and the form.
+struct NumberKey {
+    char bytes[sizeof(double) + 1];
+    NumberKey(double value, int decimals)
+    {
+        std::memcpy(bytes, &value, sizeof(double));
+        bytes[sizeof(double)] = char(decimals);
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes, sizeof bytes); }
+};
+
+// The key of a count of hundredths: its bytes and a mark no number key ends with.
+struct CentsKey {
+    char bytes[sizeof(std::int64_t) + 1];
+    explicit CentsKey(std::int64_t cents)
+    {
+        std::memcpy(bytes, &cents, sizeof(std::int64_t));
+        bytes[sizeof(std::int64_t)] = 'c';
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes, sizeof bytes); }
+};
+
+auto numberText(double value, int decimals)
+{
+    return [value, decimals](QByteArrayView) { return decimals == 2 ? fmt::f2(value) : fmt::plain(value); };
+}
+
+auto centsText(std::int64_t cents)
+{
+    return [cents](QByteArrayView) { return fmt::pointedDigits(cents < 0 ? -cents : cents, 2, cents < 0); };
+}
+
+} // namespace
+
 const QString& TextCache::text(QByteArrayView utf8)
 {
-    return lookup(utf8, [](QByteArrayView b) { return QString::fromUtf8(b); });
+    return lookup(utf8, decoded);
 }
+
+void TextCache::putText(QString& cell, QByteArrayView utf8)
+{
+    put(cell, utf8, decoded);
+}
+
+namespace {
+
+QString shownDate(QByteArrayView utf8)
+{
+    const QString shown = shortDateOfIso(utf8);
+    return shown.isNull() ? QString::fromUtf8(utf8) : shown;
+}
+
+} // namespace
 
 const QString& TextCache::date(QByteArrayView utf8)
 {
-    return lookup(utf8, [](QByteArrayView b) {
-        const QString shown = shortDateOfIso(b);
-        return shown.isNull() ? QString::fromUtf8(b) : shown;
-    });
+    return lookup(utf8, shownDate);
+}
+
+void TextCache::putDate(QString& cell, QByteArrayView utf8)
+{
+    put(cell, utf8, shownDate);
 }
 
 const QString& TextCache::number(double value, int decimals)
 {
-    // The key: the double's bits and the form, as bytes.
-    char key[sizeof(double) + 1];
-    std::memcpy(key, &value, sizeof(double));
-    key[sizeof(double)] = char(decimals);
-    return lookup(QByteArrayView(key, sizeof key),
-        [value, decimals](QByteArrayView) { return decimals == 2 ? fmt::f2(value) : fmt::plain(value); });
+    return lookup(NumberKey(value, decimals).view(), numberText(value, decimals));
+}
+
+void TextCache::putNumber(QString& cell, double value, int decimals)
+{
+    put(cell, NumberKey(value, decimals).view(), numberText(value, decimals));
+}
+
+void TextCache::putHundredths(QString& cell, std::int64_t cents)
+{
+    put(cell, CentsKey(cents).view(), centsText(cents));
 }
 
 QString isoOfShortDate(const QString& shown)

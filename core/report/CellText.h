@@ -37,12 +37,28 @@ public:
     // shows it; prices and quantities repeat as much as names do.
     const QString& number(double value, int decimals);
 
+    // The same texts written into a grid cell. Once the cache keeps no more
+    // texts (a column of ever new amounts, prices or codes) they are made
+    // straight into the cell, without a copy kept here; a repeat of the text
+    // put last shares that cell's, which must hold it until the next put (a
+    // grid's cells stay where they are).
+    void putText(QString& cell, QByteArrayView utf8);
+    void putDate(QString& cell, QByteArrayView utf8);
+    void putNumber(QString& cell, double value, int decimals);
+    // "0.00" of a figure already rounded to a signed count of hundredths, as
+    // fmt::f2 shows it (never "-0.00").
+    void putHundredths(QString& cell, std::int64_t cents);
+
 private:
     struct Entry {
         std::string bytes;
         QString text;
     };
     template <typename Make> const QString& lookup(QByteArrayView utf8, Make make);
+    template <typename Make> void put(QString& cell, QByteArrayView utf8, Make make);
+    // False once the cache keeps no more texts: full, or a column whose
+    // first rows rarely met a text twice.
+    bool keeps() const { return m_entries.size() < Capacity && (m_lookups < 512 || 4 * m_hits >= m_lookups); }
     void grow();
 
     static constexpr size_t Capacity = 16384;
@@ -58,6 +74,8 @@ private:
     std::uint32_t m_lookups = 0; // texts looked up in the table
     std::uint32_t m_hits = 0; // … and found there
     Entry m_overflow; // a text met after the cache filled up
+    std::string m_putBytes; // … or put into a cell, and that cell
+    const QString* m_putCell = nullptr;
 };
 
 // The 'YYYY-MM-DD' text of a date shown in the short form ("2024/3/5"),

@@ -1,0 +1,110 @@
+// Grid cells written through a column's text cache show what each value makes
+// on its own, whether the cache keeps its texts or, for a column of ever new
+// texts, makes them straight into the cells.
+#include "core/Format.h"
+#include "core/report/CellText.h"
+#include "core/report/ReportFormat.h"
+
+#include <QTest>
+
+#include <vector>
+
+using namespace vrmx;
+using namespace vrmx::report;
+
+class TestCellText : public QObject {
+    Q_OBJECT
+private slots:
+    void texts_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QStringList names;
+        for (int i = 0; i < 3000; ++i)
+            names << QStringLiteral("客户%1").arg(i % 7);
+        QTest::newRow("a few names again and again") << names;
+        QStringList codes;
+        for (int i = 0; i < 3000; ++i)
+            codes << QStringLiteral("G%1").arg(i / 2, 5, 10, QLatin1Char('0'));
+        QTest::newRow("ever new codes, each on two lines") << codes;
+        QStringList emptyAfterNew = codes.mid(0, 1200);
+        emptyAfterNew << QString() << QString() << QStringLiteral("x") << QString() << QStringLiteral("货品 规格")
+                      << QStringLiteral("货品 规格") << QString();
+        QTest::newRow("empty texts among ever new ones") << emptyAfterNew;
+        QTest::newRow("empty first") << QStringList { QString(), QStringLiteral("a"), QString(), QString() };
+        // The cache stops keeping texts after 512 distinct ones in a row.
+        QStringList flip;
+        for (int i = 0; i < 512; ++i)
+            flip << QStringLiteral("G%1").arg(i);
+        flip << QString() << QStringLiteral("G9") << QStringLiteral("G9");
+        QTest::newRow("an empty text as the cache stops keeping") << flip;
+    }
+    void texts()
+    {
+        QFETCH(QStringList, values);
+        TextCache cache;
+        std::vector<QString> cells(size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray utf8 = values.at(i).toUtf8();
+            cache.putText(cells[size_t(i)], utf8);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(cells[size_t(i)], values.at(i));
+    }
+
+    void dates()
+    {
+        QStringList stored;
+        // Ever new days, each on two lines, then a few again and again.
+        for (int i = 0; i < 1500; ++i)
+            stored << fmt::isoDate(QDate(2020, 1, 1).addDays(i / 2));
+        stored << QStringLiteral("2024-03-05 10:30:00") << QStringLiteral("not a date") << QString();
+        for (int i = 0; i < 1500; ++i)
+            stored << fmt::isoDate(QDate(2024, 3, 1 + i % 9));
+        TextCache cache;
+        std::vector<QString> cells(size_t(stored.size()));
+        for (int i = 0; i < stored.size(); ++i)
+            cache.putDate(cells[size_t(i)], stored.at(i).toUtf8());
+        for (int i = 0; i < stored.size(); ++i) {
+            const QString& s = stored.at(i);
+            const QDate d = fmt::parseIsoDate(s);
+            QCOMPARE(cells[size_t(i)], s.size() >= 10 && d.isValid() ? shortDate(d) : s);
+        }
+    }
+
+    // Figures as f2 and plain show them, and figures already rounded to
+    // hundredths: never repeating (amounts) or repeating (prices, quantities).
+    void numbers_data()
+    {
+        QTest::addColumn<bool>("repeating");
+        QTest::newRow("ever new, each on two lines") << false;
+        QTest::newRow("a few again and again") << true;
+    }
+    void numbers()
+    {
+        QFETCH(bool, repeating);
+        std::vector<double> values;
+        std::vector<std::int64_t> cents;
+        for (int i = 0; i < 4000; ++i) {
+            const int k = repeating ? i % 11 : i / 2;
+            values.push_back(double(k * 7919 % 100003) / 100 - 300);
+            cents.push_back(k % 5 == 0 ? 0 : (k % 2 ? 1 : -1) * std::int64_t(k) * 104729);
+        }
+        for (const int decimals : { 2, -1 }) {
+            TextCache cache;
+            std::vector<QString> cells(values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                cache.putNumber(cells[i], values[i], decimals);
+            for (size_t i = 0; i < values.size(); ++i)
+                QCOMPARE(cells[i], decimals == 2 ? fmt::f2(values[i]) : fmt::plain(values[i]));
+        }
+        TextCache cache;
+        std::vector<QString> cells(cents.size());
+        for (size_t i = 0; i < cents.size(); ++i)
+            cache.putHundredths(cells[i], cents[i]);
+        for (size_t i = 0; i < cents.size(); ++i)
+            QCOMPARE(cells[i], fmt::f2(double(cents[i]) / 100));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCellText)
+#include "TestCellText.moc"
