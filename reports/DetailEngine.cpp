@@ -115,6 +115,44 @@ QString detailSelect(const PeriodReportForm& form, const ReportRun& run, report:
     return selectOf(*form.detail, DetailFields(*form.detail), run, params);
 }
 
+namespace {
+
+// A number cell of a line as its line's difference and its totals take it.
+// A "0.00" cell of an everyday value (10^-4 ≤ |value| < 10^15) is carried as
+// the hundredths it shows, so that both add integers; any other as its value.
+struct Figure {
+    bool present = false; // an empty cell counts 0
+    bool cents = false;
+    std::int64_t units = 0; // signed hundredths
+    int scale = 0; // the decimals the shown value carries (0 to 2)
+    Value value;
+
+    // The value the cell shows.
+    Decimal shown(CellFormat format) const
+    {
+        if (!present)
+            return Decimal();
+        return cents ? Decimal::ofUnits(units / fmt::kPowersOfTen[2 - scale], scale)
+                     : shownValue(value, format).toDecimal();
+    }
+};
+
+// The decimals a shown hundredths figure carries: what is left of its
+// value's own places after rounding to two (none rounded off: its trailing
+// zeros tell).
+int scaleOf(std::int64_t units, bool exact)
+{
+    if (!exact)
+        return 2;
+    return units % 100 == 0 ? 0 : (units % 10 == 0 ? 1 : 2);
+}
+
+// The most hundredths a difference shows by hand: its decimal is then
+// written as Decimal::text2 writes it.
+constexpr std::int64_t kHandWritten = 1'000'000'000'000'000;
+
+} // namespace
+
 ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
 {
     const DetailSpec& spec = *form.detail;
@@ -138,22 +176,20 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
     const std::vector<QByteArray> returnTypes = utf8Of(spec.returnTypes);
 
     // Each cell's text is made once from the value read; a number column
-    // that is totalled or subtracted keeps its value, so totals and
+    // that is totalled or subtracted keeps its figure, so totals and
     // differences add numbers, never texts.
     std::vector<report::TextCache> caches(static_cast<size_t>(columns));
-    std::vector<Value> values(static_cast<size_t>(columns));
-    std::vector<bool> present(static_cast<size_t>(columns));
-    std::vector<bool> kept(static_cast<size_t>(columns));
+    std::vector<Figure> figures(static_cast<size_t>(columns));
+    std::vector<CellFormat> formats(static_cast<size_t>(columns));
+    std::vector<char> kept(static_cast<size_t>(columns)), red(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         const DetailColumn& col = spec.columns[size_t(c)];
+        formats[size_t(c)] = form.grid[size_t(c)].format;
         kept[size_t(c)] = kept[size_t(c)] || col.total != TotalOf::None;
+        red[size_t(c)] = col.redOnReturn;
         if (col.field.isEmpty())
             kept[size_t(col.minuend)] = kept[size_t(col.subtrahend)] = true;
     }
-    // The value a number cell shows; an empty cell counts 0.
-    const auto shown = [&](int c) {
-        return present[size_t(c)] ? shownValue(values[size_t(c)], form.grid[size_t(c)].format).toDecimal() : Decimal();
-    };
     while (q.next()) {
         busy::tick();
         const bool isReturn = !returnTypes.empty() && isOneOf(q.utf8(typeField), returnTypes);
@@ -161,16 +197,30 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
         // shows the switched fields; a Null counts as 0.
         const bool useSwitched = switchField >= 0 && q.real(switchField) != 0;
         QString* cells = grid.appendCells();
-        const int r = grid.rowCount() - 1;
         for (int c = 0; c < columns; ++c) {
             const DetailColumn& col = spec.columns[size_t(c)];
-            const CellFormat format = form.grid[size_t(c)].format;
-            present[size_t(c)] = false;
+            const CellFormat format = formats[size_t(c)];
+            Figure& figure = figures[size_t(c)];
+            figure.present = false;
             if (col.field.isEmpty()) {
                 // The difference of two shown values.
-                values[size_t(c)] = Value::of(shown(col.minuend) - shown(col.subtrahend));
-                present[size_t(c)] = true;
-                cells[c] = cellText(values[size_t(c)], format);
+                const Figure& a = figures[size_t(col.minuend)];
+                const Figure& b = figures[size_t(col.subtrahend)];
+                figure.present = true;
+                if (format == CellFormat::Fixed2 && (!a.present || a.cents) && (!b.present || b.cents)) {
+                    const std::int64_t d = (a.present ? a.units : 0) - (b.present ? b.units : 0);
+                    if (d > -kHandWritten && d < kHandWritten) {
+                        figure.cents = true;
+                        figure.units = d;
+                        figure.scale = std::max(a.present ? a.scale : 0, b.present ? b.scale : 0);
+                        caches[size_t(c)].putHundredths(cells[c], d);
+                        continue;
+                    }
+                }
+                figure.cents = false;
+                figure.value
+                    = Value::of(a.shown(formats[size_t(col.minuend)]) - b.shown(formats[size_t(col.subtrahend)]));
+                cells[c] = cellText(figure.value, format);
                 continue;
             }
             const int f = useSwitched && switched[size_t(c)] >= 0 ? switched[size_t(c)] : field[size_t(c)];
@@ -181,27 +231,48 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
                 if (type == SQLITE_FLOAT)
                     cells[c] = fmt::plain(q.real(f));
                 else
-                    cells[c] = caches[size_t(c)].text(q.utf8(f));
-            } else if (format == CellFormat::Date) {
-                cells[c] = caches[size_t(c)].date(q.utf8(f));
-            } else {
-                const double read = q.real(f);
-                const double v = isReturn && col.negateOnReturn ? -read : read;
+                    caches[size_t(c)].putText(cells[c], q.utf8(f));
+                continue;
+            }
+            if (format == CellFormat::Date) {
+                caches[size_t(c)].putDate(cells[c], q.utf8(f));
+                continue;
+            }
+            const double read = q.real(f);
+            const double v = isReturn && col.negateOnReturn ? -read : read;
+            if (!kept[size_t(c)]) {
                 // The cell shows the double as fmt::f2 or fmt::plain does,
                 // which is the text of the decimal it stands for.
-                cells[c] = caches[size_t(c)].number(v, format == CellFormat::Fixed2 ? 2 : -1);
-                if (kept[size_t(c)]) {
-                    values[size_t(c)] = Value::of(v);
-                    present[size_t(c)] = true;
-                }
+                caches[size_t(c)].putNumber(cells[c], v, format == CellFormat::Fixed2 ? 2 : -1);
+                continue;
+            }
+            figure.present = true;
+            std::int64_t units = 0;
+            bool negative = false;
+            bool exact = false;
+            if (format == CellFormat::Fixed2 && fmt::roundedUnits(v, 2, &units, &negative, &exact)) {
+                // fmt::f2's own digits, taken before they become text.
+                figure.cents = true;
+                figure.units = negative ? -units : units;
+                figure.scale = scaleOf(units, exact);
+                caches[size_t(c)].putHundredths(cells[c], figure.units);
+            } else {
+                figure.cents = false;
+                figure.value = Value::of(v);
+                caches[size_t(c)].putNumber(cells[c], v, format == CellFormat::Fixed2 ? 2 : -1);
             }
         }
+        const int r = grid.rowCount() - 1;
         for (int c = 0; c < columns; ++c) {
-            const DetailColumn& col = spec.columns[size_t(c)];
-            if (isReturn && col.redOnReturn)
+            if (isReturn && red[size_t(c)])
                 grid.setRed(r, c);
-            if (col.total == TotalOf::Shown && present[size_t(c)])
-                totals[size_t(c)].addShown(values[size_t(c)], form.grid[size_t(c)].format);
+            const Figure& figure = figures[size_t(c)];
+            if (spec.columns[size_t(c)].total == TotalOf::Shown && figure.present) {
+                if (figure.cents)
+                    totals[size_t(c)].addCents(figure.units, figure.scale);
+                else
+                    totals[size_t(c)].addShown(figure.value, formats[size_t(c)]);
+            }
         }
     }
 
@@ -214,7 +285,7 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
     if (spec.quantityColumn >= 0)
         result.quantityTotal = totals[size_t(spec.quantityColumn)].value().toDouble();
     if (spec.amountColumn >= 0) {
-        const Value& v = totals[size_t(spec.amountColumn)].value();
+        const Value v = totals[size_t(spec.amountColumn)].value();
         result.amountTotal = v.number == Number::Money ? v.money : v.decimal.toMoney();
     }
     appendTotalRow(grid, spec.totalLabelColumn, spec.totalLabel, totalCells);

@@ -2,6 +2,8 @@
 
 #include "core/Format.h"
 
+#include <limits>
+
 namespace vrmx::reports {
 
 QString cellText(const Value& value, CellFormat format)
@@ -25,14 +27,59 @@ Value shownValue(const Value& value, CellFormat format)
     return value.number == Number::Money ? Value::of(value.money.roundedTo2()) : Value::of(value.decimal.roundedTo(2));
 }
 
+Decimal Total::keptCents() const
+{
+    // Every figure kept carries at most m_scale decimals, so their sum does.
+    return Decimal::ofUnits(m_cents / fmt::kPowersOfTen[2 - m_scale], m_scale);
+}
+
 void Total::add(const Value& v)
 {
-    if (m_sum.number == Number::Double)
+    if (m_sum.number == Number::Double) {
+        if (!m_mixed) {
+            m_sum.decimal += keptCents();
+            m_cents = 0;
+            m_mixed = true;
+        }
         m_sum.decimal += v.toDecimal();
-    else if (v.number == Number::Money)
+    } else if (v.number == Number::Money) {
         m_sum.money += v.money;
-    else
+    } else {
         m_sum.money = (Decimal::of(m_sum.money) + v.decimal).toMoney();
+    }
+}
+
+void Total::addCents(std::int64_t cents, int scale)
+{
+    if (m_sum.number == Number::Money) {
+        // What toMoney() makes of the decimal sum, beyond the type's range
+        // included.
+        constexpr __int128 Largest = std::numeric_limits<std::int64_t>::max();
+        const __int128 units = __int128(m_sum.money.units()) + __int128(cents) * 100;
+        if (units > Largest || units < -Largest)
+            throw Money::RangeError();
+        m_sum.money = Money::fromUnits(std::int64_t(units));
+        return;
+    }
+    if (m_mixed) {
+        m_sum.decimal += Decimal::ofUnits(cents / fmt::kPowersOfTen[2 - scale], scale);
+        return;
+    }
+    m_scale = std::max(m_scale, scale);
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(m_cents, cents, &sum)) {
+        // Only hundredths so far: the decimal sum takes them exactly.
+        m_sum.decimal += keptCents();
+        sum = cents;
+    }
+    m_cents = sum;
+}
+
+Value Total::value() const
+{
+    if (m_sum.number == Number::Money || m_mixed)
+        return m_sum;
+    return Value::of(m_sum.decimal + keptCents());
 }
 
 report::ReportGrid emptyGrid(const PeriodReportForm& form)
@@ -41,7 +88,7 @@ report::ReportGrid emptyGrid(const PeriodReportForm& form)
     grid.setTextColour(report::colour::Blue);
     for (int c = 0; c < int(form.grid.size()); ++c) {
         const ReportColumn& col = form.grid[size_t(c)];
-        grid.setColumn(c, col.width, {col.header}, col.merge);
+        grid.setColumn(c, col.width, { col.header }, col.merge);
         // A date or a document number that shows cut reads as another one.
         grid.column(c).fit = col.fit || col.format == CellFormat::Date;
     }

@@ -44,10 +44,24 @@ public:
     void add(const Value& v);
     // Adds the value as its cell shows it (the sum of the rounded figures).
     void addShown(const Value& v, CellFormat format) { add(shownValue(v, format)); }
-    const Value& value() const { return m_sum; }
+    // Adds a figure shown as "0.00" given as its signed count of hundredths,
+    // `scale` the decimals its value carries (0 to 2: 2.5 carries 1): the
+    // sum add() makes of it, in integers.
+    void addCents(std::int64_t cents, int scale);
+    Value value() const;
 
 private:
+    // The hundredths kept so far as the decimal they add up to.
+    Decimal keptCents() const;
+
     Value m_sum;
+    // A decimal total keeps the hundredths it is given in an integer until a
+    // value of another kind arrives; from then on each is added in turn, so
+    // the sum is always the one the figures make in their order, down to the
+    // decimals it carries.
+    std::int64_t m_cents = 0;
+    int m_scale = 0; // the most decimals a kept figure carried
+    bool m_mixed = false;
 };
 
 // A grid with the form's columns, their widths, merges and headers, the

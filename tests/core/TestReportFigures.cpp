@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace vrmx;
 using namespace vrmx::test;
 
@@ -112,6 +114,48 @@ private slots:
         const reports::ReportResult r = reports::compute(
             *reports::periodReportForm(QStringLiteral("frm客户毛利汇总")), reports::ReportRun::range(D1, D2));
         QCOMPARE(rowOf(r.grid, 0, QStringLiteral("丙客户")).mid(1, 3), (QStringList { "0.01", "0.00", "0.01" }));
+    }
+
+    // The sales lines with profit: a line's profit is the difference of its
+    // two amounts as shown, and the totals add the figures shown (a return
+    // negated), whatever decimals the stored amounts carry.
+    void profitLines_data()
+    {
+        QTest::addColumn<QList<double>>("sales"); // below zero: a return of that much
+        QTest::addColumn<QList<double>>("costs");
+        QTest::addColumn<QStringList>("profits"); // line by line
+        QTest::addColumn<QStringList>("totals"); // sales, cost, profit
+        QTest::newRow("three decimals") << QList<double> { 100.456, -50.5 } << QList<double> { 80.004, -30.25 }
+                                        << QStringList { "20.46", "-20.25" }
+                                        << QStringList { "49.96", "49.75", "0.21" };
+        QTest::newRow("half cents") << QList<double> { 2.675, 0.125, -1.005 } << QList<double> { 1.005, 0.375, -0.004 }
+                                    << QStringList { "1.67", "-0.25", "-1.01" }
+                                    << QStringList { "1.80", "1.39", "0.41" };
+        QTest::newRow("whole amounts") << QList<double> { 100, 200.5 } << QList<double> { 40, 0 }
+                                       << QStringList { "60.00", "200.50" }
+                                       << QStringList { "300.50", "40.00", "260.50" };
+    }
+    void profitLines()
+    {
+        QFETCH(QList<double>, sales);
+        QFETCH(QList<double>, costs);
+        QFETCH(QStringList, profits);
+        QFETCH(QStringList, totals);
+        TestDb t;
+        goods(t);
+        for (int i = 0; i < sales.size(); ++i) {
+            const bool back = sales.at(i) < 0;
+            t.document(QStringLiteral("X-%1").arg(i), QDate(2024, 3, 5 + i), W,
+                back ? QStringLiteral("销售退货") : QStringLiteral("销售出货"),
+                back ? QStringLiteral("入库") : QStringLiteral("出库"), QStringLiteral("丙客户"),
+                { { QStringLiteral("A"), 1, 1, std::fabs(costs.at(i)), 1, std::fabs(sales.at(i)) } });
+        }
+        const reports::ReportResult r = reports::compute(
+            *reports::periodReportForm(QStringLiteral("frm货品毛利明细表")), reports::ReportRun::range(D1, D2));
+        QCOMPARE(r.grid.dataRowCount(), int(sales.size()) + 1);
+        for (int i = 0; i < sales.size(); ++i)
+            QCOMPARE(r.grid.text(1 + i, 10), profits.at(i));
+        QCOMPARE(lastRow(r.grid).mid(8, 3), totals);
     }
 
     // A detail's quantity total adds the quantities as shown: 6.71 − 8.2 +
