@@ -192,7 +192,9 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
     }
     while (q.next()) {
         busy::tick();
-        const bool isReturn = !returnTypes.empty() && isOneOf(q.utf8(typeField), returnTypes);
+        // The business type is read once: it decides the line and is shown.
+        const QByteArrayView type = q.utf8(typeField);
+        const bool isReturn = !returnTypes.empty() && isOneOf(type, returnTypes);
         // A line whose switch field is not 0 (a sale at a selling price)
         // shows the switched fields; a Null counts as 0.
         const bool useSwitched = switchField >= 0 && q.real(switchField) != 0;
@@ -224,14 +226,14 @@ ReportResult computeDetail(const PeriodReportForm& form, const ReportRun& run)
                 continue;
             }
             const int f = useSwitched && switched[size_t(c)] >= 0 ? switched[size_t(c)] : field[size_t(c)];
-            const int type = q.columnType(f);
-            if (type == SQLITE_NULL)
+            const int kind = q.columnType(f);
+            if (kind == SQLITE_NULL)
                 continue;
             if (format == CellFormat::Text) {
-                if (type == SQLITE_FLOAT)
+                if (kind == SQLITE_FLOAT)
                     cells[c] = fmt::plain(q.real(f));
                 else
-                    caches[size_t(c)].putText(cells[c], q.utf8(f));
+                    caches[size_t(c)].putText(cells[c], f == typeField ? type : q.utf8(f));
                 continue;
             }
             if (format == CellFormat::Date) {
