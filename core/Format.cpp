@@ -4,7 +4,6 @@
 #include "core/Money.h"
 
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace vrmx::fmt {
@@ -75,11 +74,8 @@ bool roundedUnits(double value, int decimals, std::int64_t* units, bool* negativ
     return true;
 }
 
-QString pointedDigits(std::int64_t magnitude, int decimals, bool negative)
+char16_t* writePointedDigits(char16_t* end, std::int64_t magnitude, int decimals, bool negative)
 {
-    // Written from the right straight in UTF-16: no conversion on the way.
-    char16_t buf[48];
-    char16_t* const end = buf + std::size(buf);
     char16_t* p = end;
     int written = 0;
     do {
@@ -91,8 +87,48 @@ QString pointedDigits(std::int64_t magnitude, int decimals, bool negative)
     } while (magnitude != 0 || written <= decimals);
     if (negative)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return p;
 }
+
+QString pointedDigits(std::int64_t magnitude, int decimals, bool negative)
+{
+    // Written straight in UTF-16: no conversion on the way.
+    char16_t buf[kDigitsRoom];
+    char16_t* const end = buf + kDigitsRoom;
+    const char16_t* begin = writePointedDigits(end, magnitude, decimals, negative);
+    return QString(reinterpret_cast<const QChar*>(begin), end - begin);
+}
+
+char16_t* writeQuickly(char16_t* end, double value, int decimals)
+{
+    if (decimals == 2) {
+        std::int64_t units = 0;
+        bool negative = false;
+        if (!roundedUnits(value, 2, &units, &negative))
+            return nullptr;
+        return writePointedDigits(end, units, 2, negative && units != 0);
+    }
+    Decimal15 d;
+    if (decimals != -1 || !decimal15(value, &d) || !d.fast)
+        return nullptr;
+    // The 15-digit decimal as 'g' writes it in this range: no exponent, no
+    // trailing zeros (below 10^15, so a whole number fits).
+    const std::int64_t m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
+    return d.exponent >= 0 ? writePointedDigits(end, m * kPowersOfTen[d.exponent], 0, d.mantissa < 0)
+                           : writePointedDigits(end, m, -d.exponent, d.mantissa < 0);
+}
+
+namespace {
+
+QString quickly(double value, int decimals)
+{
+    char16_t buf[kDigitsRoom];
+    char16_t* const end = buf + kDigitsRoom;
+    const char16_t* begin = writeQuickly(end, value, decimals);
+    return begin ? QString(reinterpret_cast<const QChar*>(begin), end - begin) : QString();
+}
+
+} // namespace
 
 RoundedDigits roundedDigits(double value, int decimals)
 {
@@ -141,10 +177,8 @@ RoundedDigits roundedDigits(double value, int decimals)
 
 QString f2(double value)
 {
-    std::int64_t units = 0;
-    bool negative = false;
-    if (roundedUnits(value, 2, &units, &negative))
-        return pointedDigits(units, 2, negative && units != 0);
+    if (QString text = quickly(value, 2); !text.isNull())
+        return text;
     const RoundedDigits d = roundedDigits(value, 2);
     if (d.fraction.isEmpty())
         return QString();
@@ -156,14 +190,8 @@ QString f2(double value)
 
 QString plain(double value)
 {
-    Decimal15 d;
-    if (decimal15(value, &d) && d.fast) {
-        // The 15-digit decimal as 'g' writes it in this range: no exponent,
-        // no trailing zeros (below 10^15, so a whole number fits).
-        const std::int64_t m = d.mantissa < 0 ? -d.mantissa : d.mantissa;
-        return d.exponent >= 0 ? pointedDigits(m * kPowersOfTen[d.exponent], 0, d.mantissa < 0)
-                               : pointedDigits(m, -d.exponent, d.mantissa < 0);
-    }
+    if (QString text = quickly(value, -1); !text.isNull())
+        return text;
     if (!std::isfinite(value))
         return QString();
     if (value == 0)

@@ -43,6 +43,14 @@ inline constexpr std::int64_t kPowersOfTen[] = { 1LL, 10LL, 100LL, 1000LL, 10000
 // text the displays write by hand.
 QString pointedDigits(std::int64_t magnitude, int decimals, bool negative);
 
+// The same texts written backwards into a buffer of kDigitsRoom characters
+// that ends at `end`; they return where the text begins. writeQuickly writes
+// f2's text (decimals 2) or plain's (decimals -1) when the value's decimal is
+// found quickly, else nothing (nullptr).
+inline constexpr int kDigitsRoom = 48;
+char16_t* writePointedDigits(char16_t* end, std::int64_t magnitude, int decimals, bool negative);
+char16_t* writeQuickly(char16_t* end, double value, int decimals);
+
 // A number as plain text: up to 15 significant digits, no trailing zeros, no
 // exponent for everyday magnitudes ("7.5", "12", "-0.25").
 QString plain(double value);

@@ -136,7 +136,7 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     return m_entries.back().text;
 }
 
-template <typename Make> void TextCache::put(QString& cell, QByteArrayView utf8, Make make)
+template <typename Make, typename Write> void TextCache::put(QString& cell, QByteArrayView utf8, Make make, Write write)
 {
     if (keeps()) {
         share(cell, lookup(utf8, make));
@@ -151,9 +151,34 @@ template <typename Make> void TextCache::put(QString& cell, QByteArrayView utf8,
             m_putBytes.clear();
         else
             m_putBytes.assign(utf8.data(), size_t(utf8.size()));
-        cell = make(utf8);
+        char16_t buf[fmt::kDigitsRoom];
+        qsizetype length = 0;
+        if (const char16_t* text = write(utf8, buf, &length))
+            cell = slice(text, length);
+        else
+            cell = make(utf8);
     }
     m_putCell = &cell;
+}
+
+QString TextCache::slice(const char16_t* text, qsizetype n)
+{
+    // 4 KiB of text: a block serves a few dozen lines of a column.
+    constexpr qsizetype Block = 2048 - 16;
+    if (m_block.isNull() || m_blockUsed + n + 1 > Block) {
+        m_block = QString(Block, Qt::Uninitialized);
+        m_blockUsed = 0;
+    }
+    // Written after the slices before it, ended by a 0 as every text is;
+    // the slice holds the block as a copy of the block's text would.
+    char16_t* at = m_block.data_ptr().data() + m_blockUsed;
+    std::memcpy(at, text, size_t(n) * sizeof(char16_t));
+    at[n] = 0;
+    m_blockUsed += n + 1;
+    QString::DataPointer part(m_block.data_ptr());
+    part.ptr = at;
+    part.size = n;
+    return QString(std::move(part));
 }
 
 void TextCache::grow()
@@ -210,6 +235,81 @@ auto centsText(std::int64_t cents)
     return [cents](QByteArrayView) { return fmt::pointedDigits(cents < 0 ? -cents : cents, 2, cents < 0); };
 }
 
+// The same texts written into a buffer of fmt::kDigitsRoom characters: where
+// the text begins and its length; nullptr where only the maker can make it.
+const char16_t* decodedInto(QByteArrayView utf8, char16_t* buf, qsizetype* length)
+{
+    // An empty text stays what the decoder makes of it, and so does one
+    // that starts with a byte order mark (the decoder drops it) or that is
+    // not plain well-formed UTF-8.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const stop = p + utf8.size();
+    if (p == stop || (stop - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF))
+        return nullptr;
+    const auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    qsizetype n = 0;
+    while (p < stop) {
+        if (n + 2 > fmt::kDigitsRoom)
+            return nullptr;
+        const unsigned char c = p[0];
+        char32_t u = 0;
+        if (c < 0x80) {
+            u = c;
+            p += 1;
+        } else if (c >= 0xC2 && c <= 0xDF && stop - p >= 2 && tail(p[1])) {
+            u = char32_t(c & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && stop - p >= 3 && tail(p[1]) && tail(p[2])) {
+            u = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            // Overlong forms and surrogates are not well-formed.
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                return nullptr;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && stop - p >= 4 && tail(p[1]) && tail(p[2]) && tail(p[3])) {
+            u = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return nullptr;
+            p += 4;
+        } else {
+            return nullptr;
+        }
+        if (u >= 0x10000) {
+            buf[n++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            buf[n++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            buf[n++] = char16_t(u);
+        }
+    }
+    *length = n;
+    return buf;
+}
+
+auto numberInto(double value, int decimals)
+{
+    return [value, decimals](QByteArrayView, char16_t* buf, qsizetype* length) -> const char16_t* {
+        char16_t* const end = buf + fmt::kDigitsRoom;
+        const char16_t* begin = fmt::writeQuickly(end, value, decimals);
+        if (begin)
+            *length = end - begin;
+        return begin;
+    };
+}
+
+auto centsInto(std::int64_t cents)
+{
+    return [cents](QByteArrayView, char16_t* buf, qsizetype* length) -> const char16_t* {
+        char16_t* const end = buf + fmt::kDigitsRoom;
+        const char16_t* begin = fmt::writePointedDigits(end, cents < 0 ? -cents : cents, 2, cents < 0);
+        *length = end - begin;
+        return begin;
+    };
+}
+
+const char16_t* notInto(QByteArrayView, char16_t*, qsizetype*)
+{
+    return nullptr;
+}
+
 } // namespace
 
 const QString& TextCache::text(QByteArrayView utf8)
@@ -219,7 +319,7 @@ const QString& TextCache::text(QByteArrayView utf8)
 
 void TextCache::putText(QString& cell, QByteArrayView utf8)
 {
-    put(cell, utf8, decoded);
+    put(cell, utf8, decoded, decodedInto);
 }
 
 namespace {
@@ -239,7 +339,7 @@ const QString& TextCache::date(QByteArrayView utf8)
 
 void TextCache::putDate(QString& cell, QByteArrayView utf8)
 {
-    put(cell, utf8, shownDate);
+    put(cell, utf8, shownDate, notInto);
 }
 
 const QString& TextCache::number(double value, int decimals)
@@ -249,12 +349,12 @@ const QString& TextCache::number(double value, int decimals)
 
 void TextCache::putNumber(QString& cell, double value, int decimals)
 {
-    put(cell, NumberKey(value, decimals).view(), numberText(value, decimals));
+    put(cell, NumberKey(value, decimals).view(), numberText(value, decimals), numberInto(value, decimals));
 }
 
 void TextCache::putHundredths(QString& cell, std::int64_t cents)
 {
-    put(cell, CentsKey(cents).view(), centsText(cents));
+    put(cell, CentsKey(cents).view(), centsText(cents), centsInto(cents));
 }
 
 QString isoOfShortDate(const QString& shown)

@@ -39,9 +39,11 @@ public:
 
     // The same texts written into a grid cell. Once the cache keeps no more
     // texts (a column of ever new amounts, prices or codes) they are made
-    // straight into the cell, without a copy kept here; a repeat of the text
-    // put last shares that cell's, which must hold it until the next put (a
-    // grid's cells stay where they are).
+    // straight into the cell, without a copy kept here, most of them as
+    // slices of a block of text that many cells share (one allocation for
+    // many cells, none per cell); a repeat of the text put last shares that
+    // cell's, which must hold it until the next put (a grid's cells stay
+    // where they are).
     void putText(QString& cell, QByteArrayView utf8);
     void putDate(QString& cell, QByteArrayView utf8);
     void putNumber(QString& cell, double value, int decimals);
@@ -55,7 +57,10 @@ private:
         QString text;
     };
     template <typename Make> const QString& lookup(QByteArrayView utf8, Make make);
-    template <typename Make> void put(QString& cell, QByteArrayView utf8, Make make);
+    template <typename Make, typename Write> void put(QString& cell, QByteArrayView utf8, Make make, Write write);
+    // A text of at most fmt::kDigitsRoom characters as a slice of the block
+    // being filled.
+    QString slice(const char16_t* text, qsizetype n);
     // False once the cache keeps no more texts: full, or a column whose
     // first rows rarely met a text twice.
     bool keeps() const { return m_entries.size() < Capacity && (m_lookups < 512 || 4 * m_hits >= m_lookups); }
@@ -76,6 +81,8 @@ private:
     Entry m_overflow; // a text met after the cache filled up
     std::string m_putBytes; // … or put into a cell, and that cell
     const QString* m_putCell = nullptr;
+    QString m_block; // the block of text being filled, and how far
+    qsizetype m_blockUsed = 0;
 };
 
 // The 'YYYY-MM-DD' text of a date shown in the short form ("2024/3/5"),

@@ -5,6 +5,7 @@
 #include "core/report/CellText.h"
 #include "core/report/ReportFormat.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <vector>
@@ -49,6 +50,39 @@ private slots:
         }
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(cells[size_t(i)], values.at(i));
+    }
+
+    // Texts of every kind of bytes, well-formed UTF-8 or not, in a column
+    // past the point where the cache keeps texts: each cell holds what the
+    // UTF-8 decoder makes of its bytes.
+    void decodedLikeTheDecoder()
+    {
+        QList<QByteArray> values;
+        for (int i = 0; i < 600; ++i)
+            values << QByteArray("G") + QByteArray::number(i);
+        const QList<QByteArray> pieces { "A", "z9 ", QString::fromUtf16(u"货品").toUtf8(),
+            QString::fromUtf16(u"é").toUtf8(), QString::fromUtf16(u"😀").toUtf8(), QByteArray("\xEF\xBB\xBF"),
+            QByteArray("\xC0\xAF"), QByteArray("\xED\xA0\x80"), QByteArray("\xF4\x90\x80\x80"), QByteArray("\xE6\x88"),
+            QByteArray("\x80"), QByteArray("\xFF"), QByteArray(1, '\0') };
+        QRandomGenerator r(20241215);
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray v;
+            const int n = 1 + int(r.bounded(30));
+            for (int k = 0; k < n; ++k)
+                v += pieces.at(int(r.bounded(qsizetype(pieces.size()))));
+            values << v;
+        }
+        TextCache cache;
+        std::vector<QString> cells(size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i)
+            cache.putText(cells[size_t(i)], values.at(i));
+        for (int i = 0; i < values.size(); ++i) {
+            const QString expected = QString::fromUtf8(values.at(i));
+            QCOMPARE(cells[size_t(i)], expected);
+            QCOMPARE(cells[size_t(i)].size(), expected.size());
+            // Ended by a 0 as every text is.
+            QCOMPARE(cells[size_t(i)].utf16()[expected.size()], ushort(0));
+        }
     }
 
     void dates()
