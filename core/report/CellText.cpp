@@ -65,6 +65,17 @@ void share(QString& cell, const QString& text)
     cell.swap(copy);
 }
 
+// The bytes of the text met last, in place: a text of a new line costs no
+// key of its own.
+void keepBytes(std::string& kept, QByteArrayView utf8)
+{
+    // An empty view may have no data at all: assign must not see it.
+    if (utf8.isEmpty())
+        kept.clear();
+    else
+        kept.assign(utf8.data(), size_t(utf8.size()));
+}
+
 std::string bytesOf(QByteArrayView utf8)
 {
     return utf8.isEmpty() ? std::string() : std::string(utf8.data(), size_t(utf8.size()));
@@ -106,11 +117,7 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     if (!keeps()) {
         m_last = 0;
         if (!same(m_overflow.bytes, utf8)) {
-            // In place: a text of a new row costs no key of its own.
-            if (utf8.isEmpty())
-                m_overflow.bytes.clear();
-            else
-                m_overflow.bytes.assign(utf8.data(), size_t(utf8.size()));
+            keepBytes(m_overflow.bytes, utf8);
             m_overflow.text = make(utf8);
         }
         return m_overflow.text;
@@ -147,10 +154,7 @@ template <typename Make, typename Write> void TextCache::put(QString& cell, QByt
         // the cell shares it.
         share(cell, *m_putCell);
     } else {
-        if (utf8.isEmpty())
-            m_putBytes.clear();
-        else
-            m_putBytes.assign(utf8.data(), size_t(utf8.size()));
+        keepBytes(m_putBytes, utf8);
         char16_t buf[fmt::kDigitsRoom];
         qsizetype length = 0;
         if (const char16_t* text = write(utf8, buf, &length))
