@@ -285,15 +285,11 @@ QPointF textOrigin(const QFontMetricsF& metrics, const QRectF& box, Qt::Alignmen
 // it is set smaller, down to SmallestScale of its size; what is still too long
 // wraps onto a second line where the space below the box is free, and is
 // otherwise cut at the box's edge. `width` is the text's width in the
-// painter's font; a text that fits is placed on its baseline directly.
+// painter's font, wider than the box.
 void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& text, double room, double width)
 {
     constexpr double SmallestScale = 0.7;
     const int singleLine = int(h | Qt::AlignVCenter | Qt::TextSingleLine);
-    if (width <= box.width()) {
-        painter.drawText(textOrigin(QFontMetricsF(painter.font(), painter.device()), box, h, width), text);
-        return;
-    }
     const QFont original = painter.font();
     QFont smaller = original;
     const double scale = std::max(SmallestScale, box.width() / width * 0.98);
