@@ -5,6 +5,7 @@
 #include "core/DocNumber.h"
 #include "core/Session.h"
 #include "core/engine/LineRoutines.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -106,6 +107,7 @@ QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
     b->setObjectName(QString::fromUtf8(name));
     placeBox(b, left, top, width, BoxHeight);
     colour(b, Blue);
+    vrmx::ui::showStartOf(b);
     return b;
 }
 
@@ -142,6 +144,7 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setFocusPolicy(Qt::StrongFocus);
+    vrmx::ui::tipElidedCells(m_table);
     colour(m_table, Blue);
     connect(m_table, &QTableWidget::cellClicked, this,
             [this](int row, int col) { vrmx::ui::guarded(this, [&] { MSF_Click(row + 1, col); }); });
@@ -233,6 +236,7 @@ void DocumentDialog::buildHeader()
         placeBox(m_department, 1140, Row[1], 5600, BoxHeight);
         colour(m_department, Blue);
         m_department->lineEdit()->installEventFilter(this);
+        vrmx::ui::showStartOf(m_department->lineEdit());
     } else if (m_form.hasPartnerBox() || m_form.hasDestination()) {
         const char* name = m_form.hasDestination() ? "Txt仓库2" : "Txt对方单位";
         m_partner = box(m_frame1, name, 1140, Row[1], 5600);

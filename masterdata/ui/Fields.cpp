@@ -1,8 +1,11 @@
 #include "masterdata/ui/Fields.h"
 
+#include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -14,6 +17,11 @@ void styleField(QWidget* field)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Text, QColor(0, 0, 255));
     field->setPalette(p);
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        edit = combo->lineEdit();
+    if (edit)
+        vrmx::ui::showStartOf(edit);
 }
 
 void placeBox(QWidget* box, int left, int top, int width, int height)

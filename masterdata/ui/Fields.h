@@ -6,7 +6,8 @@ class QWidget;
 namespace vrmx::masterdata::ui {
 
 // Input boxes of the master-data windows show their text in blue, also while
-// their panel is disabled for browsing.
+// their panel is disabled for browsing, and a record's long name from its
+// start (ui::showStartOf; an editable drop-down's text too).
 void styleField(QWidget* field);
 
 // Places an input box at a rectangle in twips, keeping its width: only a

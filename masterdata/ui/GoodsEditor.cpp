@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/Schema.h"
 #include "core/Session.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -243,6 +244,7 @@ void GoodsEditor::buildControls()
     m_stock->setColumnWidth(0, px(2000));
     m_stock->setColumnWidth(1, px(2000));
     m_stock->verticalHeader()->setDefaultSectionSize(px(285));
+    vrmx::ui::tipElidedCells(m_stock);
 
     auto addButton = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
         auto* b = new QPushButton(caption, this);
@@ -266,6 +268,7 @@ void GoodsEditor::buildControls()
     m_components->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_components->setSelectionMode(QAbstractItemView::SingleSelection);
     m_components->verticalHeader()->setDefaultSectionSize(px(285));
+    vrmx::ui::tipElidedCells(m_components);
     auto* bomLabel = new QLabel(QStringLiteral("组\n成\n部\n件\n清\n单"), this);
     bomLabel->setObjectName(QStringLiteral("Label3"));
     bomLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -76,6 +77,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(px(285));
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->hide();
+    vrmx::ui::tipElidedCells(m_grid);
     vrmx::ui::fitGrid(m_grid, this, GridTop);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { CmdEdit_Click(); }); });

@@ -1,6 +1,7 @@
 #include "masterdata/ui/PartnerWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -71,6 +72,7 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("                单位名称")});
     m_list->setGeometry(vrmx::ui::px(QRect(0, 0, 4620, 5340)));
+    vrmx::ui::tipElidedCells(m_list);
 
     m_top = panel(this, "Frame1", QRect(4680, 0, 6120, 600));
     auto* categoryLabel = new QLabel(QStringLiteral("单位类别"), m_top);

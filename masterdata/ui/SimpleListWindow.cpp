@@ -1,6 +1,7 @@
 #include "masterdata/ui/SimpleListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -55,6 +56,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     m_list->header()->setStretchLastSection(false);
     m_list->setColumnWidth(0, vrmx::ui::px(kind.listColumnWidth));
     m_list->setGeometry(vrmx::ui::px(kind.list));
+    vrmx::ui::tipElidedCells(m_list);
 
     m_fields = panel(this, "Frame1");
     m_fields->setGeometry(vrmx::ui::px(kind.fields));

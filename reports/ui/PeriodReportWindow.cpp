@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -30,6 +31,9 @@ using vrmx::ui::place;
 using vrmx::ui::px;
 
 namespace {
+
+// Twips kept between a grown title and the label after it.
+constexpr int TitleGap = 120;
 
 // The small pictures of the print and export buttons.
 QIcon printerPicture()
@@ -129,12 +133,14 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     resize(px(12000), px(5200));
     const WindowPlaces& at = form.places;
 
-    m_title = label("Label3", form.title, at.title);
+    m_title = new vrmx::ui::ElidedLabel(form.title, this);
+    m_title->setObjectName(QStringLiteral("Label3"));
+    place(m_title, at.title.left(), at.title.top(), at.title.width(), at.title.height());
     m_title->setFont(vrmx::ui::kaiFont(15.75, true));
     m_title->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 
     if (form.period == PeriodKind::Range) {
-        label("Label1", QStringLiteral("起始日期："), at.startLabel);
+        m_startLabel = label("Label1", QStringLiteral("起始日期："), at.startLabel);
         label("Label2", QStringLiteral("终止日期："), at.endLabel);
         const auto picker = [this](const char* name, const QRect& r) {
             auto* d = new QDateEdit(this);
@@ -156,7 +162,7 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
                 connect(d, &QDateEdit::dateChanged, this, [this] { startFromControls(); });
         }
     } else {
-        label("Label1", QStringLiteral("查询年份："), at.startLabel);
+        m_startLabel = label("Label1", QStringLiteral("查询年份："), at.startLabel);
         m_year = label("Label2", QString(), at.end);
         m_year->setFrameShape(QFrame::Box);
         m_year->setAlignment(Qt::AlignCenter);
@@ -307,9 +313,11 @@ void PeriodReportWindow::Form_Activate()
     if (!m_form.computesOn(OnActivation))
         return;
     if (m_form.partner) {
-        // The title grows with the partner's name as far as the start date's label.
+        // The title grows with the partner's name as far as the start date's
+        // label (where the layout placed it), a longer one shows its start
+        // and "…".
         m_title->setText(DFDW() + QStringLiteral("业务明细"));
-        const int room = px(m_form.places.startLabel.left()) - m_title->x();
+        const int room = m_startLabel->x() - px(TitleGap) - m_title->x();
         m_title->resize(
             std::max(px(m_form.places.title.width()), std::min(m_title->sizeHint().width(), room)), m_title->height());
     }

@@ -71,6 +71,7 @@ private:
 
     const PeriodReportForm& m_form;
     QLabel* m_title = nullptr;
+    QLabel* m_startLabel = nullptr; // 起始日期 or 查询年份
     QDateEdit* m_start = nullptr;
     QDateEdit* m_end = nullptr;
     QLabel* m_year = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/BusyWindow.h"
@@ -50,7 +51,8 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
     setWindowTitle(form.caption);
     resize(px(14200), px(7500));
 
-    m_title = new QLabel(form.caption, this);
+    // A long goods name in the title shows its start and "…".
+    m_title = new vrmx::ui::ElidedLabel(form.caption, this);
     m_title->setObjectName(QStringLiteral("Label3"));
     m_title->setFont(vrmx::ui::kaiFont(15.75, true));
     place(m_title, 120, 60, 2700, 390);

@@ -366,6 +366,23 @@ private slots:
         QCOMPARE(product(d), (QStringList{u"E"_s, u"空柜"_s, u"个"_s, u"3.3333"_s, u"3"_s}));
     }
 
+    // A product with a name of 30 characters shows its start, picked or
+    // shown, with the whole name in the box's tooltip.
+    void aLongProductNameShowsItsStart()
+    {
+        Bench b;
+        const QString name = longName(u"可调节组合式文件柜"_s, 30);
+        db::exec(u"UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = 'P'"_s, {name});
+        AsmWin d(Assembly);
+        start(d, b, Dong, u"P"_s);
+        QLineEdit* box = d.box(u"txt品名规格"_s);
+        QCOMPARE(box->text(), name);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(toolTipOf(box), name);
+        screenshot(&d.w, u"frm货品组装-长名称"_s);
+        d.click(u"CMD取消"_s);
+    }
+
     // Without a document, cancel leaves the product header as typed.
     void cancelWithoutDocuments()
     {

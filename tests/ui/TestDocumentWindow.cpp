@@ -944,6 +944,47 @@ private slots:
         QCOMPARE(r.messages.size(), 1);
     }
 
+    // A customer of 38 characters and goods with a code of 22 and a name of
+    // 30: the customer box shows the start of the name, shown or picked, with
+    // the whole in its tooltip; the line grid's cut cells tip their text.
+    void longNamesShowTheirStart()
+    {
+        TestDb t;
+        fixture(t);
+        const QString customer = longName(u"某某"_s, 38);
+        const QString code = u"GB/T5782-2016-M12X80-A"_s;
+        const QString name = longName(u"六角头螺栓"_s, 30);
+        t.partner(customer, u"客户"_s);
+        t.goods(code, name, u"个"_s, 1, 2);
+        t.stock(East, code, 10, 1, 10);
+        t.document(u"XS-2024-03-05-0001"_s, QDate(2024, 3, 5), East, u"销售出货"_s, u"出库"_s, customer,
+                   {{code, 1, 2, 2, 2, 4}});
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        DocWin d(u"销售出货"_s);
+        QLineEdit* box = d.box(u"Txt对方单位"_s);
+        QCOMPARE(box->text(), customer);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(toolTipOf(box), customer);
+        for (int c : {0, 1}) {
+            const QModelIndex cell = d.grid()->model()->index(0, c);
+            QCOMPARE(toolTipAt(d.grid(), cell), cell.data().toString());
+        }
+        QVERIFY(toolTipAt(d.grid(), d.grid()->model()->index(0, 2)).isEmpty());
+        screenshot(&d.w, u"frm销售出货-长名称"_s);
+
+        // Picked into a new document.
+        d.click(u"CMD新增"_s);
+        QVERIFY(box->text().isEmpty());
+        modals.onModal = [&](QWidget* w) { pickIn(w, customer); };
+        d.click(u"Command2"_s);
+        QCOMPARE(box->text(), customer);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(toolTipOf(box), customer);
+        d.click(u"CMD取消"_s);
+        QVERIFY(r.messages.isEmpty());
+    }
+
     void printsTheDocumentShown()
     {
         TestDb t;

@@ -312,6 +312,38 @@ private slots:
         QCOMPARE(test::rowCount(QStringLiteral("记录锁")), 0);
     }
 
+    // A code of 22 characters and a name of 30 show their start in their
+    // boxes, with the whole in the tooltip; so does a component's name in
+    // its grid.
+    void longCodeAndNameShowTheirStart()
+    {
+        test::TestDb t;
+        fixture(t);
+        const QString code = QStringLiteral("GB/T5782-2016-M12X80-A");
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = 'P1'"), {name});
+        GoodsSave s;
+        s.record.code = code;
+        s.record.name = name;
+        s.record.category = QStringLiteral("五金");
+        s.record.assembled = true;
+        s.components = std::vector<ComponentLine>{{QStringLiteral("P1"), {}, {}, 2}};
+        s.stock = std::vector<StockLine>{{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 0}, {QStringLiteral("丙"), 0}};
+        saveGoods(s);
+        MessageRecorder r;
+        Editor e(GoodsEditor::Mode::Edit, code);
+        for (const auto& [box, text] : {std::pair{0, code}, std::pair{2, name}}) {
+            QCOMPARE(e.text(box)->text(), text);
+            QCOMPARE(e.text(box)->cursorPosition(), 0);
+            QCOMPARE(test::toolTipOf(e.text(box)), text);
+        }
+        QCOMPARE(test::toolTipAt(e.components(), e.components()->model()->index(0, 1)), name);
+        QVERIFY(test::toolTipAt(e.components(), e.components()->model()->index(0, 0)).isEmpty());
+        test::screenshot(&e.w, QStringLiteral("frm货品编辑-长名称"));
+        e.click("CMDCancel");
+        QVERIFY(r.messages.isEmpty());
+    }
+
     void saveWithoutResetLeavesStock()
     {
         test::TestDb t;

@@ -276,6 +276,28 @@ private slots:
         ledger->close();
     }
 
+    // A goods item with a code of 22 characters and a name of 30: cut in
+    // the list, the whole in the cell's tooltip.
+    void longCodeAndNameTipTheirWholeText()
+    {
+        test::TestDb t;
+        fixture(t);
+        const QString code = QStringLiteral("GB/T5782-2016-M12X80-A");
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        t.goods(code, name, QStringLiteral("个"), 1, 2, QStringLiteral("五金"));
+        MessageRecorder r;
+        ListWindow list;
+        const int row = int(list.codes().indexOf(code));
+        QVERIFY(row >= 0);
+        QTableView* grid = list.grid();
+        QCOMPARE(test::toolTipAt(grid, grid->model()->index(row, 0)), code);
+        QCOMPARE(test::toolTipAt(grid, grid->model()->index(row, 1)), name);
+        QVERIFY(test::toolTipAt(grid, grid->model()->index(row, 3)).isEmpty());
+        QVERIFY(test::toolTipAt(grid, grid->model()->index(row == 0 ? 1 : 0, 1)).isEmpty());
+        test::screenshot(&list.w, QStringLiteral("frm货品列表-长名称"));
+        QVERIFY(r.messages.isEmpty());
+    }
+
     void printAndExport()
     {
         test::TestDb t;

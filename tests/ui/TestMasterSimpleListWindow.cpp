@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,6 +77,29 @@ private slots:
         QVERIFY(win.button("CmdEdit")->isEnabled());
         QVERIFY(win.button("CmdDel")->isEnabled());
         test::screenshot(&win.w, form + QStringLiteral("-浏览"));
+    }
+
+    // A name of 30 characters: cut in the list with the whole name in its
+    // tooltip, shown from its start in the key box.
+    void aLongNameShowsItsStart_data() { forms(); }
+    void aLongNameShowsItsStart()
+    {
+        QFETCH(QString, form);
+        test::TestDb t;
+        MessageRecorder r;
+        Window win(form);
+        const QString name = test::longName(QStringLiteral("某某"), 30);
+        win.click("CmdAdd");
+        win.key()->insert(name);
+        win.click("Command5");
+        QVERIFY(r.messages.isEmpty());
+        QCOMPARE(win.listed(), QStringList{name});
+        QCOMPARE(win.key()->text(), name);
+        QCOMPARE(win.key()->cursorPosition(), 0);
+        QCOMPARE(test::toolTipOf(win.key()), name);
+        auto* list = win.get<QAbstractItemView>("ListView1");
+        QCOMPARE(test::toolTipAt(list, list->model()->index(0, 0)), name);
+        test::screenshot(&win.w, form + QStringLiteral("-长名称"));
     }
 
     void keyChecksOnSave_data() { forms(); }

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <optional>
 
@@ -139,6 +140,31 @@ private slots:
         QCOMPARE(win.w.currentName(), QStringLiteral("甲供应商"));
         QCOMPARE(partners::load(QStringLiteral("O'Neil 100%_公司"))->value(QStringLiteral("联系人")), QStringLiteral("张经理"));
         QCOMPARE(test::rowCount(QStringLiteral("记录锁")), 0);
+    }
+
+    void aLongNameShowsItsStart()
+    {
+        // A customer of 38 characters: cut in the list with the whole name
+        // in its tooltip, and shown from its start in the name box.
+        test::TestDb t;
+        fixture(t);
+        const QString name = test::longName(QStringLiteral("某某"), 38);
+        t.partner(name, QStringLiteral("客户"));
+        MessageRecorder r;
+        Window win;
+        auto* list = win.get<QTreeWidget>("ListView1");
+        const QStringList listed = win.listed();
+        const int row = int(listed.indexOf(name));
+        QVERIFY(row >= 0);
+        QCOMPARE(test::toolTipAt(list, list->model()->index(row, 0)), name);
+        QVERIFY(test::toolTipAt(list, list->model()->index(int(listed.indexOf(QStringLiteral("乙客户"))), 0)).isEmpty());
+        win.select(row);
+        QLineEdit* box = win.box("Txt名称");
+        QCOMPARE(box->text(), name);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(test::toolTipOf(box), name);
+        test::screenshot(&win.w, QStringLiteral("frm来往单位-长名称"));
+        QVERIFY(r.messages.isEmpty());
     }
 
     void duplicateNameStaysInEdit()

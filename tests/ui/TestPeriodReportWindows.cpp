@@ -6,6 +6,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/report/BusyWindow.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/report/ReportGridModel.h"
 #include "core/ui/report/ReportGridView.h"
 #include "core/ui/report/ReportPreview.h"
@@ -406,6 +407,38 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("丙客户业务明细"));
         QCOMPARE(shown(w).last(), QStringLiteral("||||||合计：|16|510.00"));
+    }
+
+    void titlesStopBeforeTheStartDate_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a short name") << QStringLiteral("丙客户") << false;
+        QTest::newRow("a name of 38 characters") << test::longName(QStringLiteral("某某"), 38) << true;
+    }
+    void titlesStopBeforeTheStartDate()
+    {
+        // The one-partner title grows with the name as far as the 起始日期
+        // label; a longer name shows its start and "…", whole in the tooltip.
+        QFETCH(QString, partner);
+        QFETCH(bool, cut);
+        if (!db::exists(QStringLiteral("SELECT 1 FROM 来往单位资料 WHERE 单位名称 = ?"), {partner}))
+            m_db->partner(partner, QStringLiteral("客户"));
+        openBusinessOf(partner);
+        PeriodReportWindow* w = current();
+        QVERIFY(w);
+        auto* title = w->findChild<ui::ElidedLabel*>(QStringLiteral("Label3"));
+        QCOMPARE(title->text(), partner + QStringLiteral("业务明细"));
+        QVERIFY(title->geometry().right() < w->findChild<QLabel*>(QStringLiteral("Label1"))->x());
+        if (cut) {
+            QVERIFY(title->shownText().endsWith(QStringLiteral("…")));
+            QVERIFY(partner.startsWith(title->shownText().chopped(1)));
+            QCOMPARE(test::toolTipOf(title), title->text());
+        } else {
+            QCOMPARE(title->shownText(), title->text());
+            QVERIFY(test::toolTipOf(title).isEmpty());
+        }
+        test::screenshot(w, QStringLiteral("frm单位业务明细查询-%1").arg(cut ? QStringLiteral("长名称") : QStringLiteral("短名称")));
     }
 
     void annualYear()

@@ -349,6 +349,45 @@ private slots:
         QVERIFY(messages.messages.isEmpty());
     }
 
+    // A customer of 38 characters, a goods name of 30 and a code of 22: cut
+    // in their lists with the whole text in the cell's tooltip.
+    void longNamesTipTheirWholeText_data()
+    {
+        QTest::addColumn<bool>("goods");
+        QTest::newRow("the partner list") << false;
+        QTest::newRow("the goods list") << true;
+    }
+    void longNamesTipTheirWholeText()
+    {
+        QFETCH(bool, goods);
+        test::TestDb t;
+        goodsFixture(t);
+        const QString customer = test::longName(QStringLiteral("某某"), 38);
+        const QString code = QStringLiteral("GB/T5782-2016-M12X80-A");
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        t.partner(customer, QStringLiteral("客户"));
+        t.partner(QStringLiteral("城南商店"), QStringLiteral("客户"));
+        t.goods(code, name, QStringLiteral("个"), 1, 2);
+        TestDocumentWindow d(goods ? kinds::purchaseReceipt() : *kinds::byType(QStringLiteral("销售出货")));
+        ModalRecorder modals;
+        QStringList tips;
+        modals.onModal = [&](QWidget* w) {
+            Picker p(w);
+            const int row = int(p.keys().indexOf(goods ? code : customer));
+            QVERIFY(row >= 0);
+            for (int c : goods ? QList<int> { 0, 2 } : QList<int> { 0 }) // code and name, or the partner
+                tips << test::toolTipAt(p.list(), p.list()->model()->index(row, c));
+            tips << test::toolTipAt(p.list(), p.list()->model()->index(row == 0 ? 1 : 0, goods ? 3 : 0));
+            p.shoot(goods ? QStringLiteral("frm所有货品-长名称") : QStringLiteral("frm来往单位列表-长名称"));
+            p.click("Command2");
+        };
+        if (goods)
+            d.doubleClick(1, 0);
+        else
+            d.click("Command2");
+        QCOMPARE(tips, goods ? (QStringList { code, name, QString() }) : (QStringList { customer, QString() }));
+    }
+
     // Picks from a purchase receipt: three in a row, the default price "0.00",
     // picked goods leave the list, Enter picks, Esc closes.
     void allGoodsPicks()

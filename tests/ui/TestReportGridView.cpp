@@ -57,10 +57,7 @@ QRect spanAt(const ReportGridModel& m, int r, int c)
 // The tooltip the user gets resting the mouse on a cell; empty for none.
 QString toolTipAt(ReportGridView& view, const QModelIndex& index)
 {
-    const QPoint pos = view.visualRect(index).center();
-    QHelpEvent help(QEvent::ToolTip, pos, view.viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(view.viewport(), &help);
-    return help.isAccepted() ? QToolTip::text() : QString();
+    return test::toolTipAt(&view, index);
 }
 
 void showAt(ReportGridView& view, int viewportWidth)

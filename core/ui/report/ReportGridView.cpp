@@ -1,5 +1,6 @@
 #include "core/ui/report/ReportGridView.h"
 
+#include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 
 #include <QHeaderView>
@@ -40,19 +41,6 @@ void drawRules(QPainter* p, const QRect& cell, const QRect& span, int row, int c
 QRect textRoom(const QRect& area)
 {
     return area.adjusted(kTextMargin, 0, -kTextMargin, 0);
-}
-
-// What shows of a text in `width` pixels: all of it, or its start and "…",
-// so that a cut number or text never passes for a whole one (a number
-// clipped at its left would show its tail as if it were the value).
-QString fitted(const QString& text, const QFont& font, int width)
-{
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
-    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
-    // Where even "…" does not fit, it still shows, as far as it goes.
-    return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
 }
 
 // A merged cell's text, placed in its whole visible area and drawn only
@@ -283,7 +271,7 @@ QString ReportGridView::shownText(const QModelIndex& index) const
     QRect area = spanRect(index);
     area.setLeft(std::max(area.left(), 0));
     area.setRight(std::min(area.right(), viewport()->width() - 1));
-    return fitted(text, cellFont(index), textRoom(area).width());
+    return elidedText(text, cellFont(index), textRoom(area).width());
 }
 
 QString ReportGridView::toolTipText(const QModelIndex& index) const

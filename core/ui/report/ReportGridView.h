@@ -12,8 +12,9 @@ namespace vrmx::ui {
 // the part of the cell that is in sight; column widths come from the grid
 // (twips; 0 hides a column), a column marked `fit` widened to its longest
 // text. A text that does not fit its cell shows its start and "…" and the
-// whole of it in the cell's tooltip. Rows have one fixed height, so a grid
-// of hundreds of thousands of rows scrolls as fast as a short one.
+// whole of it in the cell's tooltip (elidedText).
+// Rows have one fixed height, so a grid of hundreds of thousands of rows
+// scrolls as fast as a short one.
 class ReportGridView : public QTableView {
 public:
     explicit ReportGridView(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/picklists/PickListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -136,7 +137,7 @@ void PickListWindow::build()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(m_form.grid);
-    m_list->setWordWrap(false);
+    vrmx::ui::tipElidedCells(m_list);
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

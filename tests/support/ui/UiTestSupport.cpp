@@ -5,10 +5,13 @@
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/KeyedListModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QDir>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -72,6 +75,32 @@ QStringList keysOf(const masterdata::KeyedListModel* model)
     for (int r = 0; r < model->rowCount(); ++r)
         keys << model->keyAt(r);
     return keys;
+}
+
+namespace {
+
+QString toolTipFrom(QWidget* receiver, const QPoint& pos)
+{
+    QHelpEvent help(QEvent::ToolTip, pos, receiver->mapToGlobal(pos));
+    QApplication::sendEvent(receiver, &help);
+    return help.isAccepted() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+QString toolTipOf(QWidget* control)
+{
+    return toolTipFrom(control, control->rect().center());
+}
+
+QString toolTipAt(QAbstractItemView* view, const QModelIndex& index)
+{
+    return toolTipFrom(view->viewport(), view->visualRect(index).center());
+}
+
+QString longName(const QString& start, int length)
+{
+    return start + QString(length - start.size() - 1, QChar(0x957F)) + QChar(0x5C3E); // 长…尾
 }
 
 } // namespace vrmx::test

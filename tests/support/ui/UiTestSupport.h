@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+class QAbstractItemView;
+class QModelIndex;
 class QPrintPreviewDialog;
 class QPushButton;
 class QWidget;
@@ -49,6 +51,14 @@ QStringList listedIn(QWidget* treeWidget);
 void selectIn(QWidget* treeWidget, int row);
 // The keys of a list model's rows, in its order.
 QStringList keysOf(const masterdata::KeyedListModel* model);
+
+// The tooltip the user gets resting the mouse on a control, or on a cell of
+// a view; empty for none.
+QString toolTipOf(QWidget* control);
+QString toolTipAt(QAbstractItemView* view, const QModelIndex& index);
+// A name of `length` characters: `start`, then 长 repeated, then its last
+// character 尾, so that its start and its tail read differently.
+QString longName(const QString& start, int length);
 
 // A window under test, shown and active as its opener shows it; its
 // controls by object name.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class QAbstractItemView;
+class QFont;
+class QLineEdit;
+class QModelIndex;
+
+namespace vrmx::ui {
+
+// A name or code wider than its room shows its start and "…", and the whole
+// of it in its tooltip, whatever control shows it: report grids, lists,
+// titles, line edits. A text that fits shows as it is and has no tooltip of
+// this kind.
+
+// What shows of `text` in `width` pixels: all of it, or its start and "…",
+// so that a cut text or number never passes for a whole one. Where not even
+// "…" fits, "…" still shows, as far as it goes.
+QString elidedText(const QString& text, const QFont& font, int width);
+
+// An item view's cells show their text on one line, its start and "…" when
+// it does not fit, and such a cell's tooltip holds the whole text (a tooltip
+// the model gives wins). Gives the view its item delegate: a view that
+// paints its own cells (the report grids) uses elidedText instead.
+void tipElidedCells(QAbstractItemView* view);
+// The tooltip a cell of such a view shows: its whole text when the cell cuts
+// it, else empty.
+QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);
+
+// A line edit that receives names shows their start: a text set while the
+// box has not the focus, and the text of a box the focus leaves for another
+// control, show from their first character; a text wider than the box is
+// whole in its tooltip (unless the box has a tooltip of its own).
+void showStartOf(QLineEdit* edit);
+// The tooltip of such a box: its whole text when the box cuts it, else empty.
+QString elidedEditTip(const QLineEdit* edit);
+
+// A one-line label (a window's title) whose text, when wider than the label,
+// shows its start and "…", the whole in its tooltip; text() stays whole.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    // The text as it shows.
+    QString shownText() const;
+    // The tooltip: the whole text when it is cut, else the label's own.
+    QString tipText() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int room() const;
+};
+
+} // namespace vrmx::ui
