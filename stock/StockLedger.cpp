@@ -367,9 +367,12 @@ report::ReportGrid emptyGrid(Form form)
         const QString h = QString::fromUtf16(columns[c].header);
         g.setColumn(c, columns[c].width, {h, h}, true);
     }
-    // The date, the document number and the 摘要 (a partner's name in it) show whole.
+    // The date and the document number show whole; the 摘要 (a partner's
+    // name in it) widens only as far as keeps 结存 in sight on a screen
+    // 1280 pixels wide, a longer one shows its start and "…".
     for (int c : { 3, 4, 5 })
         g.column(c).fit = true;
+    g.column(5).fitLimit = 19;
     const QString groups[] = {QStringLiteral("              收入"), QStringLiteral("              发出"),
                               QStringLiteral("              结存")};
     for (int i = 0; i < 3; ++i) {

@@ -30,8 +30,12 @@ struct GridColumn {
     bool merge = false; // equal neighbouring cells one above the other show as one cell
     CellAlign align = CellAlign::Auto;
     // The view widens the column to its longest text (never narrows it): for
-    // the document numbers, dates and 摘要 that must show whole.
+    // the document numbers and dates that must show whole.
     bool fit = false;
+    // A fit column of names widens at most to this many full-width
+    // characters, so that the figure columns beside it stay in sight; a
+    // longer text shows its start and "…". 0: no limit.
+    int fitLimit = 0;
 };
 
 // The cells a merged cell covers, inclusive; one cell when not merged.

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <cmath>
+
 using namespace vrmx;
 using namespace vrmx::report;
 using vrmx::ui::ReportGridModel;
@@ -278,6 +280,49 @@ private slots:
                 QCOMPARE(view.shownText(i), i.data().toString());
             }
         QVERIFY(view.shownText(view.model()->index(r - 1, 3)).endsWith(QStringLiteral("…")));
+    }
+
+    void aFitLimitStopsANameColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit"); // full-width characters
+        QTest::addColumn<bool>("cut");
+        const QString name = QStringLiteral("销售出货(%1)").arg(test::longName(QStringLiteral("某某"), 38));
+        QTest::newRow("no limit") << name << 0 << false;
+        QTest::newRow("a name beyond the limit") << name << 24 << true;
+        QTest::newRow("a name within the limit") << QStringLiteral("销售出货(客户乙)") << 24 << false;
+    }
+    void aFitLimitStopsANameColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(bool, cut);
+        ReportGrid g(3, 1);
+        g.setColumn(0, 1700, { QStringLiteral("单号") });
+        g.setColumn(1, 2200, { QStringLiteral("摘要") });
+        g.setColumn(2, 1400, { QStringLiteral("金额") });
+        g.column(0).fit = true;
+        g.column(1).fit = true;
+        g.column(1).fitLimit = limit;
+        g.appendRow({ QStringLiteral("XS-2024-12-28-0001"), text, QStringLiteral("37037036.70") });
+        g.appendRow({ QStringLiteral("XS-2024-12-28-0002"), QStringLiteral("期初库存"), QStringLiteral("1.00") });
+        ReportGridView view;
+        view.gridModel()->setGrid(g);
+        showAt(view, 2000);
+        const QModelIndex cell = view.model()->index(1, 1);
+        const int atLimit = int(std::ceil(limit * QFontMetricsF(view.font()).horizontalAdvance(QChar(0x4E2D)))) + 7;
+        if (cut) {
+            QCOMPARE(view.columnWidth(1), atLimit);
+            QVERIFY(view.shownText(cell).endsWith(QStringLiteral("…")));
+            QVERIFY(text.startsWith(view.shownText(cell).chopped(1)));
+            QCOMPARE(toolTipAt(view, cell), text);
+        } else {
+            QVERIFY(limit == 0 || view.columnWidth(1) < atLimit);
+            QCOMPARE(view.shownText(cell), text);
+            QVERIFY(toolTipAt(view, cell).isEmpty());
+        }
+        // The document number beside it is never held back.
+        QCOMPARE(view.shownText(view.model()->index(1, 0)), QStringLiteral("XS-2024-12-28-0001"));
     }
 
     void longGridsScroll()

@@ -1,10 +1,12 @@
 // Every report window as a user reads it on a small and on a large screen,
 // over a history of long values (document numbers with two-digit months and
-// days, partners and goods with long names, a cost price of fifteen digits,
-// amounts in the millions): the document numbers, dates, business types and
-// 摘要 show whole, and no other text or figure is clipped to its tail — one
-// that does not fit shows its start and "…" and is whole in its tooltip.
-// With VRMX_SCREENSHOT_DIR set, every window is grabbed at both sizes.
+// days, partners and goods with long names, a customer of 38 characters, a
+// cost price of fifteen digits, amounts in the millions): the document
+// numbers, dates and business types show whole, and no other text or figure
+// is clipped to its tail — one that does not fit shows its start and "…" and
+// is whole in its tooltip. On the large screen the figures of the ledgers
+// stay in sight however long the 摘要. With VRMX_SCREENSHOT_DIR set, every
+// window is grabbed at both sizes.
 #include "core/BusinessKind.h"
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -29,7 +31,7 @@ namespace {
 
 const QString Store = QStringLiteral("总仓");
 const QString Supplier = QStringLiteral("某某很长很长的机电设备供应商有限公司");
-const QString Customer = QStringLiteral("某某很长很长的五金交电客户有限公司");
+const QString Customer = QStringLiteral("上海市浦东新区张江高科技园区某某五金交电化工机电设备有限责任公司第十一分公司");
 const QString Workshop = QStringLiteral("某某很长的第一生产车间");
 const QString CostPrice = QStringLiteral("3.03333333333333");
 
@@ -138,8 +140,7 @@ private slots:
         const report::ReportGrid& g = grid->gridModel()->grid();
         QVERIFY(g.dataRowCount() > 0);
         // The columns a user tells the lines apart by.
-        const QStringList whole { QStringLiteral("单号"), QStringLiteral("开单日期"), QStringLiteral("摘要"),
-            QStringLiteral("业务类型") };
+        const QStringList whole { QStringLiteral("单号"), QStringLiteral("开单日期"), QStringLiteral("业务类型") };
         for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
             for (int c = 0; c < g.columnCount(); ++c) {
                 if (grid->isColumnHidden(c))
@@ -148,7 +149,9 @@ private slots:
                 const QString text = g.text(r, c);
                 const QString shown = grid->shownText(cell);
                 const QString where = QStringLiteral("row %1 column %2: %3 shows %4").arg(r).arg(c).arg(text, shown);
-                if (whole.contains(g.text(g.headerRowCount() - 1, c).trimmed())) {
+                // A text within a column's fit limit shows whole too.
+                const bool withinLimit = g.column(c).fit && text.size() <= g.column(c).fitLimit;
+                if (whole.contains(g.text(g.headerRowCount() - 1, c).trimmed()) || withinLimit) {
                     QVERIFY2(shown == text, qPrintable(where));
                 } else if (shown != text) {
                     QVERIFY2(
@@ -166,6 +169,15 @@ private slots:
             const QModelIndex cost = found.first();
             QVERIFY(grid->shownText(cost).endsWith(QStringLiteral("…")));
             QCOMPARE(grid->toolTipText(cost), CostPrice);
+        }
+        // On the large screen a ledger shows its last figure column whole.
+        if (screen.width() == 1280 && window.startsWith(QStringLiteral("frm库存明细表"))) {
+            const int last = g.columnCount() - 1;
+            QVERIFY2(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width(),
+                qPrintable(QStringLiteral("%1 + %2 > %3")
+                               .arg(grid->columnViewportPosition(last))
+                               .arg(grid->columnWidth(last))
+                               .arg(grid->viewport()->width())));
         }
         test::screenshot(m_main.get(), QStringLiteral("%1-%2x%3").arg(window).arg(screen.width()).arg(screen.height()));
     }

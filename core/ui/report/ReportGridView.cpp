@@ -253,6 +253,9 @@ int ReportGridView::fitWidth(int column) const
     std::partial_sort(estimates.begin(), last, estimates.end(), std::greater<>());
     for (auto e = estimates.begin(); e != last; ++e)
         widest = std::max(widest, metrics.horizontalAdvance(g.text(e->second, column)));
+    const int limit = g.column(column).fitLimit;
+    if (limit > 0)
+        widest = std::min(widest, limit * metrics.horizontalAdvance(QChar(0x4E2D))); // 中, a full-width character
     return int(std::ceil(widest)) + 2 * kTextMargin + 1;
 }
 

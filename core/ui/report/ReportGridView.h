@@ -11,8 +11,8 @@ namespace vrmx::ui {
 // rows scroll below; merged cells show as one cell with their text once, in
 // the part of the cell that is in sight; column widths come from the grid
 // (twips; 0 hides a column), a column marked `fit` widened to its longest
-// text. A text that does not fit its cell shows its start and "…" and the
-// whole of it in the cell's tooltip (elidedText).
+// text, up to its fitLimit. A text that does not fit its cell shows its
+// start and "…" and the whole of it in the cell's tooltip (elidedText).
 // Rows have one fixed height, so a grid of hundreds of thousands of rows
 // scrolls as fast as a short one.
 class ReportGridView : public QTableView {
@@ -44,7 +44,8 @@ protected:
 private:
     // After the grid changed: header rows out of the body, widths, header height.
     void applyGrid();
-    // The pixels a column needs for the longest text of its data rows.
+    // The pixels a column needs for the longest text of its data rows, no
+    // more than its fitLimit allows.
     int fitWidth(int column) const;
     // The rectangle of a merged cell in the viewport, in sight or not.
     QRect spanRect(const QModelIndex& index) const;
