@@ -24,7 +24,7 @@ QWidget* openChildWindow(const QString& name, const char* variable, const QVaria
     return w;
 }
 
-QWidget* openSingleChildWindow(const QString& name, const char* variable, const QVariant& value)
+QWidget* openSingleChildWindow(const QString& name, const char* variable, const QVariant& value, const QString& caption)
 {
     if (vrmx::ui::MainWindow* main = vrmx::ui::MainWindow::current()) {
         for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
@@ -32,12 +32,14 @@ QWidget* openSingleChildWindow(const QString& name, const char* variable, const 
             if (sub->isHidden() || !sub->widget() || sub->widget()->objectName() != name)
                 continue;
             sub->widget()->setProperty(variable, value);
+            if (!caption.isEmpty())
+                sub->widget()->setWindowTitle(caption);
             main->mdiArea()->setActiveSubWindow(sub);
             sub->raise();
             return sub->widget();
         }
     }
-    return openChildWindow(name, variable, value);
+    return openChildWindow(name, variable, value, caption);
 }
 
 void closeCurrentChildUnlessPanel()

@@ -18,8 +18,9 @@ QWidget* openChildWindow(const QString& name, const char* variable, const QVaria
 // Opens a window that has one instance: when a child window of that name is
 // open already, it takes the new value of its variable and becomes the
 // active child window instead of a second one opening beside it; else as
-// openChildWindow.
-QWidget* openSingleChildWindow(const QString& name, const char* variable, const QVariant& value);
+// openChildWindow (a caption given replaces the window's in both cases).
+QWidget* openSingleChildWindow(
+    const QString& name, const char* variable, const QVariant& value, const QString& caption = QString());
 
 // Closes the main window's current child window unless it is the navigation panel.
 void closeCurrentChildUnlessPanel();

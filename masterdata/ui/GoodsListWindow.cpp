@@ -225,7 +225,7 @@ void GoodsListWindow::Command1_Click()
 {
     if (m_model->rowCount() == 0)
         return;
-    openChildWindow(QStringLiteral("frm货品库存明细表"), "QHP", currentCode(), QStringLiteral("库存明细"));
+    openSingleChildWindow(QStringLiteral("frm货品库存明细表"), "QHP", currentCode(), QStringLiteral("库存明细"));
     closeChildOf(this);
 }
 

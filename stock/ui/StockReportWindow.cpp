@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -170,6 +171,13 @@ bool StockReportWindow::event(QEvent* e)
         if (m_form.refill == Refill::Selection)
             vrmx::ui::guarded(this, [this] { Fill表格(warehouseText()); });
     }
+    // The goods list hands an open goods ledger another goods item: it shows
+    // that item at once, for the warehouse and dates shown, once the opener
+    // is done.
+    if (e->type() == QEvent::DynamicPropertyChange && m_loaded && m_form.refill == Refill::Selection
+        && static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "QHP")
+        QMetaObject::invokeMethod(
+            this, [this] { vrmx::ui::guarded(this, [this] { Fill表格(warehouseText()); }); }, Qt::QueuedConnection);
     return QWidget::event(e);
 }
 

@@ -2,17 +2,24 @@
 #include "core/Session.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Startup.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/Modal.h"
+#include "core/ui/report/ReportGridView.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/RecordLock.h"
 #include "masterdata/ui/GoodsListWindow.h"
 #include "support/ExternalTools.h"
 #include "support/TestDb.h"
 #include "support/Workbook.h"
+#include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -67,10 +74,10 @@ struct ListWindow {
 
 } // namespace
 
-class TestGoodsListWindow : public QObject {
+class TestGoodsListWindow : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
-    void initTestCase() { vrmx::ui::applyAppearance(); }
+    void initTestCase() { startUpMainWindows(); }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void listsWhatTheUserMaySee_data()
@@ -296,6 +303,55 @@ private slots:
         QVERIFY(test::toolTipAt(grid, grid->model()->index(row == 0 ? 1 : 0, 1)).isEmpty());
         test::screenshot(&list.w, QStringLiteral("frm货品列表-长名称"));
         QVERIFY(r.messages.isEmpty());
+    }
+
+    // 库存明细 while a goods ledger is open beside the list: that window
+    // shows the new goods item, with the warehouse and dates it shows.
+    void oneGoodsLedger()
+    {
+        openDatabase(QStringLiteral("tester"));
+        fixture(*m_db);
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = 'B1'"), {name});
+        openMainWindow(QSize(1280, 1024));
+        MessageRecorder r;
+        QMdiArea* area = m_main->mdiArea();
+        const auto ledgerOf = [&](int row) {
+            auto* list = dynamic_cast<masterdata::ui::GoodsListWindow*>(
+                m_main->showWindow(QStringLiteral("frm货品列表"), commands::Show::Child));
+            QApplication::processEvents();
+            list->findChild<QTableView*>(QStringLiteral("MSF"))->setCurrentIndex(list->model()->index(row, 0));
+            QTest::mouseClick(list->findChild<QToolButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            QApplication::processEvents();
+            return area->currentSubWindow()->widget();
+        };
+        QPointer<QWidget> ledger = ledgerOf(0);
+        QCOMPARE(ledger->objectName(), QStringLiteral("frm货品库存明细表"));
+        auto* title = ledger->findChild<vrmx::ui::ElidedLabel*>(QStringLiteral("Label3"));
+        QCOMPARE(title->text(), QStringLiteral("螺丝_M3库存明细表"));
+        auto* from = ledger->findChild<QDateEdit*>(QStringLiteral("DT1"));
+        from->setDate(QDate(2000, 1, 1));
+        ledger->setWindowTitle(QStringLiteral("改过的标题"));
+        // The navigation panel active, the list opens beside the ledger.
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget()->objectName() == QStringLiteral("frm导航"))
+                area->setActiveSubWindow(sub);
+        QCOMPARE(ledgerOf(2), ledger.data());
+        QCOMPARE(test::childNames(area).count(QStringLiteral("frm货品库存明细表")), 1);
+        QVERIFY(!test::childNames(area).contains(QStringLiteral("frm货品列表")));
+        QCOMPARE(ledger->property("QHP").toString(), QStringLiteral("B1"));
+        QCOMPARE(ledger->windowTitle(), QStringLiteral("库存明细"));
+        QCOMPARE(from->date(), QDate(2000, 1, 1));
+        // The name of 30 characters shows its start in the title.
+        QCOMPARE(title->text(), name + QStringLiteral("库存明细表"));
+        QVERIFY(title->shownText().endsWith(QStringLiteral("…")));
+        QVERIFY(name.startsWith(title->shownText().chopped(1)));
+        QCOMPARE(test::toolTipOf(title), title->text());
+        const auto* grid = ledger->findChild<vrmx::ui::ReportGridView*>(QStringLiteral("MSF"));
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B1"));
+        test::screenshot(m_main.get(), QStringLiteral("frm货品库存明细表-长名称"));
+        QVERIFY2(r.messages.isEmpty(), qPrintable(test::last(r)));
+        closeMainWindow();
     }
 
     void printAndExport()
