@@ -76,21 +76,37 @@ void CellEditor::discard()
 
 void CellEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        // The cell keeps its text; the keys go back to the grid.
+        discard();
+        m_grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (isReadOnly()) {
-            m_grid->setFocus();
-            return;
-        }
         m_reported = false;
-        if (const auto r = m_check(text())) {
-            refuse(*r);
+        if (!commit()) {
             setFocus();
             return;
         }
-        m_grid->setFocus();  // leaving the box writes the cell
+        m_grid->setFocus(Qt::OtherFocusReason);
+        // The next row's cell is where the next value goes.
+        if (m_row + 1 < m_grid->rowCount())
+            m_grid->setCurrentCell(m_row + 1, m_column);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+bool CellEditor::focusNextPrevChild(bool next)
+{
+    // Tab leaves the box as the grid is left: the cell is written first, and
+    // the focus goes on from the grid, not from the box.
+    if (!commit())
+        return true;
+    m_grid->setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QApplication::sendEvent(m_grid, &tab);
+    return true;
 }
 
 void CellEditor::focusOutEvent(QFocusEvent* event)

@@ -15,7 +15,9 @@ namespace vrmx::masterdata::ui {
 // it checks the text: a refused text shows its message and keeps the focus in
 // the box, so it never reaches the cell; an accepted text is written into the
 // cell the box was opened on, and the box hides. A read-only box shows the
-// value and can be left, writing nothing.
+// value and can be left, writing nothing. Enter also moves the grid on to the
+// next row's cell; Esc closes the box without writing; Tab and Shift+Tab
+// leave the grid for the next or previous control.
 class CellEditor : public QLineEdit {
 public:
     using Check = std::function<std::optional<Refusal>(const QString&)>;
@@ -35,6 +37,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool refuse(const Refusal& r);
