@@ -840,6 +840,8 @@ void GoodsEditor::CmdAppend_Click()
     // The next new item: empty fields, every warehouse at "0".
     for (int row = 0; row < m_stock->rowCount(); ++row)
         m_stock->setItem(row, 1, cell(QStringLiteral("0")));
+    if (m_stock->rowCount() > 0)
+        m_stock->setCurrentCell(0, 1);  // the keys start again at the first warehouse
     newRecord();
     m_text[0]->setFocus();
 }

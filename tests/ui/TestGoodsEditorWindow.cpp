@@ -637,6 +637,7 @@ private slots:
             QCOMPARE(e.text(0)->text(), QString());
             QVERIFY(e.text(0)->hasFocus());
             QCOMPARE(e.column(e.stock(), 1), (QStringList{"0", "0", "0"}));
+            QCOMPARE(e.stock()->currentRow(), 0);  // the next item's keys start at the first warehouse
         }
         QVERIFY(r.messages.isEmpty());
         QVERIFY(!e.w.savedAndClosed());
