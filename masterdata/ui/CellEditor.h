@@ -41,6 +41,9 @@ protected:
 
 private:
     bool refuse(const Refusal& r);
+    // Enter's and Tab's check and commit, the grid taking the focus; false
+    // when refused (the box keeps the focus).
+    bool leave();
 
     QTableWidget* m_grid;
     Check m_check;
@@ -50,6 +53,7 @@ private:
     int m_column = -1;
     bool m_reported = false;
     bool m_inMessage = false;
+    bool m_discarding = false;  // Esc: the focus leaves without writing
 };
 
 } // namespace vrmx::masterdata::ui

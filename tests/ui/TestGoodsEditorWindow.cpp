@@ -99,6 +99,19 @@ struct Editor : test::ShownWindow<GoodsEditor> {
     }
 };
 
+// The names of the controls that take the focus while it lives.
+struct FocusTrail : QObject {
+    FocusTrail() { qApp->installEventFilter(this); }
+    ~FocusTrail() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            names << watched->objectName();
+        return false;
+    }
+    QStringList names;
+};
+
 // A pick list in the user's hands: the keys go to its focused control.
 void pressIn(QWidget* window, int key)
 {
@@ -286,10 +299,14 @@ private slots:
         auto* table = e.get<QTableWidget>(qPrintable(grid));
         table->setFocus();
         table->setCurrentCell(0, column);
+        FocusTrail trail;
         e.type(typed);
         e.press(Qt::Key_Return);
         if (typed.isEmpty() && column != 0 && column != 2)
             e.press(Qt::Key_Return);  // the first Enter opened the editor
+        trail.names.removeAll(grid);
+        trail.names.removeAll(grid == QStringLiteral("MSF") ? QStringLiteral("txt库存量") : QStringLiteral("Txt组成数量"));
+        QVERIFY2(trail.names.isEmpty(), qPrintable(trail.names.join(QLatin1Char(','))));  // the focus passed through no other control
         QCOMPARE(modals.shown.size(), lists);
         QVERIFY(e.w.isVisible());
         QVERIFY(!e.w.savedAndClosed());
