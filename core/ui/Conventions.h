@@ -14,7 +14,10 @@ namespace vrmx::ui {
 //   dialog) come from Qt's Chinese translation;
 // - Enter on a focused push button presses it, in every window, as Space
 //   does; other buttons are not pressed by Enter unless a window makes one
-//   its default button.
+//   its default button (QPushButton::setDefault): no button of a dialog is
+//   "auto-default";
+// - Ctrl+F4 closes the child window of the main window, or the dialog, that
+//   the focus is in, as its close box does.
 void setUpConventions();
 
 // The folder of Qt's translations the programs load.

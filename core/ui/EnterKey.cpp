@@ -43,6 +43,22 @@ bool opensList(const QEvent* event)
         || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
 }
 
+std::optional<QString> opensCellEditor(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier)
+        return QString();
+    const QString typed = key->text();
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    if (typed.trimmed().isEmpty() || !typed.front().isPrint())
+        return std::nullopt;
+    return typed;
+}
+
 void moveFocusOn(QWidget* from)
 {
     // Tab sent to the window moves on from its focused control; sent to the

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <initializer_list>
+#include <optional>
 
 class QEvent;
 class QWidget;
@@ -13,6 +16,12 @@ bool isEnter(const QEvent* event);
 // A key press of F4 or Alt+Down, the keys that open a drop-down's list: in a
 // box filled from a list they open that list.
 bool opensList(const QEvent* event);
+
+// A key press on a grid cell that has an editor, as it opens that editor:
+// the typed text for a printable character typed without Ctrl, Alt or Meta
+// (the editor opens with it in place of the cell's text), an empty text for
+// F2 (the editor opens on the cell's text); nothing for any other key.
+std::optional<QString> opensCellEditor(const QEvent* event);
 
 // Moves the focus from a control to the next control of its window's tab
 // order, as Tab leaves a text box: a date box is left whole, not stepped

@@ -367,9 +367,13 @@ void MainWindow::showNavigation()
     QAction* mark = action(QStringLiteral("menu导航"));
     mark->setChecked(true);
     QObject::disconnect(m_panelWatch);
-    m_panelWatch = connect(sub, &QObject::destroyed, mark, [this, mark] {
-        if (!m_panel)
+    // A widget is still behind its QPointer while it tells of its end, so
+    // the panel going is told by the pointer too, not only by a null one.
+    m_panelWatch = connect(sub, &QObject::destroyed, mark, [this, mark, sub] {
+        if (!m_panel || m_panel.data() == sub) {
+            m_panel = nullptr;
             mark->setChecked(false);
+        }
     });
     connect(panel, &NavigationPanel::closeRequested, this, &MainWindow::closeNavigation);
     sub->show();

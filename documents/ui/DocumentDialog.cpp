@@ -673,7 +673,7 @@ void DocumentDialog::MSF_DblClick()
 // code or name cell opens the goods list as a double click does; Enter or
 // Tab on a quantity goes to the next line, to its quantity when it holds
 // goods, else to its code cell for the next pick; typing on a cell that a
-// click opens opens the cell editor with what was typed.
+// click opens opens the cell editor with what was typed, F2 opens it as it is.
 bool DocumentDialog::MSF_KeyPress(const QKeyEvent* k)
 {
     const int row = m_grid.currentRow();
@@ -692,11 +692,11 @@ bool DocumentDialog::MSF_KeyPress(const QKeyEvent* k)
         m_table->setCurrentCell(row, m_grid.text(row + 1, 0).isEmpty() ? 0 : 4);
         return true;
     }
-    const QString typed = k->text();
-    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && opensEditor(col) && !typed.trimmed().isEmpty() && typed.front().isPrint()) {
+    const std::optional<QString> typed = vrmx::ui::opensCellEditor(k);
+    if (typed && opensEditor(col)) {
         m_editor->open(row, col);
-        m_editor->insert(typed);
+        if (!typed->isEmpty())
+            m_editor->insert(*typed);
         return true;
     }
     return false;

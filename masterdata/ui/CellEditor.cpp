@@ -76,28 +76,60 @@ void CellEditor::discard()
 
 void CellEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        // The cell keeps its text; the keys go back to the grid.
+        m_discarding = true;
+        m_grid->setFocus(Qt::OtherFocusReason);
+        m_discarding = false;
+        discard();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (isReadOnly()) {
-            m_grid->setFocus();
+        if (!leave())
             return;
-        }
-        m_reported = false;
-        if (const auto r = m_check(text())) {
-            refuse(*r);
-            setFocus();
-            return;
-        }
-        m_grid->setFocus();  // leaving the box writes the cell
+        // The next row's cell is where the next value goes.
+        if (m_row + 1 < m_grid->rowCount())
+            m_grid->setCurrentCell(m_row + 1, m_column);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+bool CellEditor::leave()
+{
+    m_reported = false;
+    if (!isReadOnly()) {
+        if (const auto r = m_check(text())) {
+            refuse(*r);
+            setFocus();
+            return false;
+        }
+    }
+    // The grid takes the focus before the box hides, so that the focus never
+    // passes on to another control; leaving writes the cell, and so does the
+    // commit when no focus event came (the window is not the active one).
+    m_grid->setFocus(Qt::OtherFocusReason);
+    return commit();
+}
+
+bool CellEditor::focusNextPrevChild(bool next)
+{
+    if (!isOpen())
+        return QLineEdit::focusNextPrevChild(next);
+    // Tab leaves the box as the grid is left: the cell is written first, and
+    // the focus goes on from the grid, not from the box.
+    if (!leave())
+        return true;
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QApplication::sendEvent(m_grid, &tab);
+    return true;
 }
 
 void CellEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A message box or another window taking the focus is no leaving.
-    if (m_inMessage || !isOpen() || !leavesForControl(event))
+    if (m_inMessage || m_discarding || !isOpen() || !leavesForControl(event))
         return;
     if (m_cancel && QApplication::focusWidget() == m_cancel) {
         discard();

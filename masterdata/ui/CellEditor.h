@@ -15,7 +15,9 @@ namespace vrmx::masterdata::ui {
 // it checks the text: a refused text shows its message and keeps the focus in
 // the box, so it never reaches the cell; an accepted text is written into the
 // cell the box was opened on, and the box hides. A read-only box shows the
-// value and can be left, writing nothing.
+// value and can be left, writing nothing. Enter also moves the grid on to the
+// next row's cell; Esc closes the box without writing; Tab and Shift+Tab
+// leave the grid for the next or previous control.
 class CellEditor : public QLineEdit {
 public:
     using Check = std::function<std::optional<Refusal>(const QString&)>;
@@ -35,9 +37,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool refuse(const Refusal& r);
+    // Enter's and Tab's check and commit, the grid taking the focus; false
+    // when refused (the box keeps the focus).
+    bool leave();
 
     QTableWidget* m_grid;
     Check m_check;
@@ -47,6 +53,7 @@ private:
     int m_column = -1;
     bool m_reported = false;
     bool m_inMessage = false;
+    bool m_discarding = false;  // Esc: the focus leaves without writing
 };
 
 } // namespace vrmx::masterdata::ui

@@ -245,6 +245,8 @@ void GoodsEditor::buildControls()
     m_stock->setColumnWidth(1, px(2000));
     m_stock->verticalHeader()->setDefaultSectionSize(px(285));
     vrmx::ui::tipElidedCells(m_stock);
+    m_stock->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
+    m_stock->installEventFilter(this);
 
     auto addButton = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
         auto* b = new QPushButton(caption, this);
@@ -269,12 +271,15 @@ void GoodsEditor::buildControls()
     m_components->setSelectionMode(QAbstractItemView::SingleSelection);
     m_components->verticalHeader()->setDefaultSectionSize(px(285));
     vrmx::ui::tipElidedCells(m_components);
+    m_components->setTabKeyNavigation(false);
+    m_components->installEventFilter(this);
     auto* bomLabel = new QLabel(QStringLiteral("组\n成\n部\n件\n清\n单"), this);
     bomLabel->setObjectName(QStringLiteral("Label3"));
     bomLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     bomLabel->setGeometry(px(QRect(7650, 4155, 360, 1590)));
     auto* addRow = addButton("Command1", QStringLiteral("增行"), 8145, 4500, 885, 345);
     auto* removeRow = addButton("Command2", QStringLiteral("删行"), 8145, 5070, 885, 345);
+    m_componentArea = {m_components, bomLabel, addRow, removeRow};
     Fill表头();
 
     const bool allowNegative = [] {
@@ -317,6 +322,11 @@ void GoodsEditor::buildControls()
     connect(m_category, &QComboBox::activated, this, guard(&GoodsEditor::Combo1_Click));
     connect(m_stock, &QTableWidget::cellClicked, this,
             [this](int row) { vrmx::ui::guarded(this, [this, row] { MSF_Click(row); }); });
+    // The warehouse column is fixed: the keys stay on the quantities.
+    connect(m_stock, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column == 0)
+            m_stock->setCurrentCell(row, 1);
+    });
     connect(m_components, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column == 3)
             m_componentEditor->open(row, column);
@@ -478,14 +488,57 @@ void GoodsEditor::MSF_Click(int row)
 
 void GoodsEditor::MSF2_DblClick()
 {
+    m_pickedRow = -1;
     QPointer<QWidget> picker = vrmx::ui::WindowRegistry::instance().create(QStringLiteral("frm组成部件列表"), this, true);
     vrmx::ui::runModal(picker);
     delete picker.data();
+    // A picked component's quantity is what the user enters next.
+    if (m_pickedRow >= 0) {
+        m_components->setCurrentCell(m_pickedRow, 3);
+        m_components->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The keys of the two grids, as a click and a double click: typing on a
+// quantity opens its editor with what was typed, Enter or F2 opens it as it
+// is; Enter or F4 on a component's code or name opens the component list.
+// Enter never goes further (no button of the window takes it).
+bool GoodsEditor::gridKeyPress(QTableWidget* grid, const QKeyEvent* key)
+{
+    const bool enter = vrmx::ui::isEnter(key);
+    const std::optional<QString> typed = vrmx::ui::opensCellEditor(key);
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    if (row < 0)
+        return enter;
+    CellEditor* editor = nullptr;
+    if (grid == m_stock) {
+        if (!enter && !typed)
+            return false;
+        MSF_Click(row);
+        editor = m_stockEditor;
+    } else if (column == 0 || column == 1) {
+        if (!enter && !vrmx::ui::opensList(key))
+            return false;
+        MSF2_DblClick();
+        return true;
+    } else if (column == 3 && (enter || typed)) {
+        m_componentEditor->open(row, 3);
+        editor = m_componentEditor;
+    } else {
+        return enter;
+    }
+    if (typed && !typed->isEmpty() && editor->isOpen() && !editor->isReadOnly())
+        editor->insert(*typed);
+    return true;
 }
 
 void GoodsEditor::Command1_Click()
 {
-    m_components->insertRow(m_components->rowCount());
+    const int row = m_components->rowCount();
+    m_components->insertRow(row);
+    // The new row is the one a pick fills.
+    m_components->setCurrentCell(row, 0);
 }
 
 void GoodsEditor::Command2_Click()
@@ -522,6 +575,7 @@ void GoodsEditor::setCurrentComponent(const QString& code, const QString& name, 
     m_components->setItem(row, 1, cell(name));
     m_components->setItem(row, 2, cell(unit));
     m_components->setItem(row, 3, cell(QStringLiteral("1")));
+    m_pickedRow = row;
 }
 
 void GoodsEditor::CmdReset_Click()
@@ -538,6 +592,9 @@ void GoodsEditor::setAssembledHeight()
 {
     const bool tall = m_assembled->isChecked();
     setFixedSize(px(ClientWidth), px(tall ? TallHeight : ShortHeight));
+    // Below the bottom edge the component area takes no focus either.
+    for (QWidget* w : m_componentArea)
+        w->setVisible(tall);
     if (tall)
         Fill表头();
 }
@@ -619,6 +676,12 @@ void GoodsEditor::Image1_DblClick()
 bool GoodsEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
+    if ((watched == m_stock || watched == m_components) && type == QEvent::KeyPress) {
+        bool handled = false;
+        auto* grid = static_cast<QTableWidget*>(watched);
+        vrmx::ui::guarded(this, [&] { handled = gridKeyPress(grid, static_cast<QKeyEvent*>(event)); });
+        return handled || QDialog::eventFilter(watched, event);
+    }
     if (watched == m_image && type == QEvent::MouseButtonDblClick) {
         vrmx::ui::guarded(this, [this] { Image1_DblClick(); });
         return true;
@@ -780,6 +843,8 @@ void GoodsEditor::CmdAppend_Click()
     // The next new item: empty fields, every warehouse at "0".
     for (int row = 0; row < m_stock->rowCount(); ++row)
         m_stock->setItem(row, 1, cell(QStringLiteral("0")));
+    if (m_stock->rowCount() > 0)
+        m_stock->setCurrentCell(0, 1);  // the keys start again at the first warehouse
     newRecord();
     m_text[0]->setFocus();
 }

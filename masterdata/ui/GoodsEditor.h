@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,7 @@ private:
     void Command1_Click();
     void Command2_Click();
     void MSF2_DblClick();
+    bool gridKeyPress(QTableWidget* grid, const QKeyEvent* key);
     void MSF_Click(int row);
     void Combo1_Validate();
     void Combo1_Click();
@@ -103,6 +105,8 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_append;
     QPushButton* m_reset;
+    std::array<QWidget*, 4> m_componentArea{};  // the grid, its label, 增行 and 删行
+    int m_pickedRow = -1;                       // the component row the last pick wrote
 };
 
 } // namespace vrmx::masterdata::ui

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -49,6 +50,8 @@ const Box kBoxes[] = {
     {u"纳税号", "Text13", u"纳税号", 1, 2, 2},      {u"Email", "Text14", u"Email", 1, 3, 2},
     {u"网址", "Text15", u"网址", 1, 4, 2},
 };
+// The first box of the page 其它信息.
+const char16_t* const kFirstOtherColumn = u"开户银行";
 
 QGroupBox* panel(QWidget* parent, const char* name, const QRect& twips)
 {
@@ -121,9 +124,29 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     m_other->hide();
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         const bool contact = m_tabs->tabData(index).toString() == QLatin1String("LX");
-        m_contact->setVisible(contact);
-        m_other->setVisible(!contact);
+        // A box of the page going away keeps no focus: the page shown takes it.
+        QWidget* focus = focusWidget();
+        const bool onPage = focus && (m_contact->isAncestorOf(focus) || m_other->isAncestorOf(focus));
+        QGroupBox* shown = contact ? m_contact : m_other;
+        shown->setVisible(true);
+        (contact ? m_other : m_contact)->setVisible(false);
+        if (onPage && shown->isEnabled())
+            m_boxes.value(QString::fromUtf16(contact ? kBoxes[0].column : kFirstOtherColumn))->setFocus(Qt::TabFocusReason);
     });
+    // The pages from the keys, as a tab widget's: Ctrl+Tab and Ctrl+PgDn
+    // the next, Ctrl+Shift+Tab and Ctrl+PgUp the previous.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : pageKeys)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step = step] {
+            const int count = m_tabs->count();
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + count) % count);
+        });
 
     m_browse = panel(this, "Frame6", QRect(4680, 4020, 6120, 1260));
     m_edit = panel(this, "Frame7", QRect(4680, 4020, 6120, 1260));
@@ -233,7 +256,9 @@ void PartnerWindow::CmdAdd_Click()
     showRecord(std::nullopt);
     m_current = shown;
     EditMode(true);
-    m_category->setFocus();
+    // A new partner starts on the first page, at its name.
+    m_tabs->setCurrentIndex(0);
+    m_boxes.value(NameColumn)->setFocus();
 }
 
 void PartnerWindow::CmdEdit_Click()

@@ -133,9 +133,9 @@ private slots:
         using masterdata::ui::PickListWindow;
         QList<std::function<void(PickListWindow&)>> users {
             [](PickListWindow&) { press(Qt::Key_Return); }, // the first warehouse, 甲仓
-            [](PickListWindow&) {
-                for (int i = 0; i < 4; ++i) // through the three boxes to 选择
-                    press(Qt::Key_Return);
+            [](PickListWindow& list) {
+                press(Qt::Key_Return); // from the name box: the first partner
+                QVERIFY(!list.isVisible());
             },
             [](PickListWindow& list) {
                 press(Qt::Key_Return); // G1

@@ -597,7 +597,8 @@ private slots:
     }
 
     // The grid's keys while a document is entered: typing on a cell that a
-    // click opens opens the editor with what was typed; Tab and Enter on a
+    // click opens opens the editor with what was typed, F2 opens it on the
+    // cell's text; Tab and Enter on a
     // committed quantity go to the next line (its quantity when it holds
     // goods, else its code cell), Tab from the editor commits and does the
     // same; Enter or F4 on an empty code or name cell opens the goods list,
@@ -655,6 +656,13 @@ private slots:
         press(Qt::Key_Tab); // the last line: the grid's own Tab
         QCOMPARE(at(), QPoint(3, 5));
         QCOMPARE(r.messages.size(), 1);
+        d.grid()->setCurrentCell(1, 4);
+        press(Qt::Key_F2); // the editor on the cell as it is
+        QVERIFY(d.editor()->isVisible());
+        QCOMPARE(d.editor()->text(), u"4"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(d.cell(2, 4), u"4"_s);
+        QVERIFY(!d.editor()->isVisible());
 
         d.click(u"CMD取消"_s);
         d.grid()->setFocus();

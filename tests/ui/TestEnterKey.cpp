@@ -2,9 +2,12 @@
 // drop-down or an editable drop-down it moves on as Tab does; on a focused
 // button it presses that button, never the window's default one. F4 and
 // Alt+Down are the keys that open a list.
+#include "core/Commands.h"
+#include "core/Login.h"
 #include "core/Session.h"
 #include "core/ui/CompanyNameDialog.h"
 #include "core/ui/EnterKey.h"
+#include "core/ui/LoginDialog.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/PasswordDialog.h"
@@ -18,16 +21,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
 using namespace vrmx;
+using vrmx::ui::Answer;
 using vrmx::ui::MessageRecorder;
 
 namespace {
@@ -68,6 +74,11 @@ Opener opener(const QString& name)
     if (name == QStringLiteral("frm货品编辑"))
         return [](bool) {
             return alone(new masterdata::ui::GoodsEditor(masterdata::ui::GoodsEditor::Mode::Add, QString()));
+        };
+    if (name == QStringLiteral("frm登录"))
+        return [](bool) {
+            static login::Gate gate;
+            return alone(new vrmx::ui::LoginDialog(gate));
         };
     if (name == QStringLiteral("frm修改密码"))
         return [](bool) { return alone(new vrmx::ui::PasswordDialog); };
@@ -216,6 +227,85 @@ private slots:
             QCOMPARE(messages.texts(), QStringList { message });
             QVERIFY(o.window->isVisible());
         }
+    }
+
+    // No button takes Enter unless its window makes it the default one
+    // (the login's 确定, the lists' 添加): Qt's auto-default buttons of a
+    // dialog, which took Enter in a field or a grid, are off in every window
+    // a command opens and in the dialogs those windows open.
+    void onlyTheDefaultButtonTakesEnter()
+    {
+        test::TestDb t;
+        MessageRecorder messages;
+        vrmx::ui::ModalRecorder modals;
+        const QHash<QString, QStringList> defaults {
+            { QStringLiteral("frm登录"), { QStringLiteral("CMDOK") } },
+            { QStringLiteral("frm来往单位"), { QStringLiteral("CmdAdd") } },
+            { QStringLiteral("frm仓库资料"), { QStringLiteral("CmdAdd") } },
+            { QStringLiteral("frm货品类别"), { QStringLiteral("CmdAdd") } },
+            { QStringLiteral("frm计量单位"), { QStringLiteral("CmdAdd") } },
+            { QStringLiteral("frm部门资料"), { QStringLiteral("CmdAdd") } },
+        };
+        QStringList windows { QStringLiteral("frm登录"), QStringLiteral("frm货品编辑"), QStringLiteral("Frm来往单位查询"),
+            QStringLiteral("frm货品查找") };
+        for (const commands::Command& c : commands::all())
+            if (c.action == commands::Action::OpenWindow && c.show != commands::Show::Child && !windows.contains(c.window))
+                windows << c.window;
+        QVERIFY(windows.contains(QStringLiteral("frm采购收货")));
+        for (const QString& name : windows) {
+            const Opened o = show(name, false);
+            QVERIFY(o.window);
+            QStringList takesEnter;
+            for (const QPushButton* b : o.window->findChildren<QPushButton*>())
+                if (b->isDefault() || b->autoDefault())
+                    takesEnter << b->objectName();
+            QVERIFY2(takesEnter == defaults.value(name), qPrintable(name + QLatin1Char(':') + takesEnter.join(QLatin1Char(' '))));
+        }
+    }
+
+    // Ctrl+F4 closes the window the focus is in as its close box does: a
+    // document being entered stays open with its lines, a list asks its
+    // question first, a window in browse closes.
+    void ctrlF4ClosesAsTheCloseBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("document in browse") << "frm采购收货" << false << int(Answer::Ok) << "" << true;
+        QTest::newRow("document with a line entered") << "frm采购收货" << true << int(Answer::Ok) << "" << false;
+        QTest::newRow("warehouse list, OK") << "frm仓库资料" << false << int(Answer::Ok) << "要关闭仓库资料吗？" << true;
+        QTest::newRow("warehouse list, cancel")
+            << "frm仓库资料" << false << int(Answer::Cancel) << "要关闭仓库资料吗？" << false;
+        QTest::newRow("goods editor") << "frm货品编辑" << true << int(Answer::Ok) << "" << true;
+    }
+    void ctrlF4ClosesAsTheCloseBox()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, editing);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        QFETCH(bool, closes);
+        test::TestDb t;
+        t.warehouse(QStringLiteral("一号仓"));
+        t.goods(QStringLiteral("G1"), QStringLiteral("货品一"));
+        MessageRecorder messages;
+        messages.answers = { Answer(answer) };
+        vrmx::ui::ModalRecorder modals;
+        const Opened o = show(window, false);
+        QTableWidget* lines = nullptr;
+        if (editing && window == QStringLiteral("frm采购收货")) {
+            QTest::mouseClick(o.window->findChild<QPushButton*>(QStringLiteral("CMD新增")), Qt::LeftButton);
+            lines = o.window->findChild<QTableWidget*>(QStringLiteral("MSF"));
+            lines->setItem(0, 0, new QTableWidgetItem(QStringLiteral("G1")));
+        }
+        QWidget* focus = o.window->focusWidget() ? o.window->focusWidget() : o.window.data();
+        QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(messages.texts(), asked.isEmpty() ? QStringList() : QStringList { asked });
+        QCOMPARE(!o.window || !o.window->isVisible(), closes);
+        if (lines)
+            QCOMPARE(lines->item(0, 0)->text(), QStringLiteral("G1"));
     }
 
     // F4 and Alt+Down open a list, as in a drop-down; nothing else does.

@@ -10,6 +10,7 @@
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -80,14 +81,53 @@ struct Editor : test::ShownWindow<GoodsEditor> {
         box->insert(value);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The keys as the user presses them: to the control that has the focus.
+    QString focused() const { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w.focusWidget(), Qt::Key(key), modifiers);
+    }
+    void type(const QString& text) { typeInto(&w, text); }
+    // Typed characters, Chinese ones too (as an input method hands them
+    // over), each to the control that has the focus when it comes.
+    static void typeInto(QWidget* window, const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window->focusWidget(),
+                                c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
 };
+
+// The names of the controls that take the focus while it lives.
+struct FocusTrail : QObject {
+    FocusTrail() { qApp->installEventFilter(this); }
+    ~FocusTrail() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            names << watched->objectName();
+        return false;
+    }
+    QStringList names;
+};
+
+// A pick list in the user's hands: the keys go to its focused control.
+void pressIn(QWidget* window, int key)
+{
+    QTest::keyClick(window->focusWidget(), Qt::Key(key));
+}
 
 } // namespace
 
 class TestGoodsEditorWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { vrmx::ui::applyAppearance(); }
+    void initTestCase()
+    {
+        vrmx::ui::applyAppearance();
+        test::registerAllWindows();
+    }
     void init() { Session::app().YHname = Session::adminName(); }
 
     void newItemWithOpeningStock()
@@ -120,6 +160,213 @@ private slots:
                  (QStringList{"甲|10|2.5|10", "乙|0|2.5|0", "丙|5|2.5|5"}));
         QCOMPARE(rows(QStringLiteral("SELECT 默认仓库, 总库存量, 库存上限 FROM 货品资料 WHERE 货品编码 = 'N''1'")),
                  QStringList{"甲|15|"});
+    }
+
+    // A new assembled item with opening stock in two warehouses and two
+    // components, from the keys alone: Enter moves through the fields, Tab
+    // reaches the grids, typing on a quantity enters it, Enter or F4 on a
+    // component's code opens the component list, 增行 and 保存 by Enter.
+    void keyboardOnlyNewItem()
+    {
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        Editor e(GoodsEditor::Mode::Add);
+        QCOMPARE(e.focused(), QStringLiteral("Combo1_0"));
+        for (const char* field : {"五金", "N1", "个", "新组件", "", "", "", "2.5", "", ""}) {
+            e.type(QString::fromUtf8(field));
+            e.press(Qt::Key_Return);
+        }
+        QCOMPARE(e.focused(), QStringLiteral("Check1"));
+        e.press(Qt::Key_Space);
+        QVERIFY(e.get<QCheckBox>("Check1")->isChecked());
+        for (const char* control : {"cmdSave", "CMDCancel", "CmdAppend", "MSF"}) {
+            e.press(Qt::Key_Tab);
+            QCOMPARE(e.focused(), QString::fromUtf8(control));
+        }
+        // 甲 20, 乙 left at 0, 丙 5.
+        e.type(QStringLiteral("20"));
+        QCOMPARE(e.focused(), QStringLiteral("txt库存量"));
+        e.press(Qt::Key_Return);
+        QCOMPARE(e.focused(), QStringLiteral("MSF"));
+        QCOMPARE(e.stock()->currentRow(), 1);
+        e.press(Qt::Key_Down);
+        e.type(QStringLiteral("5"));
+        e.press(Qt::Key_Return);
+        QCOMPARE(e.column(e.stock(), 1), (QStringList{"20", "0", "5"}));
+
+        // The components: 增行, back to the grid, Enter on the code picks P1
+        // through the code filter; its quantity 3 typed at once. Then F4 on
+        // a second row picks 零件二 through the name filter.
+        modals.onModal = [&](QWidget* list) {
+            list->show();
+            QApplication::setActiveWindow(list);
+            QVERIFY(list->focusWidget());
+            QCOMPARE(list->focusWidget()->objectName(), QStringLiteral("MSF"));
+            if (modals.shown.size() == 1) {
+                for (int i = 0; i < 3; ++i)
+                    pressIn(list, Qt::Key_Tab);
+                QCOMPARE(list->focusWidget()->objectName(), QStringLiteral("Text1"));
+                QTest::keyClicks(list->focusWidget(), QStringLiteral("P1"));
+            } else {
+                pressIn(list, Qt::Key_Tab);
+                QCOMPARE(list->focusWidget()->objectName(), QStringLiteral("Text3"));
+                Editor::typeInto(list, QStringLiteral("零件二"));
+            }
+            pressIn(list, Qt::Key_Return);
+            QVERIFY(!list->isVisible());
+            QApplication::setActiveWindow(&e.w);  // as the closing list hands it back
+        };
+        for (int component = 0; component < 2; ++component) {
+            e.press(Qt::Key_Tab);
+            if (component == 0)
+                e.press(Qt::Key_Tab);
+            QCOMPARE(e.focused(), QStringLiteral("Command1"));
+            e.press(Qt::Key_Return);  // 增行
+            QCOMPARE(e.components()->rowCount(), component + 1);
+            e.press(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(e.focused(), QStringLiteral("MSF2"));
+            QCOMPARE(e.components()->currentRow(), component);
+            e.press(component == 0 ? Qt::Key_Return : Qt::Key_F4);
+            QCOMPARE(modals.shown.size(), component + 1);
+            QCOMPARE(e.focused(), QStringLiteral("MSF2"));
+            QCOMPARE(e.components()->currentColumn(), 3);
+            if (component == 0) {
+                e.type(QStringLiteral("3"));
+                e.press(Qt::Key_Return);
+            }
+        }
+        QCOMPARE(e.column(e.components(), 0), (QStringList{"P1", "P2"}));
+        QCOMPARE(e.column(e.components(), 3), (QStringList{"3", "1"}));
+        QCOMPARE(test::rowCount(QStringLiteral("货品资料")), 3);  // nothing saved on the way
+
+        for (const char* control : {"MSF", "CmdAppend", "CMDCancel", "cmdSave"}) {
+            e.press(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(e.focused(), QString::fromUtf8(control));
+        }
+        e.press(Qt::Key_Return);
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(QLatin1Char('\n'))));
+        QVERIFY(e.w.savedAndClosed());
+        QCOMPARE(rows(QStringLiteral("SELECT 货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 组装, 总库存量 FROM 货品资料 "
+                                     "WHERE 货品编码 = 'N1'")),
+                 QStringList{"N1|新组件|五金|个|2.5|1|25"});
+        QCOMPARE(rows(QStringLiteral("SELECT 仓库名称, 期初库存, 当前库存量 FROM 分仓期初 WHERE 货品编码 = 'N1' ORDER BY rowid")),
+                 (QStringList{"甲|20|20", "乙|0|0", "丙|5|5"}));
+        QCOMPARE(rows(QStringLiteral("SELECT 组成货品, 组成数量 FROM 货品组成 WHERE 组装货品 = 'N1' ORDER BY rowid")),
+                 (QStringList{"P1|3", "P2|1"}));
+    }
+
+    // Enter on either grid, with or without a value typed, opens or commits
+    // the cell and never saves or closes the window; Esc in a cell's editor
+    // leaves the cell as it was, and then Esc is 取消.
+    void enterOnTheGridsSavesNothing_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");  // the cell's text afterwards
+        QTest::addColumn<int>("lists");      // component lists opened
+        QTest::newRow("stock, nothing typed") << "MSF" << 1 << "" << "0" << 0;
+        QTest::newRow("stock, 7 typed") << "MSF" << 1 << "7" << "7" << 0;
+        QTest::newRow("stock, on the warehouse") << "MSF" << 0 << "7" << "7" << 0;
+        QTest::newRow("component quantity, nothing typed") << "MSF2" << 3 << "" << "2" << 0;
+        QTest::newRow("component quantity, 4 typed") << "MSF2" << 3 << "4" << "4" << 0;
+        QTest::newRow("component code") << "MSF2" << 0 << "" << "P1" << 1;
+        QTest::newRow("component unit") << "MSF2" << 2 << "" << "" << 0;
+    }
+    void enterOnTheGridsSavesNothing()
+    {
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(int, lists);
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        vrmx::ui::ModalRecorder modals;
+        Editor e(GoodsEditor::Mode::Add);
+        e.text(0)->setText(QStringLiteral("X"));  // a save would succeed
+        e.text(2)->setText(QStringLiteral("名"));
+        if (grid == QStringLiteral("MSF2")) {
+            e.get<QCheckBox>("Check1")->setChecked(true);
+            e.components()->insertRow(0);
+            const QStringList texts{"P1", "零件一", "", "2"};
+            for (int c = 0; c < 4; ++c)
+                e.components()->setItem(0, c, new QTableWidgetItem(texts[c]));
+        }
+        auto* table = e.get<QTableWidget>(qPrintable(grid));
+        table->setFocus();
+        table->setCurrentCell(0, column);
+        FocusTrail trail;
+        e.type(typed);
+        e.press(Qt::Key_Return);
+        if (typed.isEmpty() && column != 0 && column != 2)
+            e.press(Qt::Key_Return);  // the first Enter opened the editor
+        trail.names.removeAll(grid);
+        trail.names.removeAll(grid == QStringLiteral("MSF") ? QStringLiteral("txt库存量") : QStringLiteral("Txt组成数量"));
+        QVERIFY2(trail.names.isEmpty(), qPrintable(trail.names.join(QLatin1Char(','))));  // the focus passed through no other control
+        QCOMPARE(modals.shown.size(), lists);
+        QVERIFY(e.w.isVisible());
+        QVERIFY(!e.w.savedAndClosed());
+        QVERIFY(r.messages.isEmpty());
+        QCOMPARE(test::rowCount(QStringLiteral("货品资料")), 3);
+        QCOMPARE(table->item(0, column == 0 && grid == QStringLiteral("MSF") ? 1 : column)->text(), cell);
+
+        // Esc in an editor keeps the cell; Esc on the grid is 取消.
+        if (column == 2 || lists)
+            return;
+        const QString before = table->item(0, grid == QStringLiteral("MSF") ? 1 : 3)->text();
+        table->setCurrentCell(0, grid == QStringLiteral("MSF") ? 1 : 3);
+        e.type(QStringLiteral("9"));
+        e.press(Qt::Key_Escape);
+        QCOMPARE(table->item(0, grid == QStringLiteral("MSF") ? 1 : 3)->text(), before);
+        QCOMPARE(e.focused(), grid);
+        QVERIFY(e.w.isVisible());
+        e.press(Qt::Key_Escape);
+        QVERIFY(!e.w.isVisible());
+        QCOMPARE(test::rowCount(QStringLiteral("货品资料")), 3);
+    }
+
+    // Tab and Shift+Tab leave a grid for the next and the previous control;
+    // the component area below the bottom edge takes no focus.
+    void tabLeavesTheGrids_data()
+    {
+        QTest::addColumn<bool>("assembled");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("previous");
+        QTest::newRow("stock, short window") << false << "MSF" << "Cmb默认仓库" << "CmdAppend";
+        QTest::newRow("stock, tall window") << true << "MSF" << "MSF2" << "CmdAppend";
+        QTest::newRow("components") << true << "MSF2" << "Command1" << "MSF";
+    }
+    void tabLeavesTheGrids()
+    {
+        QFETCH(bool, assembled);
+        QFETCH(QString, grid);
+        QFETCH(QString, next);
+        QFETCH(QString, previous);
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        Editor e(GoodsEditor::Mode::Add);
+        e.get<QCheckBox>("Check1")->setChecked(assembled);
+        QCOMPARE(e.components()->isVisible(), assembled);
+        auto* table = e.get<QTableWidget>(qPrintable(grid));
+        for (const auto& [key, to] : {std::pair{Qt::Key_Tab, next}, std::pair{Qt::Key_Backtab, previous}}) {
+            table->setFocus();
+            e.press(key);
+            QCOMPARE(e.focused(), to);
+        }
+        // From an open editor the same: the cell is written first.
+        if (grid == QStringLiteral("MSF")) {
+            table->setFocus();
+            e.type(QStringLiteral("8"));
+            e.press(Qt::Key_Tab);
+            QCOMPARE(e.focused(), next);
+            QCOMPARE(e.stock()->item(0, 1)->text(), QStringLiteral("8"));
+        }
     }
 
     void checksBeforeSaving_data()
@@ -439,6 +686,7 @@ private slots:
             QCOMPARE(e.text(0)->text(), QString());
             QVERIFY(e.text(0)->hasFocus());
             QCOMPARE(e.column(e.stock(), 1), (QStringList{"0", "0", "0"}));
+            QCOMPARE(e.stock()->currentRow(), 0);  // the next item's keys start at the first warehouse
         }
         QVERIFY(r.messages.isEmpty());
         QVERIFY(!e.w.savedAndClosed());

@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QToolBar>
 
@@ -342,6 +343,48 @@ private slots:
         QCOMPARE(fresh->objectName(), QStringLiteral("frm库存汇总表"));
         QVERIFY(fresh != summary);
         QCOMPARE(childNames(m_main->mdiArea()).count(QStringLiteral("frm库存汇总表")), 1);
+    }
+
+    // From the keys: Ctrl+F4 closes the active child window through its own
+    // close (the panel too, its check mark with it), Ctrl+Tab and
+    // Ctrl+Shift+Tab move between the open ones.
+    void childWindowKeys()
+    {
+        m_db->user(QStringLiteral("r"), {QStringLiteral("库存汇总报表"), QStringLiteral("分仓库存表")});
+        Session::app().YHname = QStringLiteral("r");
+        QMdiArea* area = m_main->mdiArea();
+        QWidget* summary = m_main->showWindow(QStringLiteral("frm库存汇总表"), Show::Child);
+        QWidget* perWarehouse = m_main->showWindow(QStringLiteral("frm分仓库存表"), Show::Child);
+        QApplication::setActiveWindow(m_main.get());
+        const auto active = [&] { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; };
+        const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+            // The keys go to the active child (where the focus is in the program).
+            QWidget* focus = area->activeSubWindow() ? area->activeSubWindow()->widget() : static_cast<QWidget*>(area);
+            if (focus->focusWidget())
+                focus = focus->focusWidget();
+            QTest::keyClick(focus, Qt::Key(key), modifiers);
+            QTest::keyRelease(focus, Qt::Key_Control);
+        };
+        QCOMPARE(active(), perWarehouse);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(active() != perWarehouse);
+        press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(active(), perWarehouse);
+        press(Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!childNames(area).contains(QStringLiteral("frm分仓库存表")));
+        QVERIFY(childNames(area).contains(QStringLiteral("frm库存汇总表")));
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(summary->parentWidget()));
+        press(Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(childNames(area), QStringList{QStringLiteral("frm导航")});
+        // The panel closes as its own close does; the main window stays.
+        area->setActiveSubWindow(area->subWindowList().first());
+        press(Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(childNames(area).isEmpty());
+        QVERIFY(!m_main->action(QStringLiteral("menu导航"))->isChecked());
+        QVERIFY(m_main->isVisible());
     }
 
     void assemblyWindowComesToFront()

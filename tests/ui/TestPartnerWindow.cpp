@@ -110,6 +110,94 @@ private slots:
         QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 来往单位资料 WHERE 传真 IS NULL")));
     }
 
+    // 添加 from the keys: whatever page was shown, the first page comes with
+    // the focus at the name; the name typed there and the category are saved.
+    void addFromTheKeys_data()
+    {
+        QTest::addColumn<int>("pageBefore");
+        QTest::newRow("first page shown") << 0;
+        QTest::newRow("其它信息 shown") << 1;
+    }
+    void addFromTheKeys()
+    {
+        QFETCH(int, pageBefore);
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        Window win;
+        auto* tabs = win.get<QTabBar>("TabStrip1");
+        tabs->setCurrentIndex(pageBefore);
+        const auto focused = [&] { return win.w.focusWidget() ? win.w.focusWidget()->objectName() : QString(); };
+        const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(win.w.focusWidget(), Qt::Key(key), modifiers);
+        };
+        // Tab and Enter to a button press it.
+        const auto pressButton = [&](const QString& name) {
+            for (int i = 0; i < 30 && focused() != name; ++i)
+                press(Qt::Key_Tab);
+            QCOMPARE(focused(), name);
+            press(Qt::Key_Return);
+        };
+        pressButton(QStringLiteral("CmdAdd"));
+        QVERIFY(win.editing());
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(win.get("Frame2")->isVisible());
+        QCOMPARE(focused(), QStringLiteral("Txt名称"));
+        QTest::keyClicks(win.w.focusWidget(), QStringLiteral("Keys Co"));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("Text6"));
+        QTest::keyClicks(win.w.focusWidget(), QStringLiteral("555"));
+        pressButton(QStringLiteral("Cmdupdate"));  // the category is still empty
+        QCOMPARE(last(r), QStringLiteral("消息|单位类别不能为空！"));
+        QCOMPARE(focused(), QStringLiteral("Cmb类别"));
+        press(Qt::Key_Down);  // the list's first entry, 供应商
+        pressButton(QStringLiteral("Cmdupdate"));
+        QCOMPARE(r.messages.size(), 1);
+        QVERIFY(!win.editing());
+        const auto saved = partners::load(QStringLiteral("Keys Co"));
+        QVERIFY(saved);
+        QCOMPARE(saved->value(QStringLiteral("单位类别")), QStringLiteral("供应商"));
+        QCOMPARE(saved->value(QStringLiteral("电话")), QStringLiteral("555"));
+        QCOMPARE(saved->value(QStringLiteral("开户银行")), QString());
+    }
+
+    // The pages from the keys as in a tab widget: Ctrl+Tab and Ctrl+PgDn go
+    // to the next, Ctrl+Shift+Tab and Ctrl+PgUp to the previous (round);
+    // a box of the page that goes hands the focus to the page shown.
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void pageKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        test::TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        Window win;
+        auto* tabs = win.get<QTabBar>("TabStrip1");
+        win.get("ListView1")->setFocus();
+        QTest::keyClick(win.w.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(win.get("Frame3")->isVisible());
+        QCOMPARE(win.w.focusWidget()->objectName(), QStringLiteral("ListView1"));  // browsing: the list keeps it
+        QTest::keyClick(win.w.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(tabs->currentIndex(), 0);
+
+        win.click("CmdEdit");
+        win.box("Text6")->setFocus();
+        QTest::keyClick(win.w.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(win.w.focusWidget()->objectName(), QStringLiteral("Text11"));
+        QVERIFY(r.messages.isEmpty());
+    }
+
     void listedByCategoryAndFirstShown()
     {
         test::TestDb t;

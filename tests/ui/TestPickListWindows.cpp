@@ -236,8 +236,6 @@ private slots:
             QCOMPARE(p.keys(), listed);
             QCOMPARE(p.list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("   仓库名称"));
             QCOMPARE(p.w->chosenRow(), listed.isEmpty() ? -1 : 0); // the first row is the chosen one
-            QTest::keyClick(p.w, Qt::Key_Escape); // no cancel button
-            QVERIFY(p.open());
             if (listed.isEmpty()) {
                 p.click("Command1"); // nothing to choose: nothing happens
                 QVERIFY(p.open());
@@ -326,16 +324,12 @@ private slots:
             QCOMPARE(p.keys(), (QStringList {"华东五金厂", "O'Brien贸易"})); // Null addresses drop out
             QTest::keyClicks(p.box(1), QStringLiteral("O'B"));
             QCOMPARE(p.keys(), QStringList {"O'Brien贸易"}); // only the box changed last filters
-            p.box(1)->setFocus();
-            QTest::keyClick(p.box(1), Qt::Key_Return); // Enter moves on, picks nothing
-            QCOMPARE(p.w->focusWidget(), p.box(2));
-            QVERIFY(p.open());
-            QTest::keyClick(p.w, Qt::Key_Escape);
-            QVERIFY(p.open());
             QTest::keyClicks(p.box(3), QStringLiteral("zz")); // nobody: nothing chosen
             QCOMPARE(p.keys(), QStringList {});
             QCOMPARE(p.w->chosenRow(), -1);
             p.click("Command1");
+            QVERIFY(p.open());
+            QTest::keyClick(p.box(3), Qt::Key_Return); // Enter in a box picks what is chosen: nothing
             QVERIFY(p.open());
             QTest::keyClick(p.box(1), Qt::Key_Backspace);
             QCOMPARE(p.keys(), QStringList { "O'Brien贸易" });
@@ -616,9 +610,6 @@ private slots:
                 p.box(1)->clear();
                 QTest::keyClicks(p.box(3), QStringLiteral("A"));
                 QCOMPARE(p.keys(), QStringList {"Z1"});
-                QTest::keyClick(p.box(3), Qt::Key_Return); // Enter moves on
-                QTest::keyClick(p.w, Qt::Key_Escape); // no cancel button
-                QVERIFY(p.open());
                 if (kind == &kinds::assembly())
                     p.shoot(QStringLiteral("frm选择组装拆卸货品"));
                 p.click("CMDOK");
@@ -683,8 +674,6 @@ private slots:
             QTest::keyClick(p.box(3), Qt::Key_Backspace); // an emptied box leaves the list alone
             QTest::keyClicks(p.box(1), QStringLiteral("3"));
             QCOMPARE(p.keys(), QStringList {"G3"});
-            QTest::keyClick(p.w, Qt::Key_Escape);
-            QVERIFY(p.open());
             p.shoot(QStringLiteral("frm组成部件列表"));
             p.click("CMDOK");
             QVERIFY(!p.open());
@@ -802,10 +791,59 @@ private slots:
             QCOMPARE(d.field(written.toUtf8().constData()), second);
     }
 
+    // Esc is 取消 in every list, from a filter box as from the list: the
+    // window closes and writes nothing.
+    void escClosesEveryList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("from"); // the control that has the focus
+        const std::tuple<const char*, const char*> lists[] = {
+            { "frm仓库列表", "采购收货" },
+            { "frm来往单位列表", "借货出库" },
+            { "frm所有货品", "采购收货" },
+            { "frm分仓货品", "销售出货" },
+            { "frm选择组装拆卸货品", "货品组装" },
+        };
+        for (const auto& [list, kind] : lists) {
+            QTest::addRow("%s, from the list", list) << QString::fromUtf8(list) << QString::fromUtf8(kind) << "";
+            if (QString::fromUtf8(list) != QStringLiteral("frm仓库列表"))
+                QTest::addRow("%s, from a filter box", list)
+                    << QString::fromUtf8(list) << QString::fromUtf8(kind) << "Text2";
+        }
+    }
+    void escClosesEveryList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, kind);
+        QFETCH(QString, from);
+        test::TestDb t;
+        t.warehouse(QStringLiteral("1号仓"));
+        t.partner(QStringLiteral("单位1"), QStringLiteral("其它"));
+        t.goods(QStringLiteral("G1"), QStringLiteral("货品1"));
+        t.stock(QStringLiteral("1号仓"), QStringLiteral("G1"), 1, 1, 1);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
+        TestDocumentWindow d(*kinds::byType(kind));
+        d.Txt仓库().setText(QStringLiteral("1号仓"));
+        MessageRecorder messages;
+        std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
+        Picker p(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        QWidget* focus = from.isEmpty() ? static_cast<QWidget*>(p.list()) : p.get(from.toUtf8().constData());
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(!p.open());
+        QCOMPARE(d.line(1).first(), QString());
+        QCOMPARE(d.field("Txt对方单位"), QString());
+        QCOMPARE(d.field("Txt货品编码"), QString());
+        QCOMPARE(d.Txt仓库().text(), QStringLiteral("1号仓"));
+        QVERIFY(messages.messages.isEmpty());
+    }
+
     // Every list opens with its first row current and selected; Up and Down
     // move the selection, from the list or from a filter box, within the
-    // rows there are; the keys that pick (Enter, or Enter through the boxes
-    // to 选择) pick the row drawn as chosen. An empty list chooses nothing.
+    // rows there are; Enter, in a filter box or on the list, picks the row
+    // drawn as chosen. An empty list chooses nothing.
     void keysOnListsOfNoneOneAndSeveral_data()
     {
         QTest::addColumn<QString>("list");
@@ -815,7 +853,7 @@ private slots:
         QTest::addColumn<int>("rows");
         const std::tuple<const char*, const char*, const char*, int> lists[] = {
             { "frm仓库列表", "采购收货", "Txt仓库", 1 },
-            { "frm来往单位列表", "借货出库", "Txt对方单位", 4 }, // Text1, Text2, Text3, 选择
+            { "frm来往单位列表", "借货出库", "Txt对方单位", 1 },
             { "frm所有货品", "采购收货", "", 1 },
             { "frm分仓货品", "销售出货", "", 1 },
             { "frm选择组装拆卸货品", "货品组装", "Txt货品编码", 1 },

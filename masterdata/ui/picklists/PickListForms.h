@@ -39,8 +39,8 @@ struct PickListForm {
     Twips pickBox;
     const char16_t* closeCaption; // of "Command2"
     Twips closeBox;
-    // The pick button is the default (Enter picks) and Command2 the cancel
-    // button (Esc closes); otherwise Enter in a box moves on and Esc does nothing.
+    // The pick button is drawn as the window's default one (Enter picks in
+    // every list, and Esc closes every list, whatever this says).
     bool defaultButtons;
     // A box emptied by the user re-runs its filter; otherwise it leaves the list alone.
     bool emptyBoxFilters;

@@ -118,10 +118,8 @@ void PickListWindow::build()
         placeBox(box, row.textBox.left, row.textBox.top, row.textBox.width, row.textBox.height);
         if (box->y() < 0) // a box at the very top grows downwards only
             box->move(box->x(), 0);
-        if (!m_form.defaultButtons)
-            vrmx::ui::enterMovesOn({box});
-        // Up and Down in a box move through the list, so a row is chosen
-        // without leaving the box.
+        // Enter in a box picks the chosen row; Up and Down move through the
+        // list, so a row is chosen without leaving the box.
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { filterChanged(i); });
     }
@@ -136,6 +134,7 @@ void PickListWindow::build()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTabKeyNavigation(false);  // rows are chosen whole: Tab goes on to the next control
     m_list->setShowGrid(m_form.grid);
     vrmx::ui::tipElidedCells(m_list);
     m_list->verticalHeader()->hide();
@@ -184,12 +183,8 @@ void PickListWindow::build()
         = button(this, QString::fromUtf16(m_form.pickName), QStringLiteral("选择&S"), m_form.pickBox);
     QPushButton* closeButton
         = button(this, QStringLiteral("Command2"), QString::fromUtf16(m_form.closeCaption), m_form.closeBox);
-    if (m_form.defaultButtons) {
+    if (m_form.defaultButtons)
         pickButton->setDefault(true);
-    } else {
-        pickButton->setAutoDefault(false);
-        closeButton->setAutoDefault(false);
-    }
     connect(pickButton, &QPushButton::clicked, this, &PickListWindow::pick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -262,11 +257,11 @@ void PickListWindow::pick()
 
 bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && vrmx::ui::isEnter(event)) {
+    const bool inBox = std::find(m_boxes.begin(), m_boxes.end(), watched) != m_boxes.end();
+    if ((watched == m_list || inBox) && vrmx::ui::isEnter(event)) {
         pick();
         return true;
     }
-    const bool inBox = std::find(m_boxes.begin(), m_boxes.end(), watched) != m_boxes.end();
     if (inBox && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Up:
@@ -280,16 +275,6 @@ bool PickListWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void PickListWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Without a cancel button Esc leaves the window open.
-    if (!m_form.defaultButtons && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace vrmx::masterdata::ui

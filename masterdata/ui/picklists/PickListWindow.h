@@ -18,7 +18,9 @@ namespace vrmx::masterdata::ui {
 // The one window of the six pick lists: filter boxes that re-query on every
 // keystroke, a list or grid over a KeyedListModel, a pick button and a close
 // button, laid out and behaving as its PickListForm says. What a list shows
-// and what a pick does come from its Behaviour.
+// and what a pick does come from its Behaviour. In every list Enter in a
+// filter box or on the list picks the chosen row, and Esc closes the window
+// as its close button does.
 class PickListWindow : public QDialog {
 public:
     // What a pick did.
@@ -54,7 +56,6 @@ protected:
     // The list is read when the window is shown, so that what its opener
     // set beforehand (TC, the warehouse) counts.
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
