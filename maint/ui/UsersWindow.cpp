@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Password.h"
 #include "core/Refusal.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -77,6 +78,7 @@ QTreeWidget* list(QWidget* parent, const char* name, const QString& heading)
     l->setRootIsDecorated(false);
     l->setColumnCount(1);
     l->setHeaderLabels({ heading });
+    vrmx::ui::tipElidedCells(l);
     return l;
 }
 

@@ -486,6 +486,27 @@ private slots:
         QVERIFY(!u.editing());
     }
 
+    // Long user and warehouse names: cut in their lists, whole in the tooltip.
+    void longNamesHaveTheirTooltip()
+    {
+        const QString user = test::longName(QStringLiteral("用户"), 30);
+        const QString warehouse = test::longName(QStringLiteral("仓库"), 30);
+        m_db->warehouse(warehouse);
+        m_db->user(user, {}, { warehouse });
+        Users u;
+        const auto rowOf = [](QTreeWidget* list, const QString& text) {
+            const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : list->model()->index(list->indexOfTopLevelItem(found[0]), 0);
+        };
+        const QModelIndex userRow = rowOf(u.users(), user);
+        const QModelIndex warehouseRow = rowOf(u.warehouses(), warehouse);
+        QVERIFY(userRow.isValid() && warehouseRow.isValid());
+        QCOMPARE(test::toolTipAt(u.users(), userRow), user);
+        QCOMPARE(test::toolTipAt(u.warehouses(), warehouseRow), warehouse);
+        // A name that fits has no tooltip of this kind.
+        QCOMPARE(test::toolTipAt(u.warehouses(), rowOf(u.warehouses(), N1)), QString());
+    }
+
     void closeAsks()
     {
         vrmx::ui::MessageRecorder messages;
