@@ -73,6 +73,13 @@ constexpr bool plainWord(std::uint64_t w)
         == 0;
 }
 
+// Whether the byte is printable ASCII that goes into the XML as it is in
+// text and in attributes.
+bool plainByte(unsigned char c)
+{
+    return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '_' && c != '"';
+}
+
 bool hexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -113,24 +120,34 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute)
         run = i;
     };
     while (i < n) {
-        // An attribute (the sheet's name) goes byte by byte, for its quotes.
-        if (!attribute && n - i >= 8) {
+        // Plain ASCII a word at a time, then byte by byte (an attribute, the
+        // sheet's name, only so, for its quotes).
+        if (!attribute) {
             std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if (plainWord(w)) {
+            while (n - i >= 8 && (std::memcpy(&w, p + i, 8), plainWord(w)))
                 i += 8;
-                continue;
-            }
         }
+        while (i < n && plainByte(p[i]))
+            ++i;
+        if (i == n)
+            break;
         const unsigned char ch = p[i];
         if (ch >= 0x80) {
-            const int length = utf8CharacterAt(p + i, p + n);
-            if (length == 0)
-                replace(1, "\xEF\xBF\xBD");
-            else if (notationOfFFFx(p + i, p + n))
-                replace(3, p[i + 2] == 0xBE ? "_xFFFE_" : "_xFFFF_");
-            else
-                i += size_t(length);
+            // A run of other characters, each checked.
+            do {
+                // Most Chinese characters: E1 to EC and two continuation bytes.
+                if (p[i] >= 0xE1 && p[i] <= 0xEC && n - i >= 3 && ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) < 0x40) {
+                    i += 3;
+                    continue;
+                }
+                const int length = utf8CharacterAt(p + i, p + n);
+                if (length == 0)
+                    replace(1, "\xEF\xBF\xBD");
+                else if (p[i] == 0xEF && notationOfFFFx(p + i, p + n))
+                    replace(3, p[i + 2] == 0xBE ? "_xFFFE_" : "_xFFFF_");
+                else
+                    i += size_t(length);
+            } while (i < n && p[i] >= 0x80);
             continue;
         }
         switch (ch) {
