@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Format.h"
 #include "core/report/ReportFormat.h"
+#include "core/report/Utf8.h"
 
 #include <cstring>
 
@@ -107,21 +108,13 @@ std::uint64_t hashOf(QByteArrayView utf8)
 
 } // namespace
 
-template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, Make make)
+const QString* TextMemo::last(QByteArrayView utf8) const
 {
-    if (m_last != 0 && same(m_entries[m_last - 1].bytes, utf8))
-        return m_entries[m_last - 1].text;
-    ++m_lookups;
-    // Full, or a column of ever new texts (amounts, document numbers): only
-    // the last one is kept.
-    if (!keeps()) {
-        m_last = 0;
-        if (!same(m_overflow.bytes, utf8)) {
-            keepBytes(m_overflow.bytes, utf8);
-            m_overflow.text = make(utf8);
-        }
-        return m_overflow.text;
-    }
+    return m_last != 0 && same(m_entries[m_last - 1].bytes, utf8) ? &m_entries[m_last - 1].text : nullptr;
+}
+
+const QString* TextMemo::find(QByteArrayView utf8)
+{
     // The table grows with the texts met, kept at most half full: a short
     // report pays for a small one.
     if (2 * (m_entries.size() + 1) > m_slots.size())
@@ -131,61 +124,25 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
     size_t slot = hash & mask;
     while (m_slots[slot].entry != 0) {
         if (m_slots[slot].hash == hash && same(m_entries[m_slots[slot].entry - 1].bytes, utf8)) {
-            ++m_hits;
             m_last = m_slots[slot].entry;
-            return m_entries[m_last - 1].text;
+            return &m_entries[m_last - 1].text;
         }
         slot = (slot + 1) & mask;
     }
-    m_entries.push_back({ bytesOf(utf8), make(utf8) });
+    m_freeSlot = slot;
+    m_freeHash = hash;
+    return nullptr;
+}
+
+const QString& TextMemo::add(QByteArrayView utf8, QString text)
+{
+    m_entries.push_back({ bytesOf(utf8), std::move(text) });
     m_last = std::uint32_t(m_entries.size());
-    m_slots[slot] = { hash, m_last };
+    m_slots[m_freeSlot] = { m_freeHash, m_last };
     return m_entries.back().text;
 }
 
-template <typename Make, typename Write> void TextCache::put(QString& cell, QByteArrayView utf8, Make make, Write write)
-{
-    if (keeps()) {
-        share(cell, lookup(utf8, make));
-        return;
-    }
-    if (m_putCell && same(m_putBytes, utf8)) {
-        // The text just put again (the next line of the same goods item):
-        // the cell shares it.
-        share(cell, *m_putCell);
-    } else {
-        keepBytes(m_putBytes, utf8);
-        char16_t buf[fmt::kDigitsRoom];
-        qsizetype length = 0;
-        if (const char16_t* text = write(utf8, buf, &length))
-            cell = slice(text, length);
-        else
-            cell = make(utf8);
-    }
-    m_putCell = &cell;
-}
-
-QString TextCache::slice(const char16_t* text, qsizetype n)
-{
-    // 4 KiB of text: a block serves a few dozen lines of a column.
-    constexpr qsizetype Block = 2048 - 16;
-    if (m_block.isNull() || m_blockUsed + n + 1 > Block) {
-        m_block = QString(Block, Qt::Uninitialized);
-        m_blockUsed = 0;
-    }
-    // Written after the slices before it, ended by a 0 as every text is;
-    // the slice holds the block as a copy of the block's text would.
-    char16_t* at = m_block.data_ptr().data() + m_blockUsed;
-    std::memcpy(at, text, size_t(n) * sizeof(char16_t));
-    at[n] = 0;
-    m_blockUsed += n + 1;
-    QString::DataPointer part(m_block.data_ptr());
-    part.ptr = at;
-    part.size = n;
-    return QString(std::move(part));
-}
-
-void TextCache::grow()
+void TextMemo::grow()
 {
     std::vector<Slot> table(std::max<size_t>(64, 2 * m_slots.size()));
     const size_t mask = table.size() - 1;
@@ -198,6 +155,90 @@ void TextCache::grow()
         table[at] = s;
     }
     m_slots = std::move(table);
+}
+
+namespace {
+
+// A string of the `n` characters at `at` in `block`'s own storage, which it
+// shares as a copy of `block` would. Qt has no documented way to do this:
+// under Qt 6, whose binary compatibility fixes the layout of a string's data
+// pointer, the slice is set up in it; under any other Qt the characters are
+// copied into a string of their own.
+QString sharedSlice(const QString& block, const char16_t* at, qsizetype n)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+    QString::DataPointer part(block.data_ptr());
+    part.ptr = const_cast<char16_t*>(at);
+    part.size = n;
+    return QString(std::move(part));
+#else
+    Q_UNUSED(block);
+    return QString(reinterpret_cast<const QChar*>(at), n);
+#endif
+}
+
+} // namespace
+
+QString TextBlocks::slice(const char16_t* text, qsizetype n)
+{
+    // 4 KiB of text: a block serves a few dozen lines of a column.
+    constexpr qsizetype Block = 2048 - 16;
+    if (m_block.isNull() || m_used + n + 1 > Block) {
+        m_block = QString(Block, Qt::Uninitialized);
+        m_used = 0;
+    }
+    // Written after the slices before it, into the block that no one else
+    // changes (its slices copy before they change).
+    char16_t* at = m_block.data_ptr().data() + m_used;
+    std::memcpy(at, text, size_t(n) * sizeof(char16_t));
+    at[n] = 0;
+    m_used += n + 1;
+    return sharedSlice(m_block, at, n);
+}
+
+template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, Make make)
+{
+    if (const QString* text = m_memo.last(utf8))
+        return *text;
+    m_rule.lookedUp();
+    if (!keeps()) {
+        // Full, or a column of ever new texts: only the last one is kept.
+        m_memo.forgetLast();
+        if (!m_last.made || !same(m_last.bytes, utf8)) {
+            keepBytes(m_last.bytes, utf8);
+            m_last.text = make(utf8);
+            m_last.made = true;
+        }
+        return m_last.text;
+    }
+    if (const QString* text = m_memo.find(utf8)) {
+        m_rule.found();
+        return *text;
+    }
+    return m_memo.add(utf8, make(utf8));
+}
+
+template <typename Make, typename Write> void TextCache::put(QString& cell, QByteArrayView utf8, Make make, Write write)
+{
+    if (keeps()) {
+        share(cell, lookup(utf8, make));
+        return;
+    }
+    if (m_last.made && same(m_last.bytes, utf8)) {
+        // The text just put again (the next line of the same goods item):
+        // the cell shares it.
+        share(cell, m_last.text);
+        return;
+    }
+    keepBytes(m_last.bytes, utf8);
+    char16_t buf[fmt::kDigitsRoom];
+    qsizetype length = 0;
+    if (const char16_t* text = write(utf8, buf, &length))
+        cell = m_blocks.slice(text, length);
+    else
+        cell = make(utf8);
+    m_last.text = cell;
+    m_last.made = true;
 }
 
 namespace {
@@ -250,33 +291,29 @@ const char16_t* decodedInto(QByteArrayView utf8, char16_t* buf, qsizetype* lengt
     const auto* const stop = p + utf8.size();
     if (p == stop || (stop - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF))
         return nullptr;
-    const auto tail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     qsizetype n = 0;
     while (p < stop) {
         if (n + 2 > fmt::kDigitsRoom)
             return nullptr;
-        const unsigned char c = p[0];
-        char32_t u = 0;
-        if (c < 0x80) {
-            u = c;
-            p += 1;
-        } else if (c >= 0xC2 && c <= 0xDF && stop - p >= 2 && tail(p[1])) {
-            u = char32_t(c & 0x1F) << 6 | (p[1] & 0x3F);
-            p += 2;
-        } else if (c >= 0xE0 && c <= 0xEF && stop - p >= 3 && tail(p[1]) && tail(p[2])) {
-            u = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-            // Overlong forms and surrogates are not well-formed.
-            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
-                return nullptr;
-            p += 3;
-        } else if (c >= 0xF0 && c <= 0xF4 && stop - p >= 4 && tail(p[1]) && tail(p[2]) && tail(p[3])) {
-            u = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-            if (u < 0x10000 || u > 0x10FFFF)
-                return nullptr;
-            p += 4;
-        } else {
+        char32_t u = p[0];
+        const int bytes = utf8CharacterAt(p, stop);
+        switch (bytes) {
+        case 1:
+            break;
+        case 2:
+            u = char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+            break;
+        case 3:
+            u = char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            break;
+        case 4:
+            u = char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6
+                | (p[3] & 0x3F);
+            break;
+        default:
             return nullptr;
         }
+        p += bytes;
         if (u >= 0x10000) {
             buf[n++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
             buf[n++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));

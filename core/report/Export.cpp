@@ -165,7 +165,8 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
             book.text(c, q.columnName(c).toUtf8().toStdString());
 
         // Each value straight from the engine: numbers as numbers, texts as
-        // the engine's own UTF-8, dates read by hand.
+        // the engine's own UTF-8 (the writer checks and escapes it), dates
+        // read by hand.
         while (q.next()) {
             if (records == kMaxRecords)
                 refuse(QStringLiteral("查询结果超过%1行，超出了Excel工作表的行数，").arg(kMaxRecords));

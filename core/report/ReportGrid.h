@@ -59,9 +59,9 @@ struct CellSpan {
 // and data rows never merge with each other. Where a merge row's run of equal
 // cells is longer than one, it wins over the merge columns it crosses.
 //
-// Rows are values in one vector, so a grid of several hundred thousand rows
-// costs its texts and little more; cell looks are kept per cell only where
-// one is set.
+// The rows' texts lie in blocks of rows, so that a grid of several hundred
+// thousand rows costs its texts and little more, and growing moves nothing;
+// cell looks are kept per cell only where one is set.
 class ReportGrid {
 public:
     explicit ReportGrid(int columns = 0, int headerRows = 1);
@@ -92,8 +92,10 @@ public:
     int appendRow(const QStringList& cells);
     int appendRow(QStringList&& cells);
     // Appends an empty row and returns its cells, one per column, to be
-    // filled in place (valid until the next row is added): the engines build
-    // their rows without a list per row.
+    // filled in place: the engines build their rows without a list per row.
+    // The pointer is good while the rows and columns stay as they are
+    // (texts and looks may be set meanwhile); keep none past the next row
+    // added or a change of the rows or columns.
     QString* appendCells();
 
     const QString& text(int r, int c) const;

@@ -1,10 +1,13 @@
 #include "core/report/Xlsx.h"
 
+#include "core/report/Utf8.h"
+
 #include <QDate>
 #include <QFile>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,7 +26,6 @@ namespace {
 constexpr int kLevel = 1;
 // The sheet's XML is deflated in pieces of this size.
 constexpr size_t kPiece = 256 * 1024;
-constexpr qint64 kZipLimit = 0xFFFFFFFFLL;
 
 [[noreturn]] void fail(const QString& what)
 {
@@ -47,50 +49,155 @@ void put32(std::string& out, quint64 v)
     put16(out, unsigned((v >> 16) & 0xFFFF));
 }
 
-// Text in XML: & < > as entities (and " in attributes); control characters
-// other than tab and line feed, which XML cannot carry, in the sheet's own
-// _xHHHH_ notation.
+void put64(std::string& out, quint64 v)
+{
+    put32(out, v & 0xFFFFFFFF);
+    put32(out, v >> 32);
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether some byte of the word is 0.
+constexpr std::uint64_t zeroByte(std::uint64_t w)
+{
+    return (w - kOnes) & ~w & kHighs;
+}
+
+// Whether every byte of the word goes into the XML as it is: printable
+// ASCII other than & < > and _ (which may begin the sheet's own escape).
+constexpr bool plainWord(std::uint64_t w)
+{
+    return ((w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | zeroByte(w ^ ('&' * kOnes))
+               | zeroByte(w ^ ('<' * kOnes)) | zeroByte(w ^ ('>' * kOnes)) | zeroByte(w ^ ('_' * kOnes)))
+        == 0;
+}
+
+// Whether the byte is printable ASCII that goes into the XML as it is in
+// text and in attributes.
+bool plainByte(unsigned char c)
+{
+    return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '_' && c != '"';
+}
+
+bool hexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool notationOfFFFx(const unsigned char* p, const unsigned char* end)
+{
+    return end - p >= 3 && p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
+}
+
+// Whether the character at `p` is written beginning with a _: a _ itself, or
+// a character written in the _xHHHH_ notation.
+bool writtenWithUnderscore(const unsigned char* p, const unsigned char* end)
+{
+    return *p == '_' || (*p < 0x20 && *p != '\t' && *p != '\n') || notationOfFFFx(p, end);
+}
+
+// A text as the sheet's XML holds it, each character read back as it was:
+// & < > (and " in attributes) as entities; the characters XML cannot carry
+// (control characters other than tab and line feed, U+FFFE, U+FFFF) in the
+// sheet's own _xHHHH_ notation, and a _ that would begin such a notation
+// (a _, x, four hex digits and a _ as written) as _x005F_ so that it reads
+// back as itself; each byte of the text that begins
+// no well-formed UTF-8 character as U+FFFD, as the grid's decoder shows it.
+// Plain ASCII goes eight bytes at a time, and what needs no escape is
+// copied in runs.
 void appendEscaped(std::string& out, std::string_view text, bool attribute)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch >= 0x20 && ch != '&' && ch != '<' && ch != '>' && !(attribute && ch == '"'))
-            continue;
-        if (ch == '\t' || ch == '\n')
-            continue;
+    const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t run = 0; // the start of the bytes not yet copied
+    size_t i = 0;
+    const auto replace = [&](size_t length, std::string_view with) {
         out.append(text.data() + run, i - run);
-        run = i + 1;
+        out += with;
+        i += length;
+        run = i;
+    };
+    while (i < n) {
+        // Plain ASCII a word at a time, then byte by byte (an attribute, the
+        // sheet's name, only so, for its quotes).
+        if (!attribute) {
+            std::uint64_t w;
+            while (n - i >= 8 && (std::memcpy(&w, p + i, 8), plainWord(w)))
+                i += 8;
+        }
+        while (i < n && plainByte(p[i]))
+            ++i;
+        if (i == n)
+            break;
+        const unsigned char ch = p[i];
+        if (ch >= 0x80) {
+            // A run of other characters, each checked.
+            do {
+                // Most Chinese characters: E1 to EC and two continuation bytes.
+                if (p[i] >= 0xE1 && p[i] <= 0xEC && n - i >= 3 && ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) < 0x40) {
+                    i += 3;
+                    continue;
+                }
+                const int length = utf8CharacterAt(p + i, p + n);
+                if (length == 0)
+                    replace(1, "\xEF\xBF\xBD");
+                else if (p[i] == 0xEF && notationOfFFFx(p + i, p + n))
+                    replace(3, p[i + 2] == 0xBE ? "_xFFFE_" : "_xFFFF_");
+                else
+                    i += size_t(length);
+            } while (i < n && p[i] >= 0x80);
+            continue;
+        }
         switch (ch) {
         case '&':
-            out += "&amp;";
+            replace(1, "&amp;");
             break;
         case '<':
-            out += "&lt;";
+            replace(1, "&lt;");
             break;
         case '>':
-            out += "&gt;";
+            replace(1, "&gt;");
             break;
         case '"':
-            out += "&quot;";
+            if (attribute)
+                replace(1, "&quot;");
+            else
+                ++i;
+            break;
+        case '_':
+            if (n - i >= 7 && (p[i + 1] == 'x' || p[i + 1] == 'X') && hexDigit(text[i + 2]) && hexDigit(text[i + 3])
+                && hexDigit(text[i + 4]) && hexDigit(text[i + 5]) && writtenWithUnderscore(p + i + 6, p + n))
+                replace(1, "_x005F_");
+            else
+                ++i;
+            break;
+        case '\t':
+        case '\n':
+            ++i;
             break;
         default:
-            out += "_x00";
-            out.push_back(kHex[ch >> 4]);
-            out.push_back(kHex[ch & 15]);
-            out.push_back('_');
+            if (ch >= 0x20) {
+                ++i;
+            } else {
+                const char escape[] = { '_', 'x', '0', '0', kHex[ch >> 4], kHex[ch & 15], '_' };
+                replace(1, std::string_view(escape, sizeof escape));
+            }
         }
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(text.data() + run, n - run);
 }
 
-// The characters of a UTF-8 text: its bytes less the continuation bytes.
+// The characters of a UTF-8 text as the sheet holds it: one per well-formed
+// character and one per byte written as U+FFFD.
 qint64 charactersOf(std::string_view utf8)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
     qint64 n = 0;
-    for (const char c : utf8)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (; p < end; ++n)
+        p += std::max(1, utf8CharacterAt(p, end));
     return n;
 }
 
@@ -198,6 +305,13 @@ std::string styles()
 // the rows cover): they go first as a stored deflate block of a reserved
 // length, the rows' own deflate stream follows, and the stored block is
 // written again in place when the rows are done.
+//
+// Sizes and offsets that 32 bits cannot hold go into ZIP64's 64-bit fields.
+// Only the sheet's XML can grow that large (1 048 576 rows of wide texts pass
+// 4 GiB, deflated to a few dozen MB); its local header then needs the 20
+// bytes of a ZIP64 field, known only at the end: the part's bytes are moved
+// up by 20 once, in that case alone, so that every other workbook is written
+// without the field and never read back.
 struct SheetWriter::Zip {
     struct Entry {
         std::string name;
@@ -207,7 +321,11 @@ struct SheetWriter::Zip {
         qint64 offset = 0;
     };
 
+    // The length of a ZIP64 field with both sizes, header included.
+    static constexpr qint64 kSizesField = 20;
+
     int fd = -1;
+    qint64 zip64From = kZip64From;
     qint64 offset = 0; // bytes written to the file
     std::string out; // bytes not yet written
     std::vector<Entry> entries;
@@ -250,21 +368,31 @@ struct SheetWriter::Zip {
             failWriting();
     }
 
-    static std::string localHeader(const Entry& e)
+    bool tooLarge(qint64 n) const { return n >= zip64From; }
+    bool zip64Sizes(const Entry& e) const { return tooLarge(e.size) || tooLarge(e.packed); }
+
+    // With `zip64` the sizes are in a ZIP64 field.
+    static std::string localHeader(const Entry& e, bool zip64)
     {
         std::string h;
         put32(h, 0x04034b50);
-        put16(h, 20); // version needed: deflate
+        put16(h, zip64 ? 45 : 20); // version needed: ZIP64 or deflate
         put16(h, 0); // flags
         put16(h, 8); // deflated
         put16(h, 0); // time 00:00
         put16(h, 0x21); // date 1980-01-01
         put32(h, e.crc);
-        put32(h, quint64(e.packed));
-        put32(h, quint64(e.size));
+        put32(h, zip64 ? 0xFFFFFFFF : quint64(e.packed));
+        put32(h, zip64 ? 0xFFFFFFFF : quint64(e.size));
         put16(h, unsigned(e.name.size()));
-        put16(h, 0);
+        put16(h, zip64 ? unsigned(kSizesField) : 0);
         h += e.name;
+        if (zip64) {
+            put16(h, 0x0001);
+            put16(h, unsigned(kSizesField - 4));
+            put64(h, quint64(e.size));
+            put64(h, quint64(e.packed));
+        }
         return h;
     }
 
@@ -280,12 +408,6 @@ struct SheetWriter::Zip {
             blocks.append(bytes, at, n);
         }
         return blocks;
-    }
-
-    static void checkSize(qint64 n)
-    {
-        if (n > kZipLimit)
-            fail(QStringLiteral("工作簿超过4 GB"));
     }
 
     void addPart(const char* name, const std::string& data)
@@ -306,7 +428,7 @@ struct SheetWriter::Zip {
         if (rc != Z_STREAM_END)
             fail(QStringLiteral("压缩失败"));
         e.packed = qint64(packed.size());
-        out += localHeader(e);
+        out += localHeader(e, zip64Sizes(e));
         out += packed;
         entries.push_back(std::move(e));
     }
@@ -315,7 +437,7 @@ struct SheetWriter::Zip {
     void beginStreamed(const char* name, const std::string& head)
     {
         entries.push_back(Entry { name, 0, 0, 0, position() });
-        out += localHeader(entries.back());
+        out += localHeader(entries.back(), false);
         out += storedBlocks(head);
         if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             fail(QStringLiteral("压缩失败"));
@@ -344,58 +466,113 @@ struct SheetWriter::Zip {
         } while (stream.avail_out == 0 || (last && rc != Z_STREAM_END));
     }
 
+    // Moves the file's bytes from `from` to its end up by `by`, the last
+    // first.
+    void moveUp(qint64 from, qint64 by)
+    {
+        std::vector<char> buffer(kPiece);
+        for (qint64 end = offset; end > from;) {
+            const qint64 n = std::min<qint64>(qint64(buffer.size()), end - from);
+            end -= n;
+            if (::pread(fd, buffer.data(), size_t(n), end) != ssize_t(n))
+                failWriting();
+            if (::pwrite(fd, buffer.data(), size_t(n), end + by) != ssize_t(n))
+                failWriting();
+        }
+        offset += by;
+        // What is written next goes after the moved bytes.
+        if (::lseek(fd, offset, SEEK_SET) != offset)
+            failWriting();
+    }
+
     // Writes the head into its stored block and the sizes and checksum into
     // the local header.
     void endStreamed(const std::string& head)
     {
         Entry& e = entries.back();
-        const qint64 headStart = e.offset + 30 + qint64(e.name.size());
+        qint64 headStart = e.offset + 30 + qint64(e.name.size());
         e.packed = position() - headStart;
         e.size = qint64(head.size()) + bodySize;
-        checkSize(e.packed);
-        checkSize(e.size);
         const quint32 headCrc = quint32(crc32(0, reinterpret_cast<const Bytef*>(head.data()), uInt(head.size())));
         e.crc = quint32(crc32_combine(headCrc, bodyCrc, z_off_t(bodySize)));
         deflateEnd(&stream);
         streaming = false;
         flushOut();
 
+        const bool zip64 = zip64Sizes(e);
+        if (zip64) {
+            moveUp(headStart, kSizesField);
+            headStart += kSizesField;
+        }
         writeAt(headStart, storedBlocks(head));
-        writeAt(e.offset, localHeader(e));
+        writeAt(e.offset, localHeader(e, zip64));
     }
 
     void finishArchive()
     {
         const qint64 directory = position();
         for (const Entry& e : entries) {
+            const bool sizes = zip64Sizes(e);
+            const bool at = tooLarge(e.offset);
+            std::string extra;
+            if (sizes || at) {
+                put16(extra, 0x0001);
+                put16(extra, (sizes ? 16 : 0) + (at ? 8 : 0));
+                if (sizes) {
+                    put64(extra, quint64(e.size));
+                    put64(extra, quint64(e.packed));
+                }
+                if (at)
+                    put64(extra, quint64(e.offset));
+            }
+            const unsigned version = extra.empty() ? 20 : 45;
             put32(out, 0x02014b50);
-            put16(out, 20); // made by
-            put16(out, 20); // needed
+            put16(out, version); // made by
+            put16(out, version); // needed
             put16(out, 0);
             put16(out, 8);
             put16(out, 0);
             put16(out, 0x21);
             put32(out, e.crc);
-            put32(out, quint64(e.packed));
-            put32(out, quint64(e.size));
+            put32(out, sizes ? 0xFFFFFFFF : quint64(e.packed));
+            put32(out, sizes ? 0xFFFFFFFF : quint64(e.size));
             put16(out, unsigned(e.name.size()));
-            put16(out, 0); // extra
+            put16(out, unsigned(extra.size()));
             put16(out, 0); // comment
             put16(out, 0); // disk
             put16(out, 0); // internal attributes
             put32(out, 0); // external attributes
-            put32(out, quint64(e.offset));
+            put32(out, at ? 0xFFFFFFFF : quint64(e.offset));
             out += e.name;
+            out += extra;
         }
         const qint64 directorySize = position() - directory;
-        checkSize(directory + directorySize);
+        const bool zip64 = tooLarge(directory) || tooLarge(directorySize);
+        if (zip64) {
+            // The ZIP64 end of the directory and where it is.
+            const qint64 end64 = position();
+            put32(out, 0x06064b50);
+            put64(out, 44); // the record's size after this field
+            put16(out, 45); // made by
+            put16(out, 45); // needed
+            put32(out, 0); // this disk
+            put32(out, 0); // the directory's disk
+            put64(out, entries.size());
+            put64(out, entries.size());
+            put64(out, quint64(directorySize));
+            put64(out, quint64(directory));
+            put32(out, 0x07064b50);
+            put32(out, 0); // its disk
+            put64(out, quint64(end64));
+            put32(out, 1); // disks
+        }
         put32(out, 0x06054b50);
         put16(out, 0);
         put16(out, 0);
         put16(out, unsigned(entries.size()));
         put16(out, unsigned(entries.size()));
-        put32(out, quint64(directorySize));
-        put32(out, quint64(directory));
+        put32(out, zip64 ? 0xFFFFFFFF : quint64(directorySize));
+        put32(out, zip64 ? 0xFFFFFFFF : quint64(directory));
         put16(out, 0);
         flushOut();
         if (::fsync(fd) != 0 || ::close(std::exchange(fd, -1)) != 0)
@@ -412,16 +589,17 @@ const char kWidestRange[] = "A1:XFD1048576";
 
 } // namespace
 
-SheetWriter::SheetWriter(
-    const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns)
+SheetWriter::SheetWriter(const QString& file, const QByteArray& sheet, int columns,
+    const std::vector<bool>& dateColumns, qint64 zip64From)
     : m_zip(std::make_unique<Zip>())
     , m_columns(columns)
     , m_dates(dateColumns)
 {
+    m_zip->zip64From = zip64From;
     m_dates.resize(size_t(columns));
     for (int c = 0; c < columns; ++c)
         m_columnNames.push_back(columnName(c));
-    m_zip->fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    m_zip->fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_zip->fd < 0)
         failWriting();
     m_zip->addPart("[Content_Types].xml", contentTypes());
@@ -503,6 +681,10 @@ void SheetWriter::cellStart(int column, const char* attributes)
 
 void SheetWriter::number(int column, double value)
 {
+    // A sheet has no infinity and no NaN: the cell stays empty, as the
+    // report grids show such a value.
+    if (!std::isfinite(value))
+        return;
     cellStart(column, "");
     m_xml += "<v>";
     appendNumber(m_xml, value);

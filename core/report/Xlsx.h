@@ -2,7 +2,8 @@
 
 // A workbook file (.xlsx) of one sheet, written row by row straight into its
 // file: the sheet's XML is deflated as it is made, nothing is copied or read
-// back, and memory stays the same however many rows there are.
+// back (but for a sheet past 4 GiB of XML, moved once by 20 bytes), and
+// memory stays the same however many rows there are.
 
 #include <QByteArray>
 #include <QDate>
@@ -24,11 +25,18 @@ public:
     static constexpr qint64 kMaxRows = 1048576;
     static constexpr qint64 kMaxTextChars = 32767;
 
+    // Sizes and offsets from this one on go into the zip's 64-bit (ZIP64)
+    // fields, which a sheet's XML past 4 GiB needs.
+    static constexpr qint64 kZip64From = 0xFFFFFFFF;
+
     // Creates `file` (replacing one of that name) for a sheet named `sheet`
     // (UTF-8; "Sheet1" when empty) of `columns` columns; the columns marked in
     // `dateColumns` are shown 11 characters wide and their date cells as
     // yyyy/m/d. Throws WorkbookError when the file cannot be created.
-    SheetWriter(const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns);
+    // `zip64From` is lowered only by tests, to see the 64-bit fields without
+    // writing 4 GiB.
+    SheetWriter(const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns,
+        qint64 zip64From = kZip64From);
     ~SheetWriter();
     SheetWriter(const SheetWriter&) = delete;
     SheetWriter& operator=(const SheetWriter&) = delete;
@@ -36,9 +44,15 @@ public:
     // Cells of the row begun last, left to right, each column at most once.
     // Rows are numbered from 0 and begun in increasing order.
     void beginRow(qint64 row);
+    // A number; an infinity or NaN, which a sheet cannot hold, leaves the
+    // cell empty.
     void number(int column, double value);
-    // A text written as it is, never read as a formula; an empty text leaves
-    // the cell empty. False, writing nothing, for a text over kMaxTextChars.
+    // A text that reads back character for character, never as a formula:
+    // what XML cannot carry and a _ that would begin the sheet's _xHHHH_
+    // notation are escaped in that notation, and each byte that begins no
+    // well-formed UTF-8 character is written as U+FFFD (as the grids'
+    // decoder shows it). An empty text leaves the cell empty. False, writing
+    // nothing, for a text over kMaxTextChars.
     bool text(int column, std::string_view utf8);
     // A date (1900-01-01 or later) as the sheet's day number.
     void date(int column, const QDate& day);

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 using namespace vrmx;
@@ -50,6 +51,97 @@ private slots:
         }
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(cells[size_t(i)], values.at(i));
+    }
+
+    // The cache keeps no hold on a cell: cells written one after the other
+    // into a string that then moves (into a list that grows) still share
+    // the texts they should, repeats included.
+    void cellsMayMove()
+    {
+        TextCache cache;
+        std::vector<QString> cells;
+        QStringList values;
+        for (int i = 0; i < 3000; ++i)
+            values << QStringLiteral("G%1").arg(i / 2, 5, 10, QLatin1Char('0'));
+        for (const QString& v : values) {
+            QString cell;
+            cache.putText(cell, v.toUtf8());
+            cells.push_back(std::move(cell));
+        }
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(cells[size_t(i)], values.at(i));
+    }
+
+    // Cells written as slices of a shared block of text, changed as any
+    // string is: the changed cell holds what was done to it and every other
+    // cell its own text, before and after more cells are written into the
+    // same block; also when the changed cell is the block's last owner.
+    void slicesChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("lastOwner");
+        for (const char* change : { "append", "prepend", "resize shorter", "resize longer", "data", "insert" }) {
+            QTest::newRow(change) << QString::fromLatin1(change) << false;
+            QTest::newRow(QByteArray(change).append(", last owner").constData())
+                << QString::fromLatin1(change) << true;
+        }
+    }
+    void slicesChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, lastOwner);
+        const auto apply = [&](QString& text) {
+            if (change == u"append")
+                text.append(QStringLiteral("追加的文字"));
+            else if (change == u"prepend")
+                text.prepend(QStringLiteral("前"));
+            else if (change == u"resize shorter")
+                text.resize(2);
+            else if (change == u"resize longer")
+                text.resize(text.size() + 40, u'#');
+            else if (change == u"data")
+                text.data()[1] = u'Z';
+            else if (change == u"insert")
+                text.insert(2, QStringLiteral("--"));
+        };
+        auto cache = std::make_unique<TextCache>();
+        // Ever new codes: past the first 512 they are written as slices.
+        std::vector<QString> cells(1200);
+        std::vector<QString> expected(cells.size() + 100);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0'));
+        for (size_t i = 0; i < cells.size(); ++i)
+            cache->putText(cells[i], expected[i].toUtf8());
+        const size_t target = cells.size() - 3;
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+        // Under Qt 6 the last cells lie one after the other in one block.
+        QCOMPARE(cells[target].constData() + cells[target].size() + 1, cells[target + 1].constData());
+#endif
+        if (lastOwner) {
+            cache.reset();
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i != target) {
+                    cells[i] = QString();
+                    expected[i] = QString();
+                }
+            }
+        }
+        apply(cells[target]);
+        apply(expected[target]);
+        if (!lastOwner) {
+            // More slices into the same block.
+            cells.resize(expected.size());
+            for (size_t i = target + 3; i < cells.size(); ++i)
+                cache->putText(cells[i], expected[i].toUtf8());
+        }
+        for (size_t i = 0; i < cells.size(); ++i) {
+            QCOMPARE(cells[i], expected[i]);
+            QCOMPARE(cells[i].utf16()[cells[i].size()], ushort(0));
+        }
+        // The changed cell changes on as an ordinary string.
+        cells[target].append(u'!');
+        expected[target].append(u'!');
+        QCOMPARE(cells[target], expected[target]);
     }
 
     // Texts of every kind of bytes, well-formed UTF-8 or not, in a column

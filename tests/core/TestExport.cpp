@@ -1,16 +1,21 @@
 #include "core/report/Export.h"
+#include "core/report/Xlsx.h"
 #include "core/Refusal.h"
 #include "support/TestDb.h"
+#include "support/ExternalTools.h"
 #include "support/Workbook.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <limits>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -154,6 +159,135 @@ private slots:
         const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].toArray()[1], cell);
+    }
+
+    // Texts and values a sheet cannot take as they are, each followed by
+    // more rows: the workbook opens in openpyxl (which leaves the sheet's
+    // _xHHHH_ notation as it is) and, read with a strict XML parser and the
+    // format's unescape rule, gives back each text as the grid shows it (an
+    // invalid byte as U+FFFD) and every row after it.
+    void charactersEveryReaderOpens_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QJsonValue>("openpyxl");
+        QTest::addColumn<QJsonValue>("unescaped");
+        const auto u = [](const QString& text) { return QJsonValue(QJsonObject { { QStringLiteral("s"), text } }); };
+        const QString fffd(QChar::ReplacementCharacter);
+        QTest::newRow("invalid byte") << "CAST(x'41FF42' AS TEXT)" << s("A" + fffd + "B") << u("A" + fffd + "B");
+        QTest::newRow("lone surrogate") << "'a' || char(55296) || 'b'" << s("a" + fffd.repeated(3) + "b")
+                                        << u("a" + fffd.repeated(3) + "b");
+        QTest::newRow("character cut short at the end")
+            << "CAST(x'41E688' AS TEXT)" << s("A" + fffd.repeated(2)) << u("A" + fffd.repeated(2));
+        QTest::newRow("overlong form") << "CAST(x'C0AF' AS TEXT)" << s(fffd.repeated(2)) << u(fffd.repeated(2));
+        QTest::newRow("U+FFFE") << "'a' || char(65534)" << s("a_xFFFE_") << u(QStringLiteral("a") + QChar(0xFFFE));
+        QTest::newRow("U+FFFF") << "char(65535) || 'b'" << s("_xFFFF_b") << u(QChar(0xFFFF) + QStringLiteral("b"));
+        QTest::newRow("control character") << "'a' || char(1) || 'b'" << s("a_x0001_b")
+                                           << u(QStringLiteral("a") + QChar(1) + QStringLiteral("b"));
+        QTest::newRow("_x0041_") << "'_x0041_'" << s("_x005F_x0041_") << u("_x0041_");
+        QTest::newRow("a_x005F_b") << "'a_x005F_b'" << s("a_x005F_x005F_b") << u("a_x005F_b");
+        QTest::newRow("_X0041_") << "'_X0041_'" << s("_x005F_X0041_") << u("_X0041_");
+        QTest::newRow("_x in no escape") << "'a_x00G1_ b_x004 _x'" << s("a_x00G1_ b_x004 _x") << u("a_x00G1_ b_x004 _x");
+        QTest::newRow("ordinary characters") << "'货品😀 é'" << s("货品😀 é") << u("货品😀 é");
+        QTest::newRow("infinity") << "1e999" << QJsonValue() << QJsonValue();
+        QTest::newRow("minus infinity") << "-1e999" << QJsonValue() << QJsonValue();
+    }
+    void charactersEveryReaderOpens()
+    {
+        QFETCH(QString, value);
+        QFETCH(QJsonValue, openpyxl);
+        QFETCH(QJsonValue, unescaped);
+        TestDb t;
+        QTemporaryDir out;
+        const ExportResult r = writeWorkbook(out.path(),
+            QStringLiteral("SELECT 'x' AS 编码, %1 AS 说明 UNION ALL SELECT 'y', 'after' UNION ALL SELECT 'z', 12.5")
+                .arg(value),
+            {}, QStringLiteral("值"));
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[1].toArray()[1], openpyxl);
+        QCOMPARE(rows[2].toArray(), (QJsonArray { s("y"), s("after") }));
+        QCOMPARE(rows[3].toArray(), (QJsonArray { s("z"), n(12.5) }));
+
+        const QJsonArray xml = readSheetXml(r.file);
+        QCOMPARE(xml.size(), 4);
+        const auto u = [](const char* text) { return QJsonObject { { QStringLiteral("s"), QString::fromUtf8(text) } }; };
+        // A row ends with its last cell written.
+        QJsonArray written { u("x") };
+        if (!unescaped.isNull())
+            written.append(unescaped);
+        QCOMPARE(xml[1].toArray(), written);
+        QCOMPARE(xml[2].toArray(), (QJsonArray { u("y"), u("after") }));
+        QCOMPARE(xml[3].toArray(), (QJsonArray { u("z"), QJsonObject { { QStringLiteral("n"), 12.5 } } }));
+    }
+
+    // NaN, which the database never hands out, leaves its cell empty as an
+    // infinity does.
+    void numbersASheetCannotHold()
+    {
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("n.xlsx"));
+        SheetWriter book(file, "n", 3, {});
+        book.beginRow(0);
+        book.number(0, std::numeric_limits<double>::quiet_NaN());
+        book.number(1, -std::numeric_limits<double>::infinity());
+        book.number(2, 1);
+        book.beginRow(1);
+        book.number(0, 2);
+        book.finish();
+        const QJsonArray rows = readWorkbook(file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows, (QJsonArray { QJsonArray { QJsonValue(), QJsonValue(), n(1) }, QJsonArray { n(2), QJsonValue(), QJsonValue() } }));
+    }
+
+    // Sizes and offsets past 32 bits go into the zip's 64-bit fields. A test
+    // cannot write 4 GiB: it lowers the size from which they are used, to
+    // none (every part, offset and the directory's end in 64 bits) or to one
+    // that only the sheet's XML passes (its local header then grows by the
+    // 64-bit sizes after the sheet was written). Every reader opens both.
+    void zip64_data()
+    {
+        QTest::addColumn<qint64>("zip64From");
+        QTest::addColumn<QStringList>("zip64Parts");
+        const QStringList all { QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+            QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/styles.xml"),
+            QStringLiteral("xl/worksheets/sheet1.xml") };
+        QTest::newRow("everything") << qint64(0) << all;
+        QTest::newRow("the sheet's XML") << qint64(200000) << QStringList { all.last() };
+        QTest::newRow("none") << SheetWriter::kZip64From << QStringList();
+    }
+    void zip64()
+    {
+        QFETCH(qint64, zip64From);
+        QFETCH(QStringList, zip64Parts);
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("z.xlsx"));
+        constexpr int Rows = 5000;
+        {
+            SheetWriter book(file, "z", 3, { false, false, true }, zip64From);
+            for (int r = 0; r < Rows; ++r) {
+                book.beginRow(r);
+                book.text(0, "G" + std::to_string(r));
+                book.number(1, r * 0.25);
+                book.date(2, QDate(2024, 1, 1).addDays(r % 366));
+            }
+            book.finish();
+        }
+        // Every part read whole and its checksum checked, by two readers;
+        // the parts with ZIP64 fields listed.
+        runProgram(QStringLiteral("/usr/bin/unzip"), { QStringLiteral("-tq"), file });
+        const char* const check = R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    print(json.dumps([i.filename for i in z.infolist() if i.extra[:2] == b"\x01\x00" or i.extract_version >= 45]))
+)";
+        const QJsonArray parts = QJsonDocument::fromJson(
+            runProgram(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromUtf8(check), file }).toUtf8())
+                                     .array();
+        QCOMPARE(parts.toVariantList(), QVariant(zip64Parts).toList());
+        const QJsonObject book = readWorkbook(file, true);
+        QCOMPARE(book[QStringLiteral("count")].toInt(), Rows);
+        QCOMPARE(book[QStringLiteral("rows")].toArray()[0].toArray(),
+            (QJsonArray { s("G4999"), n(4999 * 0.25), d(QDate(2024, 1, 1).addDays(4999 % 366).toString(Qt::ISODate)) }));
     }
 
     // More date columns than one deflate block of the sheet's head can hold.

@@ -25,6 +25,35 @@ out["rows"] = rows[-1:] if len(sys.argv) > 2 else rows
 print(json.dumps(out))
 )";
 
+const char* const kXmlReader = R"(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+def unescape(t):
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), t)
+def column(ref):
+    n = 0
+    for ch in ref:
+        if not ch.isalpha(): break
+        n = n * 26 + ord(ch) - 64
+    return n - 1
+with zipfile.ZipFile(sys.argv[1]) as z:
+    root = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+rows = []
+for r in root.iter(ns + "row"):
+    row = []
+    for c in r.findall(ns + "c"):
+        i = column(c.get("r"))
+        row += [None] * (i + 1 - len(row))
+        if c.get("t") == "inlineStr":
+            row[i] = {"s": unescape("".join(t.text or "" for t in c.iter(ns + "t")))}
+        else:
+            v = c.find(ns + "v")
+            row[i] = None if v is None else {"n": float(v.text)}
+    rows.append(row)
+print(json.dumps(rows))
+)";
+
 QString textOf(const QJsonValue& cell)
 {
     const QJsonObject c = cell.toObject();
@@ -43,6 +72,13 @@ QJsonObject readWorkbook(const QString& file, bool tailOnly)
     if (tailOnly)
         args << QStringLiteral("tail");
     return QJsonDocument::fromJson(runProgram(QStringLiteral("/usr/bin/python3"), args).toUtf8()).object();
+}
+
+QJsonArray readSheetXml(const QString& file)
+{
+    const QString json
+        = runProgram(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromUtf8(kXmlReader), file });
+    return QJsonDocument::fromJson(json.toUtf8()).array();
 }
 
 QList<QStringList> workbookTexts(const QJsonObject& workbook)
