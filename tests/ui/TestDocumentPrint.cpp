@@ -5,6 +5,7 @@
 #include "core/ui/report/ReportPreview.h"
 #include "documents/ui/print/PrintDocument.h"
 #include "support/ExternalTools.h"
+#include "support/PrintedTexts.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -185,6 +186,52 @@ private slots:
             QVERIFY2(!text.contains(s), qPrintable(s));
         QVERIFY(!report::DE1().isOpen(QStringLiteral("入库单_分组")));
         QVERIFY(!report::DE1().isOpen(QStringLiteral("销售单_分组")));
+    }
+
+    // Long names in the three document layouts stay on their rows: the
+    // partner in the header, the goods code and name in the table, the
+    // assembly's product; each whole or its start ending in "…", never a
+    // second line cut by the row's rule.
+    void longNamesStayOnTheirRows_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<QString>("headerKey");
+        QTest::addColumn<QStringList>("headerNames");
+        QTest::addColumn<QString>("lineKey");
+        QTest::addColumn<QStringList>("lineNames");
+        QTest::newRow("purchase receipt") << "采购收货" << "RP出入库单-1.pdf" << "NO:" << QStringList{kLongCustomer}
+                                          << "￥1.25" << QStringList{kLongGoodsCode, kLongGoodsName};
+        QTest::newRow("sales delivery") << "销售出货" << "RP销售单-1.pdf" << "NO：" << QStringList{kLongCustomer}
+                                        << "￥2.50" << QStringList{kLongGoodsCode, kLongGoodsName};
+        QTest::newRow("assembly") << "货品组装" << "RP组装拆卸-1.pdf" << "开单日期" << QStringList{kLongGoodsName}
+                                  << "￥1.25" << QStringList{kLongGoodsName};
+    }
+    void longNamesStayOnTheirRows()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, pdf);
+        QFETCH(QString, headerKey);
+        QFETCH(QStringList, headerNames);
+        QFETCH(QString, lineKey);
+        QFETCH(QStringList, lineNames);
+        TestDb t;
+        t.warehouse(QStringLiteral("东仓"));
+        t.goods(kLongGoodsCode, kLongGoodsName, QStringLiteral("盒"));
+        const BusinessKind& k = kind(type);
+        const QString number = k.prefix() + QStringLiteral("-2024-06-03-0001");
+        t.document(number, QDate(2024, 6, 3), QStringLiteral("东仓"), type, QStringLiteral("出库"),
+                   k.hasProductRow() ? QString() : kLongCustomer, {{kLongGoodsCode, 1.25, 8, 10, 2.5, 20}});
+        if (k.hasProductRow())
+            t.productRow(number, kLongGoodsCode, 10, 1, 10, QStringLiteral("入库"));
+        QVERIFY(打印单据(k, number, nullptr));
+        const QString file = QDir(m_pdfs->path()).filePath(pdf);
+        pictures(file, type + QStringLiteral("-长名称"));
+        const QString text = pdfText(file);
+        QString why = namesOnTheirRow(text, headerKey, headerNames);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        why = namesOnTheirRow(text, lineKey, lineNames);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
     // Every print starts from the layout as designed: a purchase receipt after

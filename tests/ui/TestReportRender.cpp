@@ -3,6 +3,7 @@
 #include "core/ui/report/ReportPrinter.h"
 #include "masterdata/report/MasterDataLayouts.h"
 #include "support/ExternalTools.h"
+#include "support/PrintedTexts.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,21 +132,160 @@ private slots:
     }
 
     // A phone number longer than its box is set smaller instead of running
-    // into "手机："; a long address wraps in the free space below its box
-    // instead of being cut.
+    // into "手机："; a long address prints on its line as its start ending in
+    // "…", nothing of it below.
     void partnerCardWithLongTexts()
     {
         TestDb t;
         db::exec(QStringLiteral("INSERT INTO 来往单位资料 (单位名称, 单位类别, 电话, \"手机号码 \", 地址) VALUES "
                                 "('长信息公司', '客户', '0571-88886666', '13800138000', "
                                 "'浙江省杭州市西湖区文三路478号华星时代广场A座12楼')"));
-        const QString text = pdfText(Show报表(masterdata::RP来往单位()), 1);
+        const QString pdf = Show报表(masterdata::RP来往单位());
+        pdfPictures(pdf, QStringLiteral("RP来往单位-长"), 120, true);
+        const QString text = pdfText(pdf, 1);
         QVERIFY2(text.contains(QStringLiteral("电话：0571-88886666手机：13800138000")), qPrintable(text));
-        QString joined = text;
-        joined.remove(QLatin1Char('\n'));
-        QVERIFY2(joined.contains(QStringLiteral("浙江省杭州市西湖区")), qPrintable(text));
-        QVERIFY2(joined.contains(QStringLiteral("华星时代广场A座12楼")), qPrintable(text));
-        pdfPictures(Show报表(masterdata::RP来往单位()), QStringLiteral("RP来往单位-长"), 120, true);
+        const QString why = namesOnTheirRow(text, QStringLiteral("地址："),
+                                            {QStringLiteral("浙江省杭州市西湖区文三路478号华星时代广场A座12楼")});
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(text.contains(QStringLiteral("地址：浙江省杭州市西湖区")), qPrintable(text));
+    }
+
+    // A text wider than its box prints on one line inside it, never over the
+    // rules at its sides or out of its row: set smaller, down to about 70 %
+    // of its font, and beyond that its start ending in "…". A text that fits
+    // stands where its measured width puts it, a character outside the
+    // Basic Multilingual Plane (𠀋, an emoji) measured as one.
+    void textInItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");      // of the box, in twips
+        QTest::addColumn<int>("align");      // Align
+        QTest::addColumn<bool>("whole");     // or its start ending in "…"
+        QTest::addColumn<double>("smallest"); // the size it is set in, as a part of its font's,
+        QTest::addColumn<double>("largest");  // lies between these
+        const int left = int(Align::Left), centre = int(Align::Center), right = int(Align::Right);
+        QTest::newRow("fits, right-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << right << true << 1.0 << 1.0;
+        QTest::newRow("fits, centred, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << centre << true << 1.0 << 1.0;
+        QTest::newRow("fits, left-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << left << true << 1.0 << 1.0;
+        QTest::newRow("fits, right-aligned, emoji") << QStringLiteral("客户😀甲") << 3000 << right << true << 1.0 << 1.0;
+        QTest::newRow("fits, centred, emoji") << QStringLiteral("客户😀甲") << 3000 << centre << true << 1.0 << 1.0;
+        QTest::newRow("a code a little too wide: smaller, whole")
+            << kLongGoodsCode << 1704 << centre << true << 0.69 << 0.99;
+        QTest::newRow("right-aligned, a little too wide: smaller, whole")
+            << QStringLiteral("华信电子元器件贸易公司") << 1701 << right << true << 0.69 << 0.99;
+        QTest::newRow("a name far too wide: its start and …") << kLongCustomer << 3402 << left << false << 0.69 << 0.71;
+        QTest::newRow("right-aligned, far too wide") << kLongCustomer << 3402 << right << false << 0.69 << 0.71;
+        QTest::newRow("centred, far too wide") << kLongGoodsName << 2268 << centre << false << 0.69 << 0.71;
+        QTest::newRow("far too wide, 𠀋 throughout: never cut inside one")
+            << QStringLiteral("𠀋").repeated(20) << 1134 << centre << false << 0.69 << 0.71;
+    }
+    void textInItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, align);
+        QFETCH(bool, whole);
+        QFETCH(double, smallest);
+        QFETCH(double, largest);
+        // The text's box between two rules in a ruled row at the top of the
+        // page, a short text of the same font below it to measure against.
+        constexpr int Left = 3000;
+        Layout rp(QStringLiteral("RP框"), QStringLiteral("框"), false, 9000);
+        Section& header = rp.section(1).setHeight(700);
+        header.hline(0, 0, 9000);
+        header.hline(0, 300, 9000);
+        header.vline(Left, 0, 300);
+        header.vline(Left + width, 0, 300);
+        header.label(Left, 50, width, 200, text).setAlign(Align(align));
+        header.label(0, 400, 2000, 200, QStringLiteral("参考文字"));
+        Rowset none;
+        const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
+        pdfPictures(pdf, QStringLiteral("RP框-") + QTest::currentDataTag(), 150, true);
+
+        // The layout's top left corner on the page, in points; twips are
+        // 1/20 pt.
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, rp);
+        const QRectF paper = printer.pageLayout().paintRectPoints();
+        const double x0 = paper.left(), y0 = paper.top();
+        const QRectF box(x0 + Left / 20.0, y0, width / 20.0, 300 / 20.0);
+        QRectF inked, reference;
+        QString printed;
+        for (const PdfWord& w : pdfWords(pdf)) {
+            if (w.box.center().y() < y0 + 300 / 20.0) {
+                inked = inked.isNull() ? w.box : inked.united(w.box);
+                printed += w.text;
+            } else {
+                reference = w.box;
+            }
+        }
+        const QString detail = QStringLiteral("“%1” at %2–%3, %4–%5 in the box %6–%7, %8–%9")
+                                   .arg(printed).arg(inked.left()).arg(inked.right()).arg(inked.top())
+                                   .arg(inked.bottom()).arg(box.left()).arg(box.right()).arg(box.top())
+                                   .arg(box.bottom());
+        // The text layer names no character outside the Basic Multilingual
+        // Plane, and the words come without the blanks between them.
+        QString readable = text;
+        readable.remove(QRegularExpression(QStringLiteral("[\\x{10000}-\\x{10FFFF}]"))).remove(u' ');
+        if (whole) {
+            QVERIFY2(printed == readable, qPrintable(detail));
+        } else {
+            QVERIFY2(printed.endsWith(u'…') && readable.startsWith(printed.chopped(1)), qPrintable(detail));
+            QVERIFY2(inked.right() > box.left() + box.width() * 0.9, qPrintable(detail)); // "…" near the end
+        }
+        QVERIFY2(inked.left() >= box.left() - 0.05 && inked.right() <= box.right() + 0.05, qPrintable(detail));
+        QVERIFY2(inked.top() >= box.top() && inked.bottom() <= box.bottom(), qPrintable(detail));
+        if (largest == 1.0) {
+            const double at = align == int(Align::Left)    ? inked.left() - box.left()
+                : align == int(Align::Right)                ? box.right() - inked.right()
+                                                            : inked.center().x() - box.center().x();
+            QVERIFY2(std::abs(at) < 0.25, qPrintable(detail));
+        } else {
+            const double scale = inked.height() / reference.height();
+            QVERIFY2(scale >= smallest && scale <= largest, qPrintable(QStringLiteral("%1 of its font: ").arg(scale) + detail));
+        }
+    }
+
+    // A line break in a text prints as a blank between its lines.
+    void lineBreaksPrintAsBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("LF") << QStringLiteral("第一行\n第二行") << QStringLiteral("第一行 第二行");
+        QTest::newRow("CR LF") << QStringLiteral("CR\r\nLF") << QStringLiteral("CR LF");
+        QTest::newRow("CR") << QStringLiteral("货品\r规格") << QStringLiteral("货品 规格");
+        QTest::newRow("line separator") << QStringLiteral("甲方\u2028乙方") << QStringLiteral("甲方 乙方");
+    }
+    void lineBreaksPrintAsBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        Layout rp(QStringLiteral("RP换行"), QStringLiteral("换行"), false, 9000);
+        rp.section(1).setHeight(300).label(0, 50, 9000, 200, text);
+        Rowset none;
+        const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
+        QStringList lines = pdfLayoutText(pdf).split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        QVERIFY2(lines.contains(printed), qPrintable(lines.join(u'\n')));
+    }
+
+    // The goods list with a long code and name, and a name with a line break:
+    // each on its row's line.
+    void goodsListWithLongNames()
+    {
+        TestDb t;
+        t.goods(kLongGoodsCode, kLongGoodsName, QStringLiteral("盒"), 0, 0, QStringLiteral("五金"));
+        t.goods(QStringLiteral("G0001"), QStringLiteral("第一行\n第二行"), QStringLiteral("个"), 0, 0, QStringLiteral("五金"));
+        t.goods(QStringLiteral("G0002"), QStringLiteral("垫圈"), QStringLiteral("片"), 0, 0, QStringLiteral("五金"));
+        Recordset rs = DE1().open(QStringLiteral("货品类别分组"), kGoodsPrint);
+        const QString pdf = Show报表(masterdata::RP货品清单());
+        pdfPictures(pdf, QStringLiteral("RP货品清单-长"), 120, true);
+        const QString text = pdfText(pdf);
+        const QString why = namesOnTheirRow(text, QStringLiteral("五金盒"), {kLongGoodsCode, kLongGoodsName});
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY2(text.contains(QStringLiteral("G0002垫圈五金片")), qPrintable(text));
+        QVERIFY2(pdfLayoutText(pdf).contains(QStringLiteral("第一行 第二行")), qPrintable(pdfLayoutText(pdf)));
     }
 
     // A summary window fills its work table on the one connection; the print

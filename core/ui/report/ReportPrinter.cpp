@@ -171,18 +171,19 @@ struct DeviceFont {
     QFont font;
     QFontMetricsF metrics;
     double height = 0;
-    QHash<char16_t, double> advances;
+    QHash<char32_t, double> advances;
     bool runs = false; // plain texts go into the page's glyph run
     QRawFont raw;
     QList<quint32> glyphs;
     QList<QPointF> positions;
 
-    DeviceFont(const FontSpec& s, QPaintDevice* device, bool glyphRuns)
+    DeviceFont(const FontSpec& s, QPaintDevice* d, bool glyphRuns)
         : spec(s)
-        , font(mapFont(s), device)
-        , metrics(font, device)
+        , font(mapFont(s), d)
+        , metrics(font, d)
         , height(metrics.height())
         , runs(glyphRuns && !s.bold && !s.italic && !s.underline)
+        , device(d)
     {
         if (runs) {
             raw = QRawFont::fromFont(font);
@@ -222,17 +223,69 @@ struct DeviceFont {
         positions.clear();
     }
 
+    // The width of a text as the sum of its characters' advances; a
+    // character outside the Basic Multilingual Plane (a surrogate pair) is
+    // one character with one advance.
     double width(const QString& text)
     {
         double w = 0;
-        for (const QChar c : text) {
-            auto it = advances.constFind(c.unicode());
+        const QChar* s = text.constData();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool pair = s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate();
+            const char32_t c = pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
+            auto it = advances.constFind(c);
             if (it == advances.constEnd())
-                it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+                it = advances.insert(c, pair ? metrics.horizontalAdvance(QString(s + i, 2)) : metrics.horizontalAdvance(s[i]));
             w += *it;
+            i += pair;
         }
         return w;
     }
+
+    // A text wider than the `room` of its box, `wide` in this font: set
+    // smaller to fit, down to SmallestScale of its size, and beyond that its
+    // start ending in "…", on one line. Kept for every text and room met, as
+    // a long name repeats down a column.
+    struct Fit {
+        QFont font;
+        QString text;
+        double width = 0;
+        double ascent = 0;
+        double descent = 0;
+    };
+    const Fit& fit(const QString& text, double room, double wide)
+    {
+        constexpr double SmallestScale = 0.7;
+        const std::pair key(text, qint64(std::llround(room * 64)));
+        if (const auto it = fits.constFind(key); it != fits.constEnd())
+            return *it;
+        Fit f;
+        f.font = font;
+        f.text = text;
+        // Fonts come in whole device pixels: the size goes down a pixel at
+        // a time from where the advances say it fits, to the smallest.
+        const int full = qRound(font.pointSizeF() * device->logicalDpiY() / 72);
+        const int smallest = int(std::ceil(full * SmallestScale - 0.001));
+        int pixels = full;
+        while (wide > room && pixels > smallest) {
+            pixels = std::max(smallest, std::min(pixels - 1, int(pixels * room / wide)));
+            f.font.setPixelSize(pixels);
+            wide = QFontMetricsF(f.font, device).horizontalAdvance(text);
+        }
+        const QFontMetricsF smaller(f.font, device);
+        if (wide > room) {
+            f.text = smaller.elidedText(text, Qt::ElideRight, room);
+            wide = smaller.horizontalAdvance(f.text);
+        }
+        f.width = wide;
+        f.ascent = smaller.ascent();
+        f.descent = smaller.descent();
+        return *fits.insert(key, f);
+    }
+
+    QPaintDevice* device = nullptr;
+    QHash<std::pair<QString, qint64>, Fit> fits;
 };
 
 } // namespace
@@ -256,58 +309,34 @@ QFont mapFont(const FontSpec& spec)
     return font;
 }
 
-// The space below the top of control j that no other control of its
-// section takes, in twips: into it a text too long for its box may wrap.
-double roomBelow(const Section& section, int j)
-{
-    const QRect& r = section.control(j).rect();
-    double room = std::max(0, section.height() - r.top());
-    for (int i = 1; i <= section.count(); ++i) {
-        const QRect& o = section.control(i).rect();
-        if (i == j || o.top() <= r.top() || o.right() < r.left() || o.left() > r.right())
-            continue;
-        room = std::min<double>(room, o.top() - r.top());
-    }
-    return room;
-}
-
 // Where a text `width` wide that fits its box starts on its baseline: at the
 // box's side or centre, the middle of the font's height on the box's middle.
-QPointF textOrigin(const QFontMetricsF& metrics, const QRectF& box, Qt::Alignment h, double width)
+QPointF textOrigin(double ascent, double descent, const QRectF& box, Qt::Alignment h, double width)
 {
     const double x = h & Qt::AlignLeft ? box.left()
         : h & Qt::AlignRight           ? box.right() - width
                                        : box.center().x() - width / 2;
-    return QPointF(x, box.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    return QPointF(x, box.center().y() + (ascent - descent) / 2);
 }
 
-// A text longer than its box stays in it, never running into its neighbour:
-// it is set smaller, down to SmallestScale of its size; what is still too long
-// wraps onto a second line where the space below the box is free, and is
-// otherwise cut at the box's edge. `width` is the text's width in the
-// painter's font, wider than the box.
-void drawFitted(QPainter& painter, QRectF box, Qt::Alignment h, const QString& text, double room, double width)
+// A text printed on one line: each line break in it (CR LF, CR, LF, and the
+// other breaks Unicode knows) stands as a blank, as between words.
+QString oneLine(const QString& text)
 {
-    constexpr double SmallestScale = 0.7;
-    const int singleLine = int(h | Qt::AlignVCenter | Qt::TextSingleLine);
-    const QFont original = painter.font();
-    QFont smaller = original;
-    const double scale = std::max(SmallestScale, box.width() / width * 0.98);
-    smaller.setPointSizeF(original.pointSizeF() * scale);
-    painter.setFont(smaller);
-    const QFontMetricsF metrics(smaller, painter.device());
-    painter.save();
-    if (metrics.horizontalAdvance(text) <= box.width()) {
-        painter.drawText(box, singleLine, text);
-    } else {
-        const double twoLines = 2 * metrics.height();
-        if (room >= twoLines)
-            box.setHeight(std::max(box.height(), twoLines));
-        painter.setClipRect(box);
-        painter.drawText(box, int(h | Qt::AlignTop | Qt::TextWrapAnywhere), text);
+    const auto isBreak = [](char16_t c) {
+        return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+    };
+    const auto first = std::find_if(text.cbegin(), text.cend(), [&](QChar c) { return isBreak(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString result = text.first(first - text.cbegin());
+    for (auto it = first; it != text.cend(); ++it) {
+        if (!isBreak(it->unicode()))
+            result += *it;
+        else if (*it != u'\n' || it == text.cbegin() || *(it - 1) != u'\r')
+            result += u' ';
     }
-    painter.restore();
-    painter.setFont(original);
+    return result;
 }
 
 void setUpPrinter(QPrinter& printer, const Layout& layout)
@@ -389,7 +418,7 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                 const Control& c = section.control(j);
                 if (c.kind() == ControlKind::Line || c.kind() == ControlKind::Shape)
                     continue;
-                const QString text = plan.text(band, j, p + 1);
+                const QString text = oneLine(plan.text(band, j, p + 1));
                 if (text.isEmpty())
                     continue;
                 DeviceFont* font = deviceFont(c);
@@ -410,10 +439,18 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                 double width = font->width(text);
                 if (width > box.width() * 0.95)
                     width = font->metrics.horizontalAdvance(text);
-                if (width > box.width())
-                    drawFitted(painter, box, h, text, roomBelow(section, j) * k, width);
-                else if (const QPointF at = textOrigin(font->metrics, box, h, width); !font->collect(text, at))
+                if (width > box.width()) {
+                    // Too wide: fitted, on one line, in the box less a
+                    // hundredth at each side, clear of the rules at its edges.
+                    const QRectF room = box.adjusted(box.width() * 0.01, 0, -box.width() * 0.01, 0);
+                    const DeviceFont::Fit& f = font->fit(text, room.width(), width);
+                    painter.setFont(f.font);
+                    painter.drawText(textOrigin(f.ascent, f.descent, room, h, f.width), f.text);
+                    painter.setFont(font->font);
+                } else if (const QPointF at = textOrigin(font->metrics.ascent(), font->metrics.descent(), box, h, width);
+                           !font->collect(text, at)) {
                     painter.drawText(at, text);
+                }
             }
         }
         for (const auto& font : fonts)
