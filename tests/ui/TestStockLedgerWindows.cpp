@@ -11,6 +11,7 @@
 #include "masterdata/ui/ChildWindows.h"
 #include "stock/ui/StockReportWindow.h"
 #include "support/ExternalTools.h"
+#include "support/PrintedTexts.h"
 #include "support/StockHistory.h"
 #include "support/Workbook.h"
 #include "support/ui/StockReportSupport.h"
@@ -408,6 +409,46 @@ private slots:
                      QStringLiteral("起始日期2024/3/1终止日期2024/3/31"),
                      QStringLiteral("货品编码：A01品名规格：螺丝M4计量单位：个"), QStringLiteral("期初库存15075.00"),
                      QStringLiteral("仓库调拨2024/3/12DB-1分仓库0.50-20-10.00"), QStringLiteral("期未结存300150.00")});
+    }
+
+    // A goods item with a long code and name sold to a customer with a long
+    // name: in the printed ledgers each stands on its row's line, whole or
+    // its start ending in "…", never a second line cut by the row's rule.
+    void longNamesStayOnTheirRows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("headKey");
+        QTest::addColumn<QString>("summary");  // the long customer as the row shows it
+        QTest::newRow("ledger") << "frm库存明细表" << "RP库存明细表" << "计量单位：盒" << kLongCustomer;
+        QTest::newRow("three-column ledger") << "frm库存明细表三栏式" << "RP三栏明细表" << "单位:盒"
+                                             << QStringLiteral("销售出货(%1)").arg(kLongCustomer);
+    }
+    void longNamesStayOnTheirRows()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, layout);
+        QFETCH(QString, headKey);
+        QFETCH(QString, summary);
+        TestDb t;
+        fixture(t);
+        t.goods(kLongGoodsCode, kLongGoodsName, QStringLiteral("盒"), 0, 0, QStringLiteral("五金"));
+        t.stock(W, kLongGoodsCode, 10, 1.25, 0);
+        t.document(QStringLiteral("XS-9"), QDate(2024, 3, 15), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
+                   kLongCustomer, {{kLongGoodsCode, 1.25, 2, 2.5}});
+        ReportOutputs out;
+        ui::MessageRecorder r;
+        std::unique_ptr<StockReportWindow> w(openStockReport(window));
+        clickButton(w.get(), "Command4");
+        clickButton(w.get(), "Command1");
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
+        const QString pdf = out.pdf(layout);
+        test::pdfPictures(pdf, layout + QStringLiteral("-长名称"), 110);
+        const QString text = test::pdfText(pdf);
+        QString why = namesOnTheirRow(text, headKey, {kLongGoodsCode, kLongGoodsName});
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        why = namesOnTheirRow(text, QStringLiteral("XS-9"), {summary});
+        QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
     // The ordinary and the goods ledger share their work table: each prints
