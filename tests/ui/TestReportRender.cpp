@@ -236,6 +236,7 @@ private slots:
         QVERIFY2(inked.left() >= box.left() - 0.05 && inked.right() <= box.right() + 0.05, qPrintable(detail));
         QVERIFY2(inked.top() >= box.top() && inked.bottom() <= box.bottom(), qPrintable(detail));
         if (largest == 1.0) {
+            // Not set smaller: placed by its measured width.
             const double at = align == int(Align::Left)    ? inked.left() - box.left()
                 : align == int(Align::Right)                ? box.right() - inked.right()
                                                             : inked.center().x() - box.center().x();
