@@ -155,6 +155,22 @@ private:
 };
 
 // The pick list in the hands of the test: found by name, shown as it would be.
+// A pick list opened over a document window of `kind` whose warehouse is
+// 1号仓, as the document's buttons open it; every goods item is one that
+// assembles.
+struct ListOverDocument {
+    ListOverDocument(const QString& list, const QString& kind)
+        : d(*kinds::byType(kind))
+    {
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
+        d.Txt仓库().setText(QStringLiteral("1号仓"));
+        w.reset(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
+    }
+    TestDocumentWindow d;
+    MessageRecorder messages;
+    std::unique_ptr<QWidget> w;
+};
+
 struct Picker {
     explicit Picker(QWidget* window)
         : w(dynamic_cast<PickListWindow*>(window))
@@ -822,12 +838,10 @@ private slots:
         t.partner(QStringLiteral("单位1"), QStringLiteral("其它"));
         t.goods(QStringLiteral("G1"), QStringLiteral("货品1"));
         t.stock(QStringLiteral("1号仓"), QStringLiteral("G1"), 1, 1, 1);
-        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
-        TestDocumentWindow d(*kinds::byType(kind));
-        d.Txt仓库().setText(QStringLiteral("1号仓"));
-        MessageRecorder messages;
-        std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
-        Picker p(w.get());
+        ListOverDocument o(list, kind);
+        TestDocumentWindow& d = o.d;
+        const MessageRecorder& messages = o.messages;
+        Picker p(o.w.get());
         QVERIFY(QTest::qWaitForWindowActive(p.w));
         QWidget* focus = from.isEmpty() ? static_cast<QWidget*>(p.list()) : p.get(from.toUtf8().constData());
         focus->setFocus();
@@ -878,12 +892,10 @@ private slots:
             t.goods(code, QStringLiteral("货品%1").arg(i));
             t.stock(QStringLiteral("1号仓"), code, 1, 1, 1);
         }
-        db::exec(QStringLiteral("UPDATE 货品资料 SET 组装 = 1"));
-        TestDocumentWindow d(*kinds::byType(kind));
-        d.Txt仓库().setText(QStringLiteral("1号仓"));
-        MessageRecorder messages;
-        std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(list, &d, true));
-        Picker p(w.get());
+        ListOverDocument o(list, kind);
+        TestDocumentWindow& d = o.d;
+        const MessageRecorder& messages = o.messages;
+        Picker p(o.w.get());
         QVERIFY(QTest::qWaitForWindowActive(p.w));
         const QStringList keys = p.keys();
         QCOMPARE(int(keys.size()), rows);
