@@ -25,8 +25,6 @@ CompanyNameDialog::CompanyNameDialog(QWidget* parent)
     ok->setObjectName(QStringLiteral("Command1"));
     auto* cancel = new QPushButton(QStringLiteral("取消&C"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     place(ok, 2520, 1080, 975, 375);
     place(cancel, 3600, 1080, 975, 375);
     chainTabOrder({m_name, ok, cancel});

@@ -48,10 +48,6 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
     ok->setObjectName(QStringLiteral("Command1"));
     auto* cancel = new QPushButton(QStringLiteral("取消 [&C]"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    // Enter in a box moves on; only a focused button takes it
-    // (setUpConventions).
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     place(ok, 2235, 1500, 1035, 345);
     place(cancel, 3435, 1500, 1035, 345);
     chainTabOrder({m_text[0], m_text[1], ok, cancel});

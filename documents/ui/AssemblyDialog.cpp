@@ -53,7 +53,6 @@ void AssemblyDialog::buildProductHeader()
     m_name->setReadOnly(true);
     auto* choose = new QPushButton(QStringLiteral("选择货品"), headerFrame());
     choose->setObjectName(QStringLiteral("Command2"));
-    choose->setAutoDefault(false);
     masterdata::ui::placeBox(choose, 5960, top, 1100, 300);
     connect(choose, &QPushButton::clicked, this, [this] { act([this] { Command2_Click(); }); });
 

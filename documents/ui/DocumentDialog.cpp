@@ -116,7 +116,6 @@ QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
     auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromUtf8(name));
     b->setIcon(listPicture());
-    b->setAutoDefault(false);
     placeBox(b, left, top, 300, BoxHeight);
     return b;
 }
@@ -305,7 +304,6 @@ QPushButton* DocumentDialog::addButton(QWidget* bar, const char* name, const QSt
 {
     auto* b = new QPushButton(caption, bar);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
     b->setDefault(false);
     place(b, left, (BarHeight - ButtonHeight) / 2, width, ButtonHeight);
     connect(b, &QPushButton::clicked, this, [this, handler] { act([this, handler] { (this->*handler)(); }); });

@@ -41,7 +41,6 @@ AdminLoginDialog::AdminLoginDialog(QWidget* parent)
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消 [&C]"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    cancel->setAutoDefault(false);
     place(ok, 1770, 1140, 1155, 375);
     place(cancel, 3105, 1140, 1155, 375);
 

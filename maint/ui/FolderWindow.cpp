@@ -132,9 +132,6 @@ FolderWindow::FolderWindow(const FolderWindowForm& form, QWidget* parent)
     start->setObjectName(QStringLiteral("Command1"));
     auto* quit = new QPushButton(QStringLiteral("退出&X"), this);
     quit->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton* b : {start, quit})
-        b->setAutoDefault(false);
-
     place(label, 240, 165, 3000, 255);
     place(m_drive, 240, 480, 4455, 315);
     m_dir->setGeometry(vrmx::ui::px(QRect(240, 885, 4455, 2295)));

@@ -66,7 +66,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
     place(b, left, 270, 1215, 405);
     return b;
 }

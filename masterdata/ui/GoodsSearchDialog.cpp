@@ -58,11 +58,9 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
     auto* run = new QPushButton(QStringLiteral("执行&E"), this);
     run->setObjectName(QStringLiteral("Command1"));
     place(run, 1320, 1680, 1215, 435);
-    run->setAutoDefault(false);
     auto* quit = new QPushButton(QStringLiteral("退出&X"), this);
     quit->setObjectName(QStringLiteral("Command2"));
     place(quit, 3105, 1680, 1215, 435);
-    quit->setAutoDefault(false);
 
     vrmx::ui::guarded(this, [this] {
         m_category->addItems(goods::categories());

@@ -28,7 +28,6 @@ QPushButton* button(QDialog* dialog, const char* name, const QString& caption, i
 {
     auto* b = new QPushButton(caption, dialog);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
     place(b, left, top, 1095, 375);
     return b;
 }

@@ -64,7 +64,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
     place(b, left, 110, width, 380);
     return b;
 }

@@ -52,7 +52,6 @@ StockListWindow::StockListWindow(const StockList& list, QWidget* parent)
 
     auto* print = new QPushButton(QStringLiteral("打印&P"), this);
     print->setObjectName(QStringLiteral("Command1"));
-    print->setAutoDefault(false);
     place(print, 7440, 180, 1100, 400);
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("Command2"));

@@ -93,7 +93,6 @@ StockQueryDialog::StockQueryDialog(QWidget* parent)
 
     auto* run = new QPushButton(QStringLiteral("执行"), this);
     run->setObjectName(QStringLiteral("Command1"));
-    run->setAutoDefault(false);
     place(run, 2700, 1800, 1200, 420);
     connect(run, &QPushButton::clicked, this, [this] { vrmx::ui::guarded(this, [this] { Command1_Click(); }); });
 

@@ -123,7 +123,6 @@ QPushButton* StockReportWindow::button(const QString& name, const QString& capti
 {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     place(b, left, ButtonTop, ButtonWidth, ButtonHeight);
     connect(b, &QPushButton::clicked, this,
             [this, handler] { vrmx::ui::guarded(this, [this, handler] { (this->*handler)(); }); });
