@@ -1,5 +1,6 @@
 #include "core/ui/report/ReportPrinter.h"
 
+#include "core/OneLine.h"
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
 
@@ -317,26 +318,6 @@ QPointF textOrigin(double ascent, double descent, const QRectF& box, Qt::Alignme
         : h & Qt::AlignRight           ? box.right() - width
                                        : box.center().x() - width / 2;
     return QPointF(x, box.center().y() + (ascent - descent) / 2);
-}
-
-// A text printed on one line: each line break in it (CR LF, CR, LF, and the
-// other breaks Unicode knows) stands as a blank, as between words.
-QString oneLine(const QString& text)
-{
-    const auto isBreak = [](char16_t c) {
-        return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
-    };
-    const auto first = std::find_if(text.cbegin(), text.cend(), [&](QChar c) { return isBreak(c.unicode()); });
-    if (first == text.cend())
-        return text;
-    QString result = text.first(first - text.cbegin());
-    for (auto it = first; it != text.cend(); ++it) {
-        if (!isBreak(it->unicode()))
-            result += *it;
-        else if (*it != u'\n' || it == text.cbegin() || *(it - 1) != u'\r')
-            result += u' ';
-    }
-    return result;
 }
 
 void setUpPrinter(QPrinter& printer, const Layout& layout)
