@@ -49,8 +49,12 @@ public:
             return {};
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        // The style's text room, less the margin it keeps on both sides.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        // The style's text room, less the margin it keeps on both sides when
+        // it draws the text there: its focus frame's margin, which the style
+        // gives, and one pixel more, which it does not (every Qt style draws
+        // item texts through QCommonStyle, which adds it).
+        constexpr int PixelBesideFocusFrame = 1;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
         const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
         return wider(option.text, option.font, room.width() - 2 * margin) ? option.text : QString();
     }
@@ -156,15 +160,19 @@ void showStartOf(QLineEdit* edit)
 
 QString elidedEditTip(const QLineEdit* edit)
 {
-    // The room QLineEdit paints its text in: the style's contents less the
-    // text margins and the two pixels it keeps on each side.
+    // A password, or any text the box hides, is never shown in a tooltip.
+    if (edit->echoMode() != QLineEdit::Normal)
+        return {};
+    // The room QLineEdit paints its text in: the style's contents (the
+    // style gives them) less the text margins and the two pixels QLineEdit
+    // keeps on each side, which neither the style nor QLineEdit tells.
     constexpr int HorizontalMargin = 2;
     QStyleOptionFrame option;
     (edit->*(&EditOptions::initStyleOption))(&option);
     const QRect contents
         = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
-    const QString text = edit->displayText();
-    return wider(text, edit->font(), contents.width() - 2 * HorizontalMargin) ? edit->text() : QString();
+    const QString text = edit->text();
+    return wider(text, edit->font(), contents.width() - 2 * HorizontalMargin) ? text : QString();
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)

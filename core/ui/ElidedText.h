@@ -34,7 +34,8 @@ QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);
 // control, show from their first character; a text wider than the box is
 // whole in its tooltip (unless the box has a tooltip of its own).
 void showStartOf(QLineEdit* edit);
-// The tooltip of such a box: its whole text when the box cuts it, else empty.
+// The tooltip of such a box: its whole text when the box cuts it, else empty;
+// always empty unless the box shows its text as typed (no password).
 QString elidedEditTip(const QLineEdit* edit);
 
 // A one-line label (a window's title) whose text, when wider than the label,

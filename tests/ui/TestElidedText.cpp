@@ -142,6 +142,29 @@ private slots:
         QCOMPARE(toolTipOf(b.first), QStringLiteral("自己的提示"));
     }
 
+    // A box that hides what it holds never shows it in a tooltip, however
+    // long: the password boxes, and any box whose echo mode hides the text.
+    void hiddenTextsHaveNoTooltip_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("password") << int(QLineEdit::Password);
+        QTest::newRow("password echo on edit") << int(QLineEdit::PasswordEchoOnEdit);
+        QTest::newRow("no echo") << int(QLineEdit::NoEcho);
+    }
+    void hiddenTextsHaveNoTooltip()
+    {
+        QFETCH(int, mode);
+        Boxes b;
+        b.first->setEchoMode(QLineEdit::EchoMode(mode));
+        const QString secret = QStringLiteral("Secret-") + QString(60, u'x');
+        b.first->setText(secret);
+        QVERIFY(ui::elidedEditTip(b.first).isEmpty());
+        QVERIFY(toolTipOf(b.first).isEmpty());
+        // The same box showing its text as typed tips the whole of it.
+        b.first->setEchoMode(QLineEdit::Normal);
+        QCOMPARE(toolTipOf(b.first), secret);
+    }
+
     void textBoxesShowTheStartOnceLeft_data()
     {
         QTest::addColumn<bool>("combo");
