@@ -41,7 +41,7 @@ struct PickListForm {
     Twips closeBox;
     // The pick button is drawn as the window's default one (Enter picks in
     // every list, and Esc closes every list, whatever this says).
-    bool defaultButtons;
+    bool pickDrawnAsDefault;
     // A box emptied by the user re-runs its filter; otherwise it leaves the list alone.
     bool emptyBoxFilters;
     // Control names in tab order, separated by blanks.

@@ -183,7 +183,7 @@ void PickListWindow::build()
         = button(this, QString::fromUtf16(m_form.pickName), QStringLiteral("选择&S"), m_form.pickBox);
     QPushButton* closeButton
         = button(this, QStringLiteral("Command2"), QString::fromUtf16(m_form.closeCaption), m_form.closeBox);
-    if (m_form.defaultButtons)
+    if (m_form.pickDrawnAsDefault)
         pickButton->setDefault(true);
     connect(pickButton, &QPushButton::clicked, this, &PickListWindow::pick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
