@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/Money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -225,6 +226,46 @@ bool parseNumber(const QString& text, double* out)
         return false;
     *out = v;
     return true;
+}
+
+bool isNumberText(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    while (p < end && blank(*p))
+        ++p;
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    int digits = 0;
+    while (p < end && digit(*p))
+        ++p, ++digits;
+    if (p < end && *p == u'.') {
+        ++p;
+        while (p < end && digit(*p))
+            ++p, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (p < end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        if (p < end && (*p == u'-' || *p == u'+'))
+            ++p;
+        if (p == end || !digit(*p))
+            return false;
+        // Past about 308 the value is no finite double.
+        int exponent = 0;
+        while (p < end && digit(*p))
+            exponent = std::min(exponent * 10 + (*p++ - u'0'), 100000);
+        if (exponent > 300) {
+            double ignored = 0;
+            return parseNumber(text.toString(), &ignored);
+        }
+    }
+    while (p < end && blank(*p))
+        ++p;
+    return p == end;
 }
 
 QDate firstDate()

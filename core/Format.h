@@ -59,6 +59,12 @@ QString plain(double value);
 // anything that is not a finite number (empty text included).
 bool parseNumber(const QString& text, double* out);
 
+// Whether a text is a number as parseNumber reads one: blanks around, a
+// sign, digits with at most one decimal point (at least one digit), an
+// exponent. Reads the characters only (no conversion), for the grids that
+// ask it of every cell: a number stands to the right and shows whole.
+bool isNumberText(QStringView text);
+
 // The dates the program takes, 1900-01-01 to 9999-12-31: a document number
 // holds the year in four digits, and the date boxes begin in 1900.
 QDate firstDate();

@@ -372,7 +372,7 @@ report::ReportGrid emptyGrid(Form form)
     // 1280 pixels wide, a longer one shows its start and "…".
     for (int c : { 3, 4, 5 })
         g.column(c).fit = true;
-    g.column(5).fitLimit = 19;
+    g.column(5).fitLimit = 17;
     const QString groups[] = {QStringLiteral("              收入"), QStringLiteral("              发出"),
                               QStringLiteral("              结存")};
     for (int i = 0; i < 3; ++i) {

@@ -70,6 +70,24 @@ private slots:
         QVERIFY(!Money::parse(text, &m));
         double d = 0;
         QVERIFY(!fmt::parseNumber(text, &d));
+        QVERIFY(!fmt::isNumberText(text));
+    }
+
+    // The grids' quick test of a number agrees with the parser.
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : { "0", "0.00", "-0.25", "+7.5", "12345678.90", "1450", ".5", "5.", " 12 ", "\t3\n",
+                 "1e5", "1E-5", "-2.5e+3", "1e308", "1e309", "1e-400", "", " ", "-", "+", ".", "-.", "1.2.3", "1,450.00",
+                 "1 450.00", "12a", "e5", "1e", "1e+", "0x10", "inf", "nan", "--1", "2024/3/5", "CG-2024-01-05-0001",
+                 "１２", "1\u00A02" })
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void numberTexts()
+    {
+        QFETCH(QString, text);
+        double d = 0;
+        QCOMPARE(fmt::isNumberText(text), fmt::parseNumber(text, &d));
     }
 
     void arithmetic()

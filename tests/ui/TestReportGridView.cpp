@@ -183,23 +183,32 @@ private slots:
             QCOMPARE(shot.pixel(x, sep.center().y()), qRgb(0, 255, 0));
     }
 
+    // A name too wide for its column shows its start and "…", whole in its
+    // tooltip; a figure widens its column and shows whole, an unrounded one
+    // (a cost price) up to its second decimal.
     void cutTextsShowCut_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("twips");
-        QTest::addColumn<bool>("cut");
-        QTest::newRow("a long cost price") << QStringLiteral("3.03333333333333") << 1400 << true;
-        QTest::newRow("a negative amount") << QStringLiteral("-123456789.25") << 700 << true;
-        QTest::newRow("a balance in a sliver") << QStringLiteral("200") << 150 << true;
-        QTest::newRow("an amount that fits") << QStringLiteral("-37.50") << 1400 << false;
-        QTest::newRow("a long 摘要") << QStringLiteral("采购收货(某某很长的供应商名称)") << 1500 << true;
-        QTest::newRow("a type that fits") << QStringLiteral("采购收货") << 1500 << false;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a long cost price") << QStringLiteral("3.03333333333333") << 1400 << QStringLiteral("3.03…");
+        QTest::newRow("an unrounded price") << QStringLiteral("12345.6789") << 700 << QStringLiteral("12345.67…");
+        QTest::newRow("a negative amount") << QStringLiteral("-123456789.25") << 700 << QStringLiteral("-123456789.25");
+        QTest::newRow("a price of twelve thousand") << QStringLiteral("12345.67") << 700 << QStringLiteral("12345.67");
+        QTest::newRow("a price of a million") << QStringLiteral("1234567.89") << 700 << QStringLiteral("1234567.89");
+        QTest::newRow("a balance in a sliver") << QStringLiteral("200") << 150 << QStringLiteral("200");
+        QTest::newRow("an amount that fits") << QStringLiteral("-37.50") << 1400 << QStringLiteral("-37.50");
+        // A name's start and "…", as far as its column goes.
+        QTest::newRow("a long 摘要") << QStringLiteral("采购收货(某某很长的供应商名称)") << 1500 << QStringLiteral("…");
+        QTest::newRow("a type that fits") << QStringLiteral("采购收货") << 1500 << QStringLiteral("采购收货");
+        QTest::newRow("a name of lines") << QStringLiteral("第一行\n第二行\t乙") << 3000
+                                         << QStringLiteral("第一行 第二行 乙");
     }
     void cutTextsShowCut()
     {
         QFETCH(QString, text);
         QFETCH(int, twips);
-        QFETCH(bool, cut);
+        QFETCH(QString, shown);
         ReportGrid g(2, 1);
         g.setColumn(0, twips, { QStringLiteral("值") });
         g.setColumn(1, 1000, { QStringLiteral("其他") });
@@ -208,19 +217,22 @@ private slots:
         view.gridModel()->setGrid(g);
         showAt(view, 400);
         const QModelIndex cell = view.model()->index(1, 0);
-        const QString shown = view.shownText(cell);
-        if (cut) {
-            // Its start and "…", never its tail; the whole in the tooltip.
-            QVERIFY2(shown.endsWith(QStringLiteral("…")), qPrintable(shown));
-            QVERIFY2(text.startsWith(shown.chopped(1)), qPrintable(shown));
-            QVERIFY(shown.size() < text.size() + 1);
+        if (shown == QStringLiteral("…")) {
+            shown = view.shownText(cell);
+            QVERIFY2(shown.endsWith(QStringLiteral("…")) && shown.size() > 3 && text.startsWith(shown.chopped(1)),
+                qPrintable(shown));
+        }
+        QCOMPARE(view.shownText(cell), shown);
+        if (shown.endsWith(QStringLiteral("…"))) {
+            // The whole in the tooltip.
             QCOMPARE(view.toolTipText(cell), text);
             QCOMPARE(toolTipAt(view, cell), text);
         } else {
-            QCOMPARE(shown, text);
             QVERIFY(view.toolTipText(cell).isEmpty());
             QVERIFY(toolTipAt(view, cell).isEmpty());
         }
+        // A figure's column is never narrower than its layout says.
+        QVERIFY(view.columnWidth(0) >= ui::px(twips));
         test::screenshot(&view, QStringLiteral("report-grid-cut-") + QString::fromUtf8(QTest::currentDataTag()));
     }
 

@@ -74,11 +74,8 @@ QVariant ReportGridModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::TextAlignmentRole: {
         CellAlign a = m_grid.align(r, c);
-        if (a == CellAlign::Auto) {
-            double number = 0;
-            a = !m_grid.isHeaderRow(r) && fmt::parseNumber(m_grid.text(r, c), &number) ? CellAlign::Right
-                                                                                       : CellAlign::Left;
-        }
+        if (a == CellAlign::Auto)
+            a = !m_grid.isHeaderRow(r) && fmt::isNumberText(m_grid.text(r, c)) ? CellAlign::Right : CellAlign::Left;
         if (a == CellAlign::BottomRight)
             return int(Qt::AlignRight | Qt::AlignBottom);
         const Qt::Alignment h = a == CellAlign::Right ? Qt::AlignRight

@@ -1,5 +1,7 @@
 #include "core/ui/report/ReportGridView.h"
 
+#include "core/Format.h"
+#include "core/OneLine.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 
@@ -204,59 +206,124 @@ void ReportGridView::applyGrid()
         if (twips == 0)
             continue;
         const int width = px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips);
-        setColumnWidth(c, g.column(c).fit ? std::max(width, fitWidth(c)) : width);
+        setColumnWidth(c, std::max(width, neededWidth(c)));
     }
     horizontalHeader()->setVisible(g.headerRowCount() > 0);
     updateGeometries();
     viewport()->update();
 }
 
-int ReportGridView::fitWidth(int column) const
+namespace {
+
+// Where an unrounded figure (more than two decimals, as a cost price is
+// stored) may be cut: after its second decimal. -1 for any other text.
+qsizetype cutAfterSecondDecimal(QStringView figure)
+{
+    const qsizetype point = figure.indexOf(u'.');
+    if (point < 0)
+        return -1;
+    qsizetype end = point + 1;
+    while (end < figure.size() && figure[end] >= u'0' && figure[end] <= u'9')
+        ++end;
+    // With an exponent after the digits, cutting them would change the value.
+    const bool exponent = end < figure.size() && (figure[end] == u'e' || figure[end] == u'E');
+    return end - point - 1 > 2 && !exponent ? point + 3 : -1;
+}
+
+// A figure cut after its second decimal, "…" in place of the rest.
+QString cutFigure(const QString& figure, qsizetype at)
+{
+    return figure.first(at) + QStringLiteral("…");
+}
+
+} // namespace
+
+int ReportGridView::neededWidth(int column) const
 {
     const report::ReportGrid& g = gridModel()->grid();
+    const bool fit = g.column(column).fit;
     QFont boldFont = font();
     boldFont.setBold(true);
-    const QFontMetricsF metrics(font());
-    const QFontMetricsF boldMetrics(boldFont);
+    const QFontMetrics metrics(font());
+    const QFontMetrics boldMetrics(boldFont);
+    const QFontMetricsF estimating(font());
     // Measuring every text whole costs microseconds a text; the sum of its
     // characters' advances (kept per character) is near enough to find the
     // few widest, which are then measured whole.
     std::vector<qreal> advance(0x10000, -1);
-    std::vector<std::pair<qreal, int>> estimates;
-    estimates.reserve(size_t(g.dataRowCount()));
-    qreal widest = 0;
-    qreal widestEstimate = 0;
-    for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
-        const QString& text = g.text(r, column);
-        if (g.bold(r, column)) {
-            widest = std::max(widest, boldMetrics.horizontalAdvance(text));
-            continue;
-        }
+    const auto estimateOf = [&](QStringView text) {
         qreal estimate = 0;
         for (const QChar ch : text) {
-            if (ch.isSurrogate()) {
-                estimate = metrics.horizontalAdvance(text);
-                break;
-            }
+            if (ch.isSurrogate())
+                return estimating.horizontalAdvance(text.toString());
             qreal& a = advance[ch.unicode()];
             if (a < 0)
-                a = metrics.horizontalAdvance(ch);
+                a = estimating.horizontalAdvance(ch);
             estimate += a;
         }
-        estimates.emplace_back(estimate, r);
-        widestEstimate = std::max(widestEstimate, estimate);
+        return estimate;
+    };
+    const qreal ellipsis = estimating.horizontalAdvance(QStringLiteral("…"));
+    // The form a cell needs room for: a figure whole, an unrounded one up to
+    // its second decimal and "…"; a text on one line.
+    const auto needed = [&](int r, bool figure) {
+        const QString& text = g.text(r, column);
+        if (!figure)
+            return oneLine(text);
+        const qsizetype cut = cutAfterSecondDecimal(text);
+        return cut < 0 ? text : cutFigure(text, cut);
+    };
+    struct Candidate {
+        qreal estimate;
+        int row;
+        bool operator>(const Candidate& o) const { return estimate > o.estimate; }
+    };
+    std::vector<Candidate> figures, texts;
+    int widestFigure = 0;
+    int widestText = 0;
+    for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
+        const QString& text = g.text(r, column);
+        if (text.isEmpty())
+            continue;
+        const bool figure = fmt::isNumberText(text);
+        if (!figure && !fit)
+            continue;
+        if (g.bold(r, column)) {
+            int& widest = figure ? widestFigure : widestText;
+            widest = std::max(widest, boldMetrics.horizontalAdvance(needed(r, figure)));
+            continue;
+        }
+        if (figure) {
+            const qsizetype cut = cutAfterSecondDecimal(text);
+            figures.push_back({cut < 0 ? estimateOf(text) : estimateOf(QStringView(text).first(cut)) + ellipsis, r});
+        } else {
+            texts.push_back({estimateOf(oneLine(text)), r});
+        }
     }
-    const qreal slack = 2 * metrics.averageCharWidth();
-    std::erase_if(estimates, [&](const auto& e) { return e.first < widestEstimate - slack; });
-    constexpr size_t Measured = 64;
-    const auto last = estimates.begin() + qsizetype(std::min(Measured, estimates.size()));
-    std::partial_sort(estimates.begin(), last, estimates.end(), std::greater<>());
-    for (auto e = estimates.begin(); e != last; ++e)
-        widest = std::max(widest, metrics.horizontalAdvance(g.text(e->second, column)));
+    // The widest of some candidates, measured whole: those whose estimate
+    // comes near the widest estimate.
+    const auto widestOf = [&](std::vector<Candidate>& candidates, bool figure) {
+        if (candidates.empty())
+            return 0;
+        const qreal top = std::max_element(candidates.begin(), candidates.end(), [](auto& a, auto& b) {
+            return a.estimate < b.estimate;
+        })->estimate;
+        const qreal slack = 2 * estimating.averageCharWidth();
+        std::erase_if(candidates, [&](const Candidate& c) { return c.estimate < top - slack; });
+        constexpr size_t Measured = 64;
+        const auto last = candidates.begin() + qsizetype(std::min(Measured, candidates.size()));
+        std::partial_sort(candidates.begin(), last, candidates.end(), std::greater<>());
+        int widest = 0;
+        for (auto c = candidates.begin(); c != last; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(needed(c->row, figure)));
+        return widest;
+    };
+    widestFigure = std::max(widestFigure, widestOf(figures, true));
+    widestText = std::max(widestText, widestOf(texts, false));
     const int limit = g.column(column).fitLimit;
     if (limit > 0)
-        widest = std::min(widest, limit * metrics.horizontalAdvance(QChar(0x4E2D))); // 中, a full-width character
-    return int(std::ceil(widest)) + 2 * kTextMargin + 1;
+        widestText = std::min(widestText, int(std::ceil(limit * estimating.horizontalAdvance(QChar(0x4E2D))))); // 中
+    return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
 }
 
 QFont ReportGridView::cellFont(const QModelIndex& index) const
@@ -267,19 +334,30 @@ QFont ReportGridView::cellFont(const QModelIndex& index) const
 
 QString ReportGridView::shownText(const QModelIndex& index) const
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = oneLine(index.data(Qt::DisplayRole).toString());
     if (text.isEmpty() || !gridModel() || index.row() < gridModel()->headerRowCount())
         return text;
     // The width in sight, whether the row is in sight or not.
     QRect area = spanRect(index);
     area.setLeft(std::max(area.left(), 0));
     area.setRight(std::min(area.right(), viewport()->width() - 1));
-    return elidedText(text, cellFont(index), textRoom(area).width());
+    const int room = textRoom(area).width();
+    const QFont font = cellFont(index);
+    // An unrounded figure that does not fit shows up to its second decimal.
+    if (const qsizetype cut = cutAfterSecondDecimal(text); cut >= 0 && fmt::isNumberText(text)) {
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) > room) {
+            const QString shown = cutFigure(text, cut);
+            if (metrics.horizontalAdvance(shown) <= room)
+                return shown;
+        }
+    }
+    return elidedText(text, font, room);
 }
 
 QString ReportGridView::toolTipText(const QModelIndex& index) const
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = oneLine(index.data(Qt::DisplayRole).toString());
     return shownText(index) == text ? QString() : text;
 }
 

@@ -10,9 +10,13 @@ namespace vrmx::ui {
 // (in the horizontal header, which paints them with their merges), the data
 // rows scroll below; merged cells show as one cell with their text once, in
 // the part of the cell that is in sight; column widths come from the grid
-// (twips; 0 hides a column), a column marked `fit` widened to its longest
-// text, up to its fitLimit. A text that does not fit its cell shows its
-// start and "…" and the whole of it in the cell's tooltip (elidedText).
+// (twips; 0 hides a column), never narrower, and every column widens to its
+// widest figure: a figure is never cut, but an unrounded one (more than two
+// decimals) may show up to its second decimal and "…". A column marked `fit`
+// also widens to its longest text, up to its fitLimit. A text that does not
+// fit its cell shows its start and "…" and the whole of it in the cell's
+// tooltip (elidedText); a line break, tab or control character in it shows
+// as a blank (oneLine).
 // Rows have one fixed height, so a grid of hundreds of thousands of rows
 // scrolls as fast as a short one.
 class ReportGridView : public QTableView {
@@ -44,9 +48,10 @@ protected:
 private:
     // After the grid changed: header rows out of the body, widths, header height.
     void applyGrid();
-    // The pixels a column needs for the longest text of its data rows, no
-    // more than its fitLimit allows.
-    int fitWidth(int column) const;
+    // The pixels a column needs: for its widest figure (an unrounded one up
+    // to its second decimal) and, in a fit column, its longest text up to
+    // the column's fitLimit.
+    int neededWidth(int column) const;
     // The rectangle of a merged cell in the viewport, in sight or not.
     QRect spanRect(const QModelIndex& index) const;
     // The font of a cell: the view's, bold where the cell is.
