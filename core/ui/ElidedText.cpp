@@ -1,7 +1,10 @@
 #include "core/ui/ElidedText.h"
 
+#include "core/OneLine.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -9,6 +12,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
@@ -27,6 +31,71 @@ struct ViewOptions : QAbstractItemView {
 struct EditOptions : QLineEdit {
     using QLineEdit::initStyleOption;
 };
+struct ChoiceOptions : QComboBox {
+    using QComboBox::initStyleOption;
+};
+
+QStyleOptionComboBox choiceOptions(const QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    (box->*(&ChoiceOptions::initStyleOption))(&option);
+    return option;
+}
+
+// The room a drop-down draws its chosen text in: the style's edit field
+// (the style gives it), less the icon and the pixel at each side that
+// QCommonStyle keeps there, which no style tells.
+int choiceRoom(const QComboBox* box, const QStyleOptionComboBox& option)
+{
+    constexpr int PixelAtEachSide = 1;
+    constexpr int IconGap = 4;
+    QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    int width = room.width() - 2 * PixelAtEachSide;
+    if (!option.currentIcon.isNull())
+        width -= option.iconSize.width() + IconGap;
+    return width;
+}
+
+// What elideChoice installs on a drop-down: it paints as QComboBox does,
+// with the chosen text cut to the room, and tips the whole of a cut one.
+class ElidedChoice : public QObject {
+public:
+    explicit ElidedChoice(QComboBox* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box)
+            return false;
+        if (event->type() == QEvent::Paint) {
+            QStyleOptionComboBox option = choiceOptions(m_box);
+            const QString shown = shownChoice(m_box);
+            if (shown == option.currentText)
+                return false;
+            QStylePainter painter(m_box);
+            painter.setPen(m_box->palette().color(QPalette::Text));
+            painter.drawComplexControl(QStyle::CC_ComboBox, option);
+            option.currentText = shown;
+            painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+            return true;
+        }
+        if (event->type() == QEvent::ToolTip && m_box->toolTip().isEmpty()) {
+            const QString whole = elidedChoiceTip(m_box);
+            if (!whole.isEmpty()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, m_box);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QComboBox* m_box;
+};
 
 // Whether a text is wider than `width`, measured as the styles measure it
 // when they decide to elide.
@@ -36,13 +105,14 @@ bool wider(const QString& text, const QFont& font, int width)
 }
 
 // The delegate of tipElidedCells: paints as the style does (which elides at
-// the right) and adds the tooltip of a cut cell.
+// the right) a cell's text on one line, its line breaks, tabs and control
+// characters as blanks, and adds the tooltip of a cut cell.
 class ElidingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The whole text of a cell the style cuts in `option`'s rectangle.
-    QString tip(const QModelIndex& index, QStyleOptionViewItem option) const
+    // What a cell shows of its text in `option`'s rectangle.
+    QString shown(const QModelIndex& index, QStyleOptionViewItem option) const
     {
         initStyleOption(&option, index);
         if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty())
@@ -56,7 +126,17 @@ public:
         constexpr int PixelBesideFocusFrame = 1;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
         const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
-        return wider(option.text, option.font, room.width() - 2 * margin) ? option.text : QString();
+        return wider(option.text, option.font, room.width() - 2 * margin)
+            ? QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, room.width() - 2 * margin)
+            : option.text;
+    }
+
+    // The whole text of a cell the style cuts in `option`'s rectangle.
+    QString tip(const QModelIndex& index, const QStyleOptionViewItem& option) const
+    {
+        const QString whole = oneLine(index.data(Qt::DisplayRole).toString());
+        const QString cut = shown(index, option);
+        return cut.isEmpty() || cut == whole ? QString() : whole;
     }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -69,6 +149,14 @@ public:
             return QStyledItemDelegate::helpEvent(event, view, option, index);
         QToolTip::showText(event->globalPos(), whole, view->viewport(), view->visualRect(index));
         return true;
+    }
+
+    // A text on one line (Qt's own would turn each LF into a line break).
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.userType() == QMetaType::QString)
+            return oneLine(value.toString());
+        return QStyledItemDelegate::displayText(value, locale);
     }
 };
 
@@ -137,15 +225,35 @@ void tipElidedCells(QAbstractItemView* view)
     view->setItemDelegate(new ElidingDelegate(view));
 }
 
-QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index)
+namespace {
+
+// The delegate of a view given tipElidedCells, and the options it paints a
+// cell with.
+const ElidingDelegate* elidingDelegate(const QAbstractItemView* view, const QModelIndex& index,
+    QStyleOptionViewItem* option)
 {
     const auto* delegate = dynamic_cast<const ElidingDelegate*>(view->itemDelegate());
     if (!delegate || !index.isValid())
-        return {};
+        return nullptr;
+    (view->*(&ViewOptions::initViewItemOption))(option);
+    option->rect = view->visualRect(index);
+    return delegate;
+}
+
+} // namespace
+
+QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index)
+{
     QStyleOptionViewItem option;
-    (view->*(&ViewOptions::initViewItemOption))(&option);
-    option.rect = view->visualRect(index);
-    return delegate->tip(index, option);
+    const ElidingDelegate* delegate = elidingDelegate(view, index, &option);
+    return delegate ? delegate->tip(index, option) : QString();
+}
+
+QString shownCellText(const QAbstractItemView* view, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    const ElidingDelegate* delegate = elidingDelegate(view, index, &option);
+    return delegate ? delegate->shown(index, option) : QString();
 }
 
 void showStartOf(QLineEdit* edit)
@@ -173,6 +281,28 @@ QString elidedEditTip(const QLineEdit* edit)
         = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
     const QString text = edit->text();
     return wider(text, edit->font(), contents.width() - 2 * HorizontalMargin) ? text : QString();
+}
+
+void elideChoice(QComboBox* box)
+{
+    if (box->property("vrmxElidesChoice").toBool())
+        return;
+    box->setProperty("vrmxElidesChoice", true);
+    new ElidedChoice(box);
+}
+
+QString shownChoice(const QComboBox* box)
+{
+    const QStyleOptionComboBox option = choiceOptions(box);
+    if (box->isEditable() || option.currentText.isEmpty())
+        return option.currentText;
+    return elidedText(option.currentText, box->font(), choiceRoom(box, option));
+}
+
+QString elidedChoiceTip(const QComboBox* box)
+{
+    const QString whole = box->currentText();
+    return shownChoice(box) == whole ? QString() : whole;
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QComboBox;
 class QFont;
 class QLineEdit;
 class QModelIndex;
@@ -20,14 +21,17 @@ namespace vrmx::ui {
 // "…" fits, "…" still shows, as far as it goes.
 QString elidedText(const QString& text, const QFont& font, int width);
 
-// An item view's cells show their text on one line, its start and "…" when
-// it does not fit, and such a cell's tooltip holds the whole text (a tooltip
-// the model gives wins). Gives the view its item delegate: a view that
-// paints its own cells (the report grids) uses elidedText instead.
+// An item view's cells show their text on one line (a line break, tab or
+// control character as a blank, oneLine), its start and "…" when it does not
+// fit, and such a cell's tooltip holds the whole text (a tooltip the model
+// gives wins). Gives the view its item delegate: a view that paints its own
+// cells (the report grids) uses elidedText instead.
 void tipElidedCells(QAbstractItemView* view);
 // The tooltip a cell of such a view shows: its whole text when the cell cuts
 // it, else empty.
 QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);
+// What a cell of such a view shows of its text.
+QString shownCellText(const QAbstractItemView* view, const QModelIndex& index);
 
 // A line edit that receives names shows their start: a text set while the
 // box has not the focus, and the text of a box the focus leaves for another
@@ -37,6 +41,15 @@ void showStartOf(QLineEdit* edit);
 // The tooltip of such a box: its whole text when the box cuts it, else empty;
 // always empty unless the box shows its text as typed (no password).
 QString elidedEditTip(const QLineEdit* edit);
+
+// A drop-down list (not editable) that offers names shows the start of a
+// chosen name wider than its box and "…", the whole name in its tooltip
+// (unless the box has a tooltip of its own). Its open list is Qt's.
+void elideChoice(QComboBox* box);
+// What such a box shows of its chosen entry.
+QString shownChoice(const QComboBox* box);
+// Its tooltip: the whole chosen entry when the box cuts it, else empty.
+QString elidedChoiceTip(const QComboBox* box);
 
 // A one-line label (a window's title) whose text, when wider than the label,
 // shows its start and "…", the whole in its tooltip; text() stays whole.

@@ -121,6 +121,40 @@ private slots:
         QVERIFY(ui::elidedCellTip(view.get(), cut).isEmpty());
     }
 
+    // A name of several lines, or with a tab or control characters pasted
+    // from a spreadsheet, shows on one line with a blank for each; cut, it
+    // shows the start of that line.
+    void linesShowAsBlanks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        for (const char* kind : { "tree", "table view", "table widget" }) {
+            QTest::newRow(kind) << kind << QStringLiteral("第一行\n第二行\r\n第三行") << QStringLiteral("第一行 第二行 第三行");
+            QTest::newRow((kind + QByteArray(" with a tab")).constData())
+                << kind << QStringLiteral("螺栓\tM8\u0001×20\u001F") << QStringLiteral("螺栓 M8 ×20 ");
+        }
+    }
+    void linesShowAsBlanks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        std::unique_ptr<QAbstractItemView> view = viewOf(kind);
+        const QModelIndex cell = view->model()->index(1, 0);
+        view->model()->setData(cell, text);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QCOMPARE(ui::shownCellText(view.get(), cell), line);
+        QVERIFY(toolTipAt(view.get(), cell).isEmpty());
+        // Too long for its column: the start of the one line and "…".
+        const QString longer = text + QString(40, QChar(0x957F));
+        view->model()->setData(cell, longer);
+        const QString shown = ui::shownCellText(view.get(), cell);
+        QVERIFY2(shown.endsWith(QStringLiteral("…")) && shown.startsWith(line.first(5)), qPrintable(shown));
+        QCOMPARE(toolTipAt(view.get(), cell), line + QString(40, QChar(0x957F)));
+    }
+
     void textBoxesShowTheStartOfANameGiven()
     {
         Boxes b;
