@@ -1,5 +1,6 @@
 #include "core/ui/FormLayout.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QWidget>
@@ -38,16 +39,40 @@ void place(QWidget* control, int left, int top, int width, int height)
     const QSize hint = needed(control);
     if (hint.isValid()) {
         const QPoint centre = r.center();
+        // Never past the window's top or left edge, where it would be cut.
         if (hint.height() > r.height()) {
             r.setHeight(hint.height());
-            r.moveTop(centre.y() - hint.height() / 2);
+            r.moveTop(std::max(centre.y() - hint.height() / 2, std::min(r.top(), 0)));
         }
         if (hint.width() > r.width()) {
             r.setWidth(hint.width());
-            r.moveLeft(centre.x() - hint.width() / 2);
+            r.moveLeft(std::max(centre.x() - hint.width() / 2, std::min(r.left(), 0)));
         }
     }
     control->setGeometry(r);
+}
+
+int roomBeside(const QWidget* control, int gap)
+{
+    const QWidget* parent = control->parentWidget();
+    const QRect own = control->geometry();
+    int right = parent ? parent->width() : own.right() + 1;
+    if (parent) {
+        for (const QObject* o : parent->children()) {
+            const auto* w = qobject_cast<const QWidget*>(o);
+            if (!w || w == control || w->isWindow() || w->isHidden())
+                continue;
+            const QRect g = w->geometry();
+            if (g.left() <= own.left() || g.bottom() < own.top() || g.top() > own.bottom())
+                continue;
+            int left = g.left();
+            if (const auto* label = qobject_cast<const QLabel*>(w); label && (label->alignment() & Qt::AlignRight))
+                left = label->contentsRect().right() + 1 + g.left() - label->margin()
+                    - label->fontMetrics().horizontalAdvance(label->text());
+            right = std::min(right, left);
+        }
+    }
+    return right - px(gap) - own.left();
 }
 
 QList<int> fitWidths(const QList<int>& widths, int room)

@@ -21,8 +21,15 @@ inline QRect px(const QRect& twips)
 
 // Places a control at a rectangle in twips. A control whose text needs more
 // room than the rectangle gives (the fonts differ from those the layout was
-// made for) grows around the rectangle's centre.
+// made for) grows around the rectangle's centre, but not past its window's
+// top or left edge.
 void place(QWidget* control, int left, int top, int width, int height);
+
+// The pixels right of a control on its line, from its left edge up to the
+// first thing a user sees beside it (another control, or where the text of a
+// caption aligned right in its box begins), less `gap` twips; up to its
+// window's edge when nothing stands beside it.
+int roomBeside(const QWidget* control, int gap);
 
 // Column widths in pixels narrowed in proportion, where together they are
 // wider than `room`, so that every column shows without scrolling sideways;

@@ -140,7 +140,7 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     m_title->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 
     if (form.period == PeriodKind::Range) {
-        m_startLabel = label("Label1", QStringLiteral("起始日期："), at.startLabel);
+        label("Label1", QStringLiteral("起始日期："), at.startLabel);
         label("Label2", QStringLiteral("终止日期："), at.endLabel);
         const auto picker = [this](const char* name, const QRect& r) {
             auto* d = new QDateEdit(this);
@@ -162,7 +162,7 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
                 connect(d, &QDateEdit::dateChanged, this, [this] { startFromControls(); });
         }
     } else {
-        m_startLabel = label("Label1", QStringLiteral("查询年份："), at.startLabel);
+        label("Label1", QStringLiteral("查询年份："), at.startLabel);
         m_year = label("Label2", QString(), at.end);
         m_year->setFrameShape(QFrame::Box);
         m_year->setAlignment(Qt::AlignCenter);
@@ -180,6 +180,7 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
         m_filter->setObjectName(
             form.filter == FilterList::Department ? QStringLiteral("Cmb部门") : QStringLiteral("cmb类别"));
         place(m_filter, at.filter.left(), at.filter.top(), at.filter.width(), at.filter.height());
+        vrmx::ui::elideChoice(m_filter);
         vrmx::ui::guarded(this, [this] { fillFilterList(); });
         if (form.computesOn(OnFilter))
             connect(m_filter, &QComboBox::activated, this, [this] { startFromControls(); });
@@ -212,7 +213,12 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     m_model->setBaseFont(m_grid->font());
     m_grid->setModel(m_model);
     m_model->setGrid(emptyGrid(form));
-    m_grid->setGeometry(px(at.grid));
+    // The grid begins below the buttons, which grow downwards where their
+    // picture and caption need more height than the layout gives.
+    m_gridTop = at.grid.top();
+    for (QAbstractButton* b : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        m_gridTop = std::max(m_gridTop, (b->geometry().bottom() + 1) * 15);
+    m_grid->setGeometry(px(at.grid.adjusted(0, m_gridTop - at.grid.top(), 0, 0)));
     // The cells stand on the window colour; the area beyond the last row and
     // column shows the tooltip background.
     QPalette beyond = m_grid->viewport()->palette();
@@ -223,6 +229,8 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     for (QWidget* box : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end), static_cast<QWidget*>(m_filter)})
         if (box)
             vrmx::ui::enterMovesOn({box});
+    // The title takes the room up to the first caption or control beside it.
+    m_title->resize(std::max(m_title->width(), vrmx::ui::roomBeside(m_title, TitleGap)), m_title->height());
     vrmx::ui::chainTabOrder(this,
         {QStringLiteral("DT1"), QStringLiteral("DT2"), QStringLiteral("Cmb部门"), QStringLiteral("cmb类别"),
             QStringLiteral("MSF"), QStringLiteral("Command1"), QStringLiteral("Command2")});
@@ -313,13 +321,9 @@ void PeriodReportWindow::Form_Activate()
     if (!m_form.computesOn(OnActivation))
         return;
     if (m_form.partner) {
-        // The title grows with the partner's name as far as the start date's
-        // label (where the layout placed it), a longer one shows its start
-        // and "…".
+        // The partner's name in the title, in the room up to the start
+        // date's label; a longer one shows its start and "…".
         m_title->setText(DFDW() + QStringLiteral("业务明细"));
-        const int room = m_startLabel->x() - px(TitleGap) - m_title->x();
-        m_title->resize(
-            std::max(px(m_form.places.title.width()), std::min(m_title->sizeHint().width(), room)), m_title->height());
     }
     if (m_spin)
         m_spin->setValue(Clock::today().year());
@@ -401,7 +405,7 @@ void PeriodReportWindow::Command2_Click()
 void PeriodReportWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    vrmx::ui::fitGrid(m_grid, this, m_form.places.grid.top());
+    vrmx::ui::fitGrid(m_grid, this, m_gridTop);
 }
 
 } // namespace vrmx::reports::ui

@@ -70,8 +70,10 @@ private:
     void Command2_Click();
 
     const PeriodReportForm& m_form;
+    // Twips: where the grid begins, below the layout's place if a button
+    // above it needs more height than its own place gives.
+    int m_gridTop = 0;
     QLabel* m_title = nullptr;
-    QLabel* m_startLabel = nullptr; // 起始日期 or 查询年份
     QDateEdit* m_start = nullptr;
     QDateEdit* m_end = nullptr;
     QLabel* m_year = nullptr;

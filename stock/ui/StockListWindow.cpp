@@ -1,6 +1,7 @@
 #include "stock/ui/StockListWindow.h"
 
 #include "core/ui/ChildWindowSupport.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
@@ -47,6 +48,7 @@ StockListWindow::StockListWindow(const StockList& list, QWidget* parent)
         m_warehouse = new QComboBox(this);
         m_warehouse->setObjectName(QStringLiteral("Cmb部门"));
         place(m_warehouse, 4960, 220, 2200, 330);
+        vrmx::ui::elideChoice(m_warehouse);
         vrmx::ui::enterMovesOn({m_warehouse});
     }
 

@@ -32,6 +32,7 @@ constexpr int ButtonTop = 90;
 constexpr int ButtonHeight = 720;
 constexpr int ButtonWidth = 950;
 constexpr int ButtonStep = 1100;
+constexpr int TitleGap = 120;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
 {
@@ -100,6 +101,13 @@ StockReportWindow::StockReportWindow(const StockReportForm& form, QWidget* paren
         b->setIconSize(QSize(24, 24));
         b->setToolTip(QStringLiteral("导出EXCEL"));
     }
+
+    // The title (a goods item's name in it) takes the room up to the first
+    // caption or control beside it, never less than its place.
+    m_title->resize(std::max(m_title->width(), vrmx::ui::roomBeside(m_title, TitleGap)), m_title->height());
+    for (QComboBox* box : {m_warehouse, m_category})
+        if (box)
+            vrmx::ui::elideChoice(box);
 
     m_grid = new vrmx::ui::ReportGridView(this);
     m_grid->setObjectName(QStringLiteral("MSF"));

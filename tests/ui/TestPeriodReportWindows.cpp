@@ -18,6 +18,7 @@
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -489,8 +490,13 @@ private slots:
         m_main->run(QStringLiteral("menu供应商供货汇总表"));
         auto* w = current();
         auto* grid = w->findChild<QTableView*>(QStringLiteral("MSF"));
-        QCOMPARE(
-            grid->geometry(), QRect(0, ui::px(600), w->width() - ui::px(120), w->height() - ui::px(600) - ui::px(500)));
+        // The grid begins at its place in the layout, or lower where the
+        // buttons above it need more height for picture and caption.
+        int top = ui::px(600);
+        for (auto* b : w->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            top = std::max(top, b->geometry().bottom() + 1);
+        QVERIFY(top - ui::px(600) <= 10);
+        QCOMPARE(grid->geometry(), QRect(0, top, w->width() - ui::px(120), w->height() - top - ui::px(500)));
     }
 
     void screenshots_data()

@@ -1,16 +1,19 @@
 // Every report window as a user reads it on a small and on a large screen,
 // over a history of long values (document numbers with two-digit months and
 // days, partners and goods with long names, a customer of 38 characters, a
-// cost price of fifteen digits, amounts in the millions): the document
-// numbers, dates and business types show whole, and no other text or figure
-// is clipped to its tail — one that does not fit shows its start and "…" and
-// is whole in its tooltip. On the large screen the figures of the ledgers
-// stay in sight however long the 摘要. With VRMX_SCREENSHOT_DIR set, every
+// cost price of fifteen digits, prices of twelve thousand and of a million,
+// amounts in the millions): the document numbers, dates, business types and
+// every figure show whole (an unrounded figure up to its second decimal), and
+// no other text is clipped to its tail — one that does not fit shows its
+// start and "…" and is whole in its tooltip. On the large screen the figures
+// of the ledgers stay in sight however long the 摘要. With VRMX_SCREENSHOT_DIR set, every
 // window is grabbed at both sizes.
 #include "core/BusinessKind.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Format.h"
 #include "core/Session.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportGridView.h"
@@ -20,6 +23,8 @@
 #include "support/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -35,10 +40,15 @@ const QString Customer = QStringLiteral("上海市浦东新区张江高科技园
 const QString Workshop = QStringLiteral("某某很长的第一生产车间");
 const QString CostPrice = QStringLiteral("3.03333333333333");
 
+const QString LongStore = QStringLiteral("上海市浦东新区张江高科技园区第三号物流配送中心成品仓库");
+const QString LongCategory = QStringLiteral("不锈钢紧固件及五金配件（螺栓、螺母、垫圈）");
+
 void fixture(test::TestDb& t)
 {
     t.warehouse(Store);
+    t.warehouse(LongStore);
     db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES ('五金')"));
+    db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES (?)"), { LongCategory });
     t.goods(QStringLiteral("G1"), QStringLiteral("不锈钢内六角圆柱头螺钉 M6×20"), QStringLiteral("个"), 2.5, 4,
         QStringLiteral("五金"));
     t.goods(QStringLiteral("G2"), QStringLiteral("三相异步电动机 Y2-132S-4"), QStringLiteral("台"), 300, 450,
@@ -73,6 +83,36 @@ void fixture(test::TestDb& t)
     doc(31, u"产品入库", Workshop, { { QStringLiteral("G2"), 280, 3, 840 } });
 }
 
+// Large figures, as a user meets them: prices of 1 450.00, 12 345.67,
+// 98 765.43 and 1 234 567.89, amounts in the millions, beside the long names.
+void largeFigures(test::TestDb& t)
+{
+    using Line = test::TestDb::Line;
+    const auto doc = [&](int day, int n, const char16_t* type, const QString& partner, const std::vector<Line>& lines) {
+        const BusinessKind* kind = kinds::byType(QString::fromUtf16(type));
+        const QDate date(2024, 12, day);
+        const QString number = QStringLiteral("%1-%2-%3").arg(kind->prefix(), date.toString(Qt::ISODate)).arg(n, 4, 10, QChar(u'0'));
+        t.document(number, date, Store, kind->type(), kind->directionText(), partner, lines);
+    };
+    doc(4, 2, u"采购收货", Supplier,
+        { { QStringLiteral("G1"), 1450, 1200, 1740000 }, { QStringLiteral("G2"), 12345.67, 500, 6172835 } });
+    doc(5, 2, u"采购收货", Supplier, { { QStringLiteral("G2"), 1234567.89, 20, 24691357.8 } });
+    doc(12, 2, u"销售出货", Customer,
+        { { QStringLiteral("G2"), 12345.67, 100, 1234567, 98765.43, 9876543 },
+            { QStringLiteral("G1"), 1450, 1000, 1450000, 1234567.89, 1234567890 } });
+    doc(13, 2, u"领用出库", Workshop, { { QStringLiteral("G2"), 98765.43, 10, 987654.3 } });
+}
+
+// Whether a figure shows whole: as it is, or an unrounded one (more than two
+// decimals) up to its second decimal and "…".
+bool figureShowsWhole(const QString& text, const QString& shown)
+{
+    if (shown == text)
+        return true;
+    const qsizetype point = text.indexOf(u'.');
+    return point >= 0 && text.size() > point + 3 && shown == text.first(point + 3) + QStringLiteral("…");
+}
+
 // Opens a report window as its opener does and lets it compute.
 QWidget* openReport(ui::MainWindow* main, const QString& window)
 {
@@ -89,6 +129,64 @@ QWidget* openReport(ui::MainWindow* main, const QString& window)
 
 } // namespace
 
+// The band above a report's grid: a drop-down shows a long warehouse or
+// category as its start and "…", whole in its tooltip; every button stands
+// inside the window, its picture whole; the title reaches as far as the first
+// thing beside it.
+void boxesButtonsAndTitle(QWidget* w)
+{
+    for (QComboBox* box : w->findChildren<QComboBox*>()) {
+        if (box->isEditable())
+            continue;
+        const int was = box->currentIndex();
+        for (int i = 0; i < box->count(); ++i) {
+            QSignalBlocker quiet(box);
+            box->setCurrentIndex(i);
+            const QString whole = box->currentText();
+            const QString shown = ui::shownChoice(box);
+            const QString where = QStringLiteral("%1: %2 shows %3").arg(box->objectName(), whole, shown);
+            if (shown == whole) {
+                QVERIFY2(test::toolTipOf(box).isEmpty(), qPrintable(where));
+            } else {
+                QVERIFY2(shown.endsWith(QStringLiteral("…")) && whole.startsWith(shown.chopped(1)), qPrintable(where));
+                QCOMPARE(test::toolTipOf(box), whole);
+            }
+            if (whole == LongStore || whole == LongCategory)
+                QVERIFY2(shown != whole, qPrintable(where));
+        }
+        QSignalBlocker quiet(box);
+        box->setCurrentIndex(was);
+    }
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->parentWidget() != w || b->isHidden())
+            continue;
+        // Inside the window, tall enough for its picture and caption, and
+        // not over the grid.
+        QVERIFY2(w->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        QVERIFY2(b->sizeHint().height() <= b->height(), qPrintable(b->objectName()));
+        QVERIFY2(!b->geometry().intersects(w->findChild<ReportGridView*>(QStringLiteral("MSF"))->geometry()),
+            qPrintable(b->objectName()));
+    }
+    auto* title = w->findChild<ui::ElidedLabel*>(QStringLiteral("Label3"));
+    QVERIFY(title);
+    if (title->shownText() == title->text())
+        return;
+    // A cut title leaves no more than a small gap before what stands beside it.
+    int beside = w->width();
+    for (QWidget* other : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = other->geometry();
+        if (other == title || other->isHidden() || g.left() <= title->x() || g.bottom() < title->y()
+            || g.top() > title->geometry().bottom())
+            continue;
+        int left = g.left();
+        if (auto* label = qobject_cast<QLabel*>(other); label && (label->alignment() & Qt::AlignRight))
+            left = g.right() + 1 - label->fontMetrics().horizontalAdvance(label->text());
+        beside = std::min(beside, left);
+    }
+    const int gap = beside - (title->geometry().right() + 1);
+    QVERIFY2(gap >= 0 && gap <= 12, qPrintable(QStringLiteral("%1: a gap of %2 pixels").arg(title->text()).arg(gap)));
+}
+
 class TestReportScreens : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 private slots:
@@ -102,6 +200,7 @@ private slots:
     {
         openDatabase(QStringLiteral("tester"));
         fixture(*m_db);
+        largeFigures(*m_db);
         Session::app().GSname = QStringLiteral("星河贸易");
         Session::app().YHname = Session::adminName();
     }
@@ -151,7 +250,13 @@ private slots:
                 const QString where = QStringLiteral("row %1 column %2: %3 shows %4").arg(r).arg(c).arg(text, shown);
                 // A text within a column's fit limit shows whole too.
                 const bool withinLimit = g.column(c).fit && text.size() <= g.column(c).fitLimit;
-                if (whole.contains(g.text(g.headerRowCount() - 1, c).trimmed()) || withinLimit) {
+                // A column partly out of sight shows its start, as a name does.
+                const int left = grid->columnViewportPosition(c);
+                const bool inSight = left >= 0 && left + grid->columnWidth(c) <= grid->viewport()->width();
+                if (fmt::isNumberText(text) && inSight) {
+                    // A figure is never cut.
+                    QVERIFY2(figureShowsWhole(text, shown), qPrintable(where));
+                } else if (whole.contains(g.text(g.headerRowCount() - 1, c).trimmed()) || withinLimit) {
                     QVERIFY2(shown == text, qPrintable(where));
                 } else if (shown != text) {
                     QVERIFY2(
@@ -180,6 +285,7 @@ private slots:
                                .arg(grid->viewport()->width())));
         }
         test::screenshot(m_main.get(), QStringLiteral("%1-%2x%3").arg(window).arg(screen.width()).arg(screen.height()));
+        boxesButtonsAndTitle(w);
     }
 };
 
