@@ -134,8 +134,7 @@ void GoodsListWindow::viewdata(const ListQuery& query)
         vrmx::ui::showError(e, this);
         return;
     }
-    for (int c = 0; c < int(std::size(ColumnWidths)); ++c)
-        m_grid->setColumnWidth(c, px(ColumnWidths[c]));
+    setColumnWidths();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
@@ -164,10 +163,23 @@ bool GoodsListWindow::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void GoodsListWindow::setColumnWidths()
+{
+    constexpr int NameColumn = 1;
+    int spare = m_grid->viewport()->width();
+    for (int c = 0; c < int(std::size(ColumnWidths)); ++c) {
+        m_grid->setColumnWidth(c, px(ColumnWidths[c]));
+        spare -= px(ColumnWidths[c]);
+    }
+    if (spare > 0)
+        m_grid->setColumnWidth(NameColumn, px(ColumnWidths[NameColumn]) + spare);
+}
+
 void GoodsListWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     vrmx::ui::fitGrid(m_grid, this, GridTop);
+    setColumnWidths();
 }
 
 void GoodsListWindow::openEditor(bool add)

@@ -34,6 +34,9 @@ protected:
 private:
     QToolButton* button(const char* name, const QString& caption, int index, int icon);
     void reloadKeepingPlace();
+    // The columns at their layout widths, the room the grid has beyond them
+    // given to the name column.
+    void setColumnWidths();
     void CmdADD_Click();
     void CmdEdit_Click();
     void CMDdel_Click();

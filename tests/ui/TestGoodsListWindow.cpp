@@ -290,7 +290,8 @@ private slots:
         test::TestDb t;
         fixture(t);
         const QString code = QStringLiteral("GB/T5782-2016-M12X80-A");
-        const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        // Longer than the name column with the room the list has beyond its columns.
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 60);
         t.goods(code, name, QStringLiteral("个"), 1, 2, QStringLiteral("五金"));
         MessageRecorder r;
         ListWindow list;
@@ -303,6 +304,42 @@ private slots:
         QVERIFY(test::toolTipAt(grid, grid->model()->index(row == 0 ? 1 : 0, 1)).isEmpty());
         test::screenshot(&list.w, QStringLiteral("frm货品列表-长名称"));
         QVERIFY(r.messages.isEmpty());
+    }
+
+    // A list wider than its columns gives the room beyond them to the name
+    // column: maximised on a large screen, a long name shows whole, and the
+    // columns reach the list's right edge however the window is sized.
+    void maximisedListGivesTheRoomToNames()
+    {
+        openDatabase(QStringLiteral("tester"));
+        fixture(*m_db);
+        const QString name = test::longName(QStringLiteral("六角头螺栓"), 40);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = 'B1'"), {name});
+        openMainWindow();
+        MessageRecorder r;
+        QWidget* list = m_main->showWindow(QStringLiteral("frm货品列表"), commands::Show::Child);
+        auto* grid = list->findChild<QTableView*>(QStringLiteral("MSF"));
+        const auto rightEdge = [&] {
+            const int last = grid->model()->columnCount() - 1;
+            return grid->columnViewportPosition(last) + grid->columnWidth(last);
+        };
+        // Child windows open maximised in the main window.
+        m_main->showNormal();
+        m_main->setGeometry(QRect(0, 0, 1280, 1024));
+        QTRY_VERIFY(list->width() > 1200);
+        QTRY_COMPARE(rightEdge(), grid->viewport()->width());
+        const int row = int(test::keysOf(dynamic_cast<masterdata::ui::GoodsListWindow*>(list)->model())
+                                .indexOf(QStringLiteral("B1")));
+        QVERIFY(row >= 0);
+        QVERIFY(test::toolTipAt(grid, grid->model()->index(row, 1)).isEmpty());
+        test::screenshot(m_main.get(), QStringLiteral("frm货品列表-最大化"));
+        // On a small screen: less room, the name cut again, whole in its tooltip.
+        m_main->setGeometry(QRect(0, 0, 1024, 768));
+        QTRY_VERIFY(list->width() <= 1024);
+        QTRY_COMPARE(rightEdge(), grid->viewport()->width());
+        QCOMPARE(test::toolTipAt(grid, grid->model()->index(row, 1)), name);
+        QVERIFY(r.messages.isEmpty());
+        closeMainWindow();
     }
 
     // 库存明细 while a goods ledger is open beside the list: that window
