@@ -479,6 +479,45 @@ private slots:
         }
     }
 
+    // A text box's own Enter runs once and is all Enter does: where it moved
+    // the focus itself, the window does not move it on again; where it did
+    // nothing, the window moves on.
+    void aControlsOwnEnterIsAllItDoes_data()
+    {
+        QTest::addColumn<bool>("ownMove");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("its Enter moves the focus to the third box") << true << "c";
+        QTest::newRow("its Enter does nothing visible") << false << "b";
+    }
+    void aControlsOwnEnterIsAllItDoes()
+    {
+        QFETCH(bool, ownMove);
+        QFETCH(QString, to);
+        QDialog window;
+        QLineEdit* boxes[3];
+        for (int i = 0; i < 3; ++i) {
+            boxes[i] = new QLineEdit(&window);
+            boxes[i]->setObjectName(QString(QChar(u'a' + i)));
+            boxes[i]->move(0, 30 * i);
+        }
+        auto* after = new QPushButton(QStringLiteral("d"), &window);
+        after->setObjectName(QStringLiteral("d"));
+        after->move(0, 90);
+        int ran = 0;
+        connect(boxes[0], &QLineEdit::returnPressed, &window, [&] {
+            ++ran;
+            if (ownMove)
+                boxes[2]->setFocus(Qt::OtherFocusReason);
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        boxes[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boxes[0], Qt::Key_Return);
+        QCOMPARE(ran, 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QVERIFY(window.isVisible());
+    }
+
     // The ledger choice opens on its first option, chosen. Enter on an option
     // moves on out of the two options to 显示 &D, keeping the choice; Enter
     // there opens the chosen ledger. Right and Left choose.
