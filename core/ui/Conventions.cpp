@@ -2,7 +2,10 @@
 
 #include "core/ui/EnterKey.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -11,7 +14,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTranslator>
 
 namespace vrmx::ui {
@@ -19,7 +24,19 @@ namespace vrmx::ui {
 namespace {
 
 // The keys every window shares, watched for the whole application:
-// - Enter on a focused push button presses it, as Space does;
+// - Enter on a focused push or tool button presses it, as Space does;
+// - Enter anywhere else goes first to the focused control and, while none
+//   takes it, up through its parents to the top of its window (a dialog, a
+//   child window of the main window, a window of its own). There, where the
+//   window has a default button (visible and enabled), it presses it;
+//   elsewhere the focus moves on as Tab leaves the control. A control that
+//   does its own Enter keeps it: one that takes the key (a cell editor, a
+//   pick list's filter box) stops it before the top, one whose Enter moved
+//   the focus or opened a window gets nothing more, and a list or grid
+//   keeps its own (its activation) and the focus;
+// - Enter on a date box or an editable drop-down goes straight to the top
+//   of its window, before the control and any filter of its own: their own
+//   Enter only announces the date again or adds the typed text to the list;
 // - no other button is pressed by Enter unless its window makes it the
 //   default one: Qt makes every button of a dialog "auto-default", so that
 //   the first one in the tab order (or the last one focused) took Enter in a
@@ -31,7 +48,11 @@ namespace {
 //   and checks.
 class WindowKeys : public QObject {
 public:
-    using QObject::QObject;
+    explicit WindowKeys(QObject* parent)
+        : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this] { m_focusMoved = true; });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -44,20 +65,98 @@ public:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(event)) {
-            auto* button = qobject_cast<QPushButton*>(watched);
-            if (!button || !button->isEnabled())
-                return false;
-            if (!key->isAutoRepeat())
-                button->click();
-            return true;
-        }
+        if (isEnter(event))
+            return enter(static_cast<QWidget*>(watched), key);
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
             return closeWindowOf(static_cast<QWidget*>(watched), key->isAutoRepeat());
         return false;
     }
 
 private:
+    // Enter as it reaches a widget: the control it was pressed on first,
+    // then, while none takes it, each parent in turn (Qt passes a key on to
+    // the parent widget).
+    bool enter(QWidget* w, const QKeyEvent* key)
+    {
+        if (key != m_press || !m_reached || w != m_reached->parentWidget()) {
+            m_press = key;
+            m_pressedOn = w;
+            m_focus = focusIn(w);
+            m_focusMoved = false;
+        }
+        m_reached = w;
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) {
+            auto* button = static_cast<QAbstractButton*>(w);
+            if (!button->isEnabled())
+                return false;
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+        if (w == m_pressedOn && ownEnterUnwanted(w))
+            return windowEnter(topOf(w), key);
+        if (w != topOf(w))
+            return false;
+        return windowEnter(w, key);
+    }
+
+    // A date box's own Enter announces its date as changed again (Qt's spin
+    // boxes emit their value on Enter), which would run again whatever
+    // follows the date; an editable drop-down's adds the typed text to its
+    // list. Neither is wanted anywhere, and Tab does neither.
+    static bool ownEnterUnwanted(const QWidget* w)
+    {
+        auto* combo = qobject_cast<const QComboBox*>(w);
+        return qobject_cast<const QAbstractSpinBox*>(w) || (combo && combo->isEditable());
+    }
+
+    // The control that has the focus in a widget's window; the window itself
+    // when none has it (keys then go to the window).
+    static QWidget* focusIn(QWidget* w)
+    {
+        QWidget* window = w->window();
+        return window->focusWidget() ? window->focusWidget() : window;
+    }
+
+    // The top of the window a widget is in, where the window's own Enter is
+    // done: a dialog, a child window of the main window, or a window.
+    static QWidget* topOf(QWidget* w)
+    {
+        for (; w->parentWidget() && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<QDialog*>(w) || qobject_cast<QMdiSubWindow*>(w))
+                return w;
+        return w;
+    }
+
+    // Enter that no control of the window took, at the window's top.
+    bool windowEnter(QWidget* top, const QKeyEvent* key)
+    {
+        m_reached = nullptr;
+        if (qobject_cast<QMainWindow*>(top)
+            || !(top->windowType() == Qt::Window || top->windowType() == Qt::Dialog
+                || top->windowType() == Qt::SubWindow))
+            return false;
+        // The control's own Enter moved the focus or opened a window: nothing more.
+        if (!m_pressedOn || m_focusMoved || focusIn(top) != m_focus)
+            return true;
+        if (QPushButton* button = defaultButton(top)) {
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+        if (!qobject_cast<QAbstractItemView*>(m_pressedOn))
+            moveFocusOn(m_pressedOn);
+        return true;
+    }
+
+    static QPushButton* defaultButton(QWidget* top)
+    {
+        for (QPushButton* button : top->findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible() && button->isEnabled() && topOf(button) == top)
+                return button;
+        return nullptr;
+    }
+
     static bool closeWindowOf(QWidget* focus, bool repeat)
     {
         for (QWidget* w = focus; w; w = w->parentWidget()) {
@@ -84,6 +183,15 @@ private:
         }
         return false;
     }
+
+    // The last Enter: the key press, the widget it was pressed on and the
+    // last one it reached, the focus in that window when it was pressed and
+    // whether the focus has moved since.
+    const QKeyEvent* m_press = nullptr;
+    QPointer<QWidget> m_pressedOn;
+    QPointer<QWidget> m_reached;
+    QPointer<QWidget> m_focus;
+    bool m_focusMoved = false;
 };
 
 } // namespace

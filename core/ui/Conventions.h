@@ -12,10 +12,13 @@ namespace vrmx::ui {
 //   month and day names);
 // - Qt's own texts (standard buttons, the text boxes' context menu, the file
 //   dialog) come from Qt's Chinese translation;
-// - Enter on a focused push button presses it, in every window, as Space
-//   does; other buttons are not pressed by Enter unless a window makes one
-//   its default button (QPushButton::setDefault): no button of a dialog is
-//   "auto-default";
+// - Enter on a focused push or tool button presses it, in every window, as
+//   Space does; other buttons are not pressed by Enter unless a window makes
+//   one its default button (QPushButton::setDefault): no button of a dialog
+//   is "auto-default";
+// - Enter that no control takes for its own presses the window's default
+//   button where it shows one, enabled, and elsewhere moves the focus on as
+//   Tab leaves the control; a list or grid keeps its Enter and the focus;
 // - Ctrl+F4 closes the child window of the main window, or the dialog, that
 //   the focus is in, as its close box does.
 void setUpConventions();

@@ -1,29 +1,10 @@
 #include "core/ui/EnterKey.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace vrmx::ui {
-
-namespace {
-
-// Watches one control for Enter.
-class EnterMovesOn : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!isEnter(event))
-            return false;
-        moveFocusOn(static_cast<QWidget*>(watched));
-        return true;
-    }
-};
-
-} // namespace
 
 bool isEnter(const QEvent* event)
 {
@@ -66,16 +47,6 @@ void moveFocusOn(QWidget* from)
     QWidget* window = from->window();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(window, &tab);
-}
-
-void enterMovesOn(std::initializer_list<QWidget*> controls)
-{
-    for (QWidget* control : controls) {
-        // The keys of an editable drop-down reach its line edit past any filter.
-        if (auto* combo = qobject_cast<QComboBox*>(control->parentWidget()); combo && combo->lineEdit() == control)
-            control = combo;
-        control->installEventFilter(new EnterMovesOn(control));
-    }
 }
 
 } // namespace vrmx::ui

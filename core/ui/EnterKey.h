@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <initializer_list>
 #include <optional>
 
 class QEvent;
@@ -25,12 +24,8 @@ std::optional<QString> opensCellEditor(const QEvent* event);
 
 // Moves the focus from a control to the next control of its window's tab
 // order, as Tab leaves a text box: a date box is left whole, not stepped
-// through its day, month and year.
+// through its day, month and year. Enter does it wherever the window has no
+// default button and the control no Enter of its own (ui::setUpConventions).
 void moveFocusOn(QWidget* from);
-
-// Enter in each of the controls moves the focus on (text boxes, drop-downs,
-// editable drop-downs, date boxes). An editable drop-down may be given by its
-// line edit: the drop-down itself takes the keys.
-void enterMovesOn(std::initializer_list<QWidget*> controls);
 
 } // namespace vrmx::ui

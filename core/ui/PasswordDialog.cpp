@@ -3,7 +3,6 @@
 #include "core/Login.h"
 #include "core/Password.h"
 #include "core/Session.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 
@@ -51,7 +50,6 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
     place(ok, 2235, 1500, 1035, 345);
     place(cancel, 3435, 1500, 1035, 345);
     chainTabOrder({m_text[0], m_text[1], ok, cancel});
-    enterMovesOn({m_text[0], m_text[1]});
     m_text[0]->setFocus();
 
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { confirm(); }); });

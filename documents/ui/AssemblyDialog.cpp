@@ -66,10 +66,8 @@ void AssemblyDialog::buildProductHeader()
     m_cost = headerBox("txt成本价", 5400, below, 1660);
     shade(m_cost);
 
-    // Enter moves on from these as from the template's header fields; the
-    // quantity box runs its check first (the gate's guard).
-    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_name, m_quantity, choose})
-        enterMovesOn(w);
+    // Its leaving check runs on FocusOut too (eventFilter).
+    m_quantity->installEventFilter(this);
     keyOpensList(m_code, choose);
     keyOpensList(m_name, choose);
 }

@@ -219,7 +219,6 @@ void DocumentDialog::buildHeader()
     m_warehouse = box(m_frame1, "Txt仓库", 8040, Row[0], 1460);
     m_warehouse->setReadOnly(true);
     auto* warehouseList = pictureButton(m_frame1, "Command1", 9520, Row[0]);
-    warehouseList->installEventFilter(this);
     connect(warehouseList, &QPushButton::clicked, this, [this] { act([this] { Command1_Click(); }); });
     keyOpensList(m_warehouse, warehouseList);
 
@@ -234,14 +233,12 @@ void DocumentDialog::buildHeader()
         m_department->setCompleter(nullptr);
         placeBox(m_department, 1140, Row[1], 5600, BoxHeight);
         colour(m_department, Blue);
-        m_department->lineEdit()->installEventFilter(this);
         vrmx::ui::showStartOf(m_department->lineEdit());
     } else if (m_form.hasPartnerBox() || m_form.hasDestination()) {
         const char* name = m_form.hasDestination() ? "Txt仓库2" : "Txt对方单位";
         m_partner = box(m_frame1, name, 1140, Row[1], 5600);
         m_partner->setReadOnly(m_form.hasDestination());
         auto* partnerList = pictureButton(m_frame1, "Command2", 6760, Row[1]);
-        partnerList->installEventFilter(this);
         connect(partnerList, &QPushButton::clicked, this, [this] { act([this] { Command2_Click(); }); });
         keyOpensList(m_partner, partnerList);
     }
@@ -266,14 +263,6 @@ void DocumentDialog::buildHeader()
         vrmx::ui::limitToColumn(m_partner, header, QStringLiteral("对方单位"));
     if (m_department)
         vrmx::ui::limitToColumn(m_department, QStringLiteral("部门资料"), QStringLiteral("部门名称"));
-
-    // Enter moves on from these, as Tab does.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_date, m_number, m_warehouse, m_remark, m_issuer})
-        enterMovesOn(w);
-    if (m_department)
-        enterMovesOn(m_department);
-    else if (m_form.hasPartnerBox())
-        enterMovesOn(m_partner);
 }
 
 int DocumentDialog::headerRowTop(int row)
@@ -357,11 +346,6 @@ void DocumentDialog::applyTabOrder()
     vrmx::ui::chainTabOrder(this, m_form.headerTabOrder());
 }
 
-void DocumentDialog::enterMovesOn(QWidget* control)
-{
-    control->installEventFilter(this);
-}
-
 void DocumentDialog::keyOpensList(QWidget* box, QPushButton* button)
 {
     m_listKeys.emplace_back(box, button);
@@ -436,14 +420,9 @@ bool DocumentDialog::eventFilter(QObject* watched, QEvent* e)
                     button->click();
                 return true;
             }
-    // A focused button is pressed by Enter as in every window
-    // (ui::setUpConventions); no other button ever is.
-    if (!vrmx::ui::isEnter(e))
-        return QDialog::eventFilter(watched, e);
-    // Enter in a header field moves on as Tab does, through the same checks.
-    if (m_gate->pass())
-        focusNextPrevChild(true);
-    return true;
+    // Enter in a header field moves on as in every window
+    // (ui::setUpConventions), by a Tab that the gate checks.
+    return QDialog::eventFilter(watched, e);
 }
 
 // ------------------------------------------------------------ set-up and paging

@@ -103,8 +103,6 @@ protected:
     QLineEdit* headerBox(const char* name, int left, int top, int width);
     void shade(QLineEdit* box);
     QDateEdit* dateBox() const { return m_date; }
-    // Enter in the control moves the focus on, as in the header fields.
-    void enterMovesOn(QWidget* control);
     // F4 or Alt+Down in `box` presses `button`, the list button beside it.
     void keyOpensList(QWidget* box, QPushButton* button);
     // The gate before focus changes; members guard their own checked fields.

@@ -118,8 +118,10 @@ bool FocusGate::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::Shortcut && inside)
             return false;
         if (type == QEvent::KeyPress) {
+            // A Tab sent to the window moves on from its focused control, as
+            // Enter does (ui::moveFocusOn).
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (!inside || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
+            if (!(inside || target == m_window) || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
                 return false;
         }
     }

@@ -13,10 +13,11 @@ namespace vrmx::documents::ui {
 // Qt cannot refuse a change of focus once it has begun, as a field's
 // leaving check must be able to do. The gate stands before the change: while
 // a guarded control of its window holds the focus, a mouse press on another
-// control of the window that takes the focus, a Tab out of the control, and
-// the access key of another control first run the control's check. A
-// refused check swallows the event, so the focus stays where it is and the
-// click, Tab or access key never happens.
+// control of the window that takes the focus, a Tab out of the control (or
+// sent to the window, as Enter moving on sends it), and the access key of
+// another control first run the control's check. A refused check swallows
+// the event, so the focus stays where it is and the click, Tab or access key
+// never happens.
 class FocusGate : public QObject {
 public:
     explicit FocusGate(QWidget* window);

@@ -1,6 +1,5 @@
 #include "maint/ui/FolderWindow.h"
 
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "maint/DatabaseFile.h"
@@ -144,9 +143,6 @@ FolderWindow::FolderWindow(const FolderWindowForm& form, QWidget* parent)
     place(start, 840, 3990, 1455, 405);
     place(quit, 2640, 3990, 1455, 405);
     vrmx::ui::chainTabOrder({m_drive, m_dir, m_text, start, quit});
-    // Enter moves on from the drive list and the folder box; in the folder
-    // list it opens the folder.
-    vrmx::ui::enterMovesOn({m_drive, m_text});
 
     m_folder = QDir::currentPath();
     fillDrives();

@@ -4,7 +4,6 @@
 #include "core/Password.h"
 #include "core/Refusal.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
@@ -166,7 +165,6 @@ UsersWindow::UsersWindow(QWidget* parent)
             order << m_rights[size_t(b.check - 1)];
     order << m_warehouses << save << cancel << m_add << m_change << m_delete << closeButton << m_users;
     vrmx::ui::chainTabOrder(order);
-    vrmx::ui::enterMovesOn({ m_name, m_password[0], m_password[1] });
 
     const auto handler = [this](void (UsersWindow::*h)()) {
         return [this, h] { vrmx::ui::guarded(this, [this, h] { (this->*h)(); }); };

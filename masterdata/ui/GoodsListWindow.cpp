@@ -3,7 +3,6 @@
 #include "core/Database.h"
 #include "core/ui/ChildWindowSupport.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -86,7 +85,6 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
         m_category->addItem(goods::allCategories());
         m_category->addItems(goods::categories());
     });
-    vrmx::ui::enterMovesOn({m_category});
     connect(m_category, &QComboBox::activated, this, [this] {
         vrmx::ui::guarded(this, [this] { viewdata(goods::categoryQuery(category())); });
     });

@@ -1,6 +1,5 @@
 #include "masterdata/ui/GoodsSearchDialog.h"
 
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "masterdata/GoodsQueries.h"
@@ -53,7 +52,6 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
     placeBox(m_category, 1320, 1080, 3000, 300);
     for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_category)})
         styleField(w);
-    vrmx::ui::enterMovesOn({m_code, m_name, m_category});
 
     auto* run = new QPushButton(QStringLiteral("执行&E"), this);
     run->setObjectName(QStringLiteral("Command1"));

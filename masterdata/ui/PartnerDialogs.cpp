@@ -1,6 +1,5 @@
 #include "masterdata/ui/PartnerDialogs.h"
 
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportPreview.h"
@@ -52,7 +51,6 @@ PartnerQueryDialog::PartnerQueryDialog(PartnerWindow* partners) : QDialog(partne
     m_value->setObjectName(QStringLiteral("Text1"));
     placeBox(m_value, 1080, 720, 2100, 300);
     styleField(m_value);
-    vrmx::ui::enterMovesOn({m_column, m_value});
     QPushButton* ok = button(this, "CMDOK", QStringLiteral("执行"), 3420, 165);
     QPushButton* cancel = button(this, "CMDCancel", QStringLiteral("取消"), 3420, 705);
     connect(ok, &QPushButton::clicked, this, [this] { vrmx::ui::guarded(this, [this] { CMDOK_Click(); }); });

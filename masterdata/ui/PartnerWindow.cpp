@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -90,7 +89,6 @@ PartnerWindow::PartnerWindow(QWidget* parent)
     placeBox(m_category, 1080, 180, 2400, 300);
     styleField(m_category);
     vrmx::ui::limitToColumn(m_category, Table, CategoryColumn);
-    vrmx::ui::enterMovesOn({m_category});
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -116,7 +114,6 @@ PartnerWindow::PartnerWindow(QWidget* parent)
         placeBox(box, boxLeft, top, b.place == 2 ? 4800 : 1800, 300);
         styleField(box);
         vrmx::ui::limitToColumn(box, Table, QString::fromUtf16(b.column));
-        vrmx::ui::enterMovesOn({box});
         m_boxes.insert(QString::fromUtf16(b.column), box);
         setTabOrder(previous, box);
         previous = box;

@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
@@ -68,7 +67,6 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
     placeBox(m_key, kind.keyBox.x(), kind.keyBox.y(), kind.keyBox.width(), kind.keyBox.height());
     styleField(m_key);
     vrmx::ui::limitToColumn(m_key, kind.tableName(), kind.key());
-    vrmx::ui::enterMovesOn({m_key});
     if (kind.hasExtra()) {
         auto* extraLabel = new QLabel(kind.extra(), m_fields);
         extraLabel->setObjectName(QStringLiteral("Label1_1"));
@@ -78,7 +76,6 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
         placeBox(m_extra, 885, 930, 2025, 300);
         styleField(m_extra);
         vrmx::ui::limitToColumn(m_extra, kind.tableName(), kind.extra());
-        vrmx::ui::enterMovesOn({m_extra});
     }
 
     m_browse = panel(this, "Frame2");

@@ -5,7 +5,6 @@
 #include "core/Session.h"
 #include "core/ui/ChildWindowSupport.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/BusyWindow.h"
@@ -225,10 +224,6 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     beyond.setColor(QPalette::Base, beyond.color(QPalette::ToolTipBase));
     m_grid->viewport()->setPalette(beyond);
 
-    // Enter in a date box or the list moves on, as Tab does.
-    for (QWidget* box : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end), static_cast<QWidget*>(m_filter)})
-        if (box)
-            vrmx::ui::enterMovesOn({box});
     // The title takes the room up to the first caption or control beside it.
     m_title->resize(std::max(m_title->width(), vrmx::ui::roomBeside(m_title, TitleGap)), m_title->height());
     vrmx::ui::chainTabOrder(this,

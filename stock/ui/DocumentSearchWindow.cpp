@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "core/report/ReportFormat.h"
 #include "core/ui/ChildWindowSupport.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Messages.h"
@@ -106,9 +105,6 @@ DocumentSearchWindow::DocumentSearchWindow(QWidget* parent)
         place(box, left + 1000, top - 15, 1560, 330);
         m_text[size_t(i)] = box;
     }
-
-    vrmx::ui::enterMovesOn(
-        {m_text[0], m_text[1], m_text[2], m_text[3], m_text[4], m_text[5], m_text[6], m_text[7], m_date[0], m_date[1]});
 
     QPushButton* find = button(this, "Command1", QStringLiteral("查找&S"), 3000, 1200);
     QPushButton* clear = button(this, "Command2", QStringLiteral("清空&C"), 4440, 1200);

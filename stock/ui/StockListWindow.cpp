@@ -2,7 +2,6 @@
 
 #include "core/ui/ChildWindowSupport.h"
 #include "core/ui/ElidedText.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/BusyWindow.h"
@@ -49,7 +48,6 @@ StockListWindow::StockListWindow(const StockList& list, QWidget* parent)
         m_warehouse->setObjectName(QStringLiteral("Cmb部门"));
         place(m_warehouse, 4960, 220, 2200, 330);
         vrmx::ui::elideChoice(m_warehouse);
-        vrmx::ui::enterMovesOn({m_warehouse});
     }
 
     auto* print = new QPushButton(QStringLiteral("打印&P"), this);

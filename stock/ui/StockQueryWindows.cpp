@@ -2,7 +2,6 @@
 
 #include "core/Session.h"
 #include "core/ui/ChildWindowSupport.h"
-#include "core/ui/EnterKey.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Messages.h"
@@ -89,7 +88,6 @@ StockQueryDialog::StockQueryDialog(QWidget* parent)
     masterdata::ui::placeBox(m_warehouse, 1260, 285, 2640, 330);
     masterdata::ui::placeBox(m_code, 1260, 765, 2640, 330);
     masterdata::ui::placeBox(m_name, 1260, 1245, 2640, 330);
-    vrmx::ui::enterMovesOn({m_warehouse, m_code, m_name});
 
     auto* run = new QPushButton(QStringLiteral("执行"), this);
     run->setObjectName(QStringLiteral("Command1"));

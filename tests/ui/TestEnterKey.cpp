@@ -1,12 +1,15 @@
-// Enter at the keyboard in the windows of each family: in a text box, a
-// drop-down or an editable drop-down it moves on as Tab does; on a focused
-// button it presses that button, never the window's default one. F4 and
+// Enter at the keyboard in the windows of each family: where the window has a
+// default button Enter presses it; elsewhere, in a text box, a drop-down, an
+// editable drop-down, a date box, an option button or a check box, it moves
+// on as Tab does; on a focused button it presses that button, never the
+// window's default one; a list keeps its own Enter and the focus. F4 and
 // Alt+Down are the keys that open a list.
 #include "core/Commands.h"
 #include "core/Login.h"
 #include "core/Session.h"
 #include "core/ui/CompanyNameDialog.h"
 #include "core/ui/EnterKey.h"
+#include "core/ui/LedgerChoiceDialog.h"
 #include "core/ui/LoginDialog.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -19,18 +22,25 @@
 #include "masterdata/ui/PartnerWindow.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vrmx;
 using vrmx::ui::Answer;
@@ -50,7 +60,16 @@ Opened alone(QWidget* w)
     return Opened { std::unique_ptr<QWidget>(w), w };
 }
 
-// The windows, editing (with 添加 pressed where the window has one) or browsing.
+// 添加 of a list, 新增 of a document window; null where the window has neither.
+QPushButton* addButton(QWidget* window)
+{
+    for (const char* name : { "CmdAdd", "CMD新增" })
+        if (auto* add = window->findChild<QPushButton*>(QString::fromUtf8(name)))
+            return add;
+    return nullptr;
+}
+
+// The windows, editing (with 添加 or 新增 pressed where the window has one) or browsing.
 Opener opener(const QString& name)
 {
     if (name == QStringLiteral("frm来往单位"))
@@ -65,6 +84,11 @@ Opener opener(const QString& name)
         return [](bool) {
             auto* partners = new masterdata::ui::PartnerWindow;
             return Opened { std::unique_ptr<QWidget>(partners), new masterdata::ui::PartnerQueryDialog(partners) };
+        };
+    if (name == QStringLiteral("frm打印询问"))
+        return [](bool) {
+            auto* partners = new masterdata::ui::PartnerWindow;
+            return Opened { std::unique_ptr<QWidget>(partners), new masterdata::ui::PrintAskDialog(partners) };
         };
     if (name == QStringLiteral("frm货品查找"))
         return [](bool) {
@@ -84,10 +108,12 @@ Opener opener(const QString& name)
         return [](bool) { return alone(new vrmx::ui::PasswordDialog); };
     if (name == QStringLiteral("frm公司名称"))
         return [](bool) { return alone(new vrmx::ui::CompanyNameDialog); };
+    if (name == QStringLiteral("frm选择明细表"))
+        return [](bool) { return alone(new vrmx::ui::LedgerChoiceDialog); };
     return [name](bool editing) {
         QWidget* w = vrmx::ui::WindowRegistry::instance().create(name, nullptr, true);
         w->show();
-        if (auto* add = w->findChild<QPushButton*>(QStringLiteral("CmdAdd")); add && editing)
+        if (QPushButton* add = addButton(w); add && editing)
             QTest::mouseClick(add, Qt::LeftButton);
         return alone(w);
     };
@@ -106,6 +132,97 @@ Opened show(const QString& name, bool editing)
 QWidget* control(QWidget* window, const QString& name)
 {
     return window->findChild<QWidget*>(name);
+}
+
+// The default button of each window that has one; no other window has one.
+const QHash<QString, QString>& defaults()
+{
+    static const QHash<QString, QString> buttons {
+        { QStringLiteral("frm登录"), QStringLiteral("CMDOK") },
+        { QStringLiteral("frm来往单位"), QStringLiteral("CmdAdd") },
+        { QStringLiteral("frm仓库资料"), QStringLiteral("CmdAdd") },
+        { QStringLiteral("frm货品类别"), QStringLiteral("CmdAdd") },
+        { QStringLiteral("frm计量单位"), QStringLiteral("CmdAdd") },
+        { QStringLiteral("frm部门资料"), QStringLiteral("CmdAdd") },
+    };
+    return buttons;
+}
+
+// Every window a command opens, with the dialogs those windows open that
+// have fields of their own.
+QStringList commandWindows(bool withChildWindows)
+{
+    QStringList windows { QStringLiteral("frm登录"), QStringLiteral("frm货品编辑"), QStringLiteral("Frm来往单位查询"),
+        QStringLiteral("frm打印询问"), QStringLiteral("frm货品查找"), QStringLiteral("frm选择明细表") };
+    for (const commands::Command& c : commands::all())
+        if (c.action == commands::Action::OpenWindow && (withChildWindows || c.show != commands::Show::Child)
+            && !windows.contains(c.window))
+            windows << c.window;
+    return windows;
+}
+
+// The kind of field a control is, as Enter treats it; empty for other controls.
+QString kindOf(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    if (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(parent)
+        && !qobject_cast<const QAbstractSpinBox*>(parent))
+        return QStringLiteral("text box");
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable() ? QStringLiteral("editable drop-down") : QStringLiteral("drop-down");
+    if (qobject_cast<const QDateEdit*>(w))
+        return QStringLiteral("date box");
+    if (qobject_cast<const QRadioButton*>(w))
+        return QStringLiteral("option button");
+    if (qobject_cast<const QCheckBox*>(w))
+        return QStringLiteral("check box");
+    if (qobject_cast<const QAbstractItemView*>(w))
+        return QStringLiteral("list");
+    return QString();
+}
+
+// The first field of each kind that Tab reaches in the window, by kind.
+QMap<QString, QWidget*> fieldsByKind(QWidget* window)
+{
+    QMap<QString, QWidget*> fields;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || w->window() != window || !w->isVisible() || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QString kind = kindOf(w);
+        if (!kind.isEmpty() && !fields.contains(kind))
+            fields.insert(kind, w);
+    }
+    return fields;
+}
+
+QWidget* focusIn(const QWidget* window)
+{
+    return window->window()->focusWidget();
+}
+
+QString nameOf(const QWidget* w)
+{
+    return w ? QStringLiteral("%1 %2").arg(QString::fromUtf8(w->metaObject()->className()), w->objectName())
+             : QStringLiteral("nothing");
+}
+
+// Focuses a field as Tab does; a date box on its first part (day, month or year).
+void focus(QWidget* field)
+{
+    field->setFocus(Qt::TabFocusReason);
+    if (auto* date = qobject_cast<QDateEdit*>(field))
+        date->setCurrentSectionIndex(0);
+}
+
+// Where Tab goes from a field, having passed through a date box's parts.
+QWidget* tabFrom(QWidget* field)
+{
+    focus(field);
+    if (auto* date = qobject_cast<QDateEdit*>(field))
+        date->setCurrentSectionIndex(date->sectionCount() - 1);
+    QTest::keyClick(field, Qt::Key_Tab);
+    return focusIn(field);
 }
 
 } // namespace
@@ -184,30 +301,42 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message"); // what the press shows; "" when it closes the window
+        QTest::addColumn<QString>("opens"); // the window the press opens, if any
         QTest::newRow("partner query 执行") << "Frm来往单位查询"
                                             << "CMDOK"
-                                            << "请输入查询项目名称";
+                                            << "请输入查询项目名称"
+                                            << "";
         QTest::newRow("password 确定") << "frm修改密码"
                                        << "Command1"
-                                       << "您输入的密码不一致，请重新输入";
+                                       << "您输入的密码不一致，请重新输入"
+                                       << "";
         QTest::newRow("company name 取消") << "frm公司名称"
                                            << "Command2"
+                                           << ""
                                            << "";
         QTest::newRow("goods search 退出") << "frm货品查找"
                                            << "Command2"
+                                           << ""
                                            << "";
         QTest::newRow("category list 关闭") << "frm货品类别"
                                             << "Command4"
-                                            << "要关闭货品类别窗口吗？";
+                                            << "要关闭货品类别窗口吗？"
+                                            << "";
         QTest::newRow("partner window 退出") << "frm来往单位"
                                              << "Cmdexit"
+                                             << ""
                                              << "";
+        QTest::newRow("goods list 查找, a tool button") << "frm货品列表"
+                                                        << "CMDquery"
+                                                        << ""
+                                                        << "frm货品查找";
     }
     void enterPressesTheFocusedButton()
     {
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(QString, message);
+        QFETCH(QString, opens);
         test::TestDb t;
         MessageRecorder messages;
         messages.answers = { vrmx::ui::Answer::Cancel };
@@ -221,7 +350,10 @@ private slots:
         QVERIFY(b);
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Return);
-        if (message.isEmpty()) {
+        if (!opens.isEmpty()) {
+            QCOMPARE(modals.names(), QStringList { opens });
+            QVERIFY(o.window->isVisible());
+        } else if (message.isEmpty()) {
             QVERIFY(!o.window || !o.window->isVisible());
         } else {
             QCOMPARE(messages.texts(), QStringList { message });
@@ -238,19 +370,7 @@ private slots:
         test::TestDb t;
         MessageRecorder messages;
         vrmx::ui::ModalRecorder modals;
-        const QHash<QString, QStringList> defaults {
-            { QStringLiteral("frm登录"), { QStringLiteral("CMDOK") } },
-            { QStringLiteral("frm来往单位"), { QStringLiteral("CmdAdd") } },
-            { QStringLiteral("frm仓库资料"), { QStringLiteral("CmdAdd") } },
-            { QStringLiteral("frm货品类别"), { QStringLiteral("CmdAdd") } },
-            { QStringLiteral("frm计量单位"), { QStringLiteral("CmdAdd") } },
-            { QStringLiteral("frm部门资料"), { QStringLiteral("CmdAdd") } },
-        };
-        QStringList windows { QStringLiteral("frm登录"), QStringLiteral("frm货品编辑"), QStringLiteral("Frm来往单位查询"),
-            QStringLiteral("frm货品查找") };
-        for (const commands::Command& c : commands::all())
-            if (c.action == commands::Action::OpenWindow && c.show != commands::Show::Child && !windows.contains(c.window))
-                windows << c.window;
+        const QStringList windows = commandWindows(false);
         QVERIFY(windows.contains(QStringLiteral("frm采购收货")));
         for (const QString& name : windows) {
             const Opened o = show(name, false);
@@ -259,8 +379,214 @@ private slots:
             for (const QPushButton* b : o.window->findChildren<QPushButton*>())
                 if (b->isDefault() || b->autoDefault())
                     takesEnter << b->objectName();
-            QVERIFY2(takesEnter == defaults.value(name), qPrintable(name + QLatin1Char(':') + takesEnter.join(QLatin1Char(' '))));
+            const QStringList expected
+                = defaults().contains(name) ? QStringList { defaults().value(name) } : QStringList();
+            QVERIFY2(takesEnter == expected, qPrintable(name + QLatin1Char(':') + takesEnter.join(QLatin1Char(' '))));
         }
+    }
+
+    // Enter on each kind of field of every window a command opens, browsing
+    // and (where the window has 添加 or 新增) editing, in a fresh window each
+    // time: where the window shows its default button, Enter presses it;
+    // elsewhere it moves the focus on to where Tab goes from the field; a
+    // list or grid keeps its own Enter and the focus: it activates its
+    // current row (none in an empty one), opens a cell editor over it, or in
+    // a document's grid opens the goods list, or asks for the warehouse first.
+    void enterOnEachKindOfField_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const QString& name : commandWindows(true))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void enterOnEachKindOfField()
+    {
+        QFETCH(QString, window);
+        test::TestDb t;
+        t.warehouse(QStringLiteral("一号仓"));
+        t.goods(QStringLiteral("G1"), QStringLiteral("货品一"));
+        t.partner(QStringLiteral("甲供应商"), QStringLiteral("供应商"));
+        MessageRecorder messages;
+        vrmx::ui::ModalRecorder modals;
+        for (const bool editing : { false, true }) {
+            QStringList kinds;
+            {
+                const Opened o = show(window, editing);
+                if (editing && !addButton(o.window))
+                    break;
+                kinds = fieldsByKind(o.window).keys();
+            }
+            for (const QString& kind : kinds) {
+                const QString where
+                    = QStringLiteral("%1 %2, %3: ")
+                          .arg(window, editing ? QStringLiteral("editing") : QStringLiteral("browsing"), kind);
+                const Opened o = show(window, editing);
+                QWidget* field = fieldsByKind(o.window).value(kind);
+                QVERIFY2(field, qPrintable(where + QStringLiteral("gone in a fresh window")));
+                auto* list = qobject_cast<QAbstractItemView*>(field);
+                auto* button = o.window->findChild<QPushButton*>(defaults().value(window, QStringLiteral("-")));
+                if (button && !(button->isVisible() && button->isEnabled()))
+                    button = nullptr;
+                QPointer<QWidget> next = button || list ? nullptr : tabFrom(field);
+                focus(field);
+                QVERIFY2(focusIn(field) == field, qPrintable(where + nameOf(focusIn(field))));
+                std::optional<QSignalSpy> pressed;
+                std::optional<QSignalSpy> activated;
+                std::optional<QSignalSpy> dateChanged;
+                if (button)
+                    pressed.emplace(button, &QPushButton::clicked);
+                if (list)
+                    activated.emplace(list, &QAbstractItemView::activated);
+                if (auto* date = qobject_cast<QDateEdit*>(field))
+                    dateChanged.emplace(date, &QDateEdit::dateChanged);
+                auto* combo = qobject_cast<QComboBox*>(field);
+                const int items = combo ? combo->count() : 0;
+                if (combo && combo->isEditable())
+                    QTest::keyClicks(field, QStringLiteral("ab"));
+                const qsizetype modalsBefore = modals.shown.size();
+                const qsizetype messagesBefore = messages.messages.size();
+                QTest::keyClick(field, Qt::Key_Return);
+                if (button) {
+                    QVERIFY2(
+                        pressed->count() == 1, qPrintable(where + QStringLiteral("the default button not pressed")));
+                    continue;
+                }
+                QVERIFY2(o.window && o.window->isVisible(), qPrintable(where + QStringLiteral("the window closed")));
+                if (list) {
+                    // Its own Enter opened a list or asked a question, or
+                    // opened a cell editor over it, or activated its row.
+                    if (modals.shown.size() > modalsBefore || messages.messages.size() > messagesBefore)
+                        continue;
+                    const QWidget* now = focusIn(list);
+                    if (now != list) {
+                        QVERIFY2(!(now->focusPolicy() & Qt::TabFocus),
+                            qPrintable(where + QStringLiteral("left for ") + nameOf(now)));
+                        continue;
+                    }
+                    QVERIFY2(activated->count() == 1 || !list->currentIndex().isValid(),
+                        qPrintable(where + QStringLiteral("its row not activated")));
+                    continue;
+                }
+                // A date box keeps its date unannounced, so nothing that follows a
+                // change of date runs; a drop-down's list stays as it was.
+                QVERIFY2(
+                    !dateChanged || dateChanged->isEmpty(), qPrintable(where + QStringLiteral("the date announced")));
+                QVERIFY2(!combo || combo->count() == items, qPrintable(where + QStringLiteral("the list extended")));
+                QVERIFY2(next && next != field, qPrintable(where + QStringLiteral("Tab stays")));
+                QVERIFY2(focusIn(field) == next,
+                    qPrintable(where
+                        + QStringLiteral("focus on %1, Tab goes to %2").arg(nameOf(focusIn(field)), nameOf(next))));
+            }
+        }
+    }
+
+    // A text box's own Enter runs once and is all Enter does: where it moved
+    // the focus itself, the window does not move it on again; where it did
+    // nothing, the window moves on.
+    void aControlsOwnEnterIsAllItDoes_data()
+    {
+        QTest::addColumn<bool>("ownMove");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("its Enter moves the focus to the third box") << true << "c";
+        QTest::newRow("its Enter does nothing visible") << false << "b";
+    }
+    void aControlsOwnEnterIsAllItDoes()
+    {
+        QFETCH(bool, ownMove);
+        QFETCH(QString, to);
+        QDialog window;
+        QLineEdit* boxes[3];
+        for (int i = 0; i < 3; ++i) {
+            boxes[i] = new QLineEdit(&window);
+            boxes[i]->setObjectName(QString(QChar(u'a' + i)));
+            boxes[i]->move(0, 30 * i);
+        }
+        auto* after = new QPushButton(QStringLiteral("d"), &window);
+        after->setObjectName(QStringLiteral("d"));
+        after->move(0, 90);
+        int ran = 0;
+        connect(boxes[0], &QLineEdit::returnPressed, &window, [&] {
+            ++ran;
+            if (ownMove)
+                boxes[2]->setFocus(Qt::OtherFocusReason);
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        boxes[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boxes[0], Qt::Key_Return);
+        QCOMPARE(ran, 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QVERIFY(window.isVisible());
+    }
+
+    // The ledger choice opens on its first option, chosen. Enter on an option
+    // moves on out of the two options to 显示 &D, keeping the choice; Enter
+    // there opens the chosen ledger. Right and Left choose.
+    void ledgerChoiceByEnter_data()
+    {
+        QTest::addColumn<QList<int>>("arrows");
+        QTest::addColumn<bool>("ordinary");
+        QTest::newRow("first option, untouched") << QList<int> {} << true;
+        QTest::newRow("second option, Right") << QList<int> { Qt::Key_Right } << false;
+        QTest::newRow("back to the first, Right and Left") << QList<int> { Qt::Key_Right, Qt::Key_Left } << true;
+    }
+    void ledgerChoiceByEnter()
+    {
+        QFETCH(QList<int>, arrows);
+        QFETCH(bool, ordinary);
+        test::TestDb t;
+        const Opened o = show(QStringLiteral("frm选择明细表"), false);
+        auto* choice = static_cast<vrmx::ui::LedgerChoiceDialog*>(o.window.data());
+        QCOMPARE(QApplication::focusWidget(), control(choice, QStringLiteral("Option1(0)")));
+        for (const int key : arrows)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QWidget* option = control(choice, ordinary ? QStringLiteral("Option1(0)") : QStringLiteral("Option1(1)"));
+        QCOMPARE(QApplication::focusWidget(), option);
+        QVERIFY(static_cast<QRadioButton*>(option)->isChecked());
+        QTest::keyClick(option, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), control(choice, QStringLiteral("Command1")));
+        QVERIFY(choice->isVisible());
+        test::screenshot(choice, QStringLiteral("ledger-choice-enter-%1").arg(ordinary ? 0 : 1));
+        QCOMPARE(choice->ordinaryChosen(), ordinary);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!choice->isVisible());
+        QCOMPARE(choice->result(), int(QDialog::Accepted));
+        QCOMPARE(choice->ordinaryChosen(), ordinary);
+    }
+
+    // Enter in the ledger choice never does nothing: from each control in
+    // turn it moves the focus on or closes the dialog (退出 &X refuses the
+    // choice, 显示 &D takes it).
+    void enterNeverDoesNothingInTheLedgerChoice_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to"); // "" when the dialog closes
+        QTest::addColumn<int>("result");
+        QTest::newRow("first option") << "Option1(0)"
+                                      << "Command1" << 0;
+        QTest::newRow("second option, not chosen") << "Option1(1)"
+                                                   << "Command1" << 0;
+        QTest::newRow("显示") << "Command1"
+                              << "" << int(QDialog::Accepted);
+        QTest::newRow("退出") << "Command2"
+                              << "" << int(QDialog::Rejected);
+    }
+    void enterNeverDoesNothingInTheLedgerChoice()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, result);
+        test::TestDb t;
+        const Opened o = show(QStringLiteral("frm选择明细表"), false);
+        auto* choice = static_cast<QDialog*>(o.window.data());
+        QWidget* start = control(choice, from);
+        start->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(choice->isVisible(), !to.isEmpty());
+        if (to.isEmpty())
+            QCOMPARE(choice->result(), result);
+        else
+            QCOMPARE(QApplication::focusWidget()->objectName(), to);
     }
 
     // Ctrl+F4 closes the window the focus is in as its close box does: a

@@ -335,6 +335,25 @@ private slots:
         QCOMPARE(Session::app().warehouses(), QStringList { N1 });
     }
 
+    // Enter on a right's check box moves on as Tab does and leaves the right
+    // as it was; the window has no default button.
+    void enterOnARightMovesOn()
+    {
+        Users u;
+        u.click("CmdAdd");
+        QCheckBox* box = u.w->rightBox(kRights.front().name());
+        const bool granted = box->isChecked();
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != box);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(box->isChecked(), granted);
+        QVERIFY(u.editing());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("name");

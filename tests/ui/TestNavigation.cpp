@@ -9,6 +9,9 @@
 #include "support/ui/UiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -223,22 +226,29 @@ private slots:
         QCOMPARE(m_main->navigationPanel()->currentTab(), 1);
     }
 
-    // The toolbar's 库存明细: the ledger choice.
+    // The toolbar's 库存明细: the ledger choice, by clicks or by Enter: Enter
+    // on the chosen option moves on to 显示 &D and Enter there presses it;
+    // in the ledger opened, a child window, Enter moves on as Tab does.
     void ledgerChoice_data()
     {
         QTest::addColumn<int>("option");  // -1: 退出 &X
         QTest::addColumn<bool>("held");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("ordinary, untouched") << 0 << true << QStringLiteral("frm库存明细表");
-        QTest::newRow("three-column") << 1 << true << QStringLiteral("frm库存明细表三栏式");
-        QTest::newRow("quit") << -1 << true << QString();
-        QTest::newRow("right missing") << 0 << false << QString();
+        QTest::addColumn<bool>("byEnter");
+        for (const bool byEnter : { false, true }) {
+            const char* how = byEnter ? ", by Enter" : "";
+            QTest::addRow("ordinary, untouched%s", how) << 0 << true << QStringLiteral("frm库存明细表") << byEnter;
+            QTest::addRow("three-column%s", how) << 1 << true << QStringLiteral("frm库存明细表三栏式") << byEnter;
+            QTest::addRow("quit%s", how) << -1 << true << QString() << byEnter;
+            QTest::addRow("right missing%s", how) << 0 << false << QString() << byEnter;
+        }
     }
     void ledgerChoice()
     {
         QFETCH(int, option);
         QFETCH(bool, held);
         QFETCH(QString, opened);
+        QFETCH(bool, byEnter);
         if (held)
             db::exec(QStringLiteral("UPDATE 用户 SET 库存明细报表 = 1 WHERE 用户名 = 'tester'"));
         // The window that was current before the dialog opened.
@@ -247,14 +257,38 @@ private slots:
         ui::ModalRecorder modals;
         bool closedBeforeMessage = false;
         modals.onModal = [&](QWidget* dialog) {
+            if (byEnter) {
+                // The user's dialog: shown and active, its controls get the focus.
+                dialog->show();
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+            }
             QCOMPARE(dialog->windowTitle(), QStringLiteral("库存明细表"));
             auto* first = dialog->findChild<QRadioButton*>(QStringLiteral("Option1(0)"));
             QVERIFY(first->isChecked());
             QCOMPARE(dialog->focusWidget(), first);
             test::screenshot(dialog, QStringLiteral("ledger-choice"));
+            auto* chosen = dialog->findChild<QRadioButton*>(
+                option == 1 ? QStringLiteral("Option1(1)") : QStringLiteral("Option1(0)"));
             if (option == 1)
-                click(dialog->findChild<QRadioButton*>(QStringLiteral("Option1(1)")));
-            click(dialog->findChild<QPushButton*>(option < 0 ? QStringLiteral("Command2") : QStringLiteral("Command1")));
+                click(chosen);
+            auto* button
+                = dialog->findChild<QPushButton*>(option < 0 ? QStringLiteral("Command2") : QStringLiteral("Command1"));
+            if (!byEnter) {
+                click(button);
+            } else {
+                if (option >= 0) {
+                    chosen->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(chosen, Qt::Key_Return);
+                    QVERIFY(chosen->isChecked());
+                    QCOMPARE(static_cast<QDialog*>(dialog)->result(), 0);
+                } else {
+                    button->setFocus(Qt::TabFocusReason);
+                }
+                QCOMPARE(dialog->focusWidget(), button);
+                QTest::keyClick(button, Qt::Key_Return);
+                QCOMPARE(
+                    static_cast<QDialog*>(dialog)->result(), int(option < 0 ? QDialog::Rejected : QDialog::Accepted));
+            }
             closedBeforeMessage = !dialog->isVisible();
         };
         m_main->action(QStringLiteral("Toolbar1.库存明细"))->trigger();
@@ -270,7 +304,24 @@ private slots:
             return;
         }
         QVERIFY(!children.contains(QStringLiteral("frm库存报警表")));
-        QCOMPARE(m_main->mdiArea()->currentSubWindow()->widget()->objectName(), opened);
+        QMdiSubWindow* ledger = m_main->mdiArea()->currentSubWindow();
+        QCOMPARE(ledger->widget()->objectName(), opened);
+        if (!byEnter)
+            return;
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        auto* date = ledger->widget()->findChild<QDateEdit*>(QStringLiteral("DT1"));
+        date->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), date);
+        date->setCurrentSectionIndex(date->sectionCount() - 1);
+        QTest::keyClick(date, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY2(next != date && ledger->isAncestorOf(next), qPrintable(next ? next->objectName() : QString()));
+        date->setFocus(Qt::TabFocusReason);
+        date->setCurrentSectionIndex(0);
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(messages.messages.isEmpty());
     }
 };
 
