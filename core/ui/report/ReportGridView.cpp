@@ -191,28 +191,6 @@ ReportGridModel* ReportGridView::gridModel() const
     return qobject_cast<ReportGridModel*>(model());
 }
 
-void ReportGridView::applyGrid()
-{
-    const ReportGridModel* m = gridModel();
-    if (!m)
-        return;
-    const report::ReportGrid& g = m->grid();
-    for (int r = 0; r < std::max(g.headerRowCount(), m_hiddenRows); ++r)
-        setRowHidden(r, r < g.headerRowCount());
-    m_hiddenRows = g.headerRowCount();
-    for (int c = 0; c < g.columnCount(); ++c) {
-        const int twips = g.column(c).width;
-        setColumnHidden(c, twips == 0);
-        if (twips == 0)
-            continue;
-        const int width = px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips);
-        setColumnWidth(c, std::max(width, neededWidth(c)));
-    }
-    horizontalHeader()->setVisible(g.headerRowCount() > 0);
-    updateGeometries();
-    viewport()->update();
-}
-
 namespace {
 
 // Where an unrounded figure (more than two decimals, as a cost price is
@@ -238,92 +216,176 @@ QString cutFigure(const QString& figure, qsizetype at)
 
 } // namespace
 
-int ReportGridView::neededWidth(int column) const
-{
-    const report::ReportGrid& g = gridModel()->grid();
-    const bool fit = g.column(column).fit;
-    QFont boldFont = font();
-    boldFont.setBold(true);
-    const QFontMetrics metrics(font());
-    const QFontMetrics boldMetrics(boldFont);
-    const QFontMetricsF estimating(font());
-    // Measuring every text whole costs microseconds a text; the sum of its
-    // characters' advances (kept per character) is near enough to find the
-    // few widest, which are then measured whole.
-    std::vector<qreal> advance(0x10000, -1);
-    const auto estimateOf = [&](QStringView text) {
-        qreal estimate = 0;
-        for (const QChar ch : text) {
-            if (ch.isSurrogate())
-                return estimating.horizontalAdvance(text.toString());
-            qreal& a = advance[ch.unicode()];
-            if (a < 0)
-                a = estimating.horizontalAdvance(ch);
-            estimate += a;
+// Measures the texts of a grid's columns in the view's font. Measuring every
+// text whole costs microseconds a text; the sum of its characters' advances
+// (kept per character, for every column) is near enough to find the few
+// widest, which are then measured whole.
+class ReportGridView::Measure {
+public:
+    explicit Measure(const QFont& font)
+        : m_metrics(font)
+        , m_estimating(font)
+        , m_bold(boldOf(font))
+        , m_advance(0x10000, -1)
+        , m_ellipsis(m_estimating.horizontalAdvance(QStringLiteral("…")))
+        , m_fullWidth(m_estimating.horizontalAdvance(QChar(0x4E2D))) // 中
+    {
+    }
+
+    int neededWidth(const report::ReportGrid& g, int column)
+    {
+        const bool fit = g.column(column).fit;
+        // The form a cell needs room for: a figure whole, an unrounded one
+        // up to its second decimal and "…"; a text on one line.
+        const auto needed = [&](int r, bool figure) {
+            const QString& text = g.text(r, column);
+            if (!figure)
+                return oneLine(text);
+            const qsizetype cut = cutAfterSecondDecimal(text);
+            return cut < 0 ? text : cutFigure(text, cut);
+        };
+        Widest figures, texts;
+        int widestFigure = 0;
+        int widestText = 0;
+        const QChar* previous = nullptr;
+        for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
+            const QString& text = g.text(r, column);
+            // Outside a fit column only figures count: a name is passed over
+            // at its first character.
+            if (text.isEmpty() || (!fit && !mayBeginNumber(text.front().unicode())))
+                continue;
+            // A text shared with the cell above (the same name, price or
+            // date on the next line) needs the same room.
+            const bool bold = g.bold(r, column);
+            if (!bold && text.constData() == previous)
+                continue;
+            previous = bold ? nullptr : text.constData();
+            const bool figure = fmt::isNumberText(text);
+            if (!figure && !fit)
+                continue;
+            if (bold) {
+                int& widest = figure ? widestFigure : widestText;
+                widest = std::max(widest, m_bold.horizontalAdvance(needed(r, figure)));
+                continue;
+            }
+            if (figure) {
+                const qsizetype cut = cutAfterSecondDecimal(text);
+                figures.offer(cut < 0 ? estimate(text) : estimate(QStringView(text).first(cut)) + m_ellipsis, r);
+            } else {
+                texts.offer(estimate(text), r);
+            }
         }
-        return estimate;
-    };
-    const qreal ellipsis = estimating.horizontalAdvance(QStringLiteral("…"));
-    // The form a cell needs room for: a figure whole, an unrounded one up to
-    // its second decimal and "…"; a text on one line.
-    const auto needed = [&](int r, bool figure) {
-        const QString& text = g.text(r, column);
-        if (!figure)
-            return oneLine(text);
-        const qsizetype cut = cutAfterSecondDecimal(text);
-        return cut < 0 ? text : cutFigure(text, cut);
-    };
+        const auto measured = [&](const Widest& candidates, bool figure) {
+            int widest = 0;
+            for (const Candidate& c : candidates.near(2 * m_estimating.averageCharWidth()))
+                widest = std::max(widest, m_metrics.horizontalAdvance(needed(c.row, figure)));
+            return widest;
+        };
+        widestFigure = std::max(widestFigure, measured(figures, true));
+        widestText = std::max(widestText, measured(texts, false));
+        if (const int limit = g.column(column).fitLimit; limit > 0)
+            widestText = std::min(widestText, int(std::ceil(limit * m_fullWidth)));
+        return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
+    }
+
+private:
     struct Candidate {
         qreal estimate;
         int row;
-        bool operator>(const Candidate& o) const { return estimate > o.estimate; }
     };
-    std::vector<Candidate> figures, texts;
-    int widestFigure = 0;
-    int widestText = 0;
-    for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
-        const QString& text = g.text(r, column);
-        if (text.isEmpty())
-            continue;
-        const bool figure = fmt::isNumberText(text);
-        if (!figure && !fit)
-            continue;
-        if (g.bold(r, column)) {
-            int& widest = figure ? widestFigure : widestText;
-            widest = std::max(widest, boldMetrics.horizontalAdvance(needed(r, figure)));
-            continue;
+    // The texts of the highest estimates met, at most Kept of them: a
+    // min-heap, so a text below all of them costs one comparison.
+    class Widest {
+    public:
+        static constexpr size_t Kept = 64;
+        void offer(qreal estimate, int row)
+        {
+            if (m_heap.size() == Kept) {
+                if (estimate <= m_heap.front().estimate)
+                    return;
+                std::pop_heap(m_heap.begin(), m_heap.end(), later);
+                m_heap.pop_back();
+            }
+            m_heap.push_back({estimate, row});
+            std::push_heap(m_heap.begin(), m_heap.end(), later);
         }
-        if (figure) {
-            const qsizetype cut = cutAfterSecondDecimal(text);
-            figures.push_back({cut < 0 ? estimateOf(text) : estimateOf(QStringView(text).first(cut)) + ellipsis, r});
-        } else {
-            texts.push_back({estimateOf(oneLine(text)), r});
+        // Those whose estimate comes within `slack` of the highest.
+        std::vector<Candidate> near(qreal slack) const
+        {
+            std::vector<Candidate> result;
+            if (m_heap.empty())
+                return result;
+            const qreal top = std::max_element(m_heap.begin(), m_heap.end(), later)->estimate;
+            for (const Candidate& c : m_heap)
+                if (c.estimate >= top - slack)
+                    result.push_back(c);
+            return result;
         }
+
+    private:
+        static bool later(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
+        std::vector<Candidate> m_heap;
+    };
+
+    static QFont boldOf(QFont font)
+    {
+        font.setBold(true);
+        return font;
     }
-    // The widest of some candidates, measured whole: those whose estimate
-    // comes near the widest estimate.
-    const auto widestOf = [&](std::vector<Candidate>& candidates, bool figure) {
-        if (candidates.empty())
-            return 0;
-        const qreal top = std::max_element(candidates.begin(), candidates.end(), [](auto& a, auto& b) {
-            return a.estimate < b.estimate;
-        })->estimate;
-        const qreal slack = 2 * estimating.averageCharWidth();
-        std::erase_if(candidates, [&](const Candidate& c) { return c.estimate < top - slack; });
-        constexpr size_t Measured = 64;
-        const auto last = candidates.begin() + qsizetype(std::min(Measured, candidates.size()));
-        std::partial_sort(candidates.begin(), last, candidates.end(), std::greater<>());
-        int widest = 0;
-        for (auto c = candidates.begin(); c != last; ++c)
-            widest = std::max(widest, metrics.horizontalAdvance(needed(c->row, figure)));
-        return widest;
-    };
-    widestFigure = std::max(widestFigure, widestOf(figures, true));
-    widestText = std::max(widestText, widestOf(texts, false));
-    const int limit = g.column(column).fitLimit;
-    if (limit > 0)
-        widestText = std::min(widestText, int(std::ceil(limit * estimating.horizontalAdvance(QChar(0x4E2D))))); // 中
-    return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
+
+    // The sum of the advances of a text's characters as it shows: each
+    // character oneLine makes a blank counts as one.
+    qreal estimate(QStringView text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate())
+                return m_estimating.horizontalAdvance(oneLine(text.toString()));
+            const char16_t c = breaksLine(ch.unicode()) ? u' ' : ch.unicode();
+            qreal& a = m_advance[c];
+            if (a < 0)
+                a = m_estimating.horizontalAdvance(QChar(c));
+            sum += a;
+        }
+        return sum;
+    }
+
+    // Whether a text may be a number (fmt::isNumberText) by its first
+    // character: a digit, a sign, a point or a blank.
+    static bool mayBeginNumber(char16_t c)
+    {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u' ' || (c >= u'\t' && c <= u'\r');
+    }
+
+    QFontMetrics m_metrics;
+    QFontMetricsF m_estimating;
+    QFontMetrics m_bold;
+    std::vector<qreal> m_advance;
+    qreal m_ellipsis;
+    qreal m_fullWidth;
+};
+
+void ReportGridView::applyGrid()
+{
+    const ReportGridModel* m = gridModel();
+    if (!m)
+        return;
+    const report::ReportGrid& g = m->grid();
+    for (int r = 0; r < std::max(g.headerRowCount(), m_hiddenRows); ++r)
+        setRowHidden(r, r < g.headerRowCount());
+    m_hiddenRows = g.headerRowCount();
+    Measure measure(font());
+    for (int c = 0; c < g.columnCount(); ++c) {
+        const int twips = g.column(c).width;
+        setColumnHidden(c, twips == 0);
+        if (twips == 0)
+            continue;
+        const int width = px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips);
+        setColumnWidth(c, std::max(width, measure.neededWidth(g, c)));
+    }
+    horizontalHeader()->setVisible(g.headerRowCount() > 0);
+    updateGeometries();
+    viewport()->update();
 }
 
 QFont ReportGridView::cellFont(const QModelIndex& index) const

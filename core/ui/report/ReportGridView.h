@@ -48,10 +48,10 @@ protected:
 private:
     // After the grid changed: header rows out of the body, widths, header height.
     void applyGrid();
-    // The pixels a column needs: for its widest figure (an unrounded one up
-    // to its second decimal) and, in a fit column, its longest text up to
-    // the column's fitLimit.
-    int neededWidth(int column) const;
+    // Finds the pixels a column needs: for its widest figure (an unrounded
+    // one up to its second decimal) and, in a fit column, its longest text
+    // up to the column's fitLimit.
+    class Measure;
     // The rectangle of a merged cell in the viewport, in sight or not.
     QRect spanRect(const QModelIndex& index) const;
     // The font of a cell: the view's, bold where the cell is.
