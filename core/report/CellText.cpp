@@ -289,7 +289,7 @@ const char16_t* decodedInto(QByteArrayView utf8, char16_t* buf, qsizetype* lengt
     // not plain well-formed UTF-8.
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const stop = p + utf8.size();
-    if (p == stop || (stop - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF))
+    if (p == stop || byteOrderMarkLength(p, stop) != 0)
         return nullptr;
     qsizetype n = 0;
     while (p < stop) {
