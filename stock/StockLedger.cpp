@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <algorithm>
@@ -126,8 +127,13 @@ QStringList ledgerStatements(const PeriodScope& scope)
 std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
 {
     std::vector<LedgerBlock> blocks;
-    // The blocks by the goods code as the statement hands it out.
-    std::unordered_map<std::string, size_t> blockOf;
+    // The blocks by the goods code as the statement hands it out, looked up
+    // by the line's bytes in place.
+    struct CodeHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view code) const { return std::hash<std::string_view>()(code); }
+    };
+    std::unordered_map<std::string, size_t, CodeHash, std::equal_to<>> blockOf;
     for (GoodsPeriod& g : periodFigures(scope, offset)) {
         blockOf.emplace(g.code.toStdString(), blocks.size());
         blocks.push_back({std::move(g), {}});
@@ -144,12 +150,10 @@ std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
     bindScope(q, scope);
     constexpr int FirstFlag = 10;
     report::TextCache types, dates, shownDates, numbers, partners, summaries;
-    std::string code;
     std::string summary;
     while (q.next()) {
         const QByteArrayView codeBytes = q.utf8(0);
-        code.assign(codeBytes.data(), size_t(codeBytes.size()));
-        const auto found = blockOf.find(code);
+        const auto found = blockOf.find(std::string_view(codeBytes.data(), size_t(codeBytes.size())));
         if (found == blockOf.end())
             continue;
         LedgerLine line;
@@ -169,12 +173,22 @@ std::vector<LedgerBlock> ledgerBlocks(const PeriodScope& scope, qint64 offset)
         line.quantity = number(q, 6);
         line.amount = number(q, 7);
         const std::vector<bool>& in = inOf[q.integer(8) == 0 ? 0 : 1];
+        // A line of each kind it is counted under; the last one takes the
+        // line's texts rather than a copy.
         std::vector<LedgerLine>& lines = blocks[found->second].lines;
+        int counted = -1;
         for (size_t k = 0; k < in.size(); ++k) {
             if (!q.boolean(FirstFlag + int(k)))
                 continue;
-            line.in = in[k];
-            lines.push_back(line);
+            if (counted >= 0) {
+                line.in = in[size_t(counted)];
+                lines.push_back(line);
+            }
+            counted = int(k);
+        }
+        if (counted >= 0) {
+            line.in = in[size_t(counted)];
+            lines.push_back(std::move(line));
         }
         busy::tick();
     }

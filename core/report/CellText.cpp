@@ -108,12 +108,12 @@ std::uint64_t hashOf(QByteArrayView utf8)
 
 } // namespace
 
-const QString* TextMemo::last(QByteArrayView utf8) const
+inline const QString* TextMemo::last(QByteArrayView utf8) const
 {
     return m_last != 0 && same(m_entries[m_last - 1].bytes, utf8) ? &m_entries[m_last - 1].text : nullptr;
 }
 
-const QString* TextMemo::find(QByteArrayView utf8)
+template <typename Make> TextMemo::Found TextMemo::findOrAdd(QByteArrayView utf8, Make make)
 {
     // The table grows with the texts met, kept at most half full: a short
     // report pays for a small one.
@@ -125,21 +125,15 @@ const QString* TextMemo::find(QByteArrayView utf8)
     while (m_slots[slot].entry != 0) {
         if (m_slots[slot].hash == hash && same(m_entries[m_slots[slot].entry - 1].bytes, utf8)) {
             m_last = m_slots[slot].entry;
-            return &m_entries[m_last - 1].text;
+            return { m_entries[m_last - 1].text, true };
         }
         slot = (slot + 1) & mask;
     }
-    m_freeSlot = slot;
-    m_freeHash = hash;
-    return nullptr;
-}
-
-const QString& TextMemo::add(QByteArrayView utf8, QString text)
-{
-    m_entries.push_back({ bytesOf(utf8), std::move(text) });
+    // The free slot the probe ended at takes the new text.
+    m_entries.push_back({ bytesOf(utf8), make(utf8) });
     m_last = std::uint32_t(m_entries.size());
-    m_slots[m_freeSlot] = { m_freeHash, m_last };
-    return m_entries.back().text;
+    m_slots[slot] = { hash, m_last };
+    return { m_entries.back().text, false };
 }
 
 void TextMemo::grow()
@@ -211,11 +205,10 @@ template <typename Make> const QString& TextCache::lookup(QByteArrayView utf8, M
         }
         return m_last.text;
     }
-    if (const QString* text = m_memo.find(utf8)) {
+    const TextMemo::Found kept = m_memo.findOrAdd(utf8, make);
+    if (kept.before)
         m_rule.found();
-        return *text;
-    }
-    return m_memo.add(utf8, make(utf8));
+    return kept.text;
 }
 
 template <typename Make, typename Write> void TextCache::put(QString& cell, QByteArrayView utf8, Make make, Write write)
@@ -289,7 +282,7 @@ const char16_t* decodedInto(QByteArrayView utf8, char16_t* buf, qsizetype* lengt
     // not plain well-formed UTF-8.
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const stop = p + utf8.size();
-    if (p == stop || (stop - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF))
+    if (p == stop || byteOrderMarkLength(p, stop) != 0)
         return nullptr;
     qsizetype n = 0;
     while (p < stop) {

@@ -24,12 +24,19 @@ public:
     static constexpr size_t Capacity = 16384;
 
     size_t size() const { return m_entries.size(); }
+    // last() and findOrAdd() are defined beside their only caller, TextCache,
+    // and inlined into it.
+    //
     // The text met last, when `utf8` are its bytes; null otherwise.
     const QString* last(QByteArrayView utf8) const;
-    // The text kept for `utf8`; null when there is none, and add() may then
-    // keep one.
-    const QString* find(QByteArrayView utf8);
-    const QString& add(QByteArrayView utf8, QString text);
+    // The text kept for `utf8`, and whether it was kept before: when it was
+    // not, `make(utf8)` makes it and it is kept. The reference lasts until
+    // the next call.
+    struct Found {
+        const QString& text;
+        bool before;
+    };
+    template <typename Make> Found findOrAdd(QByteArrayView utf8, Make make);
     // Forgets which text was met last.
     void forgetLast() { m_last = 0; }
 
@@ -49,9 +56,6 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Slot> m_slots;
     std::uint32_t m_last = 0; // the entry found or added last, + 1
-    // Where the text find() did not find goes, and its hash.
-    size_t m_freeSlot = 0;
-    std::uint32_t m_freeHash = 0;
 };
 
 // When a column's texts stop being kept: once the memo is full, or once 512

@@ -34,4 +34,12 @@ inline int utf8CharacterAt(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
+// The length of the byte order mark (U+FEFF) that begins a text, which the
+// grids' decoder (QString::fromUtf8) drops: 3, or 0 when the text begins
+// with none. Only the first one is dropped; a second shows.
+inline std::size_t byteOrderMarkLength(const unsigned char* p, const unsigned char* end)
+{
+    return end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
+}
+
 } // namespace vrmx::report

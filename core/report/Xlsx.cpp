@@ -189,15 +189,19 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute)
     out.append(text.data() + run, n - run);
 }
 
-// The characters of a UTF-8 text as the sheet holds it: one per well-formed
-// character and one per byte written as U+FFFD.
-qint64 charactersOf(std::string_view utf8)
+// The length of a UTF-8 text as a spreadsheet counts it, in UTF-16 units:
+// two for a character past U+FFFF (four bytes), one for any other
+// well-formed character and one per byte written as U+FFFD.
+qint64 utf16UnitsOf(std::string_view utf8)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     qint64 n = 0;
-    for (; p < end; ++n)
-        p += std::max(1, utf8CharacterAt(p, end));
+    while (p < end) {
+        const int length = utf8CharacterAt(p, end);
+        n += length == 4 ? 2 : 1;
+        p += std::max(1, length);
+    }
     return n;
 }
 
@@ -693,9 +697,14 @@ void SheetWriter::number(int column, double value)
 
 bool SheetWriter::text(int column, std::string_view utf8)
 {
+    // The text the grid shows: the decoder drops a byte order mark at the
+    // start, and a lookup of the shown text must find the cell.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    utf8.remove_prefix(byteOrderMarkLength(begin, begin + utf8.size()));
     if (utf8.empty())
         return true;
-    if (qint64(utf8.size()) > kMaxTextChars && charactersOf(utf8) > kMaxTextChars)
+    // No text has more UTF-16 units than bytes: most are counted by their size.
+    if (qint64(utf8.size()) > kMaxTextUnits && utf16UnitsOf(utf8) > kMaxTextUnits)
         return false;
     cellStart(column, " t=\"inlineStr\"");
     // Spreadsheets drop white space at either end unless told to keep it

@@ -20,10 +20,11 @@ namespace vrmx::report {
 
 class SheetWriter {
 public:
-    // The most a sheet holds: rows (the heading row counted) and characters
-    // in one text.
+    // The most a sheet holds: rows (the heading row counted) and the length
+    // of one text, which a spreadsheet counts in UTF-16 units (a character
+    // past U+FFFF, such as 𠀋, counts two).
     static constexpr qint64 kMaxRows = 1048576;
-    static constexpr qint64 kMaxTextChars = 32767;
+    static constexpr qint64 kMaxTextUnits = 32767;
 
     // Sizes and offsets from this one on go into the zip's 64-bit (ZIP64)
     // fields, which a sheet's XML past 4 GiB needs.
@@ -47,12 +48,13 @@ public:
     // A number; an infinity or NaN, which a sheet cannot hold, leaves the
     // cell empty.
     void number(int column, double value);
-    // A text that reads back character for character, never as a formula:
-    // what XML cannot carry and a _ that would begin the sheet's _xHHHH_
-    // notation are escaped in that notation, and each byte that begins no
-    // well-formed UTF-8 character is written as U+FFFD (as the grids'
-    // decoder shows it). An empty text leaves the cell empty. False, writing
-    // nothing, for a text over kMaxTextChars.
+    // A text that reads back character for character as the grids' decoder
+    // shows it, never as a formula: what XML cannot carry and a _ that would
+    // begin the sheet's _xHHHH_ notation are escaped in that notation, each
+    // byte that begins no well-formed UTF-8 character is written as U+FFFD,
+    // and a byte order mark at the start is dropped, as the decoder does.
+    // An empty text leaves the cell empty. False, writing nothing, for a
+    // text longer than kMaxTextUnits.
     bool text(int column, std::string_view utf8);
     // A date (1900-01-01 or later) as the sheet's day number.
     void date(int column, const QDate& day);

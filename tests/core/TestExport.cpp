@@ -1,4 +1,5 @@
 #include "core/report/Export.h"
+#include "core/report/ReportGrid.h"
 #include "core/report/Xlsx.h"
 #include "core/Refusal.h"
 #include "support/TestDb.h"
@@ -164,8 +165,9 @@ private slots:
     // Texts and values a sheet cannot take as they are, each followed by
     // more rows: the workbook opens in openpyxl (which leaves the sheet's
     // _xHHHH_ notation as it is) and, read with a strict XML parser and the
-    // format's unescape rule, gives back each text as the grid shows it (an
-    // invalid byte as U+FFFD) and every row after it.
+    // format's unescape rule, gives back each text as a grid of the same
+    // statement shows it (an invalid byte as U+FFFD, no byte order mark at
+    // the start) and every row after it.
     void charactersEveryReaderOpens_data()
     {
         QTest::addColumn<QString>("value");
@@ -188,6 +190,13 @@ private slots:
         QTest::newRow("_X0041_") << "'_X0041_'" << s("_x005F_X0041_") << u("_X0041_");
         QTest::newRow("_x in no escape") << "'a_x00G1_ b_x004 _x'" << s("a_x00G1_ b_x004 _x") << u("a_x00G1_ b_x004 _x");
         QTest::newRow("ordinary characters") << "'货品😀 é'" << s("货品😀 é") << u("货品😀 é");
+        // A lookup of "G001" finds the cell.
+        QTest::newRow("byte order mark at the start") << "CAST(x'EFBBBF47303031' AS TEXT)" << s("G001") << u("G001");
+        QTest::newRow("byte order mark alone") << "CAST(x'EFBBBF' AS TEXT)" << QJsonValue() << QJsonValue();
+        const QString bom(QChar(0xFEFF));
+        QTest::newRow("second byte order mark") << "CAST(x'EFBBBFEFBBBF47' AS TEXT)" << s(bom + "G") << u(bom + "G");
+        QTest::newRow("byte order mark inside") << "CAST(x'41EFBBBF42' AS TEXT)" << s("A" + bom + "B")
+                                                << u("A" + bom + "B");
         QTest::newRow("infinity") << "1e999" << QJsonValue() << QJsonValue();
         QTest::newRow("minus infinity") << "-1e999" << QJsonValue() << QJsonValue();
     }
@@ -198,10 +207,10 @@ private slots:
         QFETCH(QJsonValue, unescaped);
         TestDb t;
         QTemporaryDir out;
-        const ExportResult r = writeWorkbook(out.path(),
+        const QString sql =
             QStringLiteral("SELECT 'x' AS 编码, %1 AS 说明 UNION ALL SELECT 'y', 'after' UNION ALL SELECT 'z', 12.5")
-                .arg(value),
-            {}, QStringLiteral("值"));
+                .arg(value);
+        const ExportResult r = writeWorkbook(out.path(), sql, {}, QStringLiteral("值"));
         const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[1].toArray()[1], openpyxl);
@@ -218,6 +227,54 @@ private slots:
         QCOMPARE(xml[1].toArray(), written);
         QCOMPARE(xml[2].toArray(), (QJsonArray { u("y"), u("after") }));
         QCOMPARE(xml[3].toArray(), (QJsonArray { u("z"), QJsonObject { { QStringLiteral("n"), 12.5 } } }));
+
+        // The screen shows what the sheet holds.
+        ReportGrid grid(2);
+        QCOMPARE(appendQueryRows(grid, sql), 3);
+        QCOMPARE(grid.text(1, 1), unescaped.toObject()[QStringLiteral("s")].toString());
+    }
+
+    // A cell holds at most 32767 characters as a spreadsheet counts them,
+    // in UTF-16 units: a character past U+FFFF (𠀋) counts two, a byte order
+    // mark at the start, which the grid does not show, none. A longer text
+    // is refused with a message and leaves no file.
+    void longestText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("kept"); // null: refused
+        const QString wide = QString::fromUtf8("𠀋");
+        const auto wides = [](int n) { return QStringLiteral("replace(hex(zeroblob(%1)), '00', '𠀋')").arg(n); };
+        QTest::newRow("32767 characters") << "hex(zeroblob(16383)) || 'x'" << QString(32766, u'0') + u'x';
+        QTest::newRow("32768 characters") << "hex(zeroblob(16384))" << QString();
+        QTest::newRow("16383 𠀋 and one more") << wides(16383) + " || 'x'" << wide.repeated(16383) + u'x';
+        QTest::newRow("16384 𠀋") << wides(16384) << QString();
+        QTest::newRow("16383 𠀋 and two more") << wides(16383) + " || 'xy'" << QString();
+        QTest::newRow("32767 after a byte order mark")
+            << "CAST(x'EFBBBF' AS TEXT) || hex(zeroblob(16383)) || 'x'" << QString(32766, u'0') + u'x';
+    }
+    void longestText()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, kept);
+        TestDb t;
+        QTemporaryDir out;
+        const QString sql = QStringLiteral("SELECT 'a' AS 编码, %1 AS 说明").arg(value);
+        if (kept.isNull()) {
+            try {
+                writeWorkbook(out.path(), sql, {}, QStringLiteral("明细"));
+                QFAIL("the export was not refused");
+            } catch (const RefusalError& e) {
+                QVERIFY2(e.refusal().text.contains(QStringLiteral("第1条记录“说明”列的文字超过32767个字符")),
+                    qPrintable(e.refusal().text));
+            }
+            QCOMPARE(filesIn(out.path()), QStringList());
+            return;
+        }
+        QCOMPARE(kept.size(), 32767);
+        const ExportResult r = writeWorkbook(out.path(), sql, {}, QStringLiteral("明细"));
+        const QJsonArray rows = readWorkbook(r.file)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].toArray()[1], s(kept));
     }
 
     // NaN, which the database never hands out, leaves its cell empty as an
