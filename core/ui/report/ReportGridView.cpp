@@ -250,16 +250,19 @@ public:
         const QChar* previous = nullptr;
         for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
             const QString& text = g.text(r, column);
-            // Outside a fit column only figures count: a name is passed over
-            // at its first character.
-            if (text.isEmpty() || (!fit && !mayBeginNumber(text.front().unicode())))
+            if (text.isEmpty())
                 continue;
             // A text shared with the cell above (the same name, price or
-            // date on the next line) needs the same room.
-            const bool bold = g.bold(r, column);
-            if (!bold && text.constData() == previous)
+            // date on the next line) needs the same room, unless it is bold:
+            // passed over without reading it.
+            if (text.constData() == previous && !g.bold(r, column))
                 continue;
-            previous = bold ? nullptr : text.constData();
+            previous = text.constData();
+            // Outside a fit column only figures count: a name is passed over
+            // at its first character.
+            if (!fit && !mayBeginNumber(text.front().unicode()))
+                continue;
+            const bool bold = g.bold(r, column);
             const bool figure = fmt::isNumberText(text);
             if (!figure && !fit)
                 continue;
@@ -269,8 +272,7 @@ public:
                 continue;
             }
             if (figure) {
-                const qsizetype cut = cutAfterSecondDecimal(text);
-                figures.offer(cut < 0 ? estimate(text) : estimate(QStringView(text).first(cut)) + m_ellipsis, r);
+                figures.offer(figureEstimate(text), r);
             } else {
                 texts.offer(estimate(text), r);
             }
@@ -341,13 +343,36 @@ private:
         for (const QChar ch : text) {
             if (ch.isSurrogate())
                 return m_estimating.horizontalAdvance(oneLine(text.toString()));
-            const char16_t c = breaksLine(ch.unicode()) ? u' ' : ch.unicode();
-            qreal& a = m_advance[c];
-            if (a < 0)
-                a = m_estimating.horizontalAdvance(QChar(c));
-            sum += a;
+            sum += advance(breaksLine(ch.unicode()) ? u' ' : ch.unicode());
         }
         return sum;
+    }
+
+    // The estimate of a figure as it shows: an unrounded one up to its
+    // second decimal and "…".
+    qreal figureEstimate(QStringView text)
+    {
+        qreal sum = 0;
+        qsizetype decimals = -1; // the digits after the point so far; -1 before it
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'.') {
+                decimals = 0;
+            } else if (decimals >= 0 && c >= u'0' && c <= u'9' && ++decimals > 2) {
+                // With an exponent after the digits it shows whole.
+                return cutAfterSecondDecimal(text) < 0 ? sum + estimate(text.sliced(i)) : sum + m_ellipsis;
+            }
+            sum += advance(c);
+        }
+        return sum;
+    }
+
+    qreal advance(char16_t c)
+    {
+        qreal& a = m_advance[c];
+        if (a < 0)
+            a = m_estimating.horizontalAdvance(QChar(c));
+        return a;
     }
 
     // Whether a text may be a number (fmt::isNumberText) by its first
