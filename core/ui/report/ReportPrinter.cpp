@@ -1,6 +1,7 @@
 #include "core/ui/report/ReportPrinter.h"
 
 #include "core/OneLine.h"
+#include "core/report/ReportFormat.h"
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
 
@@ -244,10 +245,14 @@ struct DeviceFont {
         return w;
     }
 
-    // A text wider than the `room` of its box, `wide` in this font: set
-    // smaller to fit, down to SmallestScale of its size, and beyond that its
-    // start ending in "…", on one line. Kept for every text and room met, as
-    // a long name repeats down a column.
+    // A text wider than the `room` of its box, `wide` in this font, on one
+    // line. A name is set smaller to fit, down to NamesScale of its size,
+    // and beyond that prints its start ending in "…". A figure (isFigure)
+    // is never cut: smaller down to NamesScale as it stands, then without
+    // its grouping commas from its full size down to NamesScale, then
+    // without them as small as it needs. A room narrower than "…" prints
+    // "…". Kept for every text and room met, as a long name repeats down a
+    // column.
     struct Fit {
         QFont font;
         QString text;
@@ -257,7 +262,7 @@ struct DeviceFont {
     };
     const Fit& fit(const QString& text, double room, double wide)
     {
-        constexpr double SmallestScale = 0.7;
+        constexpr double NamesScale = 0.7;
         const std::pair key(text, qint64(std::llround(room * 64)));
         if (const auto it = fits.constFind(key); it != fits.constEnd())
             return *it;
@@ -265,18 +270,40 @@ struct DeviceFont {
         f.font = font;
         f.text = text;
         // Fonts come in whole device pixels: the size goes down a pixel at
-        // a time from where the advances say it fits, to the smallest.
+        // a time from where the advances say it fits, to the floor.
         const int full = qRound(font.pointSizeF() * device->logicalDpiY() / 72);
-        const int smallest = int(std::ceil(full * SmallestScale - 0.001));
-        int pixels = full;
-        while (wide > room && pixels > smallest) {
-            pixels = std::max(smallest, std::min(pixels - 1, int(pixels * room / wide)));
-            f.font.setPixelSize(pixels);
-            wide = QFontMetricsF(f.font, device).horizontalAdvance(text);
+        const int names = int(std::ceil(full * NamesScale - 0.001));
+        const auto largestFitting = [&](const QString& t, int pixels, int floor, double& w) {
+            QFont smaller = font;
+            while (w > room && pixels > floor) {
+                pixels = std::max(floor, std::min(pixels - 1, int(pixels * room / w)));
+                smaller.setPixelSize(pixels);
+                w = QFontMetricsF(smaller, device).horizontalAdvance(t);
+            }
+            return pixels;
+        };
+        int pixels = largestFitting(text, full, names, wide);
+        if (wide > room && isFigure(text)) {
+            if (QString bare = QString(text).remove(u','); bare.size() < text.size()) {
+                double bareWide = metrics.horizontalAdvance(bare);
+                pixels = largestFitting(bare, full, names, bareWide);
+                f.text = bare;
+                wide = bareWide;
+            }
+            pixels = largestFitting(f.text, pixels, 1, wide);
+            if (wide > room) {
+                // Narrower than a figure at a pixel: a name's "…".
+                f.text = text;
+                pixels = names;
+            }
         }
+        if (pixels < full)
+            f.font.setPixelSize(pixels);
         const QFontMetricsF smaller(f.font, device);
         if (wide > room) {
             f.text = smaller.elidedText(text, Qt::ElideRight, room);
+            if (f.text.isEmpty())
+                f.text = QStringLiteral("…");
             wide = smaller.horizontalAdvance(f.text);
         }
         f.width = wide;
@@ -421,12 +448,13 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                 if (width > box.width() * 0.95)
                     width = font->metrics.horizontalAdvance(text);
                 if (width > box.width()) {
-                    // Too wide: fitted, on one line, in the box less a
-                    // hundredth at each side, clear of the rules at its edges.
-                    const QRectF room = box.adjusted(box.width() * 0.01, 0, -box.width() * 0.01, 0);
-                    const DeviceFont::Fit& f = font->fit(text, room.width(), width);
+                    // Too wide: fitted, on one line, to the box less a
+                    // hundredth at each side, clear of the rules at its
+                    // edges, and set where a text that fits would stand: a
+                    // column of figures keeps one right edge.
+                    const DeviceFont::Fit& f = font->fit(text, box.width() * 0.98, width);
                     painter.setFont(f.font);
-                    painter.drawText(textOrigin(f.ascent, f.descent, room, h, f.width), f.text);
+                    painter.drawText(textOrigin(f.ascent, f.descent, box, h, f.width), f.text);
                     painter.setFont(font->font);
                 } else if (const QPointF at = textOrigin(font->metrics.ascent(), font->metrics.descent(), box, h, width);
                            !font->collect(text, at)) {
