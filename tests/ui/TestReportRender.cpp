@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -226,6 +227,7 @@ private slots:
         Rowset none;
         const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
         pdfPictures(pdf, QStringLiteral("RP框-") + QTest::currentDataTag(), 150, true);
+        QVERIFY2(crossReferenceFaults(pdf).isEmpty(), qPrintable(crossReferenceFaults(pdf)));
 
         // The layout's top left corner on the page, in points; twips are
         // 1/20 pt.
@@ -248,10 +250,8 @@ private slots:
                                    .arg(printed).arg(inked.left()).arg(inked.right()).arg(inked.top())
                                    .arg(inked.bottom()).arg(box.left()).arg(box.right()).arg(box.top())
                                    .arg(box.bottom());
-        // The text layer names no character outside the Basic Multilingual
-        // Plane, and the words come without the blanks between them.
-        QString readable = oneLine(text).remove(u' ');
-        readable.remove(QRegularExpression(QStringLiteral("[\\x{10000}-\\x{10FFFF}]")));
+        // The words come without the blanks between them.
+        const QString readable = oneLine(text).remove(u' ');
         if (shown == QStringLiteral("…")) {
             QVERIFY2(printed.endsWith(u'…') && readable.startsWith(printed.chopped(1)), qPrintable(detail));
             QVERIFY2(inked.right() > box.left() + box.width() * 0.9, qPrintable(detail)); // "…" near the end
@@ -260,13 +260,11 @@ private slots:
         }
         QVERIFY2(inked.left() >= box.left() - 0.05 && inked.right() <= box.right() + 0.05, qPrintable(detail));
         QVERIFY2(inked.top() >= box.top() && inked.bottom() <= box.bottom(), qPrintable(detail));
-        // Placed by its measured width: at its side, or centred (what the
-        // text layer names of it).
+        // Placed by its measured width: at its side, or centred.
         const double at = align == int(Align::Left)    ? inked.left() - box.left()
             : align == int(Align::Right)                ? box.right() - inked.right()
                                                         : inked.center().x() - box.center().x();
-        QVERIFY2(std::abs(at) < 0.25 || (align == int(Align::Center) && printed.size() < oneLine(text).size()),
-                 qPrintable(detail));
+        QVERIFY2(std::abs(at) < 0.25, qPrintable(detail));
         const double scale = inked.height() / reference.height();
         QVERIFY2(scale >= smallest - 0.01 && scale <= largest + 0.01,
                  qPrintable(QStringLiteral("%1 of its font: ").arg(scale) + detail));
@@ -321,6 +319,50 @@ private slots:
         setUpPrinter(printer, rp);
         const double middle = printer.pageLayout().paintRectPoints().left() + 3030 / 20.0;
         QVERIFY2(std::abs(words.first().box.center().x() - middle) < 0.25, qPrintable(QString::number(words.first().box.center().x())));
+    }
+
+    // A PDF names what it prints, written straight to a file or through the
+    // preview's print with the print dialog's "print to file": ideographs
+    // whose glyphs radicals share (金, 日, 页, 户), characters outside the
+    // Basic Multilingual Plane (𠀋, 𠮟, 𠜎, an emoji) in plain texts, bold
+    // ones, ones set smaller and ones in a fallback face.
+    void pdfTextIsThePrintedText()
+    {
+        const QStringList texts{QStringLiteral("总金额：1,234.50"), QStringLiteral("日期 2024/3/5"),
+                                QStringLiteral("第 1 页"), QStringLiteral("北京客户"), QStringLiteral("货品𠀋号"),
+                                QStringLiteral("规格𠮟型"), QStringLiteral("名称𠜎甲乙丙丁戊己庚辛"),
+                                QStringLiteral("客户😀甲"), QStringLiteral("日期 𠀋 户")};
+        Layout rp(QStringLiteral("RP文字层"), QStringLiteral("文字层"), false, 9000);
+        Section& header = rp.section(1).setHeight(300 * int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i) {
+            // The seventh is set smaller (drawn at once, before the plain
+            // texts of the page); the sixth is bold.
+            Control& c = header.label(0, 300 * i + 50, i == 6 ? 2000 : 6000, 200, texts.at(i)).setAlign(Align::Left);
+            if (i == 5)
+                c.bold();
+        }
+        Rowset none;
+        const auto data = makeData(QStringLiteral("x"), none);
+        const QString direct = Show报表(rp, data);
+
+        const QString fromDialog = m_pdfs.filePath(QStringLiteral("打印到文件.pdf"));
+        {
+            const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
+                // As the print dialog leaves the printer when the user
+                // prints to a file, then the preview's print.
+                preview->printer()->setPrinterName(QString());
+                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                preview->printer()->setOutputFileName(fromDialog);
+                preview->findChild<QPrintPreviewWidget*>()->print();
+            });
+            QCOMPARE(Show报表(rp, data), QString());
+        }
+        for (const QString& pdf : {direct, fromDialog}) {
+            QVERIFY2(crossReferenceFaults(pdf).isEmpty(), qPrintable(pdf + u' ' + crossReferenceFaults(pdf)));
+            const QStringList lines = pdfText(pdf).split(u'\n');
+            for (const QString& text : texts)
+                QVERIFY2(lines.contains(QString(text).remove(u' ')), qPrintable(pdf + u' ' + text + u'\n' + lines.join(u'\n')));
+        }
     }
 
     // A line break in a text prints as a blank between its lines.
