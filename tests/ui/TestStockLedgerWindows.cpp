@@ -98,6 +98,25 @@ QStringList shownRows(const StockReportWindow* w)
     return out;
 }
 
+// A ledger window opened, run (显示) and printed (打印) as the user does:
+// the messages it showed and the text of its printout (its pages as
+// pictures named `picture`).
+struct Printed {
+    QStringList messages;
+    QString text;
+};
+Printed runAndPrint(const QString& window, const QString& layout, const QString& picture)
+{
+    ReportOutputs out;
+    ui::MessageRecorder r;
+    std::unique_ptr<StockReportWindow> w(openStockReport(window));
+    clickButton(w.get(), "Command4");
+    clickButton(w.get(), "Command1");
+    const QString pdf = out.pdf(layout);
+    test::pdfPictures(pdf, picture, 110);
+    return {r.texts(), test::pdfText(pdf)};
+}
+
 const QString Separator10 = QStringList(10, QStringLiteral(" ")).join(u'|') + QStringLiteral("  green");
 
 } // namespace
@@ -437,15 +456,8 @@ private slots:
         t.stock(W, kLongGoodsCode, 10, 1.25, 0);
         t.document(QStringLiteral("XS-9"), QDate(2024, 3, 15), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
                    kLongCustomer, {{kLongGoodsCode, 1.25, 2, 2.5}});
-        ReportOutputs out;
-        ui::MessageRecorder r;
-        std::unique_ptr<StockReportWindow> w(openStockReport(window));
-        clickButton(w.get(), "Command4");
-        clickButton(w.get(), "Command1");
-        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString pdf = out.pdf(layout);
-        test::pdfPictures(pdf, layout + QStringLiteral("-长名称"), 110);
-        const QString text = test::pdfText(pdf);
+        const auto [messages, text] = runAndPrint(window, layout, layout + QStringLiteral("-长名称"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QString why = namesOnTheirRow(text, headKey, {kLongGoodsCode, kLongGoodsName});
         QVERIFY2(why.isEmpty(), qPrintable(why));
         why = namesOnTheirRow(text, QStringLiteral("XS-9"), {summary});
@@ -493,15 +505,8 @@ private slots:
                        {{QStringLiteral("B01"), l.price, l.quantity, l.amount}});
         t.document(QStringLiteral("XS-9"), QDate(2024, 3, 20), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
                    QStringLiteral("客户乙"), {{QStringLiteral("B01"), 12345678.9, 2, 24691357.8}});
-        ReportOutputs out;
-        ui::MessageRecorder r;
-        std::unique_ptr<StockReportWindow> w(openStockReport(window));
-        clickButton(w.get(), "Command4");
-        clickButton(w.get(), "Command1");
-        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString pdf = out.pdf(layout);
-        test::pdfPictures(pdf, layout + QStringLiteral("-大数"), 110);
-        const QString text = test::pdfText(pdf);
+        const auto [messages, text] = runAndPrint(window, layout, layout + QStringLiteral("-大数"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QVERIFY2(!text.contains(u'…'), qPrintable(text));
         const QStringList printed = text.split(u'\n');
         QStringList figures;
