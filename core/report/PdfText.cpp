@@ -57,7 +57,7 @@ std::optional<CrossReference> crossReference(const QByteArray& pdf)
     while (x.offsetDigits < pdf.size() && isBlank(pdf.at(x.offsetDigits)))
         ++x.offsetDigits;
     const auto at = numberAt(pdf, x.offsetDigits, &x.offsetEnd);
-    if (!at || *at >= start || !pdf.sliced(*at).startsWith("xref"))
+    if (!at || *at >= start || !QByteArrayView(pdf).sliced(*at).startsWith("xref"))
         return std::nullopt;
     x.at = *at;
     qsizetype p = x.at + 4;
@@ -258,15 +258,25 @@ bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair)
     const auto objectAt = [&](qint64 number) -> qint64 {
         return number >= 0 && number < xref->objects.size() ? xref->objects.at(number) : -1;
     };
+    // The objects in the order they stand, to find the one a place in the
+    // file belongs to.
+    QList<qint64> starts;
+    for (qint64 at : xref->objects)
+        if (at >= 0)
+            starts.append(at);
+    std::sort(starts.begin(), starts.end());
     bool changed = false;
     std::vector<Edit> edits;
-    for (qint64 font = 0; font < xref->objects.size(); ++font) {
-        const qint64 at = xref->objects.at(font);
-        if (at < 0)
+    // The Type0 fonts, each found where its dictionary names its subtype:
+    // one pass over the file.
+    for (qsizetype found = pdf.indexOf("/Subtype /Type0"); found >= 0;
+         found = pdf.indexOf("/Subtype /Type0", found + 1)) {
+        const auto object = std::upper_bound(starts.cbegin(), starts.cend(), found);
+        if (object == starts.cbegin())
             continue;
-        const QByteArray dict = head(pdf, at, 1024);
+        const QByteArray dict = head(pdf, *(object - 1), 1024);
         if (!dict.contains("/Subtype /Type0"))
-            continue;
+            continue;  // in a stream's data
         const auto map = reference(dict, "/ToUnicode");
         const qint64 mapAt = map ? objectAt(*map) : -1;
         if (mapAt < 0)
@@ -289,7 +299,7 @@ bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair)
         // The map's stream: "<< /Length L >>\nstream\n" then L bytes.
         const QByteArray mapDict = head(pdf, mapAt, 256);
         qsizetype digits = mapDict.indexOf("/Length ");
-        if (digits < 0 || !pdf.sliced(mapAt + mapDict.size()).startsWith("stream"))
+        if (digits < 0 || !QByteArrayView(pdf).sliced(mapAt + mapDict.size()).startsWith("stream"))
             continue;
         digits += 8;
         while (digits < mapDict.size() && isBlank(mapDict.at(digits)))
@@ -299,9 +309,9 @@ bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair)
         if (!length || mapDict.sliced(digitsEnd).trimmed().startsWith("0 R"))
             continue;
         qsizetype data = mapAt + mapDict.size() + 6;
-        if (pdf.sliced(data).startsWith("\r\n"))
+        if (QByteArrayView(pdf).sliced(data).startsWith("\r\n"))
             data += 2;
-        else if (pdf.sliced(data).startsWith("\n"))
+        else if (QByteArrayView(pdf).sliced(data).startsWith("\n"))
             data += 1;
         else
             continue;

@@ -101,6 +101,8 @@ public:
     // A text drawn in `face` alone (a glyph run).
     void drawn(const QRawFont& face, const QString& text)
     {
+        if (!firstTime(face.familyName() + u'\n' + face.styleName(), text))
+            return;
         for (qsizetype i = 0; i + 1 < text.size(); ++i)
             if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
                 note(face, text.sliced(i, 2));
@@ -113,6 +115,8 @@ public:
     // it there, as a layout of the text shows.
     void drawn(const QRawFont& face, const QString& text, const QFont& font, QPaintDevice* device)
     {
+        if (!firstTime(font.key(), text))
+            return;
         std::optional<QList<QGlyphRun>> runs;
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
             if (!text[i].isHighSurrogate() || !text[i + 1].isLowSurrogate())
@@ -142,6 +146,17 @@ public:
     const QHash<QByteArray, QList<char32_t>>& byFace() const { return m_byFace; }
 
 private:
+    // A text drawn again in the same font draws no glyph for the first time:
+    // a name repeated down a column is looked at once.
+    bool firstTime(const QString& font, const QString& text)
+    {
+        const QString key = font + u'\n' + text;
+        if (m_texts.contains(key))
+            return false;
+        m_texts.insert(key);
+        return true;
+    }
+
     void note(const QRawFont& face, const QString& c)
     {
         const QList<quint32> glyph = face.glyphIndexesForString(c);
@@ -157,6 +172,7 @@ private:
         }
     }
 
+    QSet<QString> m_texts;
     QHash<QString, QByteArray> m_names;
     QHash<QByteArray, QSet<quint32>> m_seen;
     QHash<QByteArray, QList<char32_t>> m_byFace;
