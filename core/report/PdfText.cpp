@@ -1,7 +1,6 @@
 #include "core/report/PdfText.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -365,16 +364,15 @@ bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair)
 
 bool repairTextLayer(const QString& path, const TextLayerRepair& repair)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    // Written over in place, as the file was just written: a file saved
+    // anew and synced to the disk would cost more than the mending.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
         return false;
-    QByteArray pdf = in.readAll();
-    in.close();
+    QByteArray pdf = file.readAll();
     if (!repairTextLayer(pdf, repair))
         return true;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);
-    return out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size() && out.commit();
+    return file.seek(0) && file.write(pdf) == pdf.size() && file.resize(pdf.size());
 }
 
 } // namespace vrmx::report
