@@ -185,6 +185,33 @@ bool numberOf(const QVariant& value, double* out)
     }
 }
 
+bool isFigure(QStringView text)
+{
+    qsizetype i = 0, n = text.size();
+    if (n >= 2 && text.front() == u'(' && text.back() == u')') {
+        ++i;
+        --n;
+    } else if (n > 0 && text.front() == u'-') {
+        ++i;
+    }
+    if (i < n && text[i] == u'￥')
+        ++i;
+    if (i < n && text[n - 1] == u'%')
+        --n;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        // A grouping comma stands between digits of the whole part.
+        else if (c != u',' || !digits || point || i + 1 >= n || text[i + 1] < u'0' || text[i + 1] > u'9')
+            return false;
+    }
+    return digits;
+}
+
 QString displayText(const QVariant& value, const QString& format, bool dateColumn)
 {
     if (!value.isValid() || value.isNull())

@@ -19,6 +19,13 @@ namespace vrmx::report {
 //   value's plain text.
 QString formatNumber(double value, const QString& format);
 
+// Whether a printed text is a figure: a number as the formats write it,
+// digits with grouping commas and one decimal point, an optional leading
+// minus or surrounding parentheses, an optional "￥" before the digits and
+// "%" after them ("1,450.00", "-30", "(￥3.00)", "12.5%"). A figure too wide
+// for its box is set as small as it needs, never cut.
+bool isFigure(QStringView text);
+
 // A date in the short form of the printouts and captions: "2024/3/5".
 QString shortDate(const QDate& date);
 

@@ -83,6 +83,38 @@ private slots:
         QCOMPARE(vrmx::report::displayText(value, format, dateColumn), expected);
     }
 
+    // What every format writes is a figure; dates, codes with letters or
+    // dashes, and names are not.
+    void figures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("figure");
+        for (const QString& format : {QStringLiteral("0.00"), QStringLiteral("#,##0.00"), kYen, kYenParen,
+                                      QStringLiteral("0.0%")})
+            for (double v : {0.0, 1.5, -1450.0, 12345678.9})
+                QTest::addRow("%s of %s", qPrintable(formatNumber(v, format)), qPrintable(format))
+                    << formatNumber(v, format) << true;
+        QTest::newRow("a quantity") << "30" << true;
+        QTest::newRow("a negative quantity") << "-2.5" << true;
+        QTest::newRow("digits alone") << "13800138000" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a sign alone") << "-" << false;
+        QTest::newRow("a date") << "2024/3/5" << false;
+        QTest::newRow("a document number") << "CG-2024-11-19-0028" << false;
+        QTest::newRow("a phone number") << "0571-88886666" << false;
+        QTest::newRow("a leading comma") << ",123" << false;
+        QTest::newRow("a comma after the point") << "1.234,5" << false;
+        QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("a name with digits") << "螺丝 M4" << false;
+        QTest::newRow("a caption and a figure") << "合计：1,234.50" << false;
+    }
+    void figures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, figure);
+        QCOMPARE(isFigure(text), figure);
+    }
+
     void dateColumnsByName()
     {
         QVERIFY(isDateColumn(QStringLiteral("日期")));

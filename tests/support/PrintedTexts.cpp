@@ -2,6 +2,8 @@
 
 #include "support/ExternalTools.h"
 
+#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace vrmx::test {
@@ -32,6 +34,56 @@ QList<PdfWord> pdfWords(const QString& pdf, int page)
         words.append({text, QRectF(from, to)});
     }
     return words;
+}
+
+QString crossReferenceFaults(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + pdf;
+    const QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.lastIndexOf("startxref");
+    if (start < 0)
+        return QStringLiteral("no startxref");
+    const qsizetype xref = bytes.mid(start + 9, 24).trimmed().split('\n').first().trimmed().toLongLong();
+    if (!bytes.sliced(xref).startsWith("xref"))
+        return QStringLiteral("startxref %1 does not point at xref").arg(xref);
+    const QList<QByteArray> head = bytes.mid(xref, 64).split('\n');
+    const QList<QByteArray> range = head.value(1).trimmed().split(' ');
+    const int count = range.value(1).toInt();
+    const qsizetype entries = xref + head.value(0).size() + 1 + head.value(1).size() + 1;
+    QMap<int, qsizetype> offsets;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray entry = bytes.mid(entries + 20 * qsizetype(i), 20);
+        if (entry.at(17) != 'n')
+            continue;
+        const qsizetype at = entry.left(10).toLongLong();
+        const QByteArray object = QByteArray::number(i + range.value(0).toInt()) + " 0 obj";
+        if (!bytes.sliced(at).startsWith(object))
+            return QStringLiteral("object %1 is not at %2").arg(i).arg(at);
+        offsets.insert(i, at);
+    }
+    // Each stream as long as its /Length says, given directly or by an
+    // object of its own.
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+        const qsizetype end = bytes.indexOf("endobj", it.value());
+        const qsizetype stream = bytes.indexOf("stream", it.value());
+        if (stream < 0 || stream > end)
+            continue;
+        const QRegularExpressionMatch m = length.match(QString::fromLatin1(bytes.mid(it.value(), stream - it.value())));
+        if (!m.hasMatch())
+            return QStringLiteral("the stream of object %1 has no /Length").arg(it.key());
+        qsizetype n = m.captured(1).toLongLong();
+        if (m.capturedLength(2) > 0) {
+            const QByteArray held = bytes.mid(offsets.value(int(n), -1), 64);
+            n = held.mid(held.indexOf("obj") + 3).trimmed().split('\n').first().trimmed().toLongLong();
+        }
+        const qsizetype data = stream + 6 + (bytes.at(stream + 6) == '\r' ? 2 : 1);
+        if (!bytes.mid(data + n, 12).trimmed().startsWith("endstream"))
+            return QStringLiteral("the stream of object %1 is not %2 bytes long").arg(it.key()).arg(n);
+    }
+    return QString();
 }
 
 QString namesOnTheirRow(const QString& text, const QString& key, const QStringList& names)

@@ -26,6 +26,11 @@ struct PdfWord {
 };
 QList<PdfWord> pdfWords(const QString& pdf, int page = 1);
 
+// Whether a PDF's cross-reference table holds: its offset after
+// "startxref" points at "xref", and each object in use it lists at
+// "N 0 obj". Empty when so, else the first fault.
+QString crossReferenceFaults(const QString& pdf);
+
 // Whether each of `names` stands on the one line of `text` (as pdfText gives
 // it, blanks taken out) that holds `key`: whole, or its start ending in "…"
 // with the rest of it on no other line (but one with the whole name). Empty

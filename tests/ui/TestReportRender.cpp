@@ -1,3 +1,4 @@
+#include "core/OneLine.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
 #include "core/ui/report/ReportPrinter.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -151,40 +153,64 @@ private slots:
     }
 
     // A text wider than its box prints on one line inside it, never over the
-    // rules at its sides or out of its row: set smaller, down to about 70 %
-    // of its font, and beyond that its start ending in "…". A text that fits
+    // rules at its sides or out of its row. A name is set smaller, down to
+    // about 70 % of its font, and beyond that prints its start ending in
+    // "…"; a figure is never cut: set smaller, without its grouping commas
+    // once it would go below 70 %, as small as it needs. A text that fits
     // stands where its measured width puts it, a character outside the
-    // Basic Multilingual Plane (𠀋, an emoji) measured as one.
+    // Basic Multilingual Plane (𠀋, an emoji) measured as one, a tab and a
+    // control character as the blank they print as; one aligned to a side
+    // stands at that side whether set smaller or not.
     void textInItsBox_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");      // of the box, in twips
         QTest::addColumn<int>("align");      // Align
-        QTest::addColumn<bool>("whole");     // or its start ending in "…"
+        QTest::addColumn<QString>("shown");  // what it reads as, blanks out, or its start when ending in "…"
         QTest::addColumn<double>("smallest"); // the size it is set in, as a part of its font's,
         QTest::addColumn<double>("largest");  // lies between these
         const int left = int(Align::Left), centre = int(Align::Center), right = int(Align::Right);
-        QTest::newRow("fits, right-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << right << true << 1.0 << 1.0;
-        QTest::newRow("fits, centred, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << centre << true << 1.0 << 1.0;
-        QTest::newRow("fits, left-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << left << true << 1.0 << 1.0;
-        QTest::newRow("fits, right-aligned, emoji") << QStringLiteral("客户😀甲") << 3000 << right << true << 1.0 << 1.0;
-        QTest::newRow("fits, centred, emoji") << QStringLiteral("客户😀甲") << 3000 << centre << true << 1.0 << 1.0;
+        const QString cut = QStringLiteral("…");
+        QTest::newRow("fits, right-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << right << QString() << 1.0 << 1.0;
+        QTest::newRow("fits, centred, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << centre << QString() << 1.0 << 1.0;
+        QTest::newRow("fits, left-aligned, 𠀋") << QStringLiteral("货品𠀋号") << 3000 << left << QString() << 1.0 << 1.0;
+        QTest::newRow("fits, right-aligned, emoji") << QStringLiteral("客户😀甲") << 3000 << right << QString() << 1.0 << 1.0;
+        QTest::newRow("fits, centred, emoji") << QStringLiteral("客户😀甲") << 3000 << centre << QString() << 1.0 << 1.0;
         QTest::newRow("a code a little too wide: smaller, whole")
-            << kLongGoodsCode << 1704 << centre << true << 0.69 << 0.99;
+            << kLongGoodsCode << 1704 << centre << QString() << 0.69 << 0.99;
         QTest::newRow("right-aligned, a little too wide: smaller, whole")
-            << QStringLiteral("华信电子元器件贸易公司") << 1701 << right << true << 0.69 << 0.99;
-        QTest::newRow("a name far too wide: its start and …") << kLongCustomer << 3402 << left << false << 0.69 << 0.71;
-        QTest::newRow("right-aligned, far too wide") << kLongCustomer << 3402 << right << false << 0.69 << 0.71;
-        QTest::newRow("centred, far too wide") << kLongGoodsName << 2268 << centre << false << 0.69 << 0.71;
+            << QStringLiteral("华信电子元器件贸易公司") << 1701 << right << QString() << 0.69 << 0.99;
+        QTest::newRow("left-aligned, a little too wide: smaller, whole")
+            << QStringLiteral("华信电子元器件贸易公司") << 1701 << left << QString() << 0.69 << 0.99;
+        QTest::newRow("a name far too wide: its start and …") << kLongCustomer << 3402 << left << cut << 0.69 << 0.71;
+        QTest::newRow("right-aligned, far too wide") << kLongCustomer << 3402 << right << cut << 0.69 << 0.71;
+        QTest::newRow("centred, far too wide") << kLongGoodsName << 2268 << centre << cut << 0.69 << 0.71;
         QTest::newRow("far too wide, 𠀋 throughout: never cut inside one")
-            << QStringLiteral("𠀋").repeated(20) << 1134 << centre << false << 0.69 << 0.71;
+            << QStringLiteral("𠀋").repeated(20) << 1134 << centre << cut << 0.69 << 0.71;
+        QTest::newRow("tab and control characters, fits")
+            << QStringLiteral("螺丝\tM4\u0001不锈钢\u001F盒装") << 3000 << left << QString() << 1.0 << 1.0;
+        // Measured with its tab it would be set smaller in this box.
+        QTest::newRow("tab and control characters, a box just wide enough")
+            << QStringLiteral("螺丝\tM4\u0001不锈钢\u001F盒装") << 1720 << right << QString() << 1.0 << 1.0;
+        QTest::newRow("tab and control characters, too wide: smaller, whole")
+            << QStringLiteral("螺丝\tM4\u0001不锈钢\u001F盒装") << 1400 << left << QString() << 0.69 << 0.99;
+        QTest::newRow("a figure a little too wide: smaller, its commas kept")
+            << QStringLiteral("1,234,567.89") << 1000 << right << QString() << 0.69 << 0.99;
+        QTest::newRow("a figure far too wide: without commas, smaller than a name")
+            << QStringLiteral("12,345,678.90") << 522 << right << QStringLiteral("12345678.90") << 0.3 << 0.69;
+        QTest::newRow("a figure too wide without its commas at 70 %, left-aligned")
+            << QStringLiteral("-12,345,678.90") << 522 << left << QStringLiteral("-12345678.90") << 0.3 << 0.69;
+        QTest::newRow("a money figure in parentheses, centred")
+            << QStringLiteral("(￥1,234,567.89)") << 600 << centre << QStringLiteral("(￥1234567.89)") << 0.3 << 0.69;
+        QTest::newRow("a figure without commas far too wide") << QStringLiteral("123456789012") << 400 << right
+                                                               << QString() << 0.2 << 0.69;
     }
     void textInItsBox()
     {
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(int, align);
-        QFETCH(bool, whole);
+        QFETCH(QString, shown);
         QFETCH(double, smallest);
         QFETCH(double, largest);
         // The text's box between two rules in a ruled row at the top of the
@@ -201,6 +227,7 @@ private slots:
         Rowset none;
         const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
         pdfPictures(pdf, QStringLiteral("RP框-") + QTest::currentDataTag(), 150, true);
+        QVERIFY2(crossReferenceFaults(pdf).isEmpty(), qPrintable(crossReferenceFaults(pdf)));
 
         // The layout's top left corner on the page, in points; twips are
         // 1/20 pt.
@@ -223,27 +250,118 @@ private slots:
                                    .arg(printed).arg(inked.left()).arg(inked.right()).arg(inked.top())
                                    .arg(inked.bottom()).arg(box.left()).arg(box.right()).arg(box.top())
                                    .arg(box.bottom());
-        // The text layer names no character outside the Basic Multilingual
-        // Plane, and the words come without the blanks between them.
-        QString readable = text;
-        readable.remove(QRegularExpression(QStringLiteral("[\\x{10000}-\\x{10FFFF}]"))).remove(u' ');
-        if (whole) {
-            QVERIFY2(printed == readable, qPrintable(detail));
-        } else {
+        // The words come without the blanks between them.
+        const QString readable = oneLine(text).remove(u' ');
+        if (shown == QStringLiteral("…")) {
             QVERIFY2(printed.endsWith(u'…') && readable.startsWith(printed.chopped(1)), qPrintable(detail));
             QVERIFY2(inked.right() > box.left() + box.width() * 0.9, qPrintable(detail)); // "…" near the end
+        } else {
+            QVERIFY2(printed == (shown.isEmpty() ? readable : shown), qPrintable(detail));
         }
         QVERIFY2(inked.left() >= box.left() - 0.05 && inked.right() <= box.right() + 0.05, qPrintable(detail));
         QVERIFY2(inked.top() >= box.top() && inked.bottom() <= box.bottom(), qPrintable(detail));
-        if (largest == 1.0) {
-            // Not set smaller: placed by its measured width.
-            const double at = align == int(Align::Left)    ? inked.left() - box.left()
-                : align == int(Align::Right)                ? box.right() - inked.right()
-                                                            : inked.center().x() - box.center().x();
-            QVERIFY2(std::abs(at) < 0.25, qPrintable(detail));
-        } else {
-            const double scale = inked.height() / reference.height();
-            QVERIFY2(scale >= smallest && scale <= largest, qPrintable(QStringLiteral("%1 of its font: ").arg(scale) + detail));
+        // Placed by its measured width: at its side, or centred.
+        const double at = align == int(Align::Left)    ? inked.left() - box.left()
+            : align == int(Align::Right)                ? box.right() - inked.right()
+                                                        : inked.center().x() - box.center().x();
+        QVERIFY2(std::abs(at) < 0.25, qPrintable(detail));
+        const double scale = inked.height() / reference.height();
+        QVERIFY2(scale >= smallest - 0.01 && scale <= largest + 0.01,
+                 qPrintable(QStringLiteral("%1 of its font: ").arg(scale) + detail));
+    }
+
+    // A column of right-aligned figures in narrow boxes, one above the
+    // other: each whole, the ones set smaller ending where the ones that fit
+    // end.
+    void figuresInAColumnEndAlike()
+    {
+        const QStringList figures{QStringLiteral("1.50"), QStringLiteral("1,450.00"), QStringLiteral("12,345.67"),
+                                  QStringLiteral("1,234,567.89"), QStringLiteral("12,345,678.90")};
+        constexpr int Left = 3000, Width = 780;
+        Layout rp(QStringLiteral("RP数列"), QStringLiteral("数列"), false, 9000);
+        Section& header = rp.section(1).setHeight(300 * int(figures.size()));
+        for (int i = 0; i < figures.size(); ++i) {
+            header.vline(Left - 45, 300 * i, 300);
+            header.vline(Left + Width + 45, 300 * i, 300);
+            header.label(Left, 300 * i + 50, Width, 200, figures.at(i)).setAlign(Align::Right);
+        }
+        Rowset none;
+        const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
+        pdfPictures(pdf, QStringLiteral("RP数列"), 200, true);
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, rp);
+        const QRectF paper = printer.pageLayout().paintRectPoints();
+        const double right = paper.left() + (Left + Width) / 20.0;
+        QMap<double, PdfWord> byRow;
+        for (const PdfWord& w : pdfWords(pdf))
+            byRow.insert(w.box.center().y(), w);
+        QCOMPARE(byRow.size(), figures.size());
+        int i = 0;
+        for (const PdfWord& w : std::as_const(byRow)) {
+            const QString figure = figures.at(i++);
+            const QString detail = QStringLiteral("“%1” ends at %2, the boxes at %3").arg(w.text).arg(w.box.right()).arg(right);
+            QVERIFY2(w.text == figure || w.text == QString(figure).remove(u','), qPrintable(detail));
+            QVERIFY2(std::abs(w.box.right() - right) < 0.25, qPrintable(detail));
+        }
+    }
+
+    // A box narrower than "…" prints "…", on the box's middle.
+    void aTinyBoxPrintsAnEllipsis()
+    {
+        Layout rp(QStringLiteral("RP小框"), QStringLiteral("小框"), false, 9000);
+        rp.section(1).setHeight(300).label(3000, 50, 60, 200, QStringLiteral("上海浦东"));
+        Rowset none;
+        const QString pdf = Show报表(rp, makeData(QStringLiteral("x"), none));
+        const QList<PdfWord> words = pdfWords(pdf);
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(words.first().text, QStringLiteral("…"));
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, rp);
+        const double middle = printer.pageLayout().paintRectPoints().left() + 3030 / 20.0;
+        QVERIFY2(std::abs(words.first().box.center().x() - middle) < 0.25, qPrintable(QString::number(words.first().box.center().x())));
+    }
+
+    // A PDF names what it prints, written straight to a file or through the
+    // preview's print with the print dialog's "print to file": ideographs
+    // whose glyphs radicals share (金, 日, 页, 户), characters outside the
+    // Basic Multilingual Plane (𠀋, 𠮟, 𠜎, an emoji) in plain texts, bold
+    // ones, ones set smaller and ones in a fallback face.
+    void pdfTextIsThePrintedText()
+    {
+        const QStringList texts{QStringLiteral("总金额：1,234.50"), QStringLiteral("日期 2024/3/5"),
+                                QStringLiteral("第 1 页"), QStringLiteral("北京客户"), QStringLiteral("货品𠀋号"),
+                                QStringLiteral("规格𠮟型"), QStringLiteral("名称𠜎甲乙丙丁戊己庚辛"),
+                                QStringLiteral("客户😀甲"), QStringLiteral("日期 𠀋 户")};
+        Layout rp(QStringLiteral("RP文字层"), QStringLiteral("文字层"), false, 9000);
+        Section& header = rp.section(1).setHeight(300 * int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i) {
+            // The seventh is set smaller (drawn at once, before the plain
+            // texts of the page); the sixth is bold.
+            Control& c = header.label(0, 300 * i + 50, i == 6 ? 2000 : 6000, 200, texts.at(i)).setAlign(Align::Left);
+            if (i == 5)
+                c.bold();
+        }
+        Rowset none;
+        const auto data = makeData(QStringLiteral("x"), none);
+        const QString direct = Show报表(rp, data);
+
+        const QString fromDialog = m_pdfs.filePath(QStringLiteral("打印到文件.pdf"));
+        {
+            const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
+                // As the print dialog leaves the printer when the user
+                // prints to a file, then the preview's print.
+                preview->printer()->setPrinterName(QString());
+                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                preview->printer()->setOutputFileName(fromDialog);
+                preview->findChild<QPrintPreviewWidget*>()->print();
+            });
+            QCOMPARE(Show报表(rp, data), QString());
+        }
+        for (const QString& pdf : {direct, fromDialog}) {
+            QVERIFY2(crossReferenceFaults(pdf).isEmpty(), qPrintable(pdf + u' ' + crossReferenceFaults(pdf)));
+            const QStringList lines = pdfText(pdf).split(u'\n');
+            for (const QString& text : texts)
+                QVERIFY2(lines.contains(QString(text).remove(u' ')), qPrintable(pdf + u' ' + text + u'\n' + lines.join(u'\n')));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Session.h"
+#include "core/report/ReportFormat.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/ui/ChildWindows.h"
@@ -95,6 +96,25 @@ QStringList shownRows(const StockReportWindow* w)
     for (int r = model->headerRowCount(); r < model->rowCount(); ++r)
         out << shownRow(w, r);
     return out;
+}
+
+// A ledger window opened, run (显示) and printed (打印) as the user does:
+// the messages it showed and the text of its printout (its pages as
+// pictures named `picture`).
+struct Printed {
+    QStringList messages;
+    QString text;
+};
+Printed runAndPrint(const QString& window, const QString& layout, const QString& picture)
+{
+    ReportOutputs out;
+    ui::MessageRecorder r;
+    std::unique_ptr<StockReportWindow> w(openStockReport(window));
+    clickButton(w.get(), "Command4");
+    clickButton(w.get(), "Command1");
+    const QString pdf = out.pdf(layout);
+    test::pdfPictures(pdf, picture, 110);
+    return {r.texts(), test::pdfText(pdf)};
 }
 
 const QString Separator10 = QStringList(10, QStringLiteral(" ")).join(u'|') + QStringLiteral("  green");
@@ -436,19 +456,79 @@ private slots:
         t.stock(W, kLongGoodsCode, 10, 1.25, 0);
         t.document(QStringLiteral("XS-9"), QDate(2024, 3, 15), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
                    kLongCustomer, {{kLongGoodsCode, 1.25, 2, 2.5}});
-        ReportOutputs out;
-        ui::MessageRecorder r;
-        std::unique_ptr<StockReportWindow> w(openStockReport(window));
-        clickButton(w.get(), "Command4");
-        clickButton(w.get(), "Command1");
-        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(u'\n')));
-        const QString pdf = out.pdf(layout);
-        test::pdfPictures(pdf, layout + QStringLiteral("-长名称"), 110);
-        const QString text = test::pdfText(pdf);
+        const auto [messages, text] = runAndPrint(window, layout, layout + QStringLiteral("-长名称"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QString why = namesOnTheirRow(text, headKey, {kLongGoodsCode, kLongGoodsName});
         QVERIFY2(why.isEmpty(), qPrintable(why));
         why = namesOnTheirRow(text, QStringLiteral("XS-9"), {summary});
         QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // Unit prices and amounts in the millions: every figure of the goods
+    // item's rows reads back whole from the printed ledger, on its row,
+    // with or without its grouping commas, nothing cut.
+    void figuresOnPaper_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("rows");    // the goods item's rows: what the row is found by, then its figures
+        QTest::addColumn<QString>("format");  // the figures' format in the layout
+        QTest::newRow("ledger") << "frm库存明细表" << "RP库存明细表"
+                                << "SELECT coalesce(nullif(单号, ''), 业务类型), 单价, 金额 FROM temp库存明细表 "
+                                   "WHERE 货品编码 = 'B01'"
+                                << "0.00";
+        QTest::newRow("three-column ledger")
+            << "frm库存明细表三栏式" << "RP三栏明细表"
+            << "SELECT coalesce(nullif(单号, ''), 摘要), 收入单价, 收入金额, 发出单价, 发出金额, 结存单价, 结存金额 "
+               "FROM temp三栏明细表 WHERE 货品编码 = 'B01'"
+            << "#,##0.00";
+    }
+    void figuresOnPaper()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, layout);
+        QFETCH(QString, rows);
+        QFETCH(QString, format);
+        TestDb t;
+        fixture(t);
+        t.goods(QStringLiteral("B01"), QStringLiteral("精密仪器"), QStringLiteral("台"), 0, 0, QStringLiteral("五金"));
+        t.stock(W, QStringLiteral("B01"), 10, 1450, 0);
+        const struct {
+            const char* number;
+            double price, quantity, amount;
+        } lines[] = {{"CG-7", 1450, 1000, 1450000}, {"CG-8", 12345.67, 100, 1234567},
+                     {"CG-9", 1234567.89, 3, 3703703.67}, {"CG-10", 12345678.9, 1, 12345678.9}};
+        int day = 5;
+        for (const auto& l : lines)
+            t.document(QString::fromLatin1(l.number), QDate(2024, 3, day++), W, QStringLiteral("采购收货"),
+                       QStringLiteral("入库"), QStringLiteral("供应商甲"),
+                       {{QStringLiteral("B01"), l.price, l.quantity, l.amount}});
+        t.document(QStringLiteral("XS-9"), QDate(2024, 3, 20), W, QStringLiteral("销售出货"), QStringLiteral("出库"),
+                   QStringLiteral("客户乙"), {{QStringLiteral("B01"), 12345678.9, 2, 24691357.8}});
+        const auto [messages, text] = runAndPrint(window, layout, layout + QStringLiteral("-大数"));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY2(!text.contains(u'…'), qPrintable(text));
+        const QStringList printed = text.split(u'\n');
+        QStringList figures;
+        for (const QString& record : test::rows(rows)) {
+            const QStringList row = record.split(u'|');
+            for (qsizetype c = 1; c < row.size(); ++c) {
+                if (row.at(c).isEmpty())
+                    continue;
+                const QString figure = report::formatNumber(row.at(c).toDouble(), format);
+                figures << figure;
+                const bool whole = std::any_of(printed.cbegin(), printed.cend(), [&](const QString& line) {
+                    return line.contains(row.first())
+                        && (line.contains(figure) || line.contains(QString(figure).remove(u',')));
+                });
+                QVERIFY2(whole, qPrintable(QStringLiteral("%1 on the row of %2 in:\n%3").arg(figure, row.first(), text)));
+            }
+        }
+        // The history's large figures are among them (the sale's amount
+        // goes out).
+        for (double v : {1450.0, 12345.67, 1234567.89, 12345678.9, 3703703.67, 24691357.8})
+            QVERIFY2(figures.contains(report::formatNumber(v, format)) || figures.contains(report::formatNumber(-v, format)),
+                     qPrintable(figures.join(u' ')));
     }
 
     // The ordinary and the goods ledger share their work table: each prints

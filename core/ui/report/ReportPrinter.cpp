@@ -1,10 +1,11 @@
 #include "core/ui/report/ReportPrinter.h"
 
 #include "core/OneLine.h"
+#include "core/report/PdfText.h"
+#include "core/report/ReportFormat.h"
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -13,10 +14,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,27 +33,30 @@ constexpr double kSideMarginMm = 4;
 constexpr double kTopBottomMarginMm = 12.7;
 constexpr int kLineTwips = 10;  // half a point: the thin rule of the printouts
 
+// What the text layer of a PDF print names differently from the print.
 // Qt's PDF writer names the character behind each glyph in the font's
-// ToUnicode table by the lowest code point that maps to the glyph. Noto CJK
-// maps the Kangxi and supplementary radicals (U+2E80–U+2FDF) to the glyphs of
-// the ideographs they stand for, so 页 and 金 would be read back from the
-// file as ⻚ and ⾦. The ideograph sharing each radical's glyph, from the
-// printing font itself.
-const QHash<ushort, ushort>& ideographOfRadical()
+// ToUnicode map by the lowest code point that maps to the glyph. Noto CJK
+// maps the Kangxi and supplementary radicals (U+2E80–U+2FDF) to the glyphs
+// of the ideographs they stand for, so 页 and 金 would be read back from the
+// file as ⻚ and ⾦: the ideograph sharing each radical's glyph, from the
+// printing font itself. A control character never prints (oneLine makes it
+// a blank), so one named is the blank sharing its glyph.
+const QHash<char16_t, char16_t>& namedInstead()
 {
-    static const QHash<ushort, ushort> map = [] {
-        QHash<ushort, ushort> result;
+    static const QHash<char16_t, char16_t> map = [] {
+        QHash<char16_t, char16_t> result;
+        for (char16_t c = 1; c < 0x20; ++c)
+            result.insert(c, u' ');
         const QRawFont font = QRawFont::fromFont(mapFont(FontSpec{}));
         if (!font.isValid())
             return result;
-        QHash<quint32, ushort> firstIdeograph;
-        for (ushort uc = 0x4E00; uc <= 0x9FFF; ++uc) {
-            const QChar c(uc);
-            const QList<quint32> glyphs = font.glyphIndexesForString(QString(c));
+        QHash<quint32, char16_t> firstIdeograph;
+        for (char16_t uc = 0x4E00; uc <= 0x9FFF; ++uc) {
+            const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
             if (!glyphs.isEmpty() && glyphs.first() != 0 && !firstIdeograph.contains(glyphs.first()))
                 firstIdeograph.insert(glyphs.first(), uc);
         }
-        for (ushort uc = 0x2E80; uc <= 0x2FDF; ++uc) {
+        for (char16_t uc = 0x2E80; uc <= 0x2FDF; ++uc) {
             const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
             if (!glyphs.isEmpty() && firstIdeograph.contains(glyphs.first()))
                 result.insert(uc, firstIdeograph.value(glyphs.first()));
@@ -59,51 +66,117 @@ const QHash<ushort, ushort>& ideographOfRadical()
     return map;
 }
 
-// Rewrites the radicals among the targets of the ToUnicode tables of a PDF
-// into their ideographs. Each "<XXXX>" keeps its length, so the file's
-// cross-reference offsets stay right.
-void repairToUnicode(const QString& path)
+// A face's PostScript name, which Qt's PDF writer gives its font as
+// BaseFont (blanks as "_"): name 6 of its "name" table.
+QByteArray postscriptName(const QRawFont& face)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    QByteArray pdf = file.readAll();
-    bool changed = false;
-    auto fixTargets = [&](qsizetype from, qsizetype to, int sourceTokens) {
-        qsizetype line = from;
-        while (line < to) {
-            qsizetype end = pdf.indexOf('\n', line);
-            if (end < 0 || end > to)
-                end = to;
-            int token = 0;
-            for (qsizetype i = pdf.indexOf('<', line); i >= 0 && i < end; i = pdf.indexOf('<', i + 1)) {
-                if (token++ < sourceTokens || i + 5 >= end || pdf.at(i + 5) != '>')
-                    continue;
-                bool ok = false;
-                const ushort uc = pdf.mid(i + 1, 4).toUShort(&ok, 16);
-                const auto it = ideographOfRadical().constFind(uc);
-                if (ok && it != ideographOfRadical().constEnd()) {
-                    pdf.replace(i + 1, 4, QByteArray::number(*it, 16).toUpper().rightJustified(4, '0'));
-                    changed = true;
+    const QByteArray table = face.fontTable("name");
+    const auto u16 = [&](qsizetype at) {
+        return at + 2 <= table.size() ? quint16(quint8(table[at]) << 8 | quint8(table[at + 1])) : quint16(0);
+    };
+    const qsizetype strings = u16(4);
+    for (qsizetype r = 6, count = u16(2); count > 0 && r + 12 <= table.size(); r += 12, --count) {
+        const quint16 platform = u16(r), id = u16(r + 6), length = u16(r + 8), offset = u16(r + 10);
+        if (id != 6 || strings + offset + length > table.size())
+            continue;
+        QByteArray name;
+        if (platform == 0 || platform == 3) {
+            for (qsizetype i = 0; i + 1 < length; i += 2)
+                name += char(u16(strings + offset + i));
+        } else {
+            name = table.sliced(strings + offset, length);
+        }
+        return name.replace(' ', '_');
+    }
+    return QByteArray();
+}
+
+// The characters outside the Basic Multilingual Plane that a print to a
+// PDF file draws, per face in the order their glyphs are first drawn. Qt's
+// PDF writer names none of them in its ToUnicode maps (it looks for the
+// characters of a glyph in that plane alone) and numbers a face's glyphs
+// in the order they are first drawn; repairTextLayer names them from this.
+class AstralGlyphs {
+public:
+    // A text drawn in `face` alone (a glyph run).
+    void drawn(const QRawFont& face, const QString& text)
+    {
+        if (!firstTime(face.familyName() + u'\n' + face.styleName(), text))
+            return;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+            if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+                note(face, text.sliced(i, 2));
+                ++i;
+            }
+    }
+
+    // A text drawn as a text in `font`, whose own face is `face`: each
+    // character the face lacks is drawn in the fallback face Qt picks for
+    // it there, as a layout of the text shows.
+    void drawn(const QRawFont& face, const QString& text, const QFont& font, QPaintDevice* device)
+    {
+        if (!firstTime(font.key(), text))
+            return;
+        std::optional<QList<QGlyphRun>> runs;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (!text[i].isHighSurrogate() || !text[i + 1].isLowSurrogate())
+                continue;
+            const QString c = text.sliced(i++, 2);
+            if (face.supportsCharacter(QChar::surrogateToUcs4(c[0], c[1]))) {
+                note(face, c);
+                continue;
+            }
+            if (!runs) {
+                QTextLayout layout(text, font, device);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                runs = layout.glyphRuns();
+            }
+            for (const QGlyphRun& run : *runs) {
+                const QList<quint32> glyph = run.rawFont().glyphIndexesForString(c);
+                if (!glyph.isEmpty() && glyph.first() != 0 && run.glyphIndexes().contains(glyph.first())) {
+                    note(run.rawFont(), c);
+                    break;
                 }
             }
-            line = end + 1;
-        }
-    };
-    for (const auto& [begin, finish, sources] : {std::tuple{"beginbfrange", "endbfrange", 2},
-                                                 std::tuple{"beginbfchar", "endbfchar", 1}}) {
-        for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at + 1)) {
-            const qsizetype stop = pdf.indexOf(finish, at);
-            if (stop < 0)
-                break;
-            fixTargets(at, stop, sources);
         }
     }
-    if (changed) {
-        file.seek(0);
-        file.write(pdf);
+
+    const QHash<QByteArray, QList<char32_t>>& byFace() const { return m_byFace; }
+
+private:
+    // A text drawn again in the same font draws no glyph for the first time:
+    // a name repeated down a column is looked at once.
+    bool firstTime(const QString& font, const QString& text)
+    {
+        const QString key = font + u'\n' + text;
+        if (m_texts.contains(key))
+            return false;
+        m_texts.insert(key);
+        return true;
     }
-}
+
+    void note(const QRawFont& face, const QString& c)
+    {
+        const QList<quint32> glyph = face.glyphIndexesForString(c);
+        if (glyph.isEmpty() || glyph.first() == 0)
+            return;
+        const QString key = face.familyName() + u'\n' + face.styleName();
+        auto name = m_names.constFind(key);
+        if (name == m_names.constEnd())
+            name = m_names.insert(key, postscriptName(face));
+        if (!name->isEmpty() && !m_seen[*name].contains(glyph.first())) {
+            m_seen[*name].insert(glyph.first());
+            m_byFace[*name].append(QChar::surrogateToUcs4(c[0], c[1]));
+        }
+    }
+
+    QSet<QString> m_texts;
+    QHash<QString, QByteArray> m_names;
+    QHash<QByteArray, QSet<quint32>> m_seen;
+    QHash<QByteArray, QList<char32_t>> m_byFace;
+};
 
 // The rules of a page joined where they meet end to end on one line (the
 // column rules of consecutive detail rows make one rule down the page): the
@@ -177,6 +250,7 @@ struct DeviceFont {
     QRawFont raw;
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    QStringList astralTexts; // the run's texts with a character outside the plane
 
     DeviceFont(const FontSpec& s, QPaintDevice* d, bool glyphRuns)
         : spec(s)
@@ -192,9 +266,17 @@ struct DeviceFont {
         }
     }
 
+    // The font's own face (not a fallback one).
+    const QRawFont& face()
+    {
+        if (!raw.isValid())
+            raw = QRawFont::fromFont(font);
+        return raw;
+    }
+
     // Adds a text on its baseline from `at` to the page's run; false when
     // it is to be drawn as a text.
-    bool collect(const QString& text, QPointF at)
+    bool collect(const QString& text, QPointF at, bool astral)
     {
         if (!runs)
             return false;
@@ -207,11 +289,13 @@ struct DeviceFont {
             positions.append(at);
             at += steps[i];
         }
+        if (astral)
+            astralTexts.append(text);
         return true;
     }
 
     // Draws the page's run.
-    void flush(QPainter& painter)
+    void flush(QPainter& painter, AstralGlyphs* astral)
     {
         if (glyphs.isEmpty())
             return;
@@ -222,16 +306,22 @@ struct DeviceFont {
         painter.drawGlyphRun(QPointF(0, 0), run);
         glyphs.clear();
         positions.clear();
+        if (astral)
+            for (const QString& text : std::as_const(astralTexts))
+                astral->drawn(raw, text);
+        astralTexts.clear();
     }
 
     // The width of a text as the sum of its characters' advances; a
     // character outside the Basic Multilingual Plane (a surrogate pair) is
-    // one character with one advance.
-    double width(const QString& text)
+    // one character with one advance, and `astral` tells whether there is
+    // one.
+    double width(const QString& text, bool& astral)
     {
         double w = 0;
         const QChar* s = text.constData();
         const qsizetype n = text.size();
+        bool pairs = false;
         for (qsizetype i = 0; i < n; ++i) {
             const bool pair = s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate();
             const char32_t c = pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
@@ -240,14 +330,20 @@ struct DeviceFont {
                 it = advances.insert(c, pair ? metrics.horizontalAdvance(QString(s + i, 2)) : metrics.horizontalAdvance(s[i]));
             w += *it;
             i += pair;
+            pairs |= pair;
         }
+        astral = pairs;
         return w;
     }
 
-    // A text wider than the `room` of its box, `wide` in this font: set
-    // smaller to fit, down to SmallestScale of its size, and beyond that its
-    // start ending in "…", on one line. Kept for every text and room met, as
-    // a long name repeats down a column.
+    // A text wider than the `room` of its box, `wide` in this font, on one
+    // line. A name is set smaller to fit, down to NamesScale of its size,
+    // and beyond that prints its start ending in "…". A figure (isFigure)
+    // is never cut: smaller down to NamesScale as it stands, then without
+    // its grouping commas from its full size down to NamesScale, then
+    // without them as small as it needs. A room narrower than "…" prints
+    // "…". Kept for every text and room met, as a long name repeats down a
+    // column.
     struct Fit {
         QFont font;
         QString text;
@@ -257,7 +353,7 @@ struct DeviceFont {
     };
     const Fit& fit(const QString& text, double room, double wide)
     {
-        constexpr double SmallestScale = 0.7;
+        constexpr double NamesScale = 0.7;
         const std::pair key(text, qint64(std::llround(room * 64)));
         if (const auto it = fits.constFind(key); it != fits.constEnd())
             return *it;
@@ -265,18 +361,40 @@ struct DeviceFont {
         f.font = font;
         f.text = text;
         // Fonts come in whole device pixels: the size goes down a pixel at
-        // a time from where the advances say it fits, to the smallest.
+        // a time from where the advances say it fits, to the floor.
         const int full = qRound(font.pointSizeF() * device->logicalDpiY() / 72);
-        const int smallest = int(std::ceil(full * SmallestScale - 0.001));
-        int pixels = full;
-        while (wide > room && pixels > smallest) {
-            pixels = std::max(smallest, std::min(pixels - 1, int(pixels * room / wide)));
-            f.font.setPixelSize(pixels);
-            wide = QFontMetricsF(f.font, device).horizontalAdvance(text);
+        const int names = int(std::ceil(full * NamesScale - 0.001));
+        const auto largestFitting = [&](const QString& t, int pixels, int floor, double& w) {
+            QFont smaller = font;
+            while (w > room && pixels > floor) {
+                pixels = std::max(floor, std::min(pixels - 1, int(pixels * room / w)));
+                smaller.setPixelSize(pixels);
+                w = QFontMetricsF(smaller, device).horizontalAdvance(t);
+            }
+            return pixels;
+        };
+        int pixels = largestFitting(text, full, names, wide);
+        if (wide > room && isFigure(text)) {
+            if (QString bare = QString(text).remove(u','); bare.size() < text.size()) {
+                double bareWide = metrics.horizontalAdvance(bare);
+                pixels = largestFitting(bare, full, names, bareWide);
+                f.text = bare;
+                wide = bareWide;
+            }
+            pixels = largestFitting(f.text, pixels, 1, wide);
+            if (wide > room) {
+                // Narrower than a figure at a pixel: a name's "…".
+                f.text = text;
+                pixels = names;
+            }
         }
+        if (pixels < full)
+            f.font.setPixelSize(pixels);
         const QFontMetricsF smaller(f.font, device);
         if (wide > room) {
             f.text = smaller.elidedText(text, Qt::ElideRight, room);
+            if (f.text.isEmpty())
+                f.text = QStringLiteral("…");
             wide = smaller.horizontalAdvance(f.text);
         }
         f.width = wide;
@@ -347,6 +465,12 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
     const bool glyphRuns = painter.paintEngine()->type() == QPaintEngine::Pdf;
+    // A PDF file, written here or as the print dialog's "print to file",
+    // gets its text layer mended once it is written.
+    const QString pdfFile = glyphRuns && printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    std::optional<AstralGlyphs> astral;
+    if (!pdfFile.isEmpty())
+        astral.emplace();
     // The fonts of the layout on this device, and each control's among them.
     std::vector<std::unique_ptr<DeviceFont>> fonts;
     QHash<const Control*, DeviceFont*> fontOf;
@@ -417,27 +541,35 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
                                                                  : Qt::AlignHCenter;
                 // The sum of the advances decides plainly short texts; one
                 // near its box's width is measured whole.
-                double width = font->width(text);
+                bool astralText = false;
+                double width = font->width(text, astralText);
                 if (width > box.width() * 0.95)
                     width = font->metrics.horizontalAdvance(text);
                 if (width > box.width()) {
-                    // Too wide: fitted, on one line, in the box less a
-                    // hundredth at each side, clear of the rules at its edges.
-                    const QRectF room = box.adjusted(box.width() * 0.01, 0, -box.width() * 0.01, 0);
-                    const DeviceFont::Fit& f = font->fit(text, room.width(), width);
+                    // Too wide: fitted, on one line, to the box less a
+                    // hundredth at each side, clear of the rules at its
+                    // edges, and set where a text that fits would stand: a
+                    // column of figures keeps one right edge.
+                    const DeviceFont::Fit& f = font->fit(text, box.width() * 0.98, width);
                     painter.setFont(f.font);
-                    painter.drawText(textOrigin(f.ascent, f.descent, room, h, f.width), f.text);
+                    painter.drawText(textOrigin(f.ascent, f.descent, box, h, f.width), f.text);
                     painter.setFont(font->font);
+                    if (astral && astralText)
+                        astral->drawn(font->face(), f.text, f.font, painter.device());
                 } else if (const QPointF at = textOrigin(font->metrics.ascent(), font->metrics.descent(), box, h, width);
-                           !font->collect(text, at)) {
+                           !font->collect(text, at, astral && astralText)) {
                     painter.drawText(at, text);
+                    if (astral && astralText)
+                        astral->drawn(font->face(), text, font->font, painter.device());
                 }
             }
         }
         for (const auto& font : fonts)
-            font->flush(painter);
+            font->flush(painter, astral ? &*astral : nullptr);
     }
     painter.end();
+    if (astral)
+        repairTextLayer(pdfFile, {namedInstead(), astral->byFace()});
     return plan.pageCount();
 }
 
@@ -448,9 +580,7 @@ int writePdf(const Layout& layout, const std::shared_ptr<const ReportData>& data
     printer.setOutputFileName(path);
     setUpPrinter(printer, layout);
     printer.setCreator(ui::appTitle());
-    const int pages = printReport(printer, layout, data);
-    repairToUnicode(path);
-    return pages;
+    return printReport(printer, layout, data);
 }
 
 } // namespace vrmx::report

@@ -24,7 +24,10 @@ void setUpPrinter(QPrinter& printer, const Layout& layout);
 // Prints a layout with its rows onto the printer's pages in two passes: the
 // first lays the bands out on pages (so "%P" knows the number of pages), the
 // second paints them. Returns the number of pages. Throws
-// std::invalid_argument for a field naming a column the rows lack.
+// std::invalid_argument for a field naming a column the rows lack. A PDF
+// file it writes (the printer's output file, as writePdf and the print
+// dialog's "print to file" set it) gets its text layer mended to name the
+// characters printed (repairTextLayer).
 int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data);
 
 // The same print written to a PDF file.
