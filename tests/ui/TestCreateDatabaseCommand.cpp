@@ -81,7 +81,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("keep me");
         }
-        QVERIFY(runCreate(path, input) != 0);
+        // A refusal ends the program with 1, not a crash or another failure.
+        QCOMPARE(runCreate(path, input), 1);
         if (existing) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
