@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test with CTest under Qt's
-# offscreen platform.
-#   --no-asan   skip the core tests under AddressSanitizer and UBSan
+# offscreen platform: first under AddressSanitizer and UBSan, then as built
+# for use.
+#   --no-asan   skip the run under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 asan=1
@@ -16,10 +17,10 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 if [ "$asan" = 1 ]; then
-  # The widget-free core and its tests, with sanitizers (leak detection off:
-  # Qt and fontconfig keep memory until exit).
-  scripts/build.sh build-asan -DVRMX_SANITIZE=ON -DVRMX_CORE_ONLY=ON
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
+  # Everything but the benchmarks, with the sanitizers: the core and window
+  # tests run under them, and any report fails the run (tests/CMakeLists.txt).
+  scripts/build.sh build-asan -DVRMX_SANITIZE=ON
+  (cd build-asan && ctest --output-on-failure -j"$jobs")
 fi
 
 scripts/build.sh build
