@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test with CTest under Qt's
-# offscreen platform.
-#   --no-asan   skip the core tests under AddressSanitizer and UBSan
+# Installs what is missing, builds everything and runs every test with CTest
+# under Qt's offscreen platform, under AddressSanitizer and UBSan.
+#   --no-asan   run the tests as built for use instead
 set -euo pipefail
 cd "$(dirname "$0")"
 asan=1
@@ -16,12 +16,16 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 if [ "$asan" = 1 ]; then
-  # The widget-free core and its tests, with sanitizers (leak detection off:
-  # Qt and fontconfig keep memory until exit).
-  scripts/build.sh build-asan -DVRMX_SANITIZE=ON -DVRMX_CORE_ONLY=ON
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
+  # Everything but the benchmarks, with the sanitizers: every test runs
+  # there, and any report fails the run (tests/CMakeLists.txt). As built for
+  # use, only what the tests do not build: the programs' release code and
+  # the benchmarks. A second run of the tests would cost more than the
+  # sanitizer build saves.
+  scripts/build.sh build-asan -DVRMX_SANITIZE=ON
+  (cd build-asan && ctest --output-on-failure -j"$jobs")
+  scripts/build.sh build --target vrmx6.4 vrmxmaint bench/all
+else
+  scripts/build.sh build
+  cd build
+  ctest --output-on-failure -j"$jobs"
 fi
-
-scripts/build.sh build
-cd build
-ctest --output-on-failure -j"$jobs"

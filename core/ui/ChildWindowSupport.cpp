@@ -18,12 +18,15 @@ void watchChildActivation(QWidget* window, std::function<void()> activated)
     // The window has just been shown, and so counts as active. The area tells
     // of no active child (nullptr) while another top-level window has the
     // focus; that changes nothing.
-    auto last = std::make_shared<QPointer<QMdiSubWindow>>(sub);
+    // Both are held as plain objects: the child last active may be in its
+    // destructor when the area activates the next, a QMdiSubWindow no more.
+    const QObject* self = sub;
+    auto last = std::make_shared<QPointer<QObject>>(sub);
     QObject::connect(area, &QMdiArea::subWindowActivated, window,
-        [sub, last, activated = std::move(activated)](QMdiSubWindow* active) {
+        [self, last, activated = std::move(activated)](QMdiSubWindow* active) {
             if (!active)
                 return;
-            const bool returned = active == sub && *last != sub;
+            const bool returned = active == self && *last != self;
             *last = active;
             if (returned)
                 activated();

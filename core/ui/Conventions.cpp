@@ -205,12 +205,15 @@ void setUpConventions()
 {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
-    auto* qt = new QTranslator(qApp);
+    // Not qApp, which takes the application for a QApplication: the window
+    // tests' start-up sets this up in their window-less programs too.
+    QCoreApplication* app = QCoreApplication::instance();
+    auto* qt = new QTranslator(app);
     if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), qtTranslationsFolder()))
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    qApp->installEventFilter(new WindowKeys(qApp));
+    app->installEventFilter(new WindowKeys(app));
 }
 
 } // namespace vrmx::ui

@@ -366,14 +366,14 @@ void MainWindow::showNavigation()
     // The check mark follows the panel's life, however it ends.
     QAction* mark = action(QStringLiteral("menu导航"));
     mark->setChecked(true);
+    // Each panel replaces the watch, so it only ever hears the last panel
+    // go, whether the pointer still holds it or a closing has cleared it.
+    // It clears the pointer without reading it: ~QWidget tells of the end
+    // when the sub-window is a QMdiSubWindow no more.
     QObject::disconnect(m_panelWatch);
-    // A widget is still behind its QPointer while it tells of its end, so
-    // the panel going is told by the pointer too, not only by a null one.
-    m_panelWatch = connect(sub, &QObject::destroyed, mark, [this, mark, sub] {
-        if (!m_panel || m_panel.data() == sub) {
-            m_panel = nullptr;
-            mark->setChecked(false);
-        }
+    m_panelWatch = connect(sub, &QObject::destroyed, mark, [this, mark] {
+        m_panel.clear();
+        mark->setChecked(false);
     });
     connect(panel, &NavigationPanel::closeRequested, this, &MainWindow::closeNavigation);
     sub->show();

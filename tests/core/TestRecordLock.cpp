@@ -113,8 +113,7 @@ private slots:
         // Another record is free.
         QVERIFY(RecordLock::acquire(Table, QStringLiteral("戊")).held());
 
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(test::releaseLockHolder(holder));
         QVERIFY(RecordLock::acquire(Table, QStringLiteral("丁")).held());
     }
 

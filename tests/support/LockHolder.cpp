@@ -26,6 +26,12 @@ bool startLockHolder(QProcess& holder, const QString& database, const QString& u
     return holder.readLine().trimmed() == "held";
 }
 
+bool releaseLockHolder(QProcess& holder)
+{
+    holder.closeWriteChannel();
+    return holder.waitForFinished(30000) && holder.exitStatus() == QProcess::NormalExit && holder.exitCode() == 0;
+}
+
 std::optional<int> runLockHolder(const QStringList& arguments)
 {
     if (arguments.size() != 6 || arguments.at(1) != kOption)

@@ -19,6 +19,10 @@ namespace vrmx::test {
 bool startLockHolder(QProcess& holder, const QString& database, const QString& user, const QString& table,
                      const QString& key);
 
+// Closes the holder's input, so that it lets go, and waits for it to end:
+// true when it ended on its own with 0 within 30 seconds.
+bool releaseLockHolder(QProcess& holder);
+
 // For the test program's main(): when the arguments are a holder's, holds
 // the lock and returns the exit code; nothing otherwise.
 std::optional<int> runLockHolder(const QStringList& arguments);

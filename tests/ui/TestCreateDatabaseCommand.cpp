@@ -50,13 +50,18 @@ private slots:
         Database::instance().open(path);
         QCOMPARE(schema::userVersion(), schema::Version);
         QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 数据库属性 WHERE 属性名 = '允许负库存' AND 属性值 = 0")));
-        Query q(QStringLiteral("SELECT * FROM 用户"));
-        QVERIFY(q.next());
-        QCOMPARE(q.text(QStringLiteral("用户名")), QStringLiteral("管理员"));
-        QCOMPARE(password::verify(QStringLiteral("Geheim'1"), q.text(QStringLiteral("密码"))), password::Result::Match);
-        for (const RightInfo& r : kRights)
-            QVERIFY2(q.boolean(r.name()), qPrintable(r.name()));
-        QVERIFY(!q.next());
+        {
+            // The query goes before the connection: SQLite closes no
+            // connection that still has a statement.
+            Query q(QStringLiteral("SELECT * FROM 用户"));
+            QVERIFY(q.next());
+            QCOMPARE(q.text(QStringLiteral("用户名")), QStringLiteral("管理员"));
+            QCOMPARE(password::verify(QStringLiteral("Geheim'1"), q.text(QStringLiteral("密码"))),
+                     password::Result::Match);
+            for (const RightInfo& r : kRights)
+                QVERIFY2(q.boolean(r.name()), qPrintable(r.name()));
+            QVERIFY(!q.next());
+        }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 公司资料")).toInt(), 0);
         Database::instance().close();
     }
@@ -81,7 +86,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("keep me");
         }
-        QVERIFY(runCreate(path, input) != 0);
+        // A refusal ends the program with 1, not a crash or another failure.
+        QCOMPARE(runCreate(path, input), 1);
         if (existing) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));

@@ -454,15 +454,28 @@ private slots:
         QCOMPARE(Session::app().YHname, accept ? QStringLiteral("管理员") : QStringLiteral("tester"));
     }
 
+    // The closed panel goes at once or, asked back quickly, only after the
+    // new one shows: either way the new one and its check mark stay.
+    void navigationToggle_data()
+    {
+        QTest::addColumn<bool>("goneFirst");
+        QTest::newRow("closed panel gone first") << true;
+        QTest::newRow("closed panel goes after") << false;
+    }
     void navigationToggle()
     {
+        QFETCH(bool, goneFirst);
         QAction* mark = m_main->action(QStringLiteral("menu导航"));
         m_main->run(QStringLiteral("menu导航"));
         QVERIFY(!m_main->navigationPanel());
         QVERIFY(!mark->isChecked());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!childNames(m_main->mdiArea()).contains(QStringLiteral("frm导航")));
+        if (goneFirst) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!childNames(m_main->mdiArea()).contains(QStringLiteral("frm导航")));
+        }
         m_main->action(QStringLiteral("Toolbar1.显示导航"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(childNames(m_main->mdiArea()).count(QStringLiteral("frm导航")), 1);
         QVERIFY(m_main->navigationPanel());
         QVERIFY(mark->isChecked());
         QCOMPARE(m_main->navigationPanel()->currentTab(), 1);

@@ -358,8 +358,7 @@ private slots:
         win.click("CmdEdit");
         QVERIFY(win.editing());
         win.click("Cmdcancel");
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(test::releaseLockHolder(holder));
         win.select(0);
         win.click("CmdEdit");
         QVERIFY(win.editing());
