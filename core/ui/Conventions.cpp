@@ -51,7 +51,9 @@ public:
     explicit WindowKeys(QObject* parent)
         : QObject(parent)
     {
-        connect(qApp, &QApplication::focusChanged, this, [this] { m_focusMoved = true; });
+        // A window-less program (a test's) has no focus to follow.
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            connect(app, &QApplication::focusChanged, this, [this] { m_focusMoved = true; });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -167,9 +167,12 @@ void boxesButtonsAndTitle(QWidget* w)
         QVERIFY2(!b->geometry().intersects(w->findChild<ReportGridView*>(QStringLiteral("MSF"))->geometry()),
             qPrintable(b->objectName()));
     }
-    auto* title = w->findChild<ui::ElidedLabel*>(QStringLiteral("Label3"));
-    QVERIFY(title);
-    if (title->shownText() == title->text())
+    // Not every window's title is an ElidedLabel (which has no meta-object
+    // of its own, so findChild cannot tell it from any QLabel).
+    auto* label = w->findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(label);
+    auto* title = dynamic_cast<ui::ElidedLabel*>(label);
+    if (!title || title->shownText() == title->text())
         return;
     // A cut title leaves no more than a small gap before what stands beside it.
     int beside = w->width();
