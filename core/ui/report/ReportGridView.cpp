@@ -229,65 +229,30 @@ public:
         , m_advance(0x10000, -1)
         , m_ellipsis(m_estimating.horizontalAdvance(QStringLiteral("…")))
         , m_fullWidth(m_estimating.horizontalAdvance(QChar(0x4E2D))) // 中
+        , m_slack(2 * m_estimating.averageCharWidth())
     {
+        for (const char16_t c : u"0123456789.-+eE \t\n\v\f\r")
+            if (c != 0)
+                m_figureAdvance = std::max(m_figureAdvance, advance(c));
     }
 
-    int neededWidth(const report::ReportGrid& g, int column)
+    // The room each of `columns` needs. The rows are read once, each row's
+    // cells one after the other, as they lie in memory.
+    std::vector<int> neededWidths(const report::ReportGrid& g, const std::vector<int>& columns)
     {
-        const bool fit = g.column(column).fit;
-        // The form a cell needs room for: a figure whole, an unrounded one
-        // up to its second decimal and "…"; a text on one line.
-        const auto needed = [&](int r, bool figure) {
-            const QString& text = g.text(r, column);
-            if (!figure)
-                return oneLine(text);
-            const qsizetype cut = cutAfterSecondDecimal(text);
-            return cut < 0 ? text : cutFigure(text, cut);
-        };
-        Widest figures, texts;
-        int widestFigure = 0;
-        int widestText = 0;
-        const QChar* previous = nullptr;
-        for (int r = g.headerRowCount(); r < g.rowCount(); ++r) {
-            const QString& text = g.text(r, column);
-            if (text.isEmpty())
-                continue;
-            // A text shared with the cell above (the same name, price or
-            // date on the next line) needs the same room, unless it is bold:
-            // passed over without reading it.
-            if (text.constData() == previous && !g.bold(r, column))
-                continue;
-            previous = text.constData();
-            // Outside a fit column only figures count: a name is passed over
-            // at its first character.
-            if (!fit && !mayBeginNumber(text.front().unicode()))
-                continue;
-            const bool bold = g.bold(r, column);
-            const bool figure = fmt::isNumberText(text);
-            if (!figure && !fit)
-                continue;
-            if (bold) {
-                int& widest = figure ? widestFigure : widestText;
-                widest = std::max(widest, m_bold.horizontalAdvance(needed(r, figure)));
-                continue;
-            }
-            if (figure) {
-                figures.offer(figureEstimate(text), r);
-            } else {
-                texts.offer(estimate(text), r);
-            }
+        std::vector<Column> state(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            state[i].index = columns[i];
+            state[i].fit = g.column(columns[i]).fit;
         }
-        const auto measured = [&](const Widest& candidates, bool figure) {
-            int widest = 0;
-            for (const Candidate& c : candidates.near(2 * m_estimating.averageCharWidth()))
-                widest = std::max(widest, m_metrics.horizontalAdvance(needed(c.row, figure)));
-            return widest;
-        };
-        widestFigure = std::max(widestFigure, measured(figures, true));
-        widestText = std::max(widestText, measured(texts, false));
-        if (const int limit = g.column(column).fitLimit; limit > 0)
-            widestText = std::min(widestText, int(std::ceil(limit * m_fullWidth)));
-        return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
+        for (int r = g.headerRowCount(); r < g.rowCount(); ++r)
+            for (Column& c : state)
+                look(g, r, c);
+        std::vector<int> widths;
+        widths.reserve(state.size());
+        for (const Column& c : state)
+            widths.push_back(finish(g, c));
+        return widths;
     }
 
 private:
@@ -328,6 +293,82 @@ private:
         static bool later(const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; }
         std::vector<Candidate> m_heap;
     };
+
+    // What a column has met so far.
+    struct Column {
+        int index = 0;
+        bool fit = false;
+        Widest figures, texts;
+        int widestFigure = 0; // of bold ones, measured whole
+        int widestText = 0;
+        qreal topFigure = 0; // the highest figure estimate offered
+        const QChar* previous = nullptr;
+    };
+
+    // The form a cell needs room for: a figure whole, an unrounded one up to
+    // its second decimal and "…"; a text on one line.
+    static QString needed(const QString& text, bool figure)
+    {
+        if (!figure)
+            return oneLine(text);
+        const qsizetype cut = cutAfterSecondDecimal(text);
+        return cut < 0 ? text : cutFigure(text, cut);
+    }
+
+    void look(const report::ReportGrid& g, int r, Column& c)
+    {
+        const QString& text = g.text(r, c.index);
+        if (text.isEmpty())
+            return;
+        // A text shared with the cell above (the same name, price or date on
+        // the next line) needs the same room, unless it is bold: passed over
+        // without reading it.
+        const bool shared = text.constData() == c.previous;
+        c.previous = text.constData();
+        if (shared && !g.bold(r, c.index))
+            return;
+        if (!c.fit) {
+            // Outside a fit column only figures count. A text too short to
+            // come near the widest figure met is passed over by its length:
+            // no figure of that many characters reaches the candidates.
+            if (text.size() * m_figureAdvance + m_ellipsis < c.topFigure - m_slack && !g.bold(r, c.index))
+                return;
+            // A name is passed over at its first character.
+            if (!mayBeginNumber(text.front().unicode()))
+                return;
+        }
+        const bool bold = g.bold(r, c.index);
+        const bool figure = fmt::isNumberText(text);
+        if (!figure && !c.fit)
+            return;
+        if (bold) {
+            int& widest = figure ? c.widestFigure : c.widestText;
+            widest = std::max(widest, m_bold.horizontalAdvance(needed(text, figure)));
+            return;
+        }
+        if (figure) {
+            const qreal e = figureEstimate(text);
+            c.topFigure = std::max(c.topFigure, e);
+            c.figures.offer(e, r);
+        } else {
+            c.texts.offer(estimate(text), r);
+        }
+    }
+
+    int finish(const report::ReportGrid& g, const Column& c)
+    {
+        const auto measured = [&](const Widest& candidates, bool figure) {
+            int widest = 0;
+            for (const Candidate& k : candidates.near(m_slack))
+                widest = std::max(widest, m_metrics.horizontalAdvance(needed(g.text(k.row, c.index), figure)));
+            return widest;
+        };
+        const int widestFigure = std::max(c.widestFigure, measured(c.figures, true));
+        int widestText = std::max(c.widestText, measured(c.texts, false));
+        if (const int limit = g.column(c.index).fitLimit; limit > 0)
+            widestText = std::min(widestText, int(std::ceil(limit * m_fullWidth)));
+        return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
+    }
 
     static QFont boldOf(QFont font)
     {
@@ -388,6 +429,10 @@ private:
     std::vector<qreal> m_advance;
     qreal m_ellipsis;
     qreal m_fullWidth;
+    // How far below the widest estimate a text is still measured whole.
+    qreal m_slack;
+    // The widest character a figure may hold.
+    qreal m_figureAdvance = 0;
 };
 
 void ReportGridView::applyGrid()
@@ -399,14 +444,18 @@ void ReportGridView::applyGrid()
     for (int r = 0; r < std::max(g.headerRowCount(), m_hiddenRows); ++r)
         setRowHidden(r, r < g.headerRowCount());
     m_hiddenRows = g.headerRowCount();
-    Measure measure(font());
+    std::vector<int> shown;
     for (int c = 0; c < g.columnCount(); ++c) {
-        const int twips = g.column(c).width;
-        setColumnHidden(c, twips == 0);
-        if (twips == 0)
-            continue;
+        const bool hidden = g.column(c).width == 0;
+        setColumnHidden(c, hidden);
+        if (!hidden)
+            shown.push_back(c);
+    }
+    const std::vector<int> needed = Measure(font()).neededWidths(g, shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int twips = g.column(shown[i]).width;
         const int width = px(twips == report::GridColumn::DefaultWidth ? DefaultColumnWidth : twips);
-        setColumnWidth(c, std::max(width, measure.neededWidth(g, c)));
+        setColumnWidth(shown[i], std::max(width, needed[i]));
     }
     horizontalHeader()->setVisible(g.headerRowCount() > 0);
     updateGeometries();
