@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test with CTest
-# under Qt's offscreen platform, under AddressSanitizer and UBSan.
-#   --no-asan   run the tests as built for use instead
+# Installs what is missing, builds everything with AddressSanitizer and UBSan
+# and runs every test with CTest under Qt's offscreen platform.
+#   --no-asan   build as built for use and run the tests there instead
 set -euo pipefail
 cd "$(dirname "$0")"
 asan=1
@@ -16,14 +16,12 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 if [ "$asan" = 1 ]; then
-  # Everything but the benchmarks, with the sanitizers: every test runs
-  # there, and any report fails the run (tests/CMakeLists.txt). As built for
-  # use, only what the tests do not build: the programs' release code and
-  # the benchmarks. A second run of the tests would cost more than the
-  # sanitizer build saves.
+  # Everything, with the sanitizers: every test runs there, and any report
+  # fails the run (tests/CMakeLists.txt). The tests run once: on two cores a
+  # second build and run as built for use would add a third to the time.
   scripts/build.sh build-asan -DVRMX_SANITIZE=ON
-  (cd build-asan && ctest --output-on-failure -j"$jobs")
-  scripts/build.sh build --target vrmx6.4 vrmxmaint bench/all
+  cd build-asan
+  ctest --output-on-failure -j"$jobs"
 else
   scripts/build.sh build
   cd build
