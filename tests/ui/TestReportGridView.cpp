@@ -256,6 +256,30 @@ private slots:
         QVERIFY(toolTipAt(view, balance).isEmpty());
     }
 
+    // A bold figure (a ledger's closing balance) is as wide as a plain one
+    // of the same digits or wider: the column makes room for it among
+    // thousands of plain figures, shared and not.
+    void boldFiguresWidenTheirColumn()
+    {
+        ReportGrid g(2, 1);
+        g.setColumn(0, 800, { QStringLiteral("摘要") });
+        g.setColumn(1, 500, { QStringLiteral("金额") });
+        const QString price = QStringLiteral("88888.88");
+        for (int i = 0; i < 3000; ++i)
+            g.appendRow({ QStringLiteral("销售出货"), i % 3 == 0 ? price : QString::number(i % 997 + 0.5, 'f', 2) });
+        const int closing = g.appendRow({ QStringLiteral("期末结存"), price });
+        g.setBold(closing, 1);
+        g.appendRow({ QStringLiteral("销售出货"), QStringLiteral("1.00") });
+        ReportGridView view;
+        view.gridModel()->setGrid(g);
+        showAt(view, 1200);
+        QFont bold = view.font();
+        bold.setBold(true);
+        QVERIFY(view.columnWidth(1) >= QFontMetrics(bold).horizontalAdvance(price) + 7);
+        QCOMPARE(view.shownText(view.model()->index(closing, 1)), price);
+        QCOMPARE(view.shownText(view.model()->index(closing - 3, 1)), price);
+    }
+
     void fitColumnsTakeTheirLongestText()
     {
         // Document numbers, a 摘要 with a long partner's name (the longest

@@ -219,21 +219,14 @@ QString cutFigure(const QString& figure, qsizetype at)
 // Measures the texts of a grid's columns in the view's font. Measuring every
 // text whole costs microseconds a text; the sum of its characters' advances
 // (kept per character, for every column) is near enough to find the few
-// widest, which are then measured whole.
+// widest, which are then measured whole. Bold texts (a ledger's opening and
+// closing rows) are estimated in the bold face alike.
 class ReportGridView::Measure {
 public:
     explicit Measure(const QFont& font)
-        : m_metrics(font)
-        , m_estimating(font)
-        , m_bold(boldOf(font))
-        , m_advance(0x10000, -1)
-        , m_ellipsis(m_estimating.horizontalAdvance(QStringLiteral("…")))
-        , m_fullWidth(m_estimating.horizontalAdvance(QChar(0x4E2D))) // 中
-        , m_slack(2 * m_estimating.averageCharWidth())
+        : m_faces { Face(font), Face(boldOf(font)) }
+        , m_fullWidth(m_faces[0].estimating.horizontalAdvance(QChar(0x4E2D))) // 中
     {
-        for (const char16_t c : u"0123456789.-+eE \t\n\v\f\r")
-            if (c != 0)
-                m_figureAdvance = std::max(m_figureAdvance, advance(c));
     }
 
     // The room each of `columns` needs. The rows are read once, each row's
@@ -294,14 +287,76 @@ private:
         std::vector<Candidate> m_heap;
     };
 
-    // What a column has met so far.
+    // A font's metrics and the advances of the characters met in it.
+    struct Face {
+        explicit Face(const QFont& font)
+            : metrics(font)
+            , estimating(font)
+            , advances(0x10000, -1)
+            , ellipsis(estimating.horizontalAdvance(QStringLiteral("…")))
+            , slack(2 * estimating.averageCharWidth())
+        {
+            for (const char16_t c : u"0123456789.-+eE \t\n\v\f\r")
+                if (c != 0)
+                    figureAdvance = std::max(figureAdvance, advance(c));
+        }
+
+        qreal advance(char16_t c)
+        {
+            qreal& a = advances[c];
+            if (a < 0)
+                a = estimating.horizontalAdvance(QChar(c));
+            return a;
+        }
+
+        // The sum of the advances of a text's characters as it shows: each
+        // character oneLine makes a blank counts as one.
+        qreal estimate(QStringView text)
+        {
+            qreal sum = 0;
+            for (const QChar ch : text) {
+                if (ch.isSurrogate())
+                    return estimating.horizontalAdvance(oneLine(text.toString()));
+                sum += advance(breaksLine(ch.unicode()) ? u' ' : ch.unicode());
+            }
+            return sum;
+        }
+
+        // The estimate of a figure as it shows: an unrounded one up to its
+        // second decimal and "…".
+        qreal figureEstimate(QStringView text)
+        {
+            qreal sum = 0;
+            qsizetype decimals = -1; // the digits after the point so far; -1 before it
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t c = text[i].unicode();
+                if (c == u'.') {
+                    decimals = 0;
+                } else if (decimals >= 0 && c >= u'0' && c <= u'9' && ++decimals > 2) {
+                    // With an exponent after the digits it shows whole.
+                    return cutAfterSecondDecimal(text) < 0 ? sum + estimate(text.sliced(i)) : sum + ellipsis;
+                }
+                sum += advance(c);
+            }
+            return sum;
+        }
+
+        QFontMetrics metrics;
+        QFontMetricsF estimating;
+        std::vector<qreal> advances;
+        qreal ellipsis;
+        // How far below the widest estimate a text is still measured whole.
+        qreal slack;
+        // The widest character a figure may hold.
+        qreal figureAdvance = 0;
+    };
+
+    // What a column has met so far, in each face (plain, bold).
     struct Column {
         int index = 0;
         bool fit = false;
-        Widest figures, texts;
-        int widestFigure = 0; // of bold ones, measured whole
-        int widestText = 0;
-        qreal topFigure = 0; // the highest figure estimate offered
+        Widest figures[2], texts[2];
+        qreal topFigure[2] = { 0, 0 }; // the highest figure estimate offered
         const QChar* previous = nullptr;
     };
 
@@ -325,46 +380,42 @@ private:
         // without reading it.
         const bool shared = text.constData() == c.previous;
         c.previous = text.constData();
-        if (shared && !g.bold(r, c.index))
+        const int bold = g.bold(r, c.index) ? 1 : 0;
+        if (shared && !bold)
             return;
+        Face& face = m_faces[bold];
         if (!c.fit) {
             // Outside a fit column only figures count. A text too short to
             // come near the widest figure met is passed over by its length:
             // no figure of that many characters reaches the candidates.
-            if (text.size() * m_figureAdvance + m_ellipsis < c.topFigure - m_slack && !g.bold(r, c.index))
+            // (A cut figure ends in "…" in place of one digit or more.)
+            if (text.size() * face.figureAdvance + std::max<qreal>(face.ellipsis - face.figureAdvance, 0)
+                < c.topFigure[bold] - face.slack)
                 return;
             // A name is passed over at its first character.
             if (!mayBeginNumber(text.front().unicode()))
                 return;
         }
-        const bool bold = g.bold(r, c.index);
-        const bool figure = fmt::isNumberText(text);
-        if (!figure && !c.fit)
-            return;
-        if (bold) {
-            int& widest = figure ? c.widestFigure : c.widestText;
-            widest = std::max(widest, m_bold.horizontalAdvance(needed(text, figure)));
-            return;
-        }
-        if (figure) {
-            const qreal e = figureEstimate(text);
-            c.topFigure = std::max(c.topFigure, e);
-            c.figures.offer(e, r);
-        } else {
-            c.texts.offer(estimate(text), r);
+        if (fmt::isNumberText(text)) {
+            const qreal e = face.figureEstimate(text);
+            c.topFigure[bold] = std::max(c.topFigure[bold], e);
+            c.figures[bold].offer(e, r);
+        } else if (c.fit) {
+            c.texts[bold].offer(face.estimate(text), r);
         }
     }
 
     int finish(const report::ReportGrid& g, const Column& c)
     {
-        const auto measured = [&](const Widest& candidates, bool figure) {
-            int widest = 0;
-            for (const Candidate& k : candidates.near(m_slack))
-                widest = std::max(widest, m_metrics.horizontalAdvance(needed(g.text(k.row, c.index), figure)));
-            return widest;
-        };
-        const int widestFigure = std::max(c.widestFigure, measured(c.figures, true));
-        int widestText = std::max(c.widestText, measured(c.texts, false));
+        int widestFigure = 0;
+        int widestText = 0;
+        for (int bold : { 0, 1 }) {
+            const Face& face = m_faces[bold];
+            for (const Candidate& k : c.figures[bold].near(face.slack))
+                widestFigure = std::max(widestFigure, face.metrics.horizontalAdvance(needed(g.text(k.row, c.index), true)));
+            for (const Candidate& k : c.texts[bold].near(face.slack))
+                widestText = std::max(widestText, face.metrics.horizontalAdvance(needed(g.text(k.row, c.index), false)));
+        }
         if (const int limit = g.column(c.index).fitLimit; limit > 0)
             widestText = std::min(widestText, int(std::ceil(limit * m_fullWidth)));
         return std::max(widestFigure, widestText) + 2 * kTextMargin + 1;
@@ -376,46 +427,6 @@ private:
         return font;
     }
 
-    // The sum of the advances of a text's characters as it shows: each
-    // character oneLine makes a blank counts as one.
-    qreal estimate(QStringView text)
-    {
-        qreal sum = 0;
-        for (const QChar ch : text) {
-            if (ch.isSurrogate())
-                return m_estimating.horizontalAdvance(oneLine(text.toString()));
-            sum += advance(breaksLine(ch.unicode()) ? u' ' : ch.unicode());
-        }
-        return sum;
-    }
-
-    // The estimate of a figure as it shows: an unrounded one up to its
-    // second decimal and "…".
-    qreal figureEstimate(QStringView text)
-    {
-        qreal sum = 0;
-        qsizetype decimals = -1; // the digits after the point so far; -1 before it
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c == u'.') {
-                decimals = 0;
-            } else if (decimals >= 0 && c >= u'0' && c <= u'9' && ++decimals > 2) {
-                // With an exponent after the digits it shows whole.
-                return cutAfterSecondDecimal(text) < 0 ? sum + estimate(text.sliced(i)) : sum + m_ellipsis;
-            }
-            sum += advance(c);
-        }
-        return sum;
-    }
-
-    qreal advance(char16_t c)
-    {
-        qreal& a = m_advance[c];
-        if (a < 0)
-            a = m_estimating.horizontalAdvance(QChar(c));
-        return a;
-    }
-
     // Whether a text may be a number (fmt::isNumberText) by its first
     // character: a digit, a sign, a point or a blank.
     static bool mayBeginNumber(char16_t c)
@@ -423,16 +434,8 @@ private:
         return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u' ' || (c >= u'\t' && c <= u'\r');
     }
 
-    QFontMetrics m_metrics;
-    QFontMetricsF m_estimating;
-    QFontMetrics m_bold;
-    std::vector<qreal> m_advance;
-    qreal m_ellipsis;
+    Face m_faces[2];
     qreal m_fullWidth;
-    // How far below the widest estimate a text is still measured whole.
-    qreal m_slack;
-    // The widest character a figure may hold.
-    qreal m_figureAdvance = 0;
 };
 
 void ReportGridView::applyGrid()
