@@ -1,6 +1,5 @@
 #include "core/report/PdfText.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -362,17 +361,18 @@ bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair)
     return true;
 }
 
-bool repairTextLayer(const QString& path, const TextLayerRepair& repair)
+bool pdfIsWhole(const QByteArray& pdf)
 {
-    // Written over in place, as the file was just written: a file saved
-    // anew and synced to the disk would cost more than the mending.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    const std::optional<CrossReference> xref = crossReference(pdf);
+    if (!xref || QByteArrayView(pdf).sliced(xref->offsetEnd).trimmed() != "%%EOF")
         return false;
-    QByteArray pdf = file.readAll();
-    if (!repairTextLayer(pdf, repair))
-        return true;
-    return file.seek(0) && file.write(pdf) == pdf.size() && file.resize(pdf.size());
+    for (qsizetype i = 0; i < xref->objects.size(); ++i) {
+        const qint64 at = xref->objects.at(i);
+        if (at >= pdf.size()
+            || (at >= 0 && !QByteArrayView(pdf).sliced(at).startsWith(QByteArray::number(i) + " 0 obj")))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vrmx::report

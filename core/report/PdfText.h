@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QString>
 
 namespace vrmx::report {
 
@@ -32,8 +31,10 @@ struct TextLayerRepair {
 // file not laid out so stays as it is.
 bool repairTextLayer(QByteArray& pdf, const TextLayerRepair& repair);
 
-// The same on a file, rewritten when anything changed. False when the file
-// could not be read or written.
-bool repairTextLayer(const QString& path, const TextLayerRepair& repair);
+// Whether a PDF is whole as Qt's writer lays it out: one classic
+// cross-reference table found through startxref, every object in use
+// beginning "N 0 obj" where the table says, the file ending in %%EOF. A file
+// the writer could not finish (a full disk, a file-size limit) is not.
+bool pdfIsWhole(const QByteArray& pdf);
 
 } // namespace vrmx::report

@@ -1,14 +1,18 @@
 // The text layer of a PDF as Qt's writer lays it out, mended: a face's
 // ToUnicode map renamed in place, entries added for the glyphs it leaves
 // unnamed, the file's offsets moved to match, and a map not as expected left
-// alone.
+// alone; a PDF file put in its target's place only when whole.
+#include "core/Refusal.h"
+#include "core/report/PdfFile.h"
 #include "core/report/PdfText.h"
 #include "support/PrintedTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vrmx;
 using namespace vrmx::report;
 
 namespace {
@@ -113,6 +117,97 @@ private slots:
         const QByteArray before = pdf;
         QVERIFY(!repairTextLayer(pdf, repair));
         QCOMPARE(pdf, before);
+    }
+
+    // A file is whole as the writer finishes it, and not when cut short or
+    // when an object is not where the cross-reference table says.
+    void whole_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<bool>("whole");
+        const QByteArray pdf = pdfWith("1 beginbfrange\n<0000> <0000> <0000>\nendbfrange\n", "/DW 1000\n");
+        QTest::newRow("as written") << pdf << true;
+        QTest::newRow("without its last line break") << pdf.chopped(1) << true;
+        QTest::newRow("cut before %%EOF") << pdf.chopped(6) << false;
+        QTest::newRow("cut in its cross-reference table") << pdf.first(pdf.indexOf("trailer")) << false;
+        QTest::newRow("cut in its objects") << pdf.first(pdf.size() / 2) << false;
+        QTest::newRow("an object not where the table says") << QByteArray(pdf).replace("3 0 obj", "9 0 obj") << false;
+        QTest::newRow("more after %%EOF") << pdf + "1 0 obj\n" << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void whole()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(bool, whole);
+        QCOMPARE(pdfIsWhole(pdf), whole);
+    }
+
+    // The painted work file takes the target's place, mended, only when it
+    // is whole; otherwise the earlier target stays as it was and the refusal
+    // names it. No work file is left either way.
+    void replacesTheTargetOnlyWhenWhole_data()
+    {
+        QTest::addColumn<QByteArray>("painted");
+        QTest::addColumn<QByteArray>("expected"); // the target afterwards, or empty for the earlier one
+        TextLayerRepair repair;
+        repair.unnamed.insert("Face", { 0x2000B });
+        const QByteArray unnamed = pdfWith("1 beginbfrange\n<0000> <0000> <0000>\nendbfrange\n", "/DW 1000\n");
+        QByteArray mended = unnamed;
+        QVERIFY(repairTextLayer(mended, repair));
+        // Every glyph of the five named already.
+        const QByteArray named
+            = pdfWith("1 beginbfrange\n<0000> <0004> <0041>\nendbfrange\n", "/W [0 [1000 1000 1000 1000 1000 ]\n]\n");
+        QTest::newRow("mended, grown") << unnamed << mended;
+        QTest::newRow("nothing to mend") << named << named;
+        QTest::newRow("cut short") << unnamed.first(unnamed.size() - 20) << QByteArray();
+    }
+    void replacesTheTargetOnlyWhenWhole()
+    {
+        QFETCH(QByteArray, painted);
+        QFETCH(QByteArray, expected);
+        TextLayerRepair repair;
+        repair.unnamed.insert("Face", { 0x2000B });
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        const QByteArray earlier = "%PDF-1.4 earlier";
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
+        old.close();
+        QString refused;
+        {
+            PdfFile file(target);
+            QVERIFY(QFileInfo(file.path()).fileName().startsWith(QStringLiteral(".报表.pdf.")));
+            QFile work(file.path());
+            QVERIFY(work.open(QIODevice::WriteOnly) && work.write(painted) == painted.size());
+            work.close();
+            try {
+                file.replaceTarget(repair);
+            } catch (const RefusalError& e) {
+                refused = e.refusal().text;
+            }
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), expected.isEmpty() ? earlier : expected);
+        QCOMPARE(refused,
+            expected.isEmpty() ? QStringLiteral("PDF文件“%1”未能写成（文件没有写完整），原有的文件没有改动。")
+                                     .arg(QDir::toNativeSeparators(target))
+                               : QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A folder that takes no file is refused before anything is painted.
+    void aMissingFolderIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("没有的文件夹/报表.pdf"));
+        try {
+            PdfFile file(target);
+            QFAIL("made a work file in a missing folder");
+        } catch (const RefusalError& e) {
+            QVERIFY2(e.refusal().text.startsWith(QStringLiteral("PDF文件“%1”未能写成（").arg(target)),
+                qPrintable(e.refusal().text));
+            QVERIFY2(e.refusal().text.endsWith(QStringLiteral("）。")), qPrintable(e.refusal().text));
+        }
     }
 };
 

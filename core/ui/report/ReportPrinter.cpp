@@ -1,6 +1,7 @@
 #include "core/ui/report/ReportPrinter.h"
 
 #include "core/OneLine.h"
+#include "core/report/PdfFile.h"
 #include "core/report/PdfText.h"
 #include "core/report/ReportFormat.h"
 #include "core/report/ReportPlan.h"
@@ -407,6 +408,25 @@ struct DeviceFont {
     QHash<std::pair<QString, qint64>, Fit> fits;
 };
 
+// The printer's output file set to another for one print, and its own set
+// back afterwards, whatever happens.
+class PaintingInto {
+public:
+    PaintingInto(QPrinter& printer, const QString& file)
+        : m_printer(printer)
+        , m_own(printer.outputFileName())
+    {
+        printer.setOutputFileName(file);
+    }
+    ~PaintingInto() { m_printer.setOutputFileName(m_own); }
+    PaintingInto(const PaintingInto&) = delete;
+    PaintingInto& operator=(const PaintingInto&) = delete;
+
+private:
+    QPrinter& m_printer;
+    QString m_own;
+};
+
 } // namespace
 
 QFont mapFont(const FontSpec& spec)
@@ -459,18 +479,24 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
     const ReportPlan plan(layout, data, int(area.height() / k));
     const double left = std::max(0.0, (area.width() - layout.width() * k) / 2);
 
+    const bool glyphRuns = printer.paintEngine()->type() == QPaintEngine::Pdf;
+    // A PDF file, written here or as the print dialog's "print to file", is
+    // painted into a work file beside it, which takes its place once mended
+    // and whole; the printer keeps its own file name.
+    std::optional<PdfFile> pdfFile;
+    std::optional<PaintingInto> paintingInto;
+    std::optional<AstralGlyphs> astral;
+    if (glyphRuns && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        pdfFile.emplace(printer.outputFileName());
+        paintingInto.emplace(printer, pdfFile->path());
+        astral.emplace();
+    }
+    // Ended before the printer gets its file name back.
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error(QStringLiteral("无法开始打印%1").arg(layout.caption()).toStdString());
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
-    const bool glyphRuns = painter.paintEngine()->type() == QPaintEngine::Pdf;
-    // A PDF file, written here or as the print dialog's "print to file",
-    // gets its text layer mended once it is written.
-    const QString pdfFile = glyphRuns && printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    std::optional<AstralGlyphs> astral;
-    if (!pdfFile.isEmpty())
-        astral.emplace();
     // The fonts of the layout on this device, and each control's among them.
     std::vector<std::unique_ptr<DeviceFont>> fonts;
     QHash<const Control*, DeviceFont*> fontOf;
@@ -568,8 +594,8 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
             font->flush(painter, astral ? &*astral : nullptr);
     }
     painter.end();
-    if (astral)
-        repairTextLayer(pdfFile, {namedInstead(), astral->byFace()});
+    if (pdfFile)
+        pdfFile->replaceTarget({ namedInstead(), astral->byFace() });
     return plan.pageCount();
 }
 
