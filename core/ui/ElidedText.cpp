@@ -1,5 +1,6 @@
 #include "core/ui/ElidedText.h"
 
+#include "core/Format.h"
 #include "core/OneLine.h"
 
 #include <QAbstractItemView>
@@ -104,6 +105,20 @@ bool wider(const QString& text, const QFont& font, int width)
     return QFontMetricsF(font).horizontalAdvance(text) > width;
 }
 
+// The room an item view's cell of `option` draws its text in: the style's
+// text room, less the margin it keeps on both sides when it draws the text
+// there: its focus frame's margin, which the style gives, and one pixel
+// more, which it does not (every Qt style draws item texts through
+// QCommonStyle, which adds it).
+int textRoom(const QStyleOptionViewItem& option)
+{
+    constexpr int PixelBesideFocusFrame = 1;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
+}
+
 // The delegate of tipElidedCells: paints as the style does (which elides at
 // the right) a cell's text on one line, its line breaks, tabs and control
 // characters as blanks, and adds the tooltip of a cut cell.
@@ -117,18 +132,21 @@ public:
         initStyleOption(&option, index);
         if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty())
             return {};
-        const QWidget* widget = option.widget;
+        return cellText(option.text, option.font, textRoom(option));
+    }
+
+    // Paints what shown() gives, so the style has nothing left to cut: an
+    // unrounded figure up to its second decimal rather than where the style
+    // would cut it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if ((opt.features & QStyleOptionViewItem::HasDisplay) && !opt.text.isEmpty())
+            opt.text = cellText(opt.text, opt.font, textRoom(opt));
+        const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        // The style's text room, less the margin it keeps on both sides when
-        // it draws the text there: its focus frame's margin, which the style
-        // gives, and one pixel more, which it does not (every Qt style draws
-        // item texts through QCommonStyle, which adds it).
-        constexpr int PixelBesideFocusFrame = 1;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
-        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
-        return wider(option.text, option.font, room.width() - 2 * margin)
-            ? QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, room.width() - 2 * margin)
-            : option.text;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
     // The whole text of a cell the style cuts in `option`'s rectangle.
@@ -212,6 +230,38 @@ QString elidedText(const QString& text, const QFont& font, int width)
         return text;
     const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
     return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
+}
+
+qsizetype cutAfterSecondDecimal(QStringView figure)
+{
+    const qsizetype point = figure.indexOf(u'.');
+    if (point < 0)
+        return -1;
+    qsizetype end = point + 1;
+    while (end < figure.size() && figure[end] >= u'0' && figure[end] <= u'9')
+        ++end;
+    // With an exponent after the digits, cutting them would change the value.
+    const bool exponent = end < figure.size() && (figure[end] == u'e' || figure[end] == u'E');
+    return end - point - 1 > 2 && !exponent ? point + 3 : -1;
+}
+
+QString leastOfFigure(const QString& figure)
+{
+    const qsizetype cut = cutAfterSecondDecimal(figure);
+    return cut < 0 ? figure : figure.first(cut) + QStringLiteral("…");
+}
+
+QString cellText(const QString& text, const QFont& font, int width)
+{
+    if (!wider(text, font, width))
+        return text;
+    if (fmt::isNumberText(text)) {
+        const QString least = leastOfFigure(text);
+        if (least.size() < text.size() && !wider(least, font, width))
+            return least;
+    }
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    return elided.isEmpty() ? QStringLiteral("…") : elided;
 }
 
 void tipElidedCells(QAbstractItemView* view)

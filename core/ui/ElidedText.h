@@ -21,6 +21,18 @@ namespace vrmx::ui {
 // "…" fits, "…" still shows, as far as it goes.
 QString elidedText(const QString& text, const QFont& font, int width);
 
+// A figure is never cut, but an unrounded one (more than two decimals, as a
+// cost price is stored) may show up to its second decimal and "…". Where
+// such a figure may be cut: after its second decimal; -1 for any other text.
+qsizetype cutAfterSecondDecimal(QStringView figure);
+// The least a cell must show of a figure: all of it, or an unrounded one up
+// to its second decimal and "…".
+QString leastOfFigure(const QString& figure);
+// What a cell `width` pixels wide shows of a one-line text: all of it; an
+// unrounded figure that does not fit, up to its second decimal and "…"
+// where that fits; anything else as elidedText.
+QString cellText(const QString& text, const QFont& font, int width);
+
 // An item view's cells show their text on one line (a line break, tab or
 // control character as a blank, oneLine), its start and "…" when it does not
 // fit, and such a cell's tooltip holds the whole text (a tooltip the model
