@@ -207,11 +207,16 @@ public:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 edit->setCursorPosition(0);
-        } else if (event->type() == QEvent::ToolTip && watched == edit && edit->toolTip().isEmpty()) {
-            const QString whole = elidedEditTip(edit);
-            if (!whole.isEmpty()) {
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, edit);
-                return true;
+        } else if (event->type() == QEvent::ToolTip) {
+            // Over the box, or over the rest of its drop-down (the arrow,
+            // the frame), unless that has a tooltip of its own.
+            auto* over = static_cast<QWidget*>(watched);
+            if (over->toolTip().isEmpty() && edit->toolTip().isEmpty()) {
+                const QString whole = elidedEditTip(edit);
+                if (!whole.isEmpty()) {
+                    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, over);
+                    return true;
+                }
             }
         }
         return false;

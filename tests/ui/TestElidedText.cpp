@@ -164,6 +164,8 @@ private slots:
         b.combo->setCurrentText(Long);
         QCOMPARE(b.combo->lineEdit()->cursorPosition(), 0);
         QCOMPARE(toolTipOf(b.combo->lineEdit()), Long);
+        // Over the drop-down's arrow too.
+        QCOMPARE(toolTipOf(b.combo), Long);
         // The same text again still shows its start.
         b.first->setText(Long);
         QCOMPARE(b.first->cursorPosition(), 0);
