@@ -44,6 +44,10 @@ void tipElidedCells(QAbstractItemView* view);
 QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);
 // What a cell of such a view shows of its text.
 QString shownCellText(const QAbstractItemView* view, const QModelIndex& index);
+// The pixels a column of such a view takes beside the room its cells draw
+// their texts in (margins, the grid line): a column shows a text whole in
+// its advance in the view's font and these.
+int besideCellText(const QAbstractItemView* view);
 
 // A line edit that receives names shows their start: a text set while the
 // box has not the focus, and the text of a box the focus leaves for another
@@ -53,6 +57,11 @@ void showStartOf(QLineEdit* edit);
 // The tooltip of such a box: its whole text when the box cuts it, else empty;
 // always empty unless the box shows its text as typed (no password).
 QString elidedEditTip(const QLineEdit* edit);
+
+// A box that holds a figure (a total, a cost, a quantity) shows it whole:
+// a figure wider than the box is set in a smaller font, as small as it
+// needs, and in the box's own font again once it fits.
+void showFigureWhole(QLineEdit* edit);
 
 // A drop-down list (not editable) that offers names shows the start of a
 // chosen name wider than its box and "…", the whole name in its tooltip
