@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vrmx::ui {
 
@@ -31,21 +32,34 @@ FigureColumns::FigureColumns(QTableView* view, int names)
     connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         if (!alive())
             return;
-        measure(from.row(), to.row(), from.column(), to.column());
-        fit();
+        if (measure(from.row(), to.row(), from.column(), to.column()))
+            fit();
     });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         if (!alive())
             return;
         m_needs.insert(m_needs.begin() + std::min<size_t>(first, m_needs.size()), size_t(last - first + 1), {});
-        measure(first, last, 0, m_view->model()->columnCount() - 1);
-        fit();
+        if (measure(first, last, 0, m_view->model()->columnCount() - 1))
+            fit();
     });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (!alive())
             return;
-        const size_t from = std::min<size_t>(first, m_needs.size());
-        m_needs.erase(m_needs.begin() + from, m_needs.begin() + std::min<size_t>(last + 1, m_needs.size()));
+        const auto from = m_needs.begin() + std::min<size_t>(first, m_needs.size());
+        const auto to = m_needs.begin() + std::min<size_t>(last + 1, m_needs.size());
+        bool narrower = false;
+        for (auto row = from; row != to; ++row)
+            for (size_t c = 0; c < row->size(); ++c)
+                if (c < m_widest.size() && (*row)[c] > 0 && (*row)[c] == m_widest[c])
+                    m_stale[c] = narrower = true;
+        m_needs.erase(from, to);
+        if (narrower)
+            fit();
+    });
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (!alive())
+            return;
+        m_heading = -1;
         fit();
     });
     connect(model, &QAbstractItemModel::modelReset, this, all);
@@ -69,7 +83,11 @@ void FigureColumns::setDesignedWidth(int column, int width)
         return;
     if (size_t(column) >= m_designed.size())
         m_designed.resize(size_t(column) + 1, -1);
+    // A column designed narrower may need the figures it passed over.
+    const bool narrower = m_designed[size_t(column)] < 0 || width < m_designed[size_t(column)];
     m_designed[size_t(column)] = width;
+    if (narrower)
+        measureAll();
     fit();
 }
 
@@ -95,25 +113,62 @@ void FigureColumns::measureAll()
 {
     const QAbstractItemModel* model = m_view->model();
     m_needs.assign(size_t(model->rowCount()), {});
+    m_widest.assign(size_t(model->columnCount()), 0);
+    m_stale.assign(size_t(model->columnCount()), false);
+    m_beside = besideCellText(m_view);
+    m_heading = -1;
+    const QFontMetricsF metrics(m_view->font());
+    m_widestCharacter = 0;
+    for (const QChar ch : QStringLiteral("0123456789.-+eE …"))
+        m_widestCharacter = std::max(m_widestCharacter, metrics.horizontalAdvance(ch));
     measure(0, model->rowCount() - 1, 0, model->columnCount() - 1);
 }
 
-void FigureColumns::measure(int firstRow, int lastRow, int firstColumn, int lastColumn)
+bool FigureColumns::measure(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
+    bool changed = false;
     const QAbstractItemModel* model = m_view->model();
-    const QFontMetricsF metrics(m_view->font());
-    const int beside = besideCellText(m_view);
+    const size_t columns = size_t(model->columnCount());
+    if (m_widest.size() < columns) {
+        m_widest.resize(columns, 0);
+        m_stale.resize(columns, false);
+    }
+    std::optional<QFontMetricsF> metrics;
     lastRow = std::min(lastRow, int(m_needs.size()) - 1);
     for (int r = std::max(firstRow, 0); r <= lastRow; ++r) {
         std::vector<int>& needs = m_needs[size_t(r)];
-        if (needs.size() < size_t(model->columnCount()))
-            needs.resize(size_t(model->columnCount()), 0);
-        for (int c = std::max(firstColumn, 0); c <= lastColumn && c < int(needs.size()); ++c) {
+        if (needs.size() < columns)
+            needs.resize(columns, 0);
+        for (int c = std::max(firstColumn, 0); c <= lastColumn && c < int(columns); ++c) {
             const QString text = oneLine(model->index(r, c).data(Qt::DisplayRole).toString());
-            needs[size_t(c)]
-                = fmt::isNumberText(text) ? int(std::ceil(metrics.horizontalAdvance(leastOfFigure(text)))) + beside : 0;
+            int need = 0;
+            if (fmt::isNumberText(text)) {
+                // A figure of plain characters short enough for the width
+                // its column is designed with needs no more: not measured.
+                const QString least = leastOfFigure(text);
+                const int designed = size_t(c) < m_designed.size() ? m_designed[size_t(c)] : -1;
+                const bool plain
+                    = std::all_of(least.cbegin(), least.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+                if (!plain || least.size() * m_widestCharacter + m_beside > designed) {
+                    if (!metrics)
+                        metrics.emplace(m_view->font());
+                    need = int(std::ceil(metrics->horizontalAdvance(least))) + m_beside;
+                }
+            }
+            // The widest of a column is known without reading its rows
+            // again, unless its widest figure became narrower.
+            int& old = needs[size_t(c)];
+            int& widest = m_widest[size_t(c)];
+            if (need > widest) {
+                widest = need;
+                changed = true;
+            } else if (need < old && old == widest) {
+                m_stale[size_t(c)] = changed = true;
+            }
+            old = need;
         }
     }
+    return changed;
 }
 
 void FigureColumns::fit()
@@ -145,11 +200,15 @@ void FigureColumns::fitOnce()
         int& designed = m_designed[size_t(c)];
         if (designed < 0)
             designed = m_view->columnWidth(c);
-        int need = 0;
-        for (const std::vector<int>& row : m_needs)
-            if (size_t(c) < row.size())
-                need = std::max(need, row[size_t(c)]);
-        widths[size_t(c)] = std::max(designed, need);
+        if (size_t(c) < m_widest.size() && m_stale[size_t(c)]) {
+            int widest = 0;
+            for (const std::vector<int>& row : m_needs)
+                if (size_t(c) < row.size())
+                    widest = std::max(widest, row[size_t(c)]);
+            m_widest[size_t(c)] = widest;
+            m_stale[size_t(c)] = false;
+        }
+        widths[size_t(c)] = std::max(designed, size_t(c) < m_widest.size() ? m_widest[size_t(c)] : 0);
         if (c != m_names && !m_view->isColumnHidden(c))
             others += widths[size_t(c)];
     }
@@ -159,7 +218,9 @@ void FigureColumns::fitOnce()
         // Its own figures and its heading stay whole.
         int& names = widths[size_t(m_names)];
         const int designed = m_designed[size_t(m_names)];
-        const int floor = std::max(names > designed ? names : 0, m_view->horizontalHeader()->sectionSizeHint(m_names));
+        if (m_heading < 0)
+            m_heading = m_view->horizontalHeader()->sectionSizeHint(m_names);
+        const int floor = std::max(names > designed ? names : 0, m_heading);
         names = std::max(floor, std::min(names, room - others));
     }
     for (int c = 0; c < columns; ++c)

@@ -36,7 +36,8 @@ private:
     // with it, still tells of its rows, and nothing is to be fitted.
     bool alive() const;
     void measureAll();
-    void measure(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Finds the needs of the cells; true when a column's widest changed.
+    bool measure(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void fit();
     void fitOnce();
 
@@ -45,6 +46,11 @@ private:
     int m_names;
     std::vector<int> m_designed; // pixels; -1 when not given
     std::vector<std::vector<int>> m_needs; // per row, per column: a figure's width, else 0
+    std::vector<int> m_widest; // per column: the widest of its needs
+    std::vector<bool> m_stale; // per column: its widest to be found again
+    int m_beside = 0; // what a column takes beside its text
+    int m_heading = -1; // the width of the names' heading; -1: to be found
+    qreal m_widestCharacter = 0; // of those a plain figure is made of
     bool m_fitting = false;
     bool m_again = false;
 };

@@ -240,8 +240,13 @@ private slots:
         QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
         screenshot(&d.w, picture);
         checkFigures(d);
-        if (typed)
+        if (typed) {
+            // Without the lines the columns are as designed again.
             d.click(u"CMD取消"_s);
+            QCOMPARE(d.lines(), 0);
+            QCOMPARE(d.grid()->columnWidth(1), ui::px(3500));
+            QCOMPARE(d.grid()->columnWidth(3), ui::px(1000));
+        }
     }
 };
 
