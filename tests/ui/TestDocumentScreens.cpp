@@ -66,6 +66,26 @@ void checkFigures(DocWinOf<Window>& d)
         }
 }
 
+// The counterparty a stored document of the kind names.
+QString partnerOf(const BusinessKind& k)
+{
+    return k.counterparty == Counterparty::DestinationWarehouse ? West
+        : k.counterparty == Counterparty::Department             ? u"一车间"_s
+        : k.counterparty == Counterparty::None                   ? QString()
+                                                                 : u"甲供应商"_s;
+}
+
+// A new document in 甲仓, for 乙客户 or into 乙仓 where the kind asks.
+void startNew(DocWin& d)
+{
+    d.click(u"CMD新增"_s);
+    d.w.Txt仓库().setText(East);
+    if (auto* p = d.w.Txt对方单位())
+        p->setText(u"乙客户"_s);
+    if (auto* p = d.w.Txt仓库2())
+        p->setText(West);
+}
+
 // A stored document of the kind with the big lines twice over (negative in a
 // count) and, for assembly and disassembly, a product row of big figures.
 void storeBigDocument(TestDb& t, const BusinessKind& k, const QString& warehouse, const QStringList& codes)
@@ -80,12 +100,8 @@ void storeBigDocument(TestDb& t, const BusinessKind& k, const QString& warehouse
             lines.push_back({codes.at(qsizetype(i)), price, sign * QString::fromUtf16(f.quantity).toDouble(), amount,
                 price, amount});
         }
-    const QString partner = k.counterparty == Counterparty::DestinationWarehouse ? West
-        : k.counterparty == Counterparty::Department                             ? u"一车间"_s
-        : k.counterparty == Counterparty::None                                   ? QString()
-                                                                                 : u"甲供应商"_s;
     const QString number = k.prefix() + u"-2024-03-07-0001"_s;
-    t.document(number, Today, warehouse, k.type(), k.directionText(), partner, lines);
+    t.document(number, Today, warehouse, k.type(), k.directionText(), partnerOf(k), lines);
     if (k.hasProductRow())
         t.productRow(number, u"P"_s, 1234567.8912, 9999999.99, 99999999.99,
             k.directionText() == u"出库"_s ? u"入库"_s : u"出库"_s);
@@ -113,10 +129,7 @@ private slots:
         const BusinessKind& k = *kinds::byType(type);
         TestDb t;
         fixture(t);
-        const QString partner = k.counterparty == Counterparty::DestinationWarehouse ? West
-                                : k.counterparty == Counterparty::Department         ? u"一车间"_s
-                                : k.counterparty == Counterparty::None               ? QString()
-                                                                                     : u"甲供应商"_s;
+        const QString partner = partnerOf(k);
         const double sign = &k == &kinds::stockCount() ? -1 : 1;
         t.document(k.prefix() + u"-2024-03-07-0001"_s, Today, East, type, k.directionText(), partner,
                    {{u"G1"_s, 12.5, 3 * sign, 37.5 * sign, 20, 60}, {u"G2"_s, 3, 1.5, 4.5, 5, 7.5}});
@@ -144,12 +157,7 @@ private slots:
         fixture(t);
         MessageRecorder r;
         DocWin d(type);
-        d.click(u"CMD新增"_s);
-        d.w.Txt仓库().setText(East);
-        if (auto* p = d.w.Txt对方单位())
-            p->setText(u"乙客户"_s);
-        if (auto* p = d.w.Txt仓库2())
-            p->setText(West);
+        startNew(d);
         d.pick(1, u"G1"_s, u"螺丝"_s, u"个"_s, u"12.50"_s);
         d.typeInto(1, 4, &k == &kinds::stockCount() ? u"-2"_s : u"2"_s);
         d.pick(2, u"G2"_s, u"螺母"_s, u"只"_s, u"3.00"_s);
@@ -210,12 +218,7 @@ private slots:
             storeBigDocument(t, k, East, {u"G1"_s, u"G2"_s, u"G3"_s});
         DocWin d(type);
         if (typed) {
-            d.click(u"CMD新增"_s);
-            d.w.Txt仓库().setText(East);
-            if (auto* p = d.w.Txt对方单位())
-                p->setText(u"乙客户"_s);
-            if (auto* p = d.w.Txt仓库2())
-                p->setText(West);
+            startNew(d);
             const QString sign = &k == &kinds::stockCount() ? u"-"_s : QString();
             const QStringList codes{u"G1"_s, u"G2"_s, u"G3"_s};
             for (int i = 0; i < int(std::size(BigLines)); ++i) {
