@@ -232,40 +232,60 @@ bool isNumberText(QStringView text)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    // The blanks parseNumber trims: ASCII ones and every other space of
+    // Unicode (no-break, ideographic, line and paragraph separators, NEL).
+    const auto blank = [](char16_t c) {
+        return c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c));
+    };
     const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     while (p < end && blank(*p))
         ++p;
     if (p < end && (*p == u'-' || *p == u'+'))
         ++p;
+    // The digits, and how far the value reaches either way: the integer
+    // digits after leading zeros, or the zeros after the point before the
+    // first other digit.
     int digits = 0;
-    while (p < end && digit(*p))
+    int integerDigits = 0;
+    int zerosAfterPoint = 0;
+    while (p < end && digit(*p)) {
+        if (integerDigits > 0 || *p != u'0')
+            integerDigits = std::min(integerDigits + 1, 100000);
         ++p, ++digits;
+    }
     if (p < end && *p == u'.') {
         ++p;
-        while (p < end && digit(*p))
+        bool leading = integerDigits == 0;
+        while (p < end && digit(*p)) {
+            leading = leading && *p == u'0';
+            if (leading)
+                zerosAfterPoint = std::min(zerosAfterPoint + 1, 100000);
             ++p, ++digits;
+        }
     }
     if (digits == 0)
         return false;
+    int exponent = 0;
     if (p < end && (*p == u'e' || *p == u'E')) {
         ++p;
         if (p < end && (*p == u'-' || *p == u'+'))
             ++p;
         if (p == end || !digit(*p))
             return false;
-        // Past about 308 the value is no finite double.
-        int exponent = 0;
         while (p < end && digit(*p))
             exponent = std::min(exponent * 10 + (*p++ - u'0'), 100000);
-        if (exponent > 300) {
-            double ignored = 0;
-            return parseNumber(text.toString(), &ignored);
-        }
     }
     while (p < end && blank(*p))
         ++p;
-    return p == end;
+    if (p != end)
+        return false;
+    // Near the ends of a double's range (about 1e308 and 1e-308) whether the
+    // value is a finite double is the conversion's to say.
+    if (exponent + std::max(integerDigits, zerosAfterPoint) > 300) {
+        double ignored = 0;
+        return parseNumber(text.toString(), &ignored);
+    }
+    return true;
 }
 
 QDate firstDate()

@@ -59,10 +59,11 @@ QString plain(double value);
 // anything that is not a finite number (empty text included).
 bool parseNumber(const QString& text, double* out);
 
-// Whether a text is a number as parseNumber reads one: blanks around, a
-// sign, digits with at most one decimal point (at least one digit), an
-// exponent. Reads the characters only (no conversion), for the grids that
-// ask it of every cell: a number stands to the right and shows whole.
+// Whether a text is a number as parseNumber reads one: blanks around (any
+// space of Unicode), a sign, digits with at most one decimal point (at least
+// one digit), an exponent, and a finite value. Reads the characters only (no
+// conversion but near the ends of a double's range), for the grids that ask
+// it of every cell: a number stands to the right and shows whole.
 bool isNumberText(QStringView text);
 
 // The dates the program takes, 1900-01-01 to 9999-12-31: a document number

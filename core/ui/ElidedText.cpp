@@ -1,5 +1,6 @@
 #include "core/ui/ElidedText.h"
 
+#include "core/Format.h"
 #include "core/OneLine.h"
 
 #include <QAbstractItemView>
@@ -104,6 +105,20 @@ bool wider(const QString& text, const QFont& font, int width)
     return QFontMetricsF(font).horizontalAdvance(text) > width;
 }
 
+// The room an item view's cell of `option` draws its text in: the style's
+// text room, less the margin it keeps on both sides when it draws the text
+// there: its focus frame's margin, which the style gives, and one pixel
+// more, which it does not (every Qt style draws item texts through
+// QCommonStyle, which adds it).
+int textRoom(const QStyleOptionViewItem& option)
+{
+    constexpr int PixelBesideFocusFrame = 1;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
+}
+
 // The delegate of tipElidedCells: paints as the style does (which elides at
 // the right) a cell's text on one line, its line breaks, tabs and control
 // characters as blanks, and adds the tooltip of a cut cell.
@@ -117,18 +132,21 @@ public:
         initStyleOption(&option, index);
         if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty())
             return {};
-        const QWidget* widget = option.widget;
+        return cellText(option.text, option.font, textRoom(option));
+    }
+
+    // Paints what shown() gives, so the style has nothing left to cut: an
+    // unrounded figure up to its second decimal rather than where the style
+    // would cut it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if ((opt.features & QStyleOptionViewItem::HasDisplay) && !opt.text.isEmpty())
+            opt.text = cellText(opt.text, opt.font, textRoom(opt));
+        const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        // The style's text room, less the margin it keeps on both sides when
-        // it draws the text there: its focus frame's margin, which the style
-        // gives, and one pixel more, which it does not (every Qt style draws
-        // item texts through QCommonStyle, which adds it).
-        constexpr int PixelBesideFocusFrame = 1;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + PixelBesideFocusFrame;
-        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
-        return wider(option.text, option.font, room.width() - 2 * margin)
-            ? QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, room.width() - 2 * margin)
-            : option.text;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
     // The whole text of a cell the style cuts in `option`'s rectangle.
@@ -189,11 +207,16 @@ public:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 edit->setCursorPosition(0);
-        } else if (event->type() == QEvent::ToolTip && watched == edit && edit->toolTip().isEmpty()) {
-            const QString whole = elidedEditTip(edit);
-            if (!whole.isEmpty()) {
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, edit);
-                return true;
+        } else if (event->type() == QEvent::ToolTip) {
+            // Over the box, or over the rest of its drop-down (the arrow,
+            // the frame), unless that has a tooltip of its own.
+            auto* over = static_cast<QWidget*>(watched);
+            if (over->toolTip().isEmpty() && edit->toolTip().isEmpty()) {
+                const QString whole = elidedEditTip(edit);
+                if (!whole.isEmpty()) {
+                    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, over);
+                    return true;
+                }
             }
         }
         return false;
@@ -212,6 +235,38 @@ QString elidedText(const QString& text, const QFont& font, int width)
         return text;
     const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
     return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
+}
+
+qsizetype cutAfterSecondDecimal(QStringView figure)
+{
+    const qsizetype point = figure.indexOf(u'.');
+    if (point < 0)
+        return -1;
+    qsizetype end = point + 1;
+    while (end < figure.size() && figure[end] >= u'0' && figure[end] <= u'9')
+        ++end;
+    // With an exponent after the digits, cutting them would change the value.
+    const bool exponent = end < figure.size() && (figure[end] == u'e' || figure[end] == u'E');
+    return end - point - 1 > 2 && !exponent ? point + 3 : -1;
+}
+
+QString leastOfFigure(const QString& figure)
+{
+    const qsizetype cut = cutAfterSecondDecimal(figure);
+    return cut < 0 ? figure : figure.first(cut) + QStringLiteral("…");
+}
+
+QString cellText(const QString& text, const QFont& font, int width)
+{
+    if (!wider(text, font, width))
+        return text;
+    if (fmt::isNumberText(text)) {
+        const QString least = leastOfFigure(text);
+        if (least.size() < text.size() && !wider(least, font, width))
+            return least;
+    }
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    return elided.isEmpty() ? QStringLiteral("…") : elided;
 }
 
 void tipElidedCells(QAbstractItemView* view)
@@ -256,6 +311,21 @@ QString shownCellText(const QAbstractItemView* view, const QModelIndex& index)
     return delegate ? delegate->shown(index, option) : QString();
 }
 
+int besideCellText(const QAbstractItemView* view)
+{
+    QStyleOptionViewItem option;
+    (view->*(&ViewOptions::initViewItemOption))(&option);
+    // Found on a wide cell with a text; a table draws its grid line inside
+    // the column's width.
+    constexpr int Wide = 1000;
+    option.rect = QRect(0, 0, Wide, option.fontMetrics.height());
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("0");
+    const auto* table = qobject_cast<const QTableView*>(view);
+    const int gridLine = table && table->showGrid() ? 1 : 0;
+    return Wide - textRoom(option) + gridLine;
+}
+
 void showStartOf(QLineEdit* edit)
 {
     if (edit->property("vrmxShowsStart").toBool())
@@ -266,21 +336,93 @@ void showStartOf(QLineEdit* edit)
         edit->setCursorPosition(0);
 }
 
-QString elidedEditTip(const QLineEdit* edit)
+namespace {
+
+// The room QLineEdit paints its text in: the style's contents (the style
+// gives them) less the text margins and the two pixels QLineEdit keeps on
+// each side, which neither the style nor QLineEdit tells.
+int editRoom(const QLineEdit* edit)
 {
-    // A password, or any text the box hides, is never shown in a tooltip.
-    if (edit->echoMode() != QLineEdit::Normal)
-        return {};
-    // The room QLineEdit paints its text in: the style's contents (the
-    // style gives them) less the text margins and the two pixels QLineEdit
-    // keeps on each side, which neither the style nor QLineEdit tells.
     constexpr int HorizontalMargin = 2;
     QStyleOptionFrame option;
     (edit->*(&EditOptions::initStyleOption))(&option);
     const QRect contents
         = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    return contents.width() - 2 * HorizontalMargin;
+}
+
+// What showFigureWhole installs on a box: it sets the box's font to the
+// largest, up to the box's own, in which the text fits.
+class WholeFigure : public QObject {
+public:
+    explicit WholeFigure(QLineEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_font(edit->font())
+    {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &WholeFigure::fit);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && !m_fitting) {
+            // A font given from outside (a style, the application) is the
+            // box's own from then on.
+            if (event->type() == QEvent::FontChange) {
+                m_font = m_edit->font();
+                fit();
+            } else if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
+                fit();
+            }
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        // Steps of a tenth of a point: near enough to the room, and few even
+        // for a figure far too long (the floor stops a box too narrow for
+        // anything).
+        constexpr qreal Step = 0.1;
+        constexpr qreal Floor = 4;
+        const QString text = m_edit->text();
+        const int room = editRoom(m_edit);
+        QFont font = m_font;
+        if (font.pointSizeF() > 0)
+            while (QFontMetricsF(font).horizontalAdvance(text) > room && font.pointSizeF() - Step >= Floor)
+                font.setPointSizeF(font.pointSizeF() - Step);
+        if (font == m_edit->font())
+            return;
+        m_fitting = true;
+        m_edit->setFont(font);
+        m_fitting = false;
+    }
+
+    QLineEdit* m_edit;
+    QFont m_font;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+QString elidedEditTip(const QLineEdit* edit)
+{
+    // A password, or any text the box hides, is never shown in a tooltip.
+    if (edit->echoMode() != QLineEdit::Normal)
+        return {};
     const QString text = edit->text();
-    return wider(text, edit->font(), contents.width() - 2 * HorizontalMargin) ? text : QString();
+    return wider(text, edit->font(), editRoom(edit)) ? text : QString();
+}
+
+void showFigureWhole(QLineEdit* edit)
+{
+    if (edit->property("vrmxShowsFigureWhole").toBool())
+        return;
+    edit->setProperty("vrmxShowsFigureWhole", true);
+    new WholeFigure(edit);
 }
 
 void elideChoice(QComboBox* box)

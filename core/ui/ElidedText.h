@@ -21,6 +21,18 @@ namespace vrmx::ui {
 // "…" fits, "…" still shows, as far as it goes.
 QString elidedText(const QString& text, const QFont& font, int width);
 
+// A figure is never cut, but an unrounded one (more than two decimals, as a
+// cost price is stored) may show up to its second decimal and "…". Where
+// such a figure may be cut: after its second decimal; -1 for any other text.
+qsizetype cutAfterSecondDecimal(QStringView figure);
+// The least a cell must show of a figure: all of it, or an unrounded one up
+// to its second decimal and "…".
+QString leastOfFigure(const QString& figure);
+// What a cell `width` pixels wide shows of a one-line text: all of it; an
+// unrounded figure that does not fit, up to its second decimal and "…"
+// where that fits; anything else as elidedText.
+QString cellText(const QString& text, const QFont& font, int width);
+
 // An item view's cells show their text on one line (a line break, tab or
 // control character as a blank, oneLine), its start and "…" when it does not
 // fit, and such a cell's tooltip holds the whole text (a tooltip the model
@@ -32,6 +44,10 @@ void tipElidedCells(QAbstractItemView* view);
 QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);
 // What a cell of such a view shows of its text.
 QString shownCellText(const QAbstractItemView* view, const QModelIndex& index);
+// The pixels a column of such a view takes beside the room its cells draw
+// their texts in (margins, the grid line): a column shows a text whole in
+// its advance in the view's font and these.
+int besideCellText(const QAbstractItemView* view);
 
 // A line edit that receives names shows their start: a text set while the
 // box has not the focus, and the text of a box the focus leaves for another
@@ -41,6 +57,11 @@ void showStartOf(QLineEdit* edit);
 // The tooltip of such a box: its whole text when the box cuts it, else empty;
 // always empty unless the box shows its text as typed (no password).
 QString elidedEditTip(const QLineEdit* edit);
+
+// A box that holds a figure (a total, a cost, a quantity) shows it whole:
+// a figure wider than the box is set in a smaller font, as small as it
+// needs, and in the box's own font again once it fits.
+void showFigureWhole(QLineEdit* edit);
 
 // A drop-down list (not editable) that offers names shows the start of a
 // chosen name wider than its box and "…", the whole name in its tooltip

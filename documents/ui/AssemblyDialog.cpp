@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/engine/LineRoutines.h"
+#include "core/ui/ElidedText.h"
 #include "core/ui/Messages.h"
 #include "documents/ui/FocusGate.h"
 #include "masterdata/ui/Fields.h"
@@ -65,6 +66,8 @@ void AssemblyDialog::buildProductHeader()
     headerLabel(QStringLiteral("成本单价："), 4300, below, 1100);
     m_cost = headerBox("txt成本价", 5400, below, 1660);
     shade(m_cost);
+    for (QLineEdit* figure : {m_quantity, m_cost})
+        vrmx::ui::showFigureWhole(figure);
 
     // Its leaving check runs on FocusOut too (eventFilter).
     m_quantity->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "core/engine/LineRoutines.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/EnterKey.h"
+#include "core/ui/FigureColumns.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
@@ -144,6 +145,8 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setFocusPolicy(Qt::StrongFocus);
     vrmx::ui::tipElidedCells(m_table);
+    // Figures whole, the room taken from the names (品名规格).
+    new vrmx::ui::FigureColumns(m_table, 1);
     colour(m_table, Blue);
     connect(m_table, &QTableWidget::cellClicked, this,
             [this](int row, int col) { vrmx::ui::guarded(this, [&] { MSF_Click(row + 1, col); }); });
@@ -252,6 +255,7 @@ void DocumentDialog::buildHeader()
     m_total = box(m_frame1, "Txt金额", 8040, Row[2], 1780);
     shade(m_total);
     m_total->setAlignment(Qt::AlignRight);
+    vrmx::ui::showFigureWhole(m_total);
 
     // The typed texts stop at what their columns hold; a typed department is
     // also added to the departments, whose names are shorter.

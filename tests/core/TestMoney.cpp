@@ -8,6 +8,7 @@
 #include <limits>
 
 using namespace vrmx;
+using namespace Qt::StringLiterals;
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -80,8 +81,14 @@ private slots:
         for (const char* t : { "0", "0.00", "-0.25", "+7.5", "12345678.90", "1450", ".5", "5.", " 12 ", "\t3\n",
                  "1e5", "1E-5", "-2.5e+3", "1e308", "1e309", "1e-400", "", " ", "-", "+", ".", "-.", "1.2.3", "1,450.00",
                  "1 450.00", "12a", "e5", "1e", "1e+", "0x10", "inf", "nan", "--1", "2024/3/5", "CG-2024-01-05-0001",
-                 "１２", "1\u00A02" })
+                 "１２", "1\u00A02", "100\u3000", "\u3000100", "\u00A05", "5\u00A0", "\u00855\u0085",
+                 "\u20285\u2029", "\u3000", "1.e5", "-.5e-3", "1e+0308", "0.0001e310", "1e-307", "0.1e-306",
+                 "+inf", "infinity", "1e99999999999" })
             QTest::newRow(t) << QString::fromUtf8(t);
+        // Digits beyond a double's range either way, without an exponent.
+        const QString many(400, u'0');
+        for (const QString& t : { u'1' + many, u'-' + many + u'9', u"0."_s + many + u'1', u"0."_s + many, many + u".5"_s })
+            QTest::newRow(qPrintable(t.left(8) + u'…' + t.right(4))) << t;
     }
     void numberTexts()
     {

@@ -164,6 +164,8 @@ private slots:
         b.combo->setCurrentText(Long);
         QCOMPARE(b.combo->lineEdit()->cursorPosition(), 0);
         QCOMPARE(toolTipOf(b.combo->lineEdit()), Long);
+        // Over the drop-down's arrow too.
+        QCOMPARE(toolTipOf(b.combo), Long);
         // The same text again still shows its start.
         b.first->setText(Long);
         QCOMPARE(b.first->cursorPosition(), 0);
@@ -174,6 +176,39 @@ private slots:
         b.first->setText(Long);
         b.first->setToolTip(QStringLiteral("自己的提示"));
         QCOMPARE(toolTipOf(b.first), QStringLiteral("自己的提示"));
+    }
+
+    // A box that holds a figure shows it whole in its 100 pixels: a figure
+    // too long for it in a smaller font, and in the box's own font again
+    // once the figure fits, or the box grows.
+    void figureBoxesShowTheirFigureWhole_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("a total") << QStringLiteral("402469135.38") << false;
+        QTest::newRow("the largest amount") << QStringLiteral("9999999999999.99") << true;
+        QTest::newRow("a negative one") << QStringLiteral("-9999999999999.99") << true;
+        QTest::newRow("an unrounded cost") << QStringLiteral("1234567.12345678") << true;
+        QTest::newRow("an exponent") << QStringLiteral("-1.23456789012345e+20") << true;
+    }
+    void figureBoxesShowTheirFigureWhole()
+    {
+        QFETCH(QString, figure);
+        QFETCH(bool, smaller);
+        Boxes b;
+        ui::showFigureWhole(b.first);
+        b.first->setFixedWidth(100);
+        const QFont own = b.first->font();
+        b.first->setText(figure);
+        QVERIFY(toolTipOf(b.first).isEmpty());
+        QVERIFY(ui::elidedEditTip(b.first).isEmpty());
+        QCOMPARE(b.first->font().pointSizeF() < own.pointSizeF(), smaller);
+        QVERIFY(b.first->font().pointSizeF() > own.pointSizeF() / 2);
+        b.first->setFixedWidth(300);
+        QCOMPARE(b.first->font(), own);
+        b.first->setFixedWidth(100);
+        b.first->setText(QStringLiteral("0"));
+        QCOMPARE(b.first->font(), own);
     }
 
     // A box that hides what it holds never shows it in a tooltip, however

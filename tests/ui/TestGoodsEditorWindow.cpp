@@ -559,20 +559,23 @@ private slots:
         QCOMPARE(test::rowCount(QStringLiteral("记录锁")), 0);
     }
 
-    // A code of 22 characters and a name of 30 show their start in their
-    // boxes, with the whole in the tooltip; so does a component's name in
-    // its grid.
+    // A code of 22 characters, a name of 30 and a category wider than its
+    // drop-down show their start in their boxes, with the whole in the
+    // tooltip (over the drop-down's arrow too); so does a component's name
+    // in its grid.
     void longCodeAndNameShowTheirStart()
     {
         test::TestDb t;
         fixture(t);
         const QString code = QStringLiteral("GB/T5782-2016-M12X80-A");
         const QString name = test::longName(QStringLiteral("六角头螺栓"), 30);
+        const QString category = QStringLiteral("五金交电化工机电设备类");
         db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = 'P1'"), {name});
+        db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES (?)"), {category});
         GoodsSave s;
         s.record.code = code;
         s.record.name = name;
-        s.record.category = QStringLiteral("五金");
+        s.record.category = category;
         s.record.assembled = true;
         s.components = std::vector<ComponentLine>{{QStringLiteral("P1"), {}, {}, 2}};
         s.stock = std::vector<StockLine>{{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 0}, {QStringLiteral("丙"), 0}};
@@ -584,6 +587,11 @@ private slots:
             QCOMPARE(e.text(box)->cursorPosition(), 0);
             QCOMPARE(test::toolTipOf(e.text(box)), text);
         }
+        auto* categoryBox = e.get<QComboBox>("Combo1_0");
+        QCOMPARE(categoryBox->currentText(), category);
+        QCOMPARE(categoryBox->lineEdit()->cursorPosition(), 0);
+        QCOMPARE(test::toolTipOf(categoryBox->lineEdit()), category);
+        QCOMPARE(test::toolTipOf(categoryBox), category);
         QCOMPARE(test::toolTipAt(e.components(), e.components()->model()->index(0, 1)), name);
         QVERIFY(test::toolTipAt(e.components(), e.components()->model()->index(0, 0)).isEmpty());
         test::screenshot(&e.w, QStringLiteral("frm货品编辑-长名称"));

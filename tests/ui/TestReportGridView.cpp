@@ -2,6 +2,8 @@
 // fixed on top, widths from twips, merged cells painted as one cell, cut
 // texts shown cut with the whole in their tooltip, columns widened to their
 // longest text.
+#include "core/Format.h"
+#include "core/OneLine.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/report/ReportGridView.h"
 #include "support/ui/UiTestSupport.h"
@@ -198,6 +200,11 @@ private slots:
         QTest::newRow("a price of a million") << QStringLiteral("1234567.89") << 700 << QStringLiteral("1234567.89");
         QTest::newRow("a balance in a sliver") << QStringLiteral("200") << 150 << QStringLiteral("200");
         QTest::newRow("an amount that fits") << QStringLiteral("-37.50") << 1400 << QStringLiteral("-37.50");
+        // A figure with line breaks or tabs is measured as it is drawn.
+        QTest::newRow("a figure and CR LF") << QStringLiteral("12345678\r\n") << 400 << QStringLiteral("12345678 ");
+        QTest::newRow("a tab and a figure") << QStringLiteral("\t1234567.89") << 400 << QStringLiteral(" 1234567.89");
+        QTest::newRow("a figure and a tab") << QStringLiteral("12\t") << 150 << QStringLiteral("12 ");
+        QTest::newRow("an unrounded figure and a tab") << QStringLiteral("3.0333333\t") << 150 << QStringLiteral("3.03…");
         // A name's start and "…", as far as its column goes.
         QTest::newRow("a long 摘要") << QStringLiteral("采购收货(某某很长的供应商名称)") << 1500 << QStringLiteral("…");
         QTest::newRow("a type that fits") << QStringLiteral("采购收货") << 1500 << QStringLiteral("采购收货");
@@ -224,15 +231,19 @@ private slots:
         }
         QCOMPARE(view.shownText(cell), shown);
         if (shown.endsWith(QStringLiteral("…"))) {
-            // The whole in the tooltip.
-            QCOMPARE(view.toolTipText(cell), text);
-            QCOMPARE(toolTipAt(view, cell), text);
+            // The whole in the tooltip, on one line.
+            QCOMPARE(view.toolTipText(cell), oneLine(text));
+            QCOMPARE(toolTipAt(view, cell), oneLine(text));
         } else {
             QVERIFY(view.toolTipText(cell).isEmpty());
             QVERIFY(toolTipAt(view, cell).isEmpty());
         }
-        // A figure's column is never narrower than its layout says.
+        // A figure's column is never narrower than its layout says, nor much
+        // wider than the figure it shows.
         QVERIFY(view.columnWidth(0) >= ui::px(twips));
+        if (fmt::isNumberText(text))
+            QVERIFY2(view.columnWidth(0) <= std::max(ui::px(twips), view.fontMetrics().horizontalAdvance(shown) + 12),
+                qPrintable(QString::number(view.columnWidth(0))));
         test::screenshot(&view, QStringLiteral("report-grid-cut-") + QString::fromUtf8(QTest::currentDataTag()));
     }
 

@@ -103,16 +103,6 @@ void largeFigures(test::TestDb& t)
     doc(13, 2, u"领用出库", Workshop, { { QStringLiteral("G2"), 98765.43, 10, 987654.3 } });
 }
 
-// Whether a figure shows whole: as it is, or an unrounded one (more than two
-// decimals) up to its second decimal and "…".
-bool figureShowsWhole(const QString& text, const QString& shown)
-{
-    if (shown == text)
-        return true;
-    const qsizetype point = text.indexOf(u'.');
-    return point >= 0 && text.size() > point + 3 && shown == text.first(point + 3) + QStringLiteral("…");
-}
-
 // Opens a report window as its opener does and lets it compute.
 QWidget* openReport(ui::MainWindow* main, const QString& window)
 {
@@ -258,7 +248,7 @@ private slots:
                 const bool inSight = left >= 0 && left + grid->columnWidth(c) <= grid->viewport()->width();
                 if (fmt::isNumberText(text) && inSight) {
                     // A figure is never cut.
-                    QVERIFY2(figureShowsWhole(text, shown), qPrintable(where));
+                    QVERIFY2(test::figureShowsWhole(text, shown), qPrintable(where));
                 } else if (whole.contains(g.text(g.headerRowCount() - 1, c).trimmed()) || withinLimit) {
                     QVERIFY2(shown == text, qPrintable(where));
                 } else if (shown != text) {

@@ -1,6 +1,7 @@
 #include "core/ui/engine/QtLineGrid.h"
 
 #include "core/Format.h"
+#include "core/ui/FigureColumns.h"
 #include "core/ui/FormLayout.h"
 
 #include <QComboBox>
@@ -118,7 +119,8 @@ int QtLineGrid::colWidth(int col) const
 
 void QtLineGrid::setColWidth(int col, int twips)
 {
-    m_table->setColumnWidth(col, px(twips));
+    // As designed; a figure wider than that widens its column (FigureColumns).
+    setDesignedWidth(m_table, col, px(twips));
 }
 
 int QtLineGrid::currentRow() const

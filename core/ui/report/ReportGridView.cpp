@@ -191,30 +191,6 @@ ReportGridModel* ReportGridView::gridModel() const
     return qobject_cast<ReportGridModel*>(model());
 }
 
-namespace {
-
-// Where an unrounded figure (more than two decimals, as a cost price is
-// stored) may be cut: after its second decimal. -1 for any other text.
-qsizetype cutAfterSecondDecimal(QStringView figure)
-{
-    const qsizetype point = figure.indexOf(u'.');
-    if (point < 0)
-        return -1;
-    qsizetype end = point + 1;
-    while (end < figure.size() && figure[end] >= u'0' && figure[end] <= u'9')
-        ++end;
-    // With an exponent after the digits, cutting them would change the value.
-    const bool exponent = end < figure.size() && (figure[end] == u'e' || figure[end] == u'E');
-    return end - point - 1 > 2 && !exponent ? point + 3 : -1;
-}
-
-// A figure cut after its second decimal, "…" in place of the rest.
-QString cutFigure(const QString& figure, qsizetype at)
-{
-    return figure.first(at) + QStringLiteral("…");
-}
-
-} // namespace
 
 // Measures the texts of a grid's columns in the view's font. Measuring every
 // text whole costs microseconds a text; the sum of its characters' advances
@@ -298,7 +274,7 @@ private:
         {
             for (const char16_t c : u"0123456789.-+eE \t\n\v\f\r")
                 if (c != 0)
-                    figureAdvance = std::max(figureAdvance, advance(c));
+                    figureAdvance = std::max(figureAdvance, shownAdvance(c));
         }
 
         qreal advance(char16_t c)
@@ -309,6 +285,10 @@ private:
             return a;
         }
 
+        // The advance of a character as oneLine draws it: a blank for each
+        // line break, tab or control character.
+        qreal shownAdvance(char16_t c) { return advance(breaksLine(c) ? u' ' : c); }
+
         // The sum of the advances of a text's characters as it shows: each
         // character oneLine makes a blank counts as one.
         qreal estimate(QStringView text)
@@ -317,7 +297,7 @@ private:
             for (const QChar ch : text) {
                 if (ch.isSurrogate())
                     return estimating.horizontalAdvance(oneLine(text.toString()));
-                sum += advance(breaksLine(ch.unicode()) ? u' ' : ch.unicode());
+                sum += shownAdvance(ch.unicode());
             }
             return sum;
         }
@@ -336,7 +316,7 @@ private:
                     // With an exponent after the digits it shows whole.
                     return cutAfterSecondDecimal(text) < 0 ? sum + estimate(text.sliced(i)) : sum + ellipsis;
                 }
-                sum += advance(c);
+                sum += shownAdvance(c);
             }
             return sum;
         }
@@ -360,14 +340,11 @@ private:
         const QChar* previous = nullptr;
     };
 
-    // The form a cell needs room for: a figure whole, an unrounded one up to
-    // its second decimal and "…"; a text on one line.
+    // The form a cell needs room for, on one line as it is drawn: a figure
+    // whole, an unrounded one up to its second decimal and "…".
     static QString needed(const QString& text, bool figure)
     {
-        if (!figure)
-            return oneLine(text);
-        const qsizetype cut = cutAfterSecondDecimal(text);
-        return cut < 0 ? text : cutFigure(text, cut);
+        return figure ? leastOfFigure(oneLine(text)) : oneLine(text);
     }
 
     void look(const report::ReportGrid& g, int r, Column& c)
@@ -388,12 +365,17 @@ private:
             // Outside a fit column only figures count. A text too short to
             // come near the widest figure met is passed over by its length:
             // no figure of that many characters reaches the candidates.
-            // (A cut figure ends in "…" in place of one digit or more.)
-            if (text.size() * face.figureAdvance + std::max<qreal>(face.ellipsis - face.figureAdvance, 0)
-                < c.topFigure[bold] - face.slack)
+            // (A cut figure ends in "…" in place of one digit or more.) A
+            // figure holds characters beyond ASCII only as the blanks
+            // around it, which may be wider: one whose ends are ASCII has
+            // none.
+            const char16_t first = text.front().unicode();
+            if (first < 0x80 && text.back().unicode() < 0x80
+                && text.size() * face.figureAdvance + std::max<qreal>(face.ellipsis - face.figureAdvance, 0)
+                    < c.topFigure[bold] - face.slack)
                 return;
             // A name is passed over at its first character.
-            if (!mayBeginNumber(text.front().unicode()))
+            if (!mayBeginNumber(first))
                 return;
         }
         if (fmt::isNumberText(text)) {
@@ -428,10 +410,11 @@ private:
     }
 
     // Whether a text may be a number (fmt::isNumberText) by its first
-    // character: a digit, a sign, a point or a blank.
+    // character: a digit, a sign, a point or a blank of any width.
     static bool mayBeginNumber(char16_t c)
     {
-        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u' ' || (c >= u'\t' && c <= u'\r');
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u' ' || (c >= u'\t' && c <= u'\r')
+            || (c >= 0x80 && QChar::isSpace(c));
     }
 
     Face m_faces[2];
@@ -482,16 +465,7 @@ QString ReportGridView::shownText(const QModelIndex& index) const
     area.setRight(std::min(area.right(), viewport()->width() - 1));
     const int room = textRoom(area).width();
     const QFont font = cellFont(index);
-    // An unrounded figure that does not fit shows up to its second decimal.
-    if (const qsizetype cut = cutAfterSecondDecimal(text); cut >= 0 && fmt::isNumberText(text)) {
-        const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(text) > room) {
-            const QString shown = cutFigure(text, cut);
-            if (metrics.horizontalAdvance(shown) <= room)
-                return shown;
-        }
-    }
-    return elidedText(text, font, room);
+    return cellText(text, font, room);
 }
 
 QString ReportGridView::toolTipText(const QModelIndex& index) const

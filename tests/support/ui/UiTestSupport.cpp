@@ -98,6 +98,14 @@ QString toolTipAt(QAbstractItemView* view, const QModelIndex& index)
     return toolTipFrom(view->viewport(), view->visualRect(index).center());
 }
 
+bool figureShowsWhole(const QString& text, const QString& shown)
+{
+    if (shown == text)
+        return true;
+    const qsizetype point = text.indexOf(u'.');
+    return point >= 0 && text.size() > point + 3 && shown == text.first(point + 3) + QStringLiteral("…");
+}
+
 QString longName(const QString& start, int length)
 {
     return start + QString(length - start.size() - 1, QChar(0x957F)) + QChar(0x5C3E); // 长…尾

@@ -56,6 +56,9 @@ QStringList keysOf(const masterdata::KeyedListModel* model);
 // a view; empty for none.
 QString toolTipOf(QWidget* control);
 QString toolTipAt(QAbstractItemView* view, const QModelIndex& index);
+// Whether a figure shows whole: as it is, or an unrounded one (more than two
+// decimals) up to its second decimal and "…".
+bool figureShowsWhole(const QString& text, const QString& shown);
 // A name of `length` characters: `start`, then 长 repeated, then its last
 // character 尾, so that its start and its tail read differently.
 QString longName(const QString& start, int length);
