@@ -228,13 +228,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The start of a text that does not fit and "…"; "…" alone where not even
+// that fits.
+QString startAndEllipsis(const QString& text, const QFontMetrics& metrics, int width)
+{
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
+}
+
+} // namespace
+
 QString elidedText(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     if (metrics.horizontalAdvance(text) <= width)
         return text;
-    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
-    return elided.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : elided;
+    return startAndEllipsis(text, metrics, width);
 }
 
 qsizetype cutAfterSecondDecimal(QStringView figure)
@@ -265,8 +276,7 @@ QString cellText(const QString& text, const QFont& font, int width)
         if (least.size() < text.size() && !wider(least, font, width))
             return least;
     }
-    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    return elided.isEmpty() ? QStringLiteral("…") : elided;
+    return startAndEllipsis(text, QFontMetrics(font), width);
 }
 
 void tipElidedCells(QAbstractItemView* view)

@@ -191,7 +191,6 @@ ReportGridModel* ReportGridView::gridModel() const
     return qobject_cast<ReportGridModel*>(model());
 }
 
-
 // Measures the texts of a grid's columns in the view's font. Measuring every
 // text whole costs microseconds a text; the sum of its characters' advances
 // (kept per character, for every column) is near enough to find the few
