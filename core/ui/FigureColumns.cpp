@@ -21,7 +21,6 @@ FigureColumns::FigureColumns(QTableView* view, int names)
     , m_viewport(view->viewport())
     , m_names(names)
 {
-    setObjectName(QStringLiteral("vrmxFigureColumns"));
     QAbstractItemModel* model = view->model();
     const auto all = [this] {
         if (!alive())
@@ -70,11 +69,6 @@ FigureColumns::FigureColumns(QTableView* view, int names)
     view->installEventFilter(this);
     m_viewport->installEventFilter(this);
     measureAll();
-}
-
-FigureColumns* FigureColumns::of(const QTableView* view)
-{
-    return view->findChild<FigureColumns*>(QStringLiteral("vrmxFigureColumns"), Qt::FindDirectChildrenOnly);
 }
 
 void FigureColumns::setDesignedWidth(int column, int width)
@@ -226,14 +220,6 @@ void FigureColumns::fitOnce()
     for (int c = 0; c < columns; ++c)
         if (m_view->columnWidth(c) != widths[size_t(c)])
             m_view->setColumnWidth(c, widths[size_t(c)]);
-}
-
-void setDesignedWidth(QTableView* view, int column, int width)
-{
-    if (FigureColumns* figures = FigureColumns::of(view))
-        figures->setDesignedWidth(column, width);
-    else
-        view->setColumnWidth(column, width);
 }
 
 } // namespace vrmx::ui
