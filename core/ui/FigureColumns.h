@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QLineEdit;
 class QTableView;
 
 namespace vrmx::ui {
@@ -52,5 +53,10 @@ private:
     bool m_fitting = false;
     bool m_again = false;
 };
+
+// A box that holds a figure (a total, a cost, a quantity) shows it whole:
+// a figure wider than the box is set in a smaller font, as small as it
+// needs, and in the box's own font again once it fits.
+void showFigureWhole(QLineEdit* edit);
 
 } // namespace vrmx::ui
