@@ -346,8 +346,6 @@ void showStartOf(QLineEdit* edit)
         edit->setCursorPosition(0);
 }
 
-namespace {
-
 // The room QLineEdit paints its text in: the style's contents (the style
 // gives them) less the text margins and the two pixels QLineEdit keeps on
 // each side, which neither the style nor QLineEdit tells.
@@ -361,63 +359,6 @@ int editRoom(const QLineEdit* edit)
     return contents.width() - 2 * HorizontalMargin;
 }
 
-// What showFigureWhole installs on a box: it sets the box's font to the
-// largest, up to the box's own, in which the text fits.
-class WholeFigure : public QObject {
-public:
-    explicit WholeFigure(QLineEdit* edit)
-        : QObject(edit)
-        , m_edit(edit)
-        , m_font(edit->font())
-    {
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, &WholeFigure::fit);
-        fit();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_edit && !m_fitting) {
-            // A font given from outside (a style, the application) is the
-            // box's own from then on.
-            if (event->type() == QEvent::FontChange) {
-                m_font = m_edit->font();
-                fit();
-            } else if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
-                fit();
-            }
-        }
-        return false;
-    }
-
-private:
-    void fit()
-    {
-        // Steps of a tenth of a point: near enough to the room, and few even
-        // for a figure far too long (the floor stops a box too narrow for
-        // anything).
-        constexpr qreal Step = 0.1;
-        constexpr qreal Floor = 4;
-        const QString text = m_edit->text();
-        const int room = editRoom(m_edit);
-        QFont font = m_font;
-        if (font.pointSizeF() > 0)
-            while (QFontMetricsF(font).horizontalAdvance(text) > room && font.pointSizeF() - Step >= Floor)
-                font.setPointSizeF(font.pointSizeF() - Step);
-        if (font == m_edit->font())
-            return;
-        m_fitting = true;
-        m_edit->setFont(font);
-        m_fitting = false;
-    }
-
-    QLineEdit* m_edit;
-    QFont m_font;
-    bool m_fitting = false;
-};
-
-} // namespace
-
 QString elidedEditTip(const QLineEdit* edit)
 {
     // A password, or any text the box hides, is never shown in a tooltip.
@@ -425,14 +366,6 @@ QString elidedEditTip(const QLineEdit* edit)
         return {};
     const QString text = edit->text();
     return wider(text, edit->font(), editRoom(edit)) ? text : QString();
-}
-
-void showFigureWhole(QLineEdit* edit)
-{
-    if (edit->property("vrmxShowsFigureWhole").toBool())
-        return;
-    edit->setProperty("vrmxShowsFigureWhole", true);
-    new WholeFigure(edit);
 }
 
 void elideChoice(QComboBox* box)

@@ -57,11 +57,8 @@ void showStartOf(QLineEdit* edit);
 // The tooltip of such a box: its whole text when the box cuts it, else empty;
 // always empty unless the box shows its text as typed (no password).
 QString elidedEditTip(const QLineEdit* edit);
-
-// A box that holds a figure (a total, a cost, a quantity) shows it whole:
-// a figure wider than the box is set in a smaller font, as small as it
-// needs, and in the box's own font again once it fits.
-void showFigureWhole(QLineEdit* edit);
+// The pixels a line edit paints its text in.
+int editRoom(const QLineEdit* edit);
 
 // A drop-down list (not editable) that offers names shows the start of a
 // chosen name wider than its box and "…", the whole name in its tooltip

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <algorithm>
@@ -21,7 +22,6 @@ FigureColumns::FigureColumns(QTableView* view, int names)
     , m_viewport(view->viewport())
     , m_names(names)
 {
-    setObjectName(QStringLiteral("vrmxFigureColumns"));
     QAbstractItemModel* model = view->model();
     const auto all = [this] {
         if (!alive())
@@ -70,11 +70,6 @@ FigureColumns::FigureColumns(QTableView* view, int names)
     view->installEventFilter(this);
     m_viewport->installEventFilter(this);
     measureAll();
-}
-
-FigureColumns* FigureColumns::of(const QTableView* view)
-{
-    return view->findChild<FigureColumns*>(QStringLiteral("vrmxFigureColumns"), Qt::FindDirectChildrenOnly);
 }
 
 void FigureColumns::setDesignedWidth(int column, int width)
@@ -228,12 +223,71 @@ void FigureColumns::fitOnce()
             m_view->setColumnWidth(c, widths[size_t(c)]);
 }
 
-void setDesignedWidth(QTableView* view, int column, int width)
+namespace {
+
+// What showFigureWhole installs on a box: it sets the box's font to the
+// largest, up to the box's own, in which the text fits.
+class WholeFigure : public QObject {
+public:
+    explicit WholeFigure(QLineEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_font(edit->font())
+    {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &WholeFigure::fit);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && !m_fitting) {
+            // A font given from outside (a style, the application) is the
+            // box's own from then on.
+            if (event->type() == QEvent::FontChange) {
+                m_font = m_edit->font();
+                fit();
+            } else if (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange) {
+                fit();
+            }
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        // Steps of a tenth of a point: near enough to the room, and few even
+        // for a figure far too long (the floor stops a box too narrow for
+        // anything).
+        constexpr qreal Step = 0.1;
+        constexpr qreal Floor = 4;
+        const QString text = m_edit->text();
+        const int room = editRoom(m_edit);
+        QFont font = m_font;
+        if (font.pointSizeF() > 0)
+            while (QFontMetricsF(font).horizontalAdvance(text) > room && font.pointSizeF() - Step >= Floor)
+                font.setPointSizeF(font.pointSizeF() - Step);
+        if (font == m_edit->font())
+            return;
+        m_fitting = true;
+        m_edit->setFont(font);
+        m_fitting = false;
+    }
+
+    QLineEdit* m_edit;
+    QFont m_font;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void showFigureWhole(QLineEdit* edit)
 {
-    if (FigureColumns* figures = FigureColumns::of(view))
-        figures->setDesignedWidth(column, width);
-    else
-        view->setColumnWidth(column, width);
+    if (edit->property("vrmxShowsFigureWhole").toBool())
+        return;
+    edit->setProperty("vrmxShowsFigureWhole", true);
+    new WholeFigure(edit);
 }
 
 } // namespace vrmx::ui

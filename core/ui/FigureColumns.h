@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QLineEdit;
 class QTableView;
 
 namespace vrmx::ui {
@@ -19,15 +20,13 @@ namespace vrmx::ui {
 // every change of the cells and of the view's size.
 class FigureColumns : public QObject {
 public:
-    // `names`: the column that gives the room.
+    // `names`: the column that gives the room. A child of the view, it goes
+    // with the view at the latest.
     FigureColumns(QTableView* view, int names);
 
     // The width a column is designed with, in pixels; a column given none
     // keeps the one it had when first fitted.
     void setDesignedWidth(int column, int width);
-
-    // The view's FigureColumns, if it has one.
-    static FigureColumns* of(const QTableView* view);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,8 +54,9 @@ private:
     bool m_again = false;
 };
 
-// Sets a column's designed width: through the view's FigureColumns, which
-// may widen it for a figure, or as it is where the view has none.
-void setDesignedWidth(QTableView* view, int column, int width);
+// A box that holds a figure (a total, a cost, a quantity) shows it whole:
+// a figure wider than the box is set in a smaller font, as small as it
+// needs, and in the box's own font again once it fits.
+void showFigureWhole(QLineEdit* edit);
 
 } // namespace vrmx::ui

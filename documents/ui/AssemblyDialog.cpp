@@ -2,7 +2,7 @@
 
 #include "core/Format.h"
 #include "core/engine/LineRoutines.h"
-#include "core/ui/ElidedText.h"
+#include "core/ui/FigureColumns.h"
 #include "core/ui/Messages.h"
 #include "documents/ui/FocusGate.h"
 #include "masterdata/ui/Fields.h"

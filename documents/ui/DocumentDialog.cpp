@@ -145,8 +145,6 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setFocusPolicy(Qt::StrongFocus);
     vrmx::ui::tipElidedCells(m_table);
-    // Figures whole, the room taken from the names (品名规格).
-    new vrmx::ui::FigureColumns(m_table, 1);
     colour(m_table, Blue);
     connect(m_table, &QTableWidget::cellClicked, this,
             [this](int row, int col) { vrmx::ui::guarded(this, [&] { MSF_Click(row + 1, col); }); });

@@ -75,17 +75,6 @@ QString partnerOf(const BusinessKind& k)
                                                                  : u"甲供应商"_s;
 }
 
-// A new document in 甲仓, for 乙客户 or into 乙仓 where the kind asks.
-void startNew(DocWin& d)
-{
-    d.click(u"CMD新增"_s);
-    d.w.Txt仓库().setText(East);
-    if (auto* p = d.w.Txt对方单位())
-        p->setText(u"乙客户"_s);
-    if (auto* p = d.w.Txt仓库2())
-        p->setText(West);
-}
-
 // A stored document of the kind with the big lines twice over (negative in a
 // count) and, for assembly and disassembly, a product row of big figures.
 void storeBigDocument(TestDb& t, const BusinessKind& k, const QString& warehouse, const QStringList& codes)

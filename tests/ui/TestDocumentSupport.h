@@ -213,6 +213,17 @@ struct DocWinOf {
 };
 using DocWin = DocWinOf<>;
 
+// A new document in 甲仓, for 乙客户 or into 乙仓 where the kind asks.
+inline void startNew(DocWin& d)
+{
+    d.click(u"CMD新增"_s);
+    d.w.Txt仓库().setText(East);
+    if (auto* p = d.w.Txt对方单位())
+        p->setText(u"乙客户"_s);
+    if (auto* p = d.w.Txt仓库2())
+        p->setText(West);
+}
+
 // The header's labels and boxes neither overlap nor leave the header, every
 // caption fits, and the grid and the button bar follow below it.
 template <typename Window>

@@ -4,6 +4,7 @@
 // tooltip; a title shows its start and "…". Short names show as they are,
 // without such a tooltip.
 #include "core/ui/ElidedText.h"
+#include "core/ui/FigureColumns.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace vrmx;
 using namespace vrmx::engine;
 using namespace vrmx::test;
@@ -36,6 +38,9 @@ public:
         layout->addWidget(issuerEdit);
         layout->addWidget(totalEdit);
         resize(720, 300);
+        // The table has its size before the window shows, as a document
+        // window's has: the grid fits its columns to it.
+        layout->activate();
     }
     LineGrid& MSF() override { return grid; }
     TextField& TXT开单人() override { return issuer; }
@@ -134,6 +139,35 @@ private slots:
         // Editing back to the shown text does not bring the old number back.
         w.grid.setText(1, 4, QStringLiteral("1.23"));
         QCOMPARE(*w.grid.value(1, 4), 1.23);
+    }
+
+    // The grid widens a column to its figure, and the table and the grid may
+    // be taken down in either order.
+    void tableAndGridGoInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("tableFirst");
+        QTest::newRow("table first") << true;
+        QTest::newRow("grid first") << false;
+    }
+    void tableAndGridGoInEitherOrder()
+    {
+        QFETCH(bool, tableFirst);
+        auto* table = new QTableWidget;
+        auto grid = std::make_unique<ui::QtLineGrid>(table);
+        grid->setCols(2);
+        grid->setRows(2);
+        grid->setColWidth(0, 600);
+        grid->setColWidth(1, 600);
+        grid->setText(1, 0, QStringLiteral("123456789012.34"));
+        QVERIFY(table->columnWidth(0) > 600 / 15);
+        if (tableFirst) {
+            delete table;
+            grid.reset();
+        } else {
+            grid.reset();
+            table->item(0, 0)->setText(QStringLiteral("1"));
+            delete table;
+        }
     }
 
     void departmentCombo()

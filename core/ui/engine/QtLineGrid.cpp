@@ -29,7 +29,16 @@ void align(QTableWidgetItem* it, int row)
 
 } // namespace
 
-QtLineGrid::QtLineGrid(QTableWidget* table) : m_table(table) {}
+QtLineGrid::QtLineGrid(QTableWidget* table)
+    : m_table(table)
+    , m_figures(new FigureColumns(table, NamesColumn))
+{
+}
+
+QtLineGrid::~QtLineGrid()
+{
+    delete m_figures;
+}
 
 int QtLineGrid::rows() const
 {
@@ -119,8 +128,8 @@ int QtLineGrid::colWidth(int col) const
 
 void QtLineGrid::setColWidth(int col, int twips)
 {
-    // As designed; a figure wider than that widens its column (FigureColumns).
-    setDesignedWidth(m_table, col, px(twips));
+    // As designed; a figure wider than that widens its column.
+    m_figures->setDesignedWidth(col, px(twips));
 }
 
 int QtLineGrid::currentRow() const
