@@ -3,7 +3,7 @@
 // leave the line grid (and its cell editor, once its text is accepted) for
 // the next or previous control of the window's tab order, which every kind
 // follows round its controls; Esc in the grid does what it does elsewhere in
-// the window.
+// the window; Down in the department box emptied by 新增 picks its first entry.
 #include "TestAssemblySupport.h"
 
 #include "documents/DocumentForms.h"
@@ -297,6 +297,44 @@ private slots:
             }
             QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
         });
+    }
+
+    // ------------------------------------------------------------ Down in the department box
+
+    // 新增 empties the department box's text and leaves its entry current:
+    // Down picks the first entry; Up there picks none; Down again the next.
+    void downPicksTheFirstDepartment_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("more");
+        QTest::newRow("one entry") << u"领用出库"_s << QStringList();
+        QTest::newRow("three entries") << u"领用退回"_s << QStringList { u"二车间"_s, u"三车间"_s };
+    }
+    void downPicksTheFirstDepartment()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, more);
+        TestDb t;
+        fixture(t);
+        for (const QString& name : more)
+            db::exec(u"INSERT INTO 部门资料 VALUES (?)"_s, { name });
+        MessageRecorder r;
+        DocWin d(type);
+        auto* box = d.get<QComboBox>(u"Cmb部门"_s);
+        QCOMPARE(box->count(), more.size() + 1);
+        d.click(u"CMD新增"_s);
+        QCOMPARE(box->currentText(), QString());
+        box->setFocus();
+        press(Qt::Key_Up);
+        QCOMPARE(box->currentText(), QString());
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->currentText(), box->itemText(0));
+        screenshot(&d.w, u"Down-"_s + QString::fromUtf8(QTest::currentDataTag()));
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentText(), box->itemText(more.isEmpty() ? 0 : 1));
+        QCOMPARE(focusName(), u"Cmb部门"_s);
+        QVERIFY(r.messages.isEmpty());
     }
 };
 
