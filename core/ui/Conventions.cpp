@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -45,7 +46,8 @@ namespace {
 //   box's) keep Qt's ways;
 // - Ctrl+F4 closes the window the focus is in as its close box does: a
 //   child window of the main window, or a dialog, with the same questions
-//   and checks.
+//   and checks;
+// - Down in a drop-down that shows no entry picks its first entry.
 class WindowKeys : public QObject {
 public:
     explicit WindowKeys(QObject* parent)
@@ -71,6 +73,8 @@ public:
             return enter(static_cast<QWidget*>(watched), key);
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
             return closeWindowOf(static_cast<QWidget*>(watched), key->isAutoRepeat());
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            stepFromNoEntry(combo, key);
         return false;
     }
 
@@ -110,6 +114,23 @@ private:
     {
         auto* combo = qobject_cast<const QComboBox*>(w);
         return qobject_cast<const QAbstractSpinBox*>(w) || (combo && combo->isEditable());
+    }
+
+    // Qt steps Down and Up from the current entry, also where an editable
+    // drop-down's text has been emptied and shows none (a form cleared for
+    // the next entry): Down would pick the second entry, or nothing with one.
+    // Such a box is set to no entry first, from where Qt's own Down picks the
+    // first entry and announces it as a pick; Up then picks nothing.
+    static void stepFromNoEntry(QComboBox* combo, const QKeyEvent* key)
+    {
+        if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return;
+        const int index = combo->currentIndex();
+        if (index < 0 || !combo->currentText().isEmpty() || combo->itemText(index).isEmpty())
+            return;
+        const QSignalBlocker quiet(combo); // what it shows does not change
+        combo->setCurrentIndex(-1);
     }
 
     // The control that has the focus in a widget's window; the window itself

@@ -20,7 +20,9 @@ namespace vrmx::ui {
 //   button where it shows one, enabled, and elsewhere moves the focus on as
 //   Tab leaves the control; a list or grid keeps its Enter and the focus;
 // - Ctrl+F4 closes the child window of the main window, or the dialog, that
-//   the focus is in, as its close box does.
+//   the focus is in, as its close box does;
+// - Down in a drop-down that shows no entry (no current entry, or an edit
+//   text emptied) picks its first entry; Up there picks none.
 void setUpConventions();
 
 // The folder of Qt's translations the programs load.

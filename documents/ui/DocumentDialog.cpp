@@ -144,6 +144,8 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setFocusPolicy(Qt::StrongFocus);
+    // Tab leaves the grid for the window's next control; the keys move from cell to cell.
+    m_table->setTabKeyNavigation(false);
     vrmx::ui::tipElidedCells(m_table);
     colour(m_table, Blue);
     connect(m_table, &QTableWidget::cellClicked, this,
@@ -410,8 +412,17 @@ void DocumentDialog::closeEvent(QCloseEvent* e)
 bool DocumentDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_table) {
-        if (e->type() == QEvent::KeyPress && MSF_KeyPress(static_cast<QKeyEvent*>(e)))
-            return true;
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const Qt::KeyboardModifiers modifiers = k->modifiers() & ~Qt::KeypadModifier;
+            // Ctrl+Tab and Ctrl+Shift+Tab leave the grid as Tab and Shift+Tab do.
+            if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
+                focusNextPrevChild(k->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+                return true;
+            }
+            if (MSF_KeyPress(k))
+                return true;
+        }
         return QDialog::eventFilter(watched, e);
     }
     if (vrmx::ui::opensList(e))
@@ -649,10 +660,11 @@ void DocumentDialog::MSF_DblClick()
 }
 
 // The grid's keys while a document is entered: Enter (or F4) on an empty
-// code or name cell opens the goods list as a double click does; Enter or
-// Tab on a quantity goes to the next line, to its quantity when it holds
-// goods, else to its code cell for the next pick; typing on a cell that a
-// click opens opens the cell editor with what was typed, F2 opens it as it is.
+// code or name cell opens the goods list as a double click does; Enter on a
+// quantity goes to the next line, to its quantity when it holds goods, else
+// to its code cell for the next pick; typing on a cell that a click opens
+// opens the cell editor with what was typed, F2 opens it as it is. Tab is
+// not the grid's: it leaves for the window's next control.
 bool DocumentDialog::MSF_KeyPress(const QKeyEvent* k)
 {
     const int row = m_grid.currentRow();
@@ -666,8 +678,7 @@ bool DocumentDialog::MSF_KeyPress(const QKeyEvent* k)
         vrmx::ui::guarded(this, [this] { MSF_DblClick(); });
         return true;
     }
-    const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & ~Qt::KeypadModifier);
-    if ((enter || tab) && col == 4 && row + 1 < m_grid.rows()) {
+    if (enter && col == 4 && row + 1 < m_grid.rows()) {
         m_table->setCurrentCell(row, m_grid.text(row + 1, 0).isEmpty() ? 0 : 4);
         return true;
     }

@@ -102,6 +102,14 @@ void LineCellEditor::discard()
 
 void LineCellEditor::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab has passed the gate as Tab does, the cell committed: the
+    // grid's own Ctrl+Tab leaves it.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && !isOpen() && m_table->hasFocus()) {
+        QKeyEvent key(QEvent::KeyPress, event->key(), event->modifiers());
+        QApplication::sendEvent(m_table, &key);
+        return;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -142,8 +150,8 @@ void LineCellEditor::focusOutEvent(QFocusEvent* event)
 bool LineCellEditor::focusNextPrevChild(bool next)
 {
     // Tab has passed the window's focus gate, which committed the cell and
-    // gave the grid the focus: the grid moves on from the cell as its own Tab
-    // does, instead of the focus leaving it.
+    // gave the grid the focus: the focus goes on from the grid, as the grid's
+    // own Tab takes it, not from the box, which is no stop of the tab order.
     if (!isOpen() && m_table->hasFocus()) {
         QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
         QApplication::sendEvent(m_table, &tab);

@@ -18,8 +18,9 @@ namespace vrmx::documents::ui {
 // refused text keeps the focus and the typed text in the box, and the cell
 // its old text. An
 // accepted text goes into the cell as typed, the line's amount (column 5)
-// becomes price × quantity, and the box hides. Read-only (locked) in
-// browse, where it shows the cell and writes the cell's own text back.
+// becomes price × quantity, and the box hides. Tab, Shift+Tab and Ctrl+Tab
+// with an accepted text leave the grid as the grid's own keys do. Read-only
+// (locked) in browse, where it shows the cell and writes the cell's own text back.
 class LineCellEditor : public QLineEdit {
 public:
     LineCellEditor(vrmx::ui::QtLineGrid& grid, QWidget* window);

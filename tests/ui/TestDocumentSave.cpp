@@ -102,8 +102,9 @@ private slots:
     // A document of three lines from the keyboard alone: 新增, the warehouse
     // and the partner from their lists (F4), the goods list from the empty
     // code cell (Enter), picks with Enter, the list left with Esc, each
-    // quantity typed where the keys are after the pick, Enter and Tab on to
-    // the next line, 保存. Exactly the three lines meant are stored.
+    // quantity typed where the keys are after the pick, Enter on to the next
+    // line, the last quantity left with Tab for the issuer box, 保存.
+    // Exactly the three lines meant are stored.
     void threeLinesFromTheKeyboard_data()
     {
         QTest::addColumn<QString>("type");
@@ -198,9 +199,10 @@ private slots:
         QCOMPARE(d.cell(3, 0), u"G3"_s);
         QCOMPARE(at(), QPoint(3, 4));
         typeKeys(u"1"_s);
-        press(Qt::Key_Tab); // committed, and on to the empty line
+        press(Qt::Key_Tab); // committed, and on out of the grid
         QVERIFY(!d.editor()->isVisible());
-        QCOMPARE(at(), QPoint(4, 0));
+        QCOMPARE(QApplication::focusWidget(), d.box(u"TXT开单人"_s));
+        QCOMPARE(at(), QPoint(3, 4));
         QCOMPARE(d.lines(), 4);
 
         press(Qt::Key_S, Qt::AltModifier); // 保存

@@ -598,12 +598,11 @@ private slots:
 
     // The grid's keys while a document is entered: typing on a cell that a
     // click opens opens the editor with what was typed, F2 opens it on the
-    // cell's text; Tab and Enter on a
-    // committed quantity go to the next line (its quantity when it holds
-    // goods, else its code cell), Tab from the editor commits and does the
-    // same; Enter or F4 on an empty code or name cell opens the goods list,
-    // after the warehouse test of a goods-out kind. In browse typing opens
-    // nothing.
+    // cell's text; Enter on a committed quantity goes to the next line (its
+    // quantity when it holds goods, else its code cell); Tab is not the
+    // grid's, on the last line too (TestDocumentKeys: where it goes); Enter
+    // or F4 on an empty code or name cell opens the goods list, after the
+    // warehouse test of a goods-out kind. In browse typing opens nothing.
     void gridKeys()
     {
         TestDb t;
@@ -625,13 +624,15 @@ private slots:
         QCOMPARE(d.cell(1, 3), u"7"_s);
         QCOMPARE(QApplication::focusWidget(), d.grid());
         press(Qt::Key_Return); // on a price: nothing
-        press(Qt::Key_Tab);
+        QCOMPARE(at(), QPoint(1, 3));
+        press(Qt::Key_Right);
         QCOMPARE(at(), QPoint(1, 4));
         typeKeys(u"2"_s);
-        press(Qt::Key_Tab); // committed, on to the next line's quantity
+        press(Qt::Key_Return); // committed
         QVERIFY(!d.editor()->isVisible());
         QCOMPARE((QStringList { d.cell(1, 4), d.cell(1, 5) }), (QStringList { u"2"_s, u"14"_s }));
         QCOMPARE(QApplication::focusWidget(), d.grid());
+        press(Qt::Key_Return); // on to the next line's quantity
         QCOMPARE(at(), QPoint(2, 4));
         typeKeys(u"x"_s); // the editor's own checks
         press(Qt::Key_Tab);
@@ -653,8 +654,11 @@ private slots:
         QCOMPARE(modals.names(), (QStringList { u"frm所有货品"_s, u"frm所有货品"_s }));
         QCOMPARE(at(), QPoint(3, 1)); // nothing picked: the keys stay where they were
         d.grid()->setCurrentCell(2, 4);
-        press(Qt::Key_Tab); // the last line: the grid's own Tab
-        QCOMPARE(at(), QPoint(3, 5));
+        press(Qt::Key_Tab); // the last line: Tab leaves the grid there too
+        QCOMPARE(QApplication::focusWidget(), d.box(u"TXT开单人"_s));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        QCOMPARE(at(), QPoint(3, 4));
         QCOMPARE(r.messages.size(), 1);
         d.grid()->setCurrentCell(1, 4);
         press(Qt::Key_F2); // the editor on the cell as it is

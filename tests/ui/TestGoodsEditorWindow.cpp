@@ -702,6 +702,50 @@ private slots:
                  (QStringList{"N1|甲|0", "N1|乙|3", "N1|丙|0", "N2|甲|0", "N2|乙|3", "N2|丙|0"}));
     }
 
+    // 保存并添加 empties the category and the unit and leaves their entry
+    // current: Down there picks the first entry, as a pick from the list
+    // (the category's count in the title).
+    void downPicksTheFirstAfterSaveAndAdd_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("more");
+        QTest::newRow("类别, three entries") << "Combo1_0" << QStringList { "电器", "包装" };
+        QTest::newRow("单位, one entry") << "Combo1_1" << QStringList();
+    }
+    void downPicksTheFirstAfterSaveAndAdd()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, more);
+        test::TestDb t;
+        fixture(t);
+        for (const QString& category : more)
+            db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES (?)"), { category });
+        MessageRecorder r;
+        Editor e(GoodsEditor::Mode::Add);
+        auto* combo = e.get<QComboBox>(qPrintable(box));
+        QCOMPARE(combo->count(), more.size() + 1);
+        e.text(0)->setText(QStringLiteral("N1"));
+        e.text(2)->setText(QStringLiteral("新"));
+        combo->setFocus();
+        e.press(Qt::Key_Down);
+        QCOMPARE(combo->currentText(), combo->itemText(0));
+        e.click("CmdAppend");
+        QVERIFY2(r.messages.isEmpty(), qPrintable(r.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(e.text(0)->text(), QString());
+        QCOMPARE(combo->currentText(), QString());
+        combo->setFocus();
+        e.press(Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->currentText(), combo->itemText(0));
+        if (box == QStringLiteral("Combo1_0")) {
+            const int count
+                = db::scalar(QStringLiteral("SELECT COUNT(*) FROM 货品资料 WHERE 货品类别 = ?"), { combo->itemText(0) })
+                      .toInt();
+            QCOMPARE(e.w.windowTitle(), combo->itemText(0) + QStringLiteral("类货品共有%1条记录！").arg(count));
+        }
+        QCOMPARE(e.focused(), box);
+    }
+
     void saveFailureWritesNothing_data()
     {
         QTest::addColumn<QString>("failing");

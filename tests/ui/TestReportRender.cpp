@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -514,6 +516,48 @@ private slots:
         QCOMPARE(title, QStringLiteral("来往单位资料"));
         QVERIFY(maximised);
         QVERIFY(modal);
+    }
+
+    // Ctrl+P in the preview prints as its print button does: the print
+    // dialog, and once the user confirms it (printing to a file here) the
+    // print and the preview closed.
+    void ctrlPPrints()
+    {
+        TestDb t;
+        partnerFixture(t);
+        const QString file = m_pdfs.filePath(QStringLiteral("Ctrl+P.pdf"));
+        QStringList dialogs;
+        QTimer confirm;
+        QObject::connect(&confirm, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                dialogs << dialog->windowTitle();
+                screenshot(dialog, QStringLiteral("Ctrl+P-打印"));
+                dialog->accept();
+            }
+        });
+        bool closed = false;
+        {
+            const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
+                // What the print dialog keeps of a print to a file.
+                preview->printer()->setPrinterName(QString());
+                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                preview->printer()->setOutputFileName(file);
+                confirm.start(50);
+                preview->activateWindow(); // as the desktop shows it
+                QVERIFY(QTest::qWaitForWindowActive(preview));
+                QTest::keyClick(
+                    preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
+                closed = !preview->isVisible() && preview->result() == QDialog::Accepted;
+            });
+            QCOMPARE(Show报表(masterdata::RP来往单位()), QString());
+        }
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(closed);
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        const QString text = pdfText(file);
+        QVERIFY2(text.contains(QStringLiteral("来往单位资料")), qPrintable(text));
+        for (int i = 1; i <= 9; ++i)
+            QVERIFY2(text.contains(QStringLiteral("来往单位%1").arg(i)), qPrintable(text));
     }
 
     void layoutErrorsComeBeforeThePreview()

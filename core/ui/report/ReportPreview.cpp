@@ -4,8 +4,11 @@
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportPrinter.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -27,6 +30,16 @@ QString nextPdfPath(const QString& folder, const QString& name)
         if (!QFileInfo::exists(path))
             return path;
     }
+}
+
+// Ctrl+P prints as the preview's print button does: its action, known by
+// the text Qt gives it, takes the key.
+void printsOnCtrlP(QPrintPreviewDialog& preview)
+{
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == print)
+            action->setShortcut(QKeySequence::Print);
 }
 
 } // namespace
@@ -65,6 +78,7 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     preview.setWindowTitle(layout.caption());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
+    printsOnCtrlP(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     return QString();

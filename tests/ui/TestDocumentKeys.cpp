@@ -1,0 +1,342 @@
+// The keys that move between the controls of a document window while a
+// clerk stays at the keyboard: Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab
+// leave the line grid (and its cell editor, once its text is accepted) for
+// the next or previous control of the window's tab order, which every kind
+// follows round its controls; Esc in the grid does what it does elsewhere in
+// the window; Down in the department box emptied by 新增 picks its first entry.
+#include "TestAssemblySupport.h"
+
+#include "documents/DocumentForms.h"
+
+using namespace vrmx;
+using namespace vrmx::test;
+using namespace vrmx::test::docs;
+using vrmx::ui::MessageRecorder;
+
+namespace {
+
+const QString NotNumber = u"输入错误|请输入正确的数值！"_s;
+
+bool assembled(const QString& type)
+{
+    return type == Assembly || type == Disassembly;
+}
+
+// A new document of the kind in the window it opens in, the grid's focus on
+// the quantity of its first line; `user(window, messages)` works it. The
+// template gets a line of goods; the assembly window built on it product P,
+// whose components are its lines.
+template <typename User> void adding(const QString& type, User user)
+{
+    const auto onTheQuantity = [](auto& d) {
+        QVERIFY(d.entering());
+        QVERIFY(!d.cell(1, 0).isEmpty());
+        d.grid()->setFocus();
+        d.grid()->setCurrentCell(0, 4);
+    };
+    if (assembled(type)) {
+        Bench b;
+        AsmWin d(type);
+        start(d, b, Dong, u"P"_s);
+        onTheQuantity(d);
+        if (!QTest::currentTestFailed())
+            user(d, b.r);
+        return;
+    }
+    TestDb t;
+    fixture(t);
+    MessageRecorder r;
+    DocWin d(type);
+    d.click(u"CMD新增"_s);
+    d.pick(1, u"G1"_s, u"螺丝"_s, u"个"_s, u"12.50"_s);
+    onTheQuantity(d);
+    if (!QTest::currentTestFailed())
+        user(d, r);
+}
+
+// Types on the grid's current cell: the first character opens the cell
+// editor, the others go into it.
+void typeOnCell(const QString& text)
+{
+    typeKeys(text.left(1));
+    typeKeys(text.mid(1));
+}
+
+// The controls the focus stops on as Tab is pressed from the focused one
+// until it comes back there (a date box takes a Tab for each of its parts).
+QStringList tabRound()
+{
+    const QString start = focusName();
+    QStringList path { start };
+    for (int presses = 0; presses < 80; ++presses) {
+        press(Qt::Key_Tab);
+        if (focusName() != path.last())
+            path << focusName();
+        if (path.size() > 1 && path.last() == start)
+            break;
+    }
+    return path;
+}
+
+// The kind's tab order as its form lists it, without the controls Qt passes
+// over (hidden, disabled, or no tab stop), from the date round to it again.
+QStringList formRound(QWidget* window, const BusinessKind& kind)
+{
+    QStringList stops;
+    for (const QString& name : documents::formOf(kind).headerTabOrder()) {
+        const QWidget* w = window->findChild<QWidget*>(name);
+        if (w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            stops << name;
+    }
+    const qsizetype date = stops.indexOf(u"DT日期"_s);
+    QStringList round = stops.mid(date) + stops.mid(0, date);
+    round << u"DT日期"_s;
+    return round;
+}
+
+} // namespace
+
+class TestDocumentKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { startUp(); }
+    void init()
+    {
+        Session::app().YHname = Session::adminName();
+        for (const BusinessKind& k : kinds::all())
+            documents::membersOf(k).SDH.clear();
+    }
+
+    // ------------------------------------------------------------ Tab out of the grid
+
+    // Every kind while a document is entered: Tab leaves the grid for the
+    // control after it in the kind's tab order and Shift+Tab comes back;
+    // Shift+Tab leaves for the control before it; Ctrl+Tab and
+    // Ctrl+Shift+Tab do as Tab and Shift+Tab.
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("previous");
+        for (const BusinessKind& k : kinds::all()) {
+            const QString& type = k.type();
+            QString next = u"TXT开单人"_s;
+            QString previous = u"Txt备注"_s;
+            if (type == u"领用退回"_s || type == Disassembly) {
+                next = u"Txt原始单号"_s;
+                previous = u"DT日期"_s;
+            } else if (type == u"产品入库"_s) {
+                next = u"DT日期"_s;
+            } else if (type == Assembly) {
+                next = u"Command1"_s;
+            }
+            QTest::newRow(qPrintable(type)) << type << next << previous;
+        }
+    }
+    void tabLeavesTheGrid()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, next);
+        QFETCH(QString, previous);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            const QString quantity = d.cell(1, 4);
+            press(Qt::Key_Tab);
+            QCOMPARE(focusName(), next);
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusName(), u"MSF"_s);
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusName(), previous);
+            d.grid()->setFocus();
+            press(Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(focusName(), next);
+            d.grid()->setFocus();
+            press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(focusName(), previous);
+            QCOMPARE(d.cell(1, 4), quantity); // no cell was entered on the way
+            QVERIFY(d.entering());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // Tab in the open cell editor: the editor's check runs, an accepted
+    // text is committed and the focus goes on from the grid, as the grid's
+    // own key takes it; a refused text keeps the focus and the text in the
+    // editor and the cell as it was, until it is put right.
+    void tabLeavesTheCellEditor_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("leavesFor");
+        const int tab = Qt::Key_Tab;
+        const int backtab = Qt::Key_Backtab;
+        const int none = Qt::NoModifier;
+        const int shift = Qt::ShiftModifier;
+        const int ctrl = Qt::ControlModifier;
+        const QString purchase = u"采购收货"_s;
+        QTest::newRow("purchase, Tab") << purchase << u"5"_s << tab << none << u"TXT开单人"_s;
+        QTest::newRow("purchase, Shift+Tab") << purchase << u"5"_s << backtab << shift << u"Txt备注"_s;
+        QTest::newRow("purchase, Ctrl+Tab") << purchase << u"5"_s << tab << ctrl << u"TXT开单人"_s;
+        QTest::newRow("purchase, refused") << purchase << u"abc"_s << tab << none << u"TXT开单人"_s;
+        QTest::newRow("assembly, Tab") << Assembly << u"5"_s << tab << none << u"Command1"_s;
+        QTest::newRow("assembly, Ctrl+Shift+Tab") << Assembly << u"5"_s << backtab << (ctrl | shift) << u"Txt备注"_s;
+        QTest::newRow("assembly, refused") << Assembly << u"abc"_s << tab << none << u"Command1"_s;
+    }
+    void tabLeavesTheCellEditor()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, leavesFor);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            const QString before = d.cell(1, 4);
+            typeOnCell(typed);
+            QVERIFY(d.editor()->isVisible());
+            QCOMPARE(d.editor()->text(), typed);
+            press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QString entered = typed;
+            if (typed == u"abc"_s) {
+                QCOMPARE(last(r), NotNumber);
+                QCOMPARE(focusName(), u"Text1"_s);
+                QVERIFY(d.editor()->isVisible());
+                QCOMPARE(d.editor()->text(), typed);
+                QCOMPARE(d.cell(1, 4), before);
+                entered = u"8"_s;
+                d.type(entered);
+                press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            }
+            QCOMPARE(d.cell(1, 4), entered);
+            QVERIFY(!d.editor()->isVisible());
+            QCOMPARE(focusName(), leavesFor);
+            screenshot(&d.w, u"Tab-"_s + QString::fromUtf8(QTest::currentDataTag()));
+            QCOMPARE(r.messages.size(), typed == entered ? 0 : 1);
+        });
+    }
+
+    // From the date, Tab goes round the kind's controls in its form's
+    // order, the grid one stop among them, and back to the date.
+    void tabGoesRoundTheForm_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const BusinessKind& k : kinds::all())
+            QTest::newRow(qPrintable(k.type())) << k.type();
+    }
+    void tabGoesRoundTheForm()
+    {
+        QFETCH(QString, type);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            d.date()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(tabRound(), formRound(&d.w, d.w.kind()));
+            QVERIFY(!d.cell(1, 0).isEmpty()); // the grid was passed with its lines
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // 领用退回's order leads from the date into the grid: its header is
+    // reached by Tab beyond the grid.
+    void returnHeaderByTab()
+    {
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        DocWin d(u"领用退回"_s);
+        d.click(u"CMD新增"_s);
+        QCOMPARE(focusName(), u"DT日期"_s);
+        QCOMPARE(tabRound(),
+            (QStringList { u"DT日期"_s, u"MSF"_s, u"Txt原始单号"_s, u"CMD取消"_s, u"CMD保存"_s, u"Command3"_s,
+                u"Command4"_s, u"Cmb部门"_s, u"Txt备注"_s, u"TXT开单人"_s, u"Txt仓库"_s, u"Command1"_s, u"DT日期"_s }));
+        QVERIFY(d.entering());
+        QVERIFY(r.messages.isEmpty());
+    }
+
+    // ------------------------------------------------------------ Esc in the grid
+
+    // Esc in the grid, on a cell or in the cell editor a click laid over
+    // it, closes the window in browse, as elsewhere in it; while a document
+    // is entered it does nothing there either.
+    void escInTheGrid_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("entering");
+        QTest::addColumn<bool>("clicked");
+        for (const QString& type : { u"采购收货"_s, Assembly })
+            for (const bool entering : { false, true })
+                for (const bool clicked : { false, true })
+                    QTest::newRow(qPrintable(
+                        type + (entering ? u", adding"_s : u", browse"_s) + (clicked ? u", editor"_s : u", cell"_s)))
+                        << type << entering << clicked;
+    }
+    void escInTheGrid()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, entering);
+        QFETCH(bool, clicked);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            if (!entering) { // the document stored, and shown with its lines
+                if (QLineEdit* partner = d.box(u"Txt对方单位"_s))
+                    partner->setText(u"甲供应商"_s);
+                d.box(u"Txt仓库"_s)->setText(assembled(type) ? Dong : East);
+                d.typeInto(1, 4, u"1"_s);
+                d.click(u"CMD保存"_s);
+                QVERIFY2(d.browsing(), qPrintable(last(r)));
+                QVERIFY(!d.cell(1, 0).isEmpty());
+            }
+            d.grid()->setFocus();
+            d.grid()->setCurrentCell(0, 4);
+            if (clicked) {
+                d.clickCell(1, 4);
+                QCOMPARE(focusName(), u"Text1"_s);
+            }
+            press(Qt::Key_Escape);
+            QCOMPARE(d.w.isVisible(), entering);
+            if (entering) {
+                QVERIFY(d.entering());
+                QCOMPARE(focusName(), clicked ? u"Text1"_s : u"MSF"_s);
+            }
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // ------------------------------------------------------------ Down in the department box
+
+    // 新增 empties the department box's text and leaves its entry current:
+    // Down picks the first entry; Up there picks none; Down again the next.
+    void downPicksTheFirstDepartment_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("more");
+        QTest::newRow("one entry") << u"领用出库"_s << QStringList();
+        QTest::newRow("three entries") << u"领用退回"_s << QStringList { u"二车间"_s, u"三车间"_s };
+    }
+    void downPicksTheFirstDepartment()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, more);
+        TestDb t;
+        fixture(t);
+        for (const QString& name : more)
+            db::exec(u"INSERT INTO 部门资料 VALUES (?)"_s, { name });
+        MessageRecorder r;
+        DocWin d(type);
+        auto* box = d.get<QComboBox>(u"Cmb部门"_s);
+        QCOMPARE(box->count(), more.size() + 1);
+        d.click(u"CMD新增"_s);
+        QCOMPARE(box->currentText(), QString());
+        box->setFocus();
+        press(Qt::Key_Up);
+        QCOMPARE(box->currentText(), QString());
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->currentText(), box->itemText(0));
+        screenshot(&d.w, u"Down-"_s + QString::fromUtf8(QTest::currentDataTag()));
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentText(), box->itemText(more.isEmpty() ? 0 : 1));
+        QCOMPARE(focusName(), u"Cmb部门"_s);
+        QVERIFY(r.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDocumentKeys)
+#include "TestDocumentKeys.moc"
