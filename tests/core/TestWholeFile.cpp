@@ -214,14 +214,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("unnamed");
-        // Ideographs are three bytes each in UTF-8.
-        const QString of250 = QString(82, QChar(u'账')) + QStringLiteral(".pdf");
-        const QString of255 = QString(83, QChar(u'账')) + QStringLiteral("xy.pdf");
-        QTest::newRow("250 bytes, unnamed") << of250 << true;
-        QTest::newRow("250 bytes, named") << of250 << false;
-        QTest::newRow("255 bytes, unnamed") << of255 << true;
-        QTest::newRow("255 bytes, named") << of255 << false;
-        QTest::newRow("256 bytes") << QString(83, QChar(u'账')) + QStringLiteral("xyz.pdf") << true;
+        for (const int bytes : { 250, 255 })
+            for (const bool unnamed : { true, false })
+                QTest::newRow(qPrintable(QStringLiteral("%1 bytes, %2").arg(bytes).arg(unnamed ? "unnamed" : "named")))
+                    << pdfNameOfBytes(bytes) << unnamed;
+        QTest::newRow("256 bytes") << pdfNameOfBytes(256) << true;
     }
     void longNames()
     {

@@ -29,6 +29,12 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, m_handler);
 }
 
+QString pdfNameOfBytes(int bytes)
+{
+    const int stem = bytes - 4;
+    return QString(stem / 3, QChar(u'账')) + QString(stem % 3, QChar(u'x')) + QStringLiteral(".pdf");
+}
+
 bool fillUp(const QString& folder)
 {
     QFile filler(folder + QStringLiteral("/占满.bin"));

@@ -48,6 +48,11 @@ private:
     bool m_held = false;
 };
 
+// A PDF file name of `bytes` bytes in UTF-8: ideographs (three bytes each),
+// as many "x" as make up the rest, ".pdf". A folder takes names of up to
+// 255 bytes.
+QString pdfNameOfBytes(int bytes);
+
 // Fills the disk of `folder` up with a file "占满.bin" there: what is
 // written there next meets a full disk.
 bool fillUp(const QString& folder);

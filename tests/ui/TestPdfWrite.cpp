@@ -329,18 +329,16 @@ private slots:
     {
         QTest::addColumn<bool>("dialog");
         QTest::addColumn<QString>("name");
-        const QString of250 = QString(82, QChar(u'账')) + QStringLiteral(".pdf");
-        const QString of255 = QString(83, QChar(u'账')) + QStringLiteral("xy.pdf");
-        QTest::newRow("straight to the file, 250 bytes") << false << of250;
-        QTest::newRow("straight to the file, 255 bytes") << false << of255;
-        QTest::newRow("print to file, 250 bytes") << true << of250;
-        QTest::newRow("print to file, 255 bytes") << true << of255;
+        for (const bool dialog : { false, true })
+            for (const int bytes : { 250, 255 })
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2 bytes").arg(dialog ? "print to file" : "straight to the file").arg(bytes)))
+                    << dialog << pdfNameOfBytes(bytes);
     }
     void longNames()
     {
         QFETCH(bool, dialog);
         QFETCH(QString, name);
-        QCOMPARE(name.toUtf8().size() >= 250, true);
         QTemporaryDir dir;
         const QString target = dir.filePath(name);
         print(printout({ QStringLiteral("旧的报表") }), target, false);
@@ -529,7 +527,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             target = file.fileName() + QStringLiteral("/报表.pdf");
         } else if (fault == QLatin1String("long name")) {
-            target = dir.filePath(QString(84, QChar(u'账')) + QStringLiteral(".pdf"));
+            target = dir.filePath(pdfNameOfBytes(256));
         } else if (fault == QLatin1String("folder")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("报表.pdf")));
         } else if (fault == QLatin1String("circle")) {
