@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/WorkFile.h"
 #include "maint/Connection.h"
 #include "maint/Upgrade.h"
 
@@ -9,17 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <system_error>
+
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdio.h>
 
 namespace vrmx::maint {
 
@@ -30,9 +31,9 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-QString systemError()
+QString systemError(int error = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A connection of its own on a file other than the program's database: the
@@ -126,103 +127,6 @@ void copyDatabase(sqlite3* from, sqlite3* to)
 // How many lines of the integrity check a backup's or restore's message names.
 constexpr int ShownIntegrityFindings = 5;
 
-// The work files of a backup into `target`: hidden files in its folder named
-// after it with mkstemp's six characters added, and their journals.
-QString workFilePrefix(const QFileInfo& target)
-{
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.';
-}
-const QString Journal = QStringLiteral("-journal");
-
-bool isOpenAs(int fd, const QByteArray& path)
-{
-    struct stat opened { };
-    struct stat named { };
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
-}
-
-// A file in the target's folder that goes away unless kept: the new backup
-// until it has replaced the old one. It is locked (flock) for as long as the
-// backup runs, which tells a backup started meanwhile that it is no stray.
-class NewFile {
-public:
-    explicit NewFile(const QString& target)
-    {
-        const QFileInfo info(target);
-        // Another backup removing strays may take a file between its making and
-        // its locking: then it is made again under another name.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QByteArray pattern = QFile::encodeName(workFilePrefix(info) + QStringLiteral("XXXXXX"));
-            const int fd = ::mkstemp(pattern.data()); // mode 0600
-            if (fd < 0)
-                throw DbError(
-                    QStringLiteral("不能在“%1”中建立备份文件：%2").arg(shown(info.absolutePath()), systemError()));
-            // A file system without these locks leaves the file unlocked, and
-            // no backup there removes another's work file.
-            const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            if (!taken && isOpenAs(fd, pattern)) {
-                m_fd = fd;
-                m_path = QFile::decodeName(pattern);
-                return;
-            }
-            ::close(fd);
-        }
-        throw DbError(QStringLiteral("不能在“%1”中建立备份文件。").arg(shown(info.absolutePath())));
-    }
-    ~NewFile()
-    {
-        if (!m_kept) {
-            QFile::remove(m_path);
-            QFile::remove(m_path + Journal);
-        }
-        ::close(m_fd);
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    QString path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_kept = false;
-};
-
-// Removes what killed backups into `target` left: their work files that no
-// running backup holds locked, and journals whose work file is gone. Files of
-// any other name, the backup itself among them, stay; so does a file that
-// cannot be removed.
-void removeStrayWorkFiles(const QFileInfo& target)
-{
-    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}(-journal)?$"));
-    const QString prefix = workFilePrefix(target);
-    const QDir folder(target.absolutePath());
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString path = folder.absoluteFilePath(name);
-        if (!path.startsWith(prefix))
-            continue;
-        const QRegularExpressionMatch m = suffix.match(path.mid(prefix.size()));
-        if (!m.hasMatch())
-            continue;
-        if (m.capturedLength(1) > 0) {
-            if (!QFileInfo::exists(path.chopped(Journal.size())))
-                QFile::remove(path);
-            continue;
-        }
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            QFile::remove(path);
-            QFile::remove(path + Journal);
-        }
-        ::close(fd);
-    }
-}
-
 // The columns of each table of this release as a new database has them, but
 // the report work tables, which every connection makes for itself.
 const QHash<QString, QStringList>& releaseColumns()
@@ -263,15 +167,6 @@ QStringList missingColumns(FileConnection& backup)
             out << QStringLiteral("表“%1”缺少字段：%2").arg(o.name, missing.join(QStringLiteral("、")));
     }
     return out;
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // A backup must be an SQLite file in the rollback-journal format this program
@@ -315,10 +210,20 @@ void backup(const QString& target)
         throw DbError(QStringLiteral("“%1”是一个目录，不能写入备份。").arg(shown(target)));
     refuseTheDatabaseItself(target);
 
-    removeStrayWorkFiles(info);
-    NewFile copy(target);
+    // The work file is a hidden file beside the target, named after it, with
+    // the engine's journal as its companion; readable by its owner only.
+    std::optional<WorkFolder> folder;
+    std::optional<LockedWorkFile> copy;
+    try {
+        folder.emplace(info.absolutePath(), QFile::encodeName(info.fileName()), QByteArrayList { "-journal" });
+        folder->removeStrays();
+        copy.emplace(*folder, 0600);
+    } catch (const std::system_error& e) {
+        throw DbError(QStringLiteral("不能在“%1”中建立备份文件：%2")
+                          .arg(shown(info.absolutePath()), systemError(e.code().value())));
+    }
     {
-        FileConnection out(copy.path(), false);
+        FileConnection out(copy->path(), false);
         out.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         copyDatabase(Database::instance().handle(), out.handle());
         const QStringList wrong = out.integrityFindings();
@@ -327,11 +232,10 @@ void backup(const QString& target)
                 QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
                 SQLITE_CORRUPT);
     }
-    if (::rename(QFile::encodeName(copy.path()).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
-        != 0)
+    if (::renameat(folder->fd(), copy->name().constData(), folder->fd(), folder->targetName().constData()) != 0)
         throw DbError(QStringLiteral("不能写入备份文件“%1”：%2").arg(shown(target), systemError()));
-    copy.keep();
-    syncFolder(info.absolutePath());
+    copy->keep();
+    folder->sync();
 }
 
 QStringList requiredTables()

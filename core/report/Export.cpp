@@ -1,5 +1,6 @@
 #include "core/report/Export.h"
 
+#include "core/FileErrors.h"
 #include "core/Format.h"
 #include "core/Refusal.h"
 #include "core/report/Busy.h"
@@ -136,7 +137,7 @@ private:
 
 [[noreturn]] void refuseWriting(const WorkbookError& e)
 {
-    refuse(QStringLiteral("写入工作簿时出错（%1），").arg(e.message));
+    refuse(QStringLiteral("写入工作簿时出错（%1），").arg(e.error != 0 ? fileErrorText(e.error) : e.message));
 }
 
 } // namespace

@@ -29,12 +29,30 @@ constexpr size_t kPiece = 256 * 1024;
 
 [[noreturn]] void fail(const QString& what)
 {
-    throw WorkbookError { what };
+    throw WorkbookError { what, 0 };
 }
 
 [[noreturn]] void failWriting()
 {
-    fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    throw WorkbookError { QString::fromLocal8Bit(std::strerror(error)), error };
+}
+
+// Writes all of `size` bytes at `at`: a write that takes only some of them
+// (the disk filling up) goes on with the rest, so that the one that fails
+// says why.
+void writeFullyAt(int fd, const char* data, size_t size, qint64 at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failWriting();
+        data += n;
+        size -= size_t(n);
+        at += n;
+    }
 }
 
 void put16(std::string& out, unsigned v)
@@ -366,11 +384,7 @@ struct SheetWriter::Zip {
 
     qint64 position() const { return offset + qint64(out.size()); }
 
-    void writeAt(qint64 at, const std::string& bytes)
-    {
-        if (::pwrite(fd, bytes.data(), bytes.size(), at) != ssize_t(bytes.size()))
-            failWriting();
-    }
+    void writeAt(qint64 at, const std::string& bytes) { writeFullyAt(fd, bytes.data(), bytes.size(), at); }
 
     bool tooLarge(qint64 n) const { return n >= zip64From; }
     bool zip64Sizes(const Entry& e) const { return tooLarge(e.size) || tooLarge(e.packed); }
@@ -480,8 +494,7 @@ struct SheetWriter::Zip {
             end -= n;
             if (::pread(fd, buffer.data(), size_t(n), end) != ssize_t(n))
                 failWriting();
-            if (::pwrite(fd, buffer.data(), size_t(n), end + by) != ssize_t(n))
-                failWriting();
+            writeFullyAt(fd, buffer.data(), size_t(n), end + by);
         }
         offset += by;
         // What is written next goes after the moved bytes.

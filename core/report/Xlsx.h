@@ -85,9 +85,11 @@ private:
     int m_lastColumn = -1;
 };
 
-// A workbook that could not be written: the system's message.
+// A workbook that could not be written: the system's message, and its errno
+// value when it comes from the system (0 otherwise).
 struct WorkbookError {
     QString message;
+    int error = 0;
 };
 
 } // namespace vrmx::report

@@ -4,6 +4,7 @@
 #include "core/Refusal.h"
 #include "support/TestDb.h"
 #include "support/ExternalTools.h"
+#include "support/FileFaults.h"
 #include "support/Workbook.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <limits>
+#include <optional>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -397,6 +399,51 @@ with zipfile.ZipFile(sys.argv[1]) as z:
             QCOMPARE(e.refusal().title, QStringLiteral("导出到Excel"));
         }
         QCOMPARE(filesIn(out.path()), QStringList());
+    }
+
+    // A workbook the system does not let be written is refused with the
+    // reason in Chinese, and leaves no file.
+    void aFailedWriteIsToldInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("EACCES: a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+    }
+    void aFailedWriteIsToldInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        TestDb t;
+        QTemporaryDir out;
+        PrivateMounts mounts;
+        std::optional<FileSizeLimit> limit;
+        std::optional<HeldToPermissions> held;
+        if (fault == QLatin1String("full disk")) {
+            if (!mounts.isAvailable())
+                QSKIP(qPrintable(mounts.why()));
+            QVERIFY(mounts.tmpfs(out.path(), 64 << 10));
+            QVERIFY(fillUp(out.path()));
+        } else if (fault == QLatin1String("size limit")) {
+            QVERIFY(limit.emplace(1000).isSet());
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(out.path()).constData(), 0555) == 0);
+            QVERIFY(held.emplace().isHeld());
+        }
+        const QStringList before = filesIn(out.path());
+        QString refused;
+        try {
+            writeWorkbook(out.path(), QStringLiteral("SELECT 1 AS a"), {}, QStringLiteral("表"));
+        } catch (const RefusalError& e) {
+            refused = e.refusal().text;
+        }
+        limit.reset();
+        held.reset();
+        QCOMPARE(refused, QStringLiteral("写入工作簿时出错（%1），未能导出。").arg(why));
+        QCOMPARE(filesIn(out.path()), before);
     }
 
     void databaseErrorLeavesNoFile()

@@ -176,10 +176,13 @@ private slots:
         QString refused;
         {
             PdfFile file(target);
-            QVERIFY(QFileInfo(file.path()).fileName().startsWith(QStringLiteral(".报表.pdf.")));
             QFile work(file.path());
             QVERIFY(work.open(QIODevice::WriteOnly) && work.write(painted) == painted.size());
             work.close();
+            // Painted, the work file has no name yet: the folder shows the
+            // earlier file alone.
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("报表.pdf") });
             try {
                 file.replaceTarget(repair);
             } catch (const RefusalError& e) {

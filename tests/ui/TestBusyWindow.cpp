@@ -2,6 +2,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/report/BusyWindow.h"
 #include "core/ui/report/ExportToExcel.h"
+#include "support/FileFaults.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -250,6 +255,69 @@ private slots:
         QVERIFY(messages.messages[0].text.endsWith(chosen));
         QCOMPARE(messages.messages[0].title, QStringLiteral("导出到Excel"));
         QCOMPARE(messages.messages[0].icon, MsgIcon::Information);
+    }
+
+    // The copy the save dialog keeps is written whole or not at all; when it
+    // cannot be, the message names the file and says why in Chinese, and
+    // nothing is left in the folder.
+    void aFailedSaveIsToldInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
+        QTest::newRow("EACCES: a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+    }
+    void aFailedSaveIsToldInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        TestDb t;
+        NoSpreadsheetProgram noProgram;
+        QTemporaryDir chosenFolder;
+        PrivateMounts mounts;
+        if (fault.endsWith(QLatin1String("disk")) && !mounts.isAvailable())
+            QSKIP(qPrintable(mounts.why()));
+        if (fault == QLatin1String("full disk")) {
+            QVERIFY(mounts.tmpfs(chosenFolder.path(), 64 << 10));
+            QVERIFY(fillUp(chosenFolder.path()));
+        } else if (fault == QLatin1String("read-only disk")) {
+            QVERIFY(mounts.bind(chosenFolder.path(), chosenFolder.path(), true));
+        }
+        const QStringList before
+            = QDir(chosenFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString chosen = chosenFolder.filePath(QStringLiteral("我的导出.xlsx"));
+        // Only the copy is held back: the export itself is written before.
+        std::optional<FileSizeLimit> limit;
+        std::optional<HeldToPermissions> held;
+        ui::ModalRecorder modals;
+        modals.onModal = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            dialog->selectFile(chosen);
+            if (fault == QLatin1String("size limit"))
+                QVERIFY(limit.emplace(1000).isSet());
+            if (fault == QLatin1String("read-only folder")) {
+                QVERIFY(::chmod(QFile::encodeName(chosenFolder.path()).constData(), 0555) == 0);
+                QVERIFY(held.emplace().isHeld());
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+        ui::MessageRecorder messages;
+        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+        limit.reset();
+        held.reset();
+        QCOMPARE(modals.names(), QStringList { QStringLiteral("dlg保存工作簿") });
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].text,
+            QStringLiteral("无法保存工作簿“%1”：%2。").arg(QDir::toNativeSeparators(chosen), why));
+        QCOMPARE(messages.messages[0].title, QStringLiteral("导出到Excel"));
+        QCOMPARE(messages.messages[0].icon, MsgIcon::Exclamation);
+        QVERIFY(r.file != chosen);
+        QCOMPARE(QDir(chosenFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     void exportErrorClosesTheBusyWindow()

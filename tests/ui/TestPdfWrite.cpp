@@ -2,60 +2,43 @@
 // a file, takes the place of an earlier file of its name only once it is
 // whole: a disk that fills while it is painted or while its text layer is
 // mended leaves the earlier file as it was and nothing else in the folder,
-// and the user is told which file and why.
+// and the user is told which file and why, in Chinese. It is the user's own
+// file: written through links, under names as long as a folder takes, into
+// a writable file of a read-only folder, with the file's mode; a killed
+// print leaves nothing that the next one does not remove.
+#include "core/report/PdfFile.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
 #include "core/ui/report/ReportPrinter.h"
 #include "support/ExternalTools.h"
+#include "support/FileFaults.h"
 #include "support/PrintedTexts.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <cerrno>
 #include <optional>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vrmx;
 using namespace vrmx::report;
 using namespace vrmx::test;
 
 namespace {
-
-// The size of file this process may write, lowered while it lives: a write
-// beyond it fails as on a full disk (SIGXFSZ, which would end the process,
-// ignored meanwhile). Both are set back whatever happens.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_own);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_own;
-        lowered.rlim_cur = rlim_t(bytes);
-        m_set = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_own);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_own {};
-    void (*m_handler)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 Layout printout(const QStringList& texts)
 {
@@ -120,6 +103,84 @@ QByteArray bytesOf(const QString& file)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+struct stat statOf(const QString& file)
+{
+    struct stat st { };
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st;
+}
+
+bool setMode(const QString& file, int mode)
+{
+    return ::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0;
+}
+
+// What the user reads when a print to `target` is refused `why`.
+QString refusal(const QString& target, const QString& why, bool earlier)
+{
+    return QStringLiteral("PDF文件“%1”未能写成（%2）").arg(QDir::toNativeSeparators(target), why)
+        + (earlier ? QStringLiteral("，原有的文件没有改动。") : QStringLiteral("。"));
+}
+
+// Reads back as the print of `texts`, and nothing of the earlier one.
+QString printedFaults(const QString& pdf, const QStringList& texts)
+{
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(u'\n');
+    for (const QString& printed : texts)
+        if (!lines.contains(printed))
+            return printed + QStringLiteral(" missing from:\n") + text;
+    return text.contains(QStringLiteral("旧的报表")) ? QStringLiteral("the earlier print in:\n") + text : QString();
+}
+
+// A print in a program of its own, which the test kills while it paints:
+// the test program started again with "--print-into TARGET unnamed|named".
+// "unnamed" writes a print of thousands of pages with writePdf; "named"
+// paints page after page into the named work file of a PdfFile, as where
+// the system has no unnamed files. Neither is done before it is killed.
+const QString PrintOption = QStringLiteral("--print-into");
+
+std::optional<int> runPrintProgram(const QStringList& arguments)
+{
+    if (arguments.size() != 4 || arguments.at(1) != PrintOption)
+        return std::nullopt;
+    const QString& target = arguments.at(2);
+    if (arguments.at(3) == QLatin1String("unnamed")) {
+        Layout rp(QStringLiteral("RP写入"), QStringLiteral("写入"), false, 9000);
+        rp.section(SectionKind::Detail).setHeight(300).field(0, 50, 6000, 200, QStringLiteral("名称"));
+        Rowset rows;
+        rows.columns = QStringList { QStringLiteral("名称") };
+        for (int i = 0; i < 200000; ++i)
+            rows.rows.push_back({ QStringLiteral("第%1行").arg(i) });
+        writePdf(rp, makeData(QStringLiteral("x"), rows), target);
+        return 0;
+    }
+    PdfFile file(target, false);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file.path());
+    QPainter painter(&printer);
+    for (int page = 1;; ++page) {
+        painter.drawText(QPointF(100, 100), QStringLiteral("第%1页").arg(page));
+        printer.newPage();
+    }
+}
+
+// The bytes a print in program `pid` has painted into its work file in
+// `folder` so far, if it has one open there: a file of its open files in
+// the folder other than `target`, with a name or without (an unnamed file
+// shows as "#inode (deleted)").
+qint64 paintedBy(qint64 pid, const QString& folder, const QString& target)
+{
+    const QString open = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(open).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString file = QFile::symLinkTarget(open + u'/' + fd);
+        if (file.startsWith(folder + u'/') && file != target)
+            return statOf(open + u'/' + fd).st_size;
+    }
+    return 0;
 }
 
 } // namespace
@@ -208,7 +269,309 @@ private slots:
         for (const QString& printedText : texts)
             QVERIFY2(lines.contains(printedText), qPrintable(printedText + u'\n' + text));
     }
+
+    // A print to a link — one, a chain of relative ones, one to a file not
+    // yet there — writes the file the links name, in its own folder, and
+    // the links stay links; straight to the file or through the print
+    // dialog.
+    void printingThroughALink_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("links");
+        for (const bool dialog : { false, true }) {
+            const QString way = dialog ? QStringLiteral("print to file, ") : QStringLiteral("straight to the file, ");
+            QTest::newRow(qPrintable(way + QStringLiteral("one link"))) << dialog << QStringLiteral("one");
+            QTest::newRow(qPrintable(way + QStringLiteral("a chain of links"))) << dialog << QStringLiteral("chain");
+            QTest::newRow(qPrintable(way + QStringLiteral("a link to no file yet")))
+                << dialog << QStringLiteral("dangling");
+        }
+    }
+    void printingThroughALink()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, links);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("报表")) && QDir(dir.path()).mkdir(QStringLiteral("归档")));
+        const QString named = dir.filePath(QStringLiteral("归档/月报.pdf"));
+        const QString link = dir.filePath(QStringLiteral("报表/报表.pdf"));
+        QStringList made { QStringLiteral("报表.pdf") };
+        if (links == QLatin1String("chain")) {
+            QVERIFY(QFile::link(QStringLiteral("中间.pdf"), link));
+            QVERIFY(QFile::link(QStringLiteral("../归档/月报.pdf"), dir.filePath(QStringLiteral("报表/中间.pdf"))));
+            made << QStringLiteral("中间.pdf");
+        } else {
+            QVERIFY(QFile::link(named, link));
+        }
+        if (links != QLatin1String("dangling")) {
+            print(printout({ QStringLiteral("旧的报表") }), named, false);
+            QVERIFY(setMode(named, 0640));
+        }
+        const QString linkText = QFile::symLinkTarget(link);
+
+        ui::MessageRecorder recorder;
+        const Printed printed = print(printout(kPlain), link, dialog);
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(printed.printerFile, link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(link), linkText);
+        const QString faults = printedFaults(named, kPlain);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("归档"))), QStringList { QStringLiteral("月报.pdf") });
+        made.sort();
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("报表"))), made);
+        if (links != QLatin1String("dangling"))
+            QCOMPARE(int(statOf(named).st_mode & 0777), 0640);
+    }
+
+    // Names as long as a folder takes (255 bytes; an ideograph is three)
+    // print over an earlier file and read back.
+    void longNames_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("name");
+        for (const bool dialog : { false, true })
+            for (const int bytes : { 250, 255 })
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2 bytes").arg(dialog ? "print to file" : "straight to the file").arg(bytes)))
+                    << dialog << pdfNameOfBytes(bytes);
+    }
+    void longNames()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(name);
+        print(printout({ QStringLiteral("旧的报表") }), target, false);
+        ui::MessageRecorder recorder;
+        print(printout(kGrowing), target, dialog);
+        QCOMPARE(recorder.texts(), QStringList());
+        const QString faults = printedFaults(target, kGrowing);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QCOMPARE(filesIn(dir.path()), QStringList { name });
+    }
+
+    // A file the user may write in a folder that takes no new file (its
+    // permissions, or a read-only mount with the file mounted writable on
+    // it) is written: the print is made whole elsewhere and copied in. The
+    // file keeps its inode and mode, and nothing else is left in the folder.
+    void aWritableFileInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("straight to the file, folder of mode 0555") << false << false;
+        QTest::newRow("print to file, folder of mode 0555") << true << false;
+        QTest::newRow("straight to the file, read-only mount") << false << true;
+    }
+    void aWritableFileInAReadOnlyFolder()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(bool, mounted);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("只读"));
+        const QString target = folder + QStringLiteral("/报表.pdf");
+        QVERIFY(QDir().mkpath(folder));
+        print(printout({ QStringLiteral("旧的报表") }), target, false);
+        QVERIFY(setMode(target, 0640));
+        const ino_t inode = statOf(target).st_ino;
+        PrivateMounts mounts;
+        std::optional<HeldToPermissions> held;
+        if (mounted) {
+            if (!mounts.isAvailable())
+                QSKIP(qPrintable(mounts.why()));
+            QVERIFY(mounts.bind(folder, folder, true) && mounts.bind(target, target, false));
+        } else {
+            QVERIFY(setMode(folder, 0555));
+            QVERIFY(held.emplace().isHeld());
+        }
+        ui::MessageRecorder recorder;
+        print(printout(kGrowing), target, dialog);
+        held.reset();
+        QVERIFY(mounted || setMode(folder, 0755));
+        QCOMPARE(recorder.texts(), QStringList());
+        const QString faults = printedFaults(target, kGrowing);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY2(crossReferenceFaults(target).isEmpty(), qPrintable(crossReferenceFaults(target)));
+        QCOMPARE(statOf(target).st_ino, inode);
+        QCOMPARE(int(statOf(target).st_mode & 0777), 0640);
+        QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A print killed while it paints leaves nothing that stays: an unnamed
+    // work file goes with it; a named one (where the system has no unnamed
+    // files) stays until the next print to that file, which removes it.
+    // The earlier file stays as it was until then.
+    void aKilledPrintLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("unnamed work file") << true;
+        QTest::newRow("named work file") << false;
+    }
+    void aKilledPrintLeavesNothing()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        print(printout({ QStringLiteral("旧的报表") }), target, false);
+        const QByteArray earlier = bytesOf(target);
+
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(),
+            { PrintOption, target, unnamed ? QStringLiteral("unnamed") : QStringLiteral("named") });
+        QVERIFY(other.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(paintedBy(other.processId(), dir.path(), target) > 0, 120000);
+        other.kill();
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitStatus(), QProcess::CrashExit);
+        QVERIFY(bytesOf(target) == earlier);
+        QCOMPARE(filesIn(dir.path()).size(), unnamed ? 1 : 2);
+
+        ui::MessageRecorder recorder;
+        print(printout(kPlain), target, false);
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+        const QString faults = printedFaults(target, kPlain);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // A replaced PDF keeps the earlier file's permission bits; a new one
+    // gets a new file's, 0666 less the umask.
+    void keepsTheMode_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<int>("earlier"); // the earlier file's mode; -1: none
+        QTest::addColumn<int>("mask"); // the umask
+        QTest::addColumn<int>("mode");
+        QTest::newRow("straight to the file, over 0640") << false << 0640 << 022 << 0640;
+        QTest::newRow("straight to the file, over 0604") << false << 0604 << 022 << 0604;
+        QTest::newRow("print to file, over 0640") << true << 0640 << 022 << 0640;
+        QTest::newRow("a new file, umask 022") << false << -1 << 022 << 0644;
+        QTest::newRow("a new file, umask 027") << false << -1 << 027 << 0640;
+        QTest::newRow("print to file, a new file, umask 077") << true << -1 << 077 << 0600;
+    }
+    void keepsTheMode()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(int, earlier);
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        if (earlier >= 0) {
+            print(printout({ QStringLiteral("旧的报表") }), target, false);
+            QVERIFY(setMode(target, earlier));
+        }
+        const mode_t own = ::umask(mode_t(mask));
+        ui::MessageRecorder recorder;
+        print(printout(kGrowing), target, dialog);
+        ::umask(own);
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(QStringLiteral("%1").arg(statOf(target).st_mode & 0777, 4, 8, QChar(u'0')),
+            QStringLiteral("%1").arg(mode, 4, 8, QChar(u'0')));
+        const QString faults = printedFaults(target, kGrowing);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // Whatever stops a print, the user reads under "错误提示" which file and
+    // why, the why in Chinese (no Latin letter); an earlier file of the
+    // name stays byte for byte, and nothing is left beside it. A full disk
+    // is a small file system filled up; a read-only disk a read-only mount;
+    // a read-only file or folder is held to its permissions, as root too.
+    void everyReasonInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("earlier"); // an earlier file of the name
+        QTest::newRow("ENOENT: a missing folder")
+            << QStringLiteral("missing folder") << QStringLiteral("文件夹不存在") << false;
+        QTest::newRow("ENOTDIR: a folder that is a file")
+            << QStringLiteral("file as folder") << QStringLiteral("路径中有一项不是文件夹") << false;
+        QTest::newRow("ENAMETOOLONG: a name of 256 bytes")
+            << QStringLiteral("long name") << QStringLiteral("文件名太长") << false;
+        QTest::newRow("EISDIR: a folder of that name")
+            << QStringLiteral("folder") << QStringLiteral("这个名称是一个文件夹") << false;
+        QTest::newRow("ELOOP: links in a circle")
+            << QStringLiteral("circle") << QStringLiteral("路径中的链接太多或绕成了圈") << false;
+        QTest::newRow("EACCES: a read-only file")
+            << QStringLiteral("read-only file") << QStringLiteral("没有写入权限") << true;
+        QTest::newRow("EACCES: a new file in a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限") << false;
+        QTest::newRow("EROFS: a read-only disk")
+            << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读") << true;
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足") << true;
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小") << true;
+    }
+    void everyReasonInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        QFETCH(bool, earlier);
+        QTemporaryDir dir;
+        PrivateMounts mounts;
+        const bool mounting = fault == QLatin1String("read-only disk") || fault == QLatin1String("full disk");
+        if (mounting && !mounts.isAvailable())
+            QSKIP(qPrintable(mounts.why()));
+        if (fault == QLatin1String("full disk"))
+            QVERIFY(mounts.tmpfs(dir.path(), 256 << 10));
+        QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        if (earlier)
+            print(printout({ QStringLiteral("旧的报表") }), target, false);
+        const QByteArray before = bytesOf(target);
+        std::optional<HeldToPermissions> held;
+        qint64 limit = 0;
+        if (fault == QLatin1String("missing folder")) {
+            target = dir.filePath(QStringLiteral("没有的文件夹/报表.pdf"));
+        } else if (fault == QLatin1String("file as folder")) {
+            QFile file(dir.filePath(QStringLiteral("一个文件")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            target = file.fileName() + QStringLiteral("/报表.pdf");
+        } else if (fault == QLatin1String("long name")) {
+            target = dir.filePath(pdfNameOfBytes(256));
+        } else if (fault == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("报表.pdf")));
+        } else if (fault == QLatin1String("circle")) {
+            QVERIFY(QFile::link(QStringLiteral("环.pdf"), target));
+            QVERIFY(QFile::link(QStringLiteral("报表.pdf"), dir.filePath(QStringLiteral("环.pdf"))));
+        } else if (fault == QLatin1String("read-only file")) {
+            QVERIFY(setMode(target, 0444));
+            QVERIFY(held.emplace().isHeld());
+        } else if (fault == QLatin1String("read-only folder")) {
+            QVERIFY(setMode(dir.path(), 0555));
+            QVERIFY(held.emplace().isHeld());
+        } else if (fault == QLatin1String("read-only disk")) {
+            QVERIFY(mounts.bind(dir.path(), dir.path(), true));
+        } else if (fault == QLatin1String("full disk")) {
+            QVERIFY(fillUp(dir.path()));
+        } else if (fault == QLatin1String("size limit")) {
+            limit = 4096;
+        }
+        const QStringList files = filesIn(dir.path());
+
+        ui::MessageRecorder recorder;
+        const Printed printed = print(printout(kGrowing), target, false, limit);
+        held.reset();
+        setMode(dir.path(), 0700);
+        QVERIFY(printed.limited);
+        QCOMPARE(recorder.messages.size(), 1);
+        const ui::Message& told = recorder.messages.first();
+        QCOMPARE(told.text, refusal(target, why, earlier));
+        QCOMPARE(told.title, QStringLiteral("错误提示"));
+        QCOMPARE(told.icon, MsgIcon::Exclamation);
+        const QString reason = told.text.section(u'（', -1).section(u'）', 0, 0);
+        QVERIFY2(!reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(reason));
+        QVERIFY(bytesOf(target) == before);
+        QCOMPARE(filesIn(dir.path()), files);
+    }
 };
 
-QTEST_MAIN(TestPdfWrite)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (const std::optional<int> printed = runPrintProgram(app.arguments()))
+        return *printed;
+    TestPdfWrite test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestPdfWrite.moc"

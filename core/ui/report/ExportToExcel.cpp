@@ -1,5 +1,6 @@
 #include "core/ui/report/ExportToExcel.h"
 
+#include "core/WholeFile.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/report/BusyWindow.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vrmx::report {
@@ -24,16 +24,13 @@ QString documentsFolder()
     return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
-// Copies the workbook to where the user chose, whole or not at all.
-QString copyTo(const QString& from, const QString& to)
+// Copies the workbook to where the user chose, whole or not at all; a
+// RefusalError says why not.
+void copyTo(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) != source.size() || !target.commit())
-        return target.errorString();
-    return QString();
+    WholeFile file(to, { QStringLiteral("无法保存工作簿“%1”：%2"), kTitle, true, {} });
+    file.copyFrom(from);
+    file.commit();
 }
 
 // Without a program for workbooks the file written into the run's private
@@ -52,9 +49,10 @@ void keepWhereTheUserChooses(ExportResult& result, QWidget* parent)
     if (ui::runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().constFirst();
-    if (const QString failure = copyTo(result.file, chosen); !failure.isEmpty()) {
-        ui::show(QStringLiteral("无法保存工作簿%1：%2").arg(QDir::toNativeSeparators(chosen), failure), kTitle,
-            MsgIcon::Exclamation, ui::Buttons::Ok, parent);
+    try {
+        copyTo(result.file, chosen);
+    } catch (const RefusalError& e) {
+        ui::show(e.refusal(), parent);
         return;
     }
     result.file = chosen;

@@ -481,8 +481,8 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
 
     const bool glyphRuns = printer.paintEngine()->type() == QPaintEngine::Pdf;
     // A PDF file, written here or as the print dialog's "print to file", is
-    // painted into a work file beside it, which takes its place once mended
-    // and whole; the printer keeps its own file name.
+    // painted into a work file, which takes its place once mended and
+    // whole; the printer keeps its own file name.
     std::optional<PdfFile> pdfFile;
     std::optional<PaintingInto> paintingInto;
     std::optional<AstralGlyphs> astral;

@@ -27,11 +27,11 @@ void setUpPrinter(QPrinter& printer, const Layout& layout);
 // std::invalid_argument for a field naming a column the rows lack. A PDF
 // file it writes (the printer's output file, as writePdf and the print
 // dialog's "print to file" set it) is written whole or not at all
-// (PdfFile): painted into a work file beside it, its text layer mended to
-// name the characters printed (repairTextLayer), and put in the file's place
-// once whole and on the disk; the printer keeps its output file name. When
-// it cannot be written, a file of that name stays as it was and a
-// RefusalError tells the user which file and why.
+// (PdfFile): painted into a work file, its text layer mended to name the
+// characters printed (repairTextLayer), and put in the place of the file
+// (the one a link names) once whole and on the disk; the printer keeps its
+// output file name. When it cannot be written, a file of that name stays as
+// it was and a RefusalError tells the user which file and why.
 int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data);
 
 // The same print written to a PDF file, whole or not at all, as above.

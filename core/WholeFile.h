@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/Refusal.h"
+#include "core/WorkFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace vrmx {
+
+// A file (the target) written whole or not at all. The new content goes
+// into a work file; only once it is all there and on the disk does it take
+// the target's place. Whatever fails before, the earlier file stays byte for
+// byte, no work file is left, and a RefusalError names the target and why
+// (fileErrorText), in the caller's words.
+//
+// - The target may be a link, or a chain of them, also to a file not yet
+//   there: the file the chain names is written, in its own folder, and the
+//   links stay.
+// - The work file has no name (O_TMPFILE) until it is whole: a write that is
+//   killed leaves nothing. It is given one, a work file's (WorkFolder), just
+//   before it is renamed over the target. Where the file system has no
+//   unnamed files, it is a named work file from the start, locked while the
+//   write runs. Either way every write first removes the work files of its
+//   target that killed writes left.
+// - A target its user may not write is refused before anything is written.
+// - Where the folder takes no new file but the target may be written, the
+//   work file is made in the temporary folder and copied into the target at
+//   the end: the new bytes over the earlier ones from the start, synced, the
+//   rest cut off. When that fails, the earlier bytes are written back, and
+//   the message says whether that worked.
+// - A replaced file keeps its permission bits; a new one gets a new file's
+//   (0666 less the umask).
+class WholeFile {
+public:
+    struct Options {
+        // The message of a failure: %1 the target as the caller named it, %2
+        // why; the text then says whether the earlier file is unchanged.
+        QString failure;
+        QString title;
+        // Unnamed work files where the file system has them; false (tests)
+        // makes the named one of file systems that have not.
+        bool unnamedWorkFiles = true;
+        // Tests: an errno value for a write into the target as it is copied
+        // in (at byte `at`; `restoring` when the earlier bytes are written
+        // back), or 0 to let it go on.
+        std::function<int(qint64 at, bool restoring)> copyInFault;
+    };
+
+    WholeFile(const QString& target, Options options);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // The work file, empty at first: its descriptor, and a name that opens
+    // it for a writer that wants one ("/proc/self/fd/N" while it has none).
+    int fd() const;
+    QString path() const;
+
+    // The work file's bytes; writing bytes `from` up to `to` of `bytes` at
+    // the same place in it; the bytes of another file into it.
+    QByteArray content() const;
+    void writeAt(const QByteArray& bytes, qsizetype from, qsizetype to) const;
+    void copyFrom(const QString& source) const;
+
+    // Puts the work file, synced, in the target's place, with the earlier
+    // file's mode, and syncs the folder; or copies it in (above).
+    void commit();
+
+    // A refusal naming the target, `why` it failed.
+    [[noreturn]] void refuse(const QString& why) const;
+    [[noreturn]] void refuseError(int error) const;
+
+private:
+    enum class Earlier { AsItIs, Lost };
+    [[noreturn]] void refuse(const QString& why, Earlier earlier) const;
+    void resolveLinks(QString& folder, QByteArray& name) const;
+    bool makeWorkFileBeside();
+    void makeWorkFileElsewhere();
+    void copyIn();
+
+    QString m_target; // absolute, as the caller named it
+    Options m_options;
+    std::unique_ptr<WorkFolder> m_folder; // of the file the links name
+    std::optional<LockedWorkFile> m_named;
+    int m_fd = -1; // the work file when it has no name
+    int m_targetFd = -1; // the target, when the work file is copied in
+    std::optional<mode_t> m_earlierMode;
+};
+
+} // namespace vrmx

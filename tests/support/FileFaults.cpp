@@ -1,0 +1,125 @@
+#include "support/FileFaults.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace vrmx::test {
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &m_own);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_own;
+    lowered.rlim_cur = rlim_t(bytes);
+    m_set = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_own);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+QString pdfNameOfBytes(int bytes)
+{
+    const int stem = bytes - 4;
+    return QString(stem / 3, QChar(u'账')) + QString(stem % 3, QChar(u'x')) + QStringLiteral(".pdf");
+}
+
+bool fillUp(const QString& folder)
+{
+    QFile filler(folder + QStringLiteral("/占满.bin"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) { }
+    return true;
+}
+
+namespace {
+
+constexpr int kOverriding[] = { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER };
+
+bool capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+} // namespace
+
+HeldToPermissions::HeldToPermissions()
+{
+    __user_cap_data_struct data[2] {};
+    if (!capabilities(data, false))
+        return;
+    m_effective[0] = data[0].effective;
+    m_effective[1] = data[1].effective;
+    for (const int cap : kOverriding)
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    m_dropped = capabilities(data, true);
+    m_held = m_dropped || ::geteuid() != 0;
+}
+
+HeldToPermissions::~HeldToPermissions()
+{
+    __user_cap_data_struct data[2] {};
+    if (!m_dropped || !capabilities(data, false))
+        return;
+    data[0].effective = m_effective[0];
+    data[1].effective = m_effective[1];
+    capabilities(data, true);
+}
+
+PrivateMounts::PrivateMounts()
+{
+    // Once per process: the namespace stays the thread's.
+    static const QString unshared = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own (%1)")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0)
+            return QStringLiteral("mounts not made private (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }();
+    m_why = unshared;
+}
+
+PrivateMounts::~PrivateMounts()
+{
+    for (auto it = m_mounted.crbegin(); it != m_mounted.crend(); ++it)
+        ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
+}
+
+bool PrivateMounts::tmpfs(const QString& folder, qint64 bytes, bool readOnly)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options.constData())
+        != 0)
+        return false;
+    m_mounted << folder;
+    return true;
+}
+
+bool PrivateMounts::bind(const QString& from, const QString& to, bool readOnly)
+{
+    const QByteArray target = QFile::encodeName(to);
+    if (::mount(QFile::encodeName(from).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    m_mounted << to;
+    // A bind mount starts with the flags of the mount it shows (a file of a
+    // read-only one is read-only) and takes its own when mounted again.
+    return ::mount(nullptr, target.constData(), nullptr, MS_BIND | MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr)
+        == 0;
+}
+
+} // namespace vrmx::test
