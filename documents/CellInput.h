@@ -17,12 +17,8 @@ namespace vrmx::documents::cell {
 Refusal notANumber();
 Refusal negative();
 
-// The whole text is a number (blanks around it allowed).
+// The whole text is a number (fmt::isNumberText: blanks around it allowed).
 bool isNumber(const QString& text);
-// The number the text begins with: blanks skipped, an optional sign, digits
-// with "." as the decimal point and an optional exponent; 0 when the text
-// does not begin with one.
-double leadingNumber(const QString& text);
 
 // Enter in the editor.
 struct EnterOutcome {
