@@ -24,7 +24,7 @@ Refusal notANumber()
 
 Refusal negative()
 {
-    return inputError(QStringLiteral("不能输入负值！"));
+    return negativeRefusal();
 }
 
 bool isNumber(const QString& text)
