@@ -52,6 +52,10 @@ struct BusinessKind {
     // direction is the opposite of the header's.
     bool hasProductRow() const;
     Direction productDirection() const;
+    // Its lines' quantities may be below 0: a stock count's lines are signed
+    // differences. Every other kind refuses a negative quantity (the cell
+    // editor, the save).
+    bool takesNegativeQuantities() const { return stockCheck == StockCheck::NegatedLines; }
     // Stock leaves the document's warehouse through its lines.
     bool takesStockOut() const { return group == KindGroup::GoodsOut; }
     bool isSales() const;     // "XS", "XT": lines carry cost beside selling price

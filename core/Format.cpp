@@ -3,6 +3,8 @@
 #include "core/Decimal.h"
 #include "core/Money.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -215,32 +217,34 @@ QString plain(double value)
     return s;
 }
 
-bool parseNumber(const QString& text, double* out)
+namespace {
+
+// A number found at the start of a text: where it stands and whether only
+// blanks follow it.
+struct NumberScan {
+    const char16_t* begin = nullptr; // its sign or first digit
+    const char16_t* end = nullptr; // after its last digit
+    bool whole = false; // the text is the number with blanks around it
+    // Near the ends of a double's range (about 1e308 and 1e-308) whether the
+    // value is a finite double is the conversion's to say.
+    bool nearRangeEnds = false;
+};
+
+bool isDigit(char16_t c)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
+    return c >= u'0' && c <= u'9';
 }
 
-bool isNumberText(QStringView text)
+// The one reading of the number syntax (Format.h); false when the text does
+// not begin with a number.
+inline bool scanNumber(QStringView text, NumberScan* s)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    // The blanks parseNumber trims: ASCII ones and every other space of
-    // Unicode (no-break, ideographic, line and paragraph separators, NEL).
-    const auto blank = [](char16_t c) {
-        return c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c));
-    };
-    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    while (p < end && blank(*p))
+    while (p < end && isNumberBlank(*p))
         ++p;
-    if (p < end && (*p == u'-' || *p == u'+'))
+    s->begin = p;
+    if (p < end && isNumberSign(*p))
         ++p;
     // The digits, and how far the value reaches either way: the integer
     // digits after leading zeros, or the zeros after the point before the
@@ -248,7 +252,7 @@ bool isNumberText(QStringView text)
     int digits = 0;
     int integerDigits = 0;
     int zerosAfterPoint = 0;
-    while (p < end && digit(*p)) {
+    while (p < end && isDigit(*p)) {
         if (integerDigits > 0 || *p != u'0')
             integerDigits = std::min(integerDigits + 1, 100000);
         ++p, ++digits;
@@ -256,7 +260,7 @@ bool isNumberText(QStringView text)
     if (p < end && *p == u'.') {
         ++p;
         bool leading = integerDigits == 0;
-        while (p < end && digit(*p)) {
+        while (p < end && isDigit(*p)) {
             leading = leading && *p == u'0';
             if (leading)
                 zerosAfterPoint = std::min(zerosAfterPoint + 1, 100000);
@@ -267,25 +271,63 @@ bool isNumberText(QStringView text)
         return false;
     int exponent = 0;
     if (p < end && (*p == u'e' || *p == u'E')) {
-        ++p;
-        if (p < end && (*p == u'-' || *p == u'+'))
-            ++p;
-        if (p == end || !digit(*p))
-            return false;
-        while (p < end && digit(*p))
-            exponent = std::min(exponent * 10 + (*p++ - u'0'), 100000);
+        const char16_t* q = p + 1;
+        if (q < end && isNumberSign(*q))
+            ++q;
+        if (q < end && isDigit(*q)) {
+            while (q < end && isDigit(*q))
+                exponent = std::min(exponent * 10 + (*q++ - u'0'), 100000);
+            p = q;
+        }
     }
-    while (p < end && blank(*p))
+    s->end = p;
+    while (p < end && isNumberBlank(*p))
         ++p;
-    if (p != end)
-        return false;
-    // Near the ends of a double's range (about 1e308 and 1e-308) whether the
-    // value is a finite double is the conversion's to say.
-    if (exponent + std::max(integerDigits, zerosAfterPoint) > 300) {
-        double ignored = 0;
-        return parseNumber(text.toString(), &ignored);
-    }
+    s->whole = p == end;
+    s->nearRangeEnds = exponent + std::max(integerDigits, zerosAfterPoint) > 300;
     return true;
+}
+
+// The value of a scanned number. The number goes as ASCII with "-" for "−"
+// to Qt's conversion, which reads it alike under every locale (strtod would
+// read the user's decimal comma, which QApplication sets) and refuses a value
+// that overflows to infinity or underflows to 0.
+bool convert(const NumberScan& s, double* out)
+{
+    QVarLengthArray<char, 64> ascii(s.end - s.begin);
+    char* a = ascii.data();
+    for (const char16_t* p = s.begin; p < s.end; ++p)
+        *a++ = *p == u'\u2212' ? '-' : char(*p);
+    bool ok = false;
+    const double v = QByteArrayView(ascii.constData(), ascii.size()).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+bool parseNumber(const QString& text, double* out)
+{
+    NumberScan s;
+    return scanNumber(text, &s) && s.whole && convert(s, out);
+}
+
+bool isNumberText(QStringView text)
+{
+    NumberScan s;
+    if (!scanNumber(text, &s) || !s.whole)
+        return false;
+    double ignored = 0;
+    return !s.nearRangeEnds || convert(s, &ignored);
+}
+
+double leadingNumber(QStringView text)
+{
+    NumberScan s;
+    double v = 0;
+    return scanNumber(text, &s) && convert(s, &v) ? v : 0;
 }
 
 QDate firstDate()

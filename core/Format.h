@@ -55,16 +55,49 @@ char16_t* writeQuickly(char16_t* end, double value, int decimals);
 // exponent for everyday magnitudes ("7.5", "12", "-0.25").
 QString plain(double value);
 
-// Parses a number typed by the user; accepts surrounding blanks. False for
-// anything that is not a finite number (empty text included).
+// What a number is, for every reader of number text in the program (the
+// cell editors, the saves' and the goods editor's checks, Money::parse, the
+// grids that put figures to the right and show them whole): blanks around it
+// (ASCII ones and every other space of Unicode, as QString::trimmed() takes
+// them), an optional sign, ASCII digits with at most one "." (at least one
+// digit) and an optional exponent, "e" or "E" with an optional sign and its
+// digits. A sign is "+", "-" or the minus "−" (U+2212) that text pasted from
+// a word processor or a web page carries; "−" reads as "-" in both places.
+// The value is converted without the user's locale and must be a finite
+// double: beyond a double's range either way (1e500, 1e-500) is no number.
+// These readers are the one definition of it.
+
+// The whole text is a number: its value. False for anything else (the empty
+// text included); `out` is then left alone.
 bool parseNumber(const QString& text, double* out);
 
-// Whether a text is a number as parseNumber reads one: blanks around (any
-// space of Unicode), a sign, digits with at most one decimal point (at least
-// one digit), an exponent, and a finite value. Reads the characters only (no
-// conversion but near the ends of a double's range), for the grids that ask
-// it of every cell: a number stands to the right and shows whole.
+// The same answer as parseNumber, from the characters alone (no conversion
+// but near the ends of a double's range, no allocation), for the grids that
+// ask it of every cell: a number stands to the right and shows whole.
 bool isNumberText(QStringView text);
+
+// The number the text begins with, read as above up to the first character
+// that is not its part (an exponent only with its digits: "-2e" is -2); 0
+// when it begins with none or its value is no finite double. The cell
+// editor's negative check reads "−3x" as -3 with it. For a whole number text,
+// the value parseNumber gives.
+double leadingNumber(QStringView text);
+
+// The blanks around a number, and the characters it may begin with: a blank,
+// a sign, a digit or "."; a text that begins otherwise is no number, which a
+// grid may tell from its first character.
+inline bool isNumberBlank(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 0x80 && QChar::isSpace(c));
+}
+inline bool isNumberSign(char16_t c)
+{
+    return c == u'-' || c == u'+' || c == u'\u2212';
+}
+inline bool mayBeginNumber(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || isNumberSign(c) || isNumberBlank(c);
+}
 
 // The dates the program takes, 1900-01-01 to 9999-12-31: a document number
 // holds the year in four digits, and the date boxes begin in 1900.

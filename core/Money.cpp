@@ -169,9 +169,9 @@ bool Money::parse(const QString& input, Money* out)
         *out = fromUnits(match.captured(1) == QLatin1String("-") ? -units : units);
         return true;
     }
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
+    // Exponents, the minus "−" and the rest of what a number is (fmt).
+    double value = 0;
+    if (!fmt::parseNumber(text, &value))
         return false;
     try {
         *out = fromDouble(value);

@@ -41,7 +41,8 @@ public:
     // fmt::f2 shows it). nullopt when the number is not finite or the amount
     // is beyond max().
     static std::optional<Money> amount(double value);
-    // Parses a decimal text such as "12.5", "-3", " 7.125 ", "1e3"; false when
+    // Parses a decimal text such as "12.5", "-3", "−3", " 7.125 ", "1e3" (as
+    // fmt::parseNumber reads a number); false when
     // it is no number or too large for the type.
     static bool parse(const QString& text, Money* out);
 

@@ -18,6 +18,14 @@ struct Refusal {
     QString focus;
 };
 
+// "不能输入负值！" under "输入错误" with the exclamation icon: a negative number
+// where none is taken, in the same words wherever it is met (the cell
+// editors, the goods editor, the assembly's quantity and the save).
+inline Refusal negativeRefusal(const QString& focus = QString())
+{
+    return { QStringLiteral("不能输入负值！"), QStringLiteral("输入错误"), MsgIcon::Exclamation, focus };
+}
+
 // A refusal raised where returning it is not possible (deep inside a service).
 class RefusalError : public std::runtime_error {
 public:

@@ -15,11 +15,6 @@ Refusal inputError(const QString& text)
     return {text, QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
 }
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 } // namespace
 
 Refusal notANumber()
@@ -29,48 +24,12 @@ Refusal notANumber()
 
 Refusal negative()
 {
-    return inputError(QStringLiteral("不能输入负值！"));
+    return negativeRefusal();
 }
 
 bool isNumber(const QString& text)
 {
-    double v = 0;
-    return fmt::parseNumber(text, &v);
-}
-
-double leadingNumber(const QString& text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text[i].isSpace())
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && isDigit(text[i]))
-        ++i, ++digits;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && isDigit(text[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    int end = i;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        int j = i + 1;
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            ++j;
-        if (j < n && isDigit(text[j])) {
-            while (j < n && isDigit(text[j]))
-                ++j;
-            end = j;
-        }
-    }
-    bool ok = false;
-    const double v = text.mid(start, end - start).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return fmt::isNumberText(text);
 }
 
 EnterOutcome onEnter(const QString& text, bool negativesAllowed)
@@ -105,7 +64,8 @@ LeaveOutcome onLeave(const QString& text, bool negativesAllowed)
         o.selectAll = true;
         o.messages.push_back(notANumber());
     }
-    if (!negativesAllowed && leadingNumber(o.text) < 0) {
+    // "-3x" is no number and negative too: both are said.
+    if (!negativesAllowed && fmt::leadingNumber(o.text) < 0) {
         o.cancel = true;
         o.messages.push_back(negative());
     }

@@ -13,16 +13,13 @@ namespace vrmx::documents::cell {
 // quantity is typed as text and written into its cell as typed; these
 // decide what Enter and leaving the editor do with the text.
 
-// "请输入正确的数值！" and "不能输入负值！", title "输入错误", exclamation icon.
+// "请输入正确的数值！" and "不能输入负值！" (negativeRefusal), title "输入错误",
+// exclamation icon.
 Refusal notANumber();
 Refusal negative();
 
-// The whole text is a number (blanks around it allowed).
+// The whole text is a number (fmt::isNumberText: blanks around it allowed).
 bool isNumber(const QString& text);
-// The number the text begins with: blanks skipped, an optional sign, digits
-// with "." as the decimal point and an optional exponent; 0 when the text
-// does not begin with one.
-double leadingNumber(const QString& text);
 
 // Enter in the editor.
 struct EnterOutcome {

@@ -46,7 +46,6 @@ struct DocumentForm {
     const char16_t* newPartnerQuestion;   // follows "没有找到" & the name
     GoodsSource goods;
     bool priceEditable;                   // the cell editor opens on 单价 as well as on 数量
-    bool negativeQuantities;              // the stock count's signed differences
     const char16_t* quantityHeadingText;  // heading of column 4 in place of "数量"; nullptr: none
     const char* exitButton;               // control name of "退出&X"
     MsgIcon editFailureIcon;              // a failure to open the document for editing
@@ -64,6 +63,8 @@ struct DocumentForm {
     bool hasDepartment() const;        // Cmb部门
     bool hasDestination() const;       // Txt仓库2 with its list button
     bool priceOpens() const { return priceEditable; }
+    // The cell editor takes a negative quantity (the kind's, the count's).
+    bool negativeQuantities() const { return kind->takesNegativeQuantities(); }
     QString quantityHeading() const;   // empty: keep "数量"
     QString exitButtonName() const { return QString::fromUtf8(exitButton); }
     QStringList headerTabOrder() const;

@@ -293,7 +293,7 @@ std::optional<Refusal> checkNumber(const QString& text, const QString& notNumber
     if (!fmt::parseNumber(text, &v))
         return Refusal{notNumberText, QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
     if (v < 0 && !allowNegative)
-        return Refusal{QStringLiteral("不能输入负值！"), QStringLiteral("输入错误"), MsgIcon::Exclamation, QString()};
+        return negativeRefusal();
     return std::nullopt;
 }
 

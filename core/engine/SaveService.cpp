@@ -66,7 +66,7 @@ std::optional<Refusal> headerRefusal(const SaveRequest& r)
         if (r.productCode.isEmpty())
             return warning(text(k.partnerMissingText), kErrorTitle, QStringLiteral("txt品名规格"));
         if (r.productQuantity < 0)
-            return warning(QStringLiteral("不能输入负值！"), QStringLiteral("输入错误"), QStringLiteral("txt数量"));
+            return negativeRefusal(QStringLiteral("txt数量"));
         if (!(r.productQuantity > 0) || !std::isfinite(r.productQuantity))
             return warning(QStringLiteral("请输入正确的数值！"), QStringLiteral("输入错误"), QStringLiteral("txt数量"));
     }
@@ -79,8 +79,9 @@ bool isNumber(const std::optional<double>& v)
 }
 
 // The first coded line the save cannot take (a missing or unreadable price,
-// quantity or amount, a price or amount beyond what the file holds, a goods
-// code the goods do not know) and what the user is told about it.
+// quantity or amount, a negative quantity where the kind takes none, a price
+// or amount beyond what the file holds, a goods code the goods do not know)
+// and what the user is told about it.
 struct BadLine {
     int index = -1;
     Refusal message;
@@ -96,6 +97,10 @@ BadLine firstBadLine(const SaveRequest& r, const std::function<bool(const QStrin
             return {i, warning(text(r.kind->incompleteLinesText))};
         if (!isNumber(l.price) || !isNumber(l.quantity) || !isNumber(l.amount))
             return {i, warning(QStringLiteral("请输入正确的数值！"), kInputTitle)};
+        // The cell editor refuses it where it is typed; refused here too, no
+        // window can store one whatever reached its grid.
+        if (*l.quantity < 0 && !r.kind->takesNegativeQuantities())
+            return { i, negativeRefusal() };
         if (!Money::amount(*l.price))
             return {i, warning(lineBeyondMaxText(i + 1, QStringLiteral("单价")), kInputTitle)};
         if (!Money::amount(*l.amount))

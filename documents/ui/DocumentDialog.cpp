@@ -155,7 +155,7 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->installEventFilter(this);
 
     m_editor = new LineCellEditor(m_grid, this);
-    m_editor->setNegativesAllowed(m_form.negativeQuantities);
+    m_editor->setNegativesAllowed(m_form.negativeQuantities());
 
     buildBars();
     layoutBody();

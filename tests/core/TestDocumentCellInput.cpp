@@ -1,5 +1,7 @@
 // The checks of the line grid's cell editor: what Enter and leaving do with
 // a typed price or quantity, and the line amount.
+#include "core/Format.h"
+#include "core/Money.h"
 #include "documents/CellInput.h"
 
 #include <QTest>
@@ -112,7 +114,91 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(cell::leadingNumber(text), value);
+        QCOMPARE(fmt::leadingNumber(text), value);
+    }
+
+    // One reading of a number everywhere: the minus "−" (U+2212) that text
+    // pasted from other programs carries is "-" in every place a sign stands,
+    // for the readers of fmt, the cell editor's Enter and leaving (with and
+    // without negatives) and Money; the dashes that look like it are no sign.
+    void oneReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number"); // the whole text
+        QTest::addColumn<double>("value"); // the whole text's, or the number it begins with
+        const auto row = [](const char* name, const QString& text, bool number, double value) {
+            QTest::newRow(name) << text << number << value;
+        };
+        row("−5", u"−5"_s, true, -5);
+        row("−.5", u"−.5"_s, true, -0.5);
+        row("5e−2", u"5e−2"_s, true, 0.05);
+        row("−5e2", u"−5e2"_s, true, -500);
+        row("−5e−2", u"−5e−2"_s, true, -0.05);
+        row("blanks around −5", u"\u3000−5\u00A0"_s, true, -5);
+        row("−0", u"−0"_s, true, 0);
+        row("-5", u"-5"_s, true, -5);
+        row("5", u"5"_s, true, 5);
+        row("−3x", u"−3x"_s, false, -3);
+        row("−2e", u"−2e"_s, false, -2);
+        row("5e−", u"5e−"_s, false, 5);
+        row("5−", u"5−"_s, false, 5);
+        row("− alone", u"−"_s, false, 0);
+        row("−−5", u"−−5"_s, false, 0);
+        row("-−5", u"-−5"_s, false, 0);
+        row("−inf", u"−inf"_s, false, 0);
+        row("inf", u"inf"_s, false, 0);
+        row("nan", u"nan"_s, false, 0);
+        row("−1e500", u"−1e500"_s, false, 0);
+        row("1e−500", u"1e−500"_s, false, 0);
+        // Look-alikes: fullwidth, hyphen, en and em dash, small and superscript minus.
+        row("－５", u"－５"_s, false, 0);
+        row("－5", u"－5"_s, false, 0);
+        row("‐5", u"‐5"_s, false, 0);
+        row("–5", u"–5"_s, false, 0);
+        row("—5", u"—5"_s, false, 0);
+        row("﹣5", u"﹣5"_s, false, 0);
+        row("⁻5", u"⁻5"_s, false, 0);
+        row("5e－2", u"5e－2"_s, false, 5);
+    }
+
+    void oneReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        double parsed = 0;
+        QCOMPARE(fmt::parseNumber(text, &parsed), number);
+        if (number)
+            QCOMPARE(parsed, value);
+        QCOMPARE(fmt::isNumberText(text), number);
+        QCOMPARE(fmt::leadingNumber(text), value);
+        QCOMPARE(cell::isNumber(text), number);
+        Money m;
+        QCOMPARE(Money::parse(text, &m), number);
+        if (number)
+            QCOMPARE(m, Money::fromDouble(value));
+
+        using S = cell::EnterOutcome::Step;
+        for (const bool negatives : { false, true }) {
+            const QString where = negatives ? u"with negatives"_s : u"without negatives"_s;
+            const cell::EnterOutcome enter = cell::onEnter(text, negatives);
+            const bool refusedAsNegative = number && value < 0 && !negatives;
+            QVERIFY2(int(enter.step) == int(number && !refusedAsNegative ? S::Leave : S::Refuse), qPrintable(where));
+            QCOMPARE(enter.message ? enter.message->text : QString(),
+                !number                 ? NotNumber
+                    : refusedAsNegative ? Negative
+                                        : QString());
+            // Leaving says what is wrong: no number, negative, or both ("−3x").
+            QStringList messages;
+            if (!number)
+                messages << NotNumber;
+            if (value < 0 && !negatives)
+                messages << Negative;
+            const cell::LeaveOutcome leave = cell::onLeave(text, negatives);
+            QCOMPARE(texts(leave.messages), messages.join(u'|'));
+            QCOMPARE(leave.cancel, !messages.isEmpty());
+            QCOMPARE(leave.text, text);
+        }
     }
 
     void lineAmount_data()

@@ -112,7 +112,7 @@ private slots:
         const Rgb c = f.headerColour();
         QCOMPARE(QStringLiteral("%1,%2,%3").arg(c.red).arg(c.green).arg(c.blue), headerColour);
         // Only the count takes negative differences, and heads its column so.
-        QCOMPARE(f.negativeQuantities, k == &kinds::stockCount());
+        QCOMPARE(f.negativeQuantities(), k == &kinds::stockCount());
         QCOMPARE(f.quantityHeading(), k == &kinds::stockCount() ? QStringLiteral("盈亏数量") : QString());
         QCOMPARE(f.sortedByNumber, k == &kinds::purchaseReceipt());
     }

@@ -83,7 +83,12 @@ private slots:
                  "1 450.00", "12a", "e5", "1e", "1e+", "0x10", "inf", "nan", "--1", "2024/3/5", "CG-2024-01-05-0001",
                  "１２", "1\u00A02", "100\u3000", "\u3000100", "\u00A05", "5\u00A0", "\u00855\u0085",
                  "\u20285\u2029", "\u3000", "1.e5", "-.5e-3", "1e+0308", "0.0001e310", "1e-307", "0.1e-306",
-                 "+inf", "infinity", "1e99999999999" })
+                 "+inf", "infinity", "1e99999999999",
+                 // The minus "−" (U+2212) pasted from other programs, in every
+                 // place a sign stands, and the dashes that only look like it.
+                 "−5", "−.5", "5e−2", "−5e2", "−0", "\u3000−5\u3000", "−1e308", "−1e309", "5e−400", "1e−307",
+                 "−", "−.", "−e5", "−−5", "+−5", "-−5", "5−", "5e−", "5e−+2", "－５", "－5", "‐5", "–5", "—5", "﹣5",
+                 "⁻5", "5e－2", "5e–2" })
             QTest::newRow(t) << QString::fromUtf8(t);
         // Digits beyond a double's range either way, without an exponent.
         const QString many(400, u'0');
@@ -94,7 +99,17 @@ private slots:
     {
         QFETCH(QString, text);
         double d = 0;
-        QCOMPARE(fmt::isNumberText(text), fmt::parseNumber(text, &d));
+        const bool number = fmt::parseNumber(text, &d);
+        QCOMPARE(fmt::isNumberText(text), number);
+        // Qt's conversion (which reads "−" as "-" too) is what takes or
+        // refuses a value at the ends of a double's range.
+        bool ok = false;
+        const double qt = text.trimmed().toDouble(&ok);
+        QCOMPARE(number, ok && std::isfinite(qt));
+        if (number) {
+            QCOMPARE(d, qt);
+            QCOMPARE(fmt::leadingNumber(text), d);
+        }
     }
 
     void arithmetic()

@@ -182,6 +182,39 @@ private slots:
         QVERIFY(!Database::instance().inTransaction());
     }
 
+    // A negative quantity is refused by every kind but the count, in the
+    // cell editor's words and with nothing written, whatever way it reached
+    // the grid; the count stores its negative difference.
+    void negativeQuantity_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const BusinessKind& k : kinds::all())
+            QTest::newRow(qPrintable(k.type())) << k.type();
+    }
+    void negativeQuantity()
+    {
+        QFETCH(QString, type);
+        TestDb t;
+        fixture(t);
+        opening(E, A, 10, 1);
+        opening(E, P, 10, 1);
+        const BusinessKind& k = *kinds::byType(type);
+        const QString before = dump();
+        const SaveResult s = saveDocument(anyRequest(k, { line(A, 1, 2), line(A, 1, -5) }));
+        if (&k == &kinds::stockCount()) {
+            QVERIFY2(s.saved(), qPrintable(s.message.text));
+            QCOMPARE(stockOf(E, A), 7.0);
+            return;
+        }
+        QCOMPARE(int(s.outcome), int(SaveResult::Outcome::Refused));
+        QCOMPARE(s.message.text, QStringLiteral("不能输入负值！"));
+        QCOMPARE(s.message.title, QStringLiteral("输入错误"));
+        QCOMPARE(s.message.icon, MsgIcon::Exclamation);
+        QCOMPARE(s.message.focus, QString());
+        QCOMPARE(dump(), before);
+        QVERIFY(!Database::instance().inTransaction());
+    }
+
     // Each line is dealt with completely before the next; quantities of one
     // goods code are added up, and the message names the line where the
     // running sum passes the stock.

@@ -10,6 +10,7 @@
 #include "support/WriteLockHolder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QTimer>
 
@@ -171,6 +172,64 @@ private slots:
         QVERIFY(d.browsing());
         QCOMPARE(db::scalar(u"SELECT printf('%.2f', 金额) FROM 库存业务货品明细"_s).toString(), u"9999999999999.99"_s);
         QCOMPARE(d.box(u"Txt金额"_s)->text(), u"9999999999999.99"_s);
+    }
+
+    // The minus "−" (U+2212) that text pasted from other programs carries,
+    // typed or pasted into a purchase receipt's 数量 and left by Enter, by a
+    // click or by 保存 itself: refused as "-5" is, and 保存 (after the refusal
+    // too) stores nothing and leaves the stock as it was.
+    void typographicMinusInTheQuantity_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("leaving"); // "Enter", "click" or "保存"
+        for (const bool pasted : { false, true })
+            for (const QString& leaving : { u"Enter"_s, u"click"_s, u"保存"_s })
+                QTest::newRow(qPrintable((pasted ? u"pasted, "_s : u"typed, "_s) + leaving)) << pasted << leaving;
+    }
+    void typographicMinusInTheQuantity()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, leaving);
+        TestDb t;
+        fixture(t);
+        MessageRecorder r;
+        DocWin d(u"采购收货"_s);
+        startReceipt(d);
+        const QString minusFive = u"\u22125"_s;
+        d.clickCell(1, 4);
+        QVERIFY(d.editor()->isVisible());
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(minusFive);
+            d.editor()->selectAll();
+            QTest::keyClick(d.editor(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            d.type(minusFive);
+        }
+        QCOMPARE(d.editor()->text(), minusFive);
+        const QString refused = u"输入错误|不能输入负值！"_s;
+        if (leaving != u"保存"_s) {
+            if (leaving == u"Enter"_s)
+                d.enter(d.editor());
+            else
+                d.clickOn(d.box(u"Txt备注"_s));
+            QCOMPARE(r.messages.size(), 1);
+            QCOMPARE(last(r), refused);
+            QCOMPARE(r.messages.last().icon, MsgIcon::Exclamation);
+            QCOMPARE(QApplication::focusWidget(), d.editor());
+            QCOMPARE(d.editor()->text(), minusFive);
+            r.clear();
+        }
+        d.click(u"CMD保存"_s);
+        QCOMPARE(r.messages.size(), 1);
+        QCOMPARE(last(r), refused);
+        QVERIFY(d.entering());
+        QCOMPARE(d.cell(1, 4), QString());
+        QCOMPARE(rowCount(u"库存业务"_s), 0);
+        QCOMPARE(rowCount(u"库存业务货品明细"_s), 0);
+        QCOMPARE(current(East, u"G1"_s), 10.0);
+        QCOMPARE(goodsField(u"G1"_s, u"总库存量"_s), 10.0);
+        if (pasted && leaving == u"click"_s)
+            screenshot(&d.w, u"typographic-minus-refused"_s);
     }
 
     // An amount past the limit that reached the grid another way is refused

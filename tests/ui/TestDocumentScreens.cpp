@@ -163,16 +163,23 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("sign"); // of the typed quantities: a count's are negative
         for (const BusinessKind& k : kinds::all())
             for (const bool typed : {false, true})
-                QTest::newRow(qPrintable(k.form() + (typed ? u" typed"_s : u" stored"_s))) << k.type() << typed;
+                QTest::newRow(qPrintable(k.form() + (typed ? u" typed"_s : u" stored"_s)))
+                    << k.type() << typed << (typed && &k == &kinds::stockCount() ? u"-"_s : QString());
+        // The minus "−" (U+2212) pasted from other programs: "−9999999.99" is
+        // a figure as "-9999999.99" is.
+        QTest::newRow("frm盘点 typed with −") << kinds::stockCount().type() << true << u"\u2212"_s;
     }
     void figuresShowWhole()
     {
         QFETCH(QString, type);
         QFETCH(bool, typed);
+        QFETCH(QString, sign);
         const BusinessKind& k = *kinds::byType(type);
-        const QString picture = k.form() + (typed ? u"-figures-typed"_s : u"-figures-stored"_s);
+        const QString picture = k.form() + (typed ? u"-figures-typed"_s : u"-figures-stored"_s)
+            + (sign == u"\u2212"_s ? u"-minus"_s : QString());
         if (k.hasProductRow()) {
             Bench b;
             // Component costs of a million and unrounded, a product cost of
@@ -208,7 +215,6 @@ private slots:
         DocWin d(type);
         if (typed) {
             startNew(d);
-            const QString sign = &k == &kinds::stockCount() ? u"-"_s : QString();
             const QStringList codes{u"G1"_s, u"G2"_s, u"G3"_s};
             for (int i = 0; i < int(std::size(BigLines)); ++i) {
                 const FigureLine& f = BigLines[i];
@@ -220,7 +226,7 @@ private slots:
                 if (pricesTyped)
                     d.typeInto(i + 1, 3, QString::fromUtf16(f.price));
                 d.typeInto(i + 1, 4, sign + QString::fromUtf16(f.quantity));
-                QCOMPARE(d.cell(i + 1, 5), sign + QString::fromUtf16(f.amount));
+                QCOMPARE(d.cell(i + 1, 5), (sign.isEmpty() ? QString() : u"-"_s) + QString::fromUtf16(f.amount));
             }
             // An unrounded cost, as a pick list of the goods-out kinds writes it.
             d.pick(4, u"G1"_s, u"螺丝"_s, u"个"_s, u"3.03333333333333"_s);
@@ -233,6 +239,13 @@ private slots:
         screenshot(&d.w, picture);
         checkFigures(d);
         if (typed) {
+            // Each typed quantity stands whole at the right of its cell.
+            for (int i = 0; i < int(std::size(BigLines)); ++i) {
+                const QModelIndex cell = d.grid()->model()->index(i, 4);
+                QCOMPARE(cell.data().toString(), sign + QString::fromUtf16(BigLines[i].quantity));
+                QCOMPARE(ui::shownCellText(d.grid(), cell), cell.data().toString());
+                QVERIFY(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            }
             // Without the lines the columns are as designed again.
             d.click(u"CMD取消"_s);
             QCOMPARE(d.lines(), 0);

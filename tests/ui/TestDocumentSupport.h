@@ -172,12 +172,14 @@ struct DocWinOf {
         press(g->viewport(), g->visualRect(g->model()->index(row - 1, col)).center(), twice);
     }
     void clickOn(QWidget* target) { press(target, QPoint(4, 4)); }
-    // Replaces the editor's text as typing over its selection does.
+    // Replaces the editor's text as typing over its selection does (any
+    // characters: the minus "−" too).
     void type(const QString& text)
     {
         editor()->selectAll();
         QTest::keyClick(editor(), Qt::Key_Delete);
-        QTest::keyClicks(editor(), text);
+        for (const QChar c : text)
+            typeCharacter(editor(), c);
     }
     void enter(QWidget* target) { QTest::keyClick(target, Qt::Key_Return); }
 

@@ -90,13 +90,7 @@ struct Editor : test::ShownWindow<GoodsEditor> {
     void type(const QString& text) { typeInto(&w, text); }
     // Typed characters, Chinese ones too (as an input method hands them
     // over), each to the control that has the focus when it comes.
-    static void typeInto(QWidget* window, const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, window->focusWidget(),
-                                c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
-    }
+    static void typeInto(QWidget* window, const QString& text) { vrmx::test::typeCharacters(window, text); }
 };
 
 // The names of the controls that take the focus while it lives.

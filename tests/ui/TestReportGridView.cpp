@@ -196,6 +196,8 @@ private slots:
         QTest::newRow("a long cost price") << QStringLiteral("3.03333333333333") << 1400 << QStringLiteral("3.03…");
         QTest::newRow("an unrounded price") << QStringLiteral("12345.6789") << 700 << QStringLiteral("12345.67…");
         QTest::newRow("a negative amount") << QStringLiteral("-123456789.25") << 700 << QStringLiteral("-123456789.25");
+        QTest::newRow("a negative amount with the minus −")
+            << QStringLiteral("\u2212123456789.25") << 700 << QStringLiteral("\u2212123456789.25");
         QTest::newRow("a price of twelve thousand") << QStringLiteral("12345.67") << 700 << QStringLiteral("12345.67");
         QTest::newRow("a price of a million") << QStringLiteral("1234567.89") << 700 << QStringLiteral("1234567.89");
         QTest::newRow("a balance in a sliver") << QStringLiteral("200") << 150 << QStringLiteral("200");

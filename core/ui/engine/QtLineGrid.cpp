@@ -23,8 +23,7 @@ void align(QTableWidgetItem* it, int row)
 {
     if (row == 0)
         return;
-    double v = 0;
-    it->setTextAlignment(Qt::AlignVCenter | (fmt::parseNumber(it->text(), &v) ? Qt::AlignRight : Qt::AlignLeft));
+    it->setTextAlignment(Qt::AlignVCenter | (fmt::isNumberText(it->text()) ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 } // namespace

@@ -271,7 +271,7 @@ private:
             , ellipsis(estimating.horizontalAdvance(QStringLiteral("…")))
             , slack(2 * estimating.averageCharWidth())
         {
-            for (const char16_t c : u"0123456789.-+eE \t\n\v\f\r")
+            for (const char16_t c : u"0123456789.-+\u2212eE \t\n\v\f\r")
                 if (c != 0)
                     figureAdvance = std::max(figureAdvance, shownAdvance(c));
         }
@@ -367,14 +367,14 @@ private:
             // (A cut figure ends in "…" in place of one digit or more.) A
             // figure holds characters beyond ASCII only as the blanks
             // around it, which may be wider: one whose ends are ASCII has
-            // none.
+            // none; and as the minus "−", which figureAdvance counts.
             const char16_t first = text.front().unicode();
             if (first < 0x80 && text.back().unicode() < 0x80
                 && text.size() * face.figureAdvance + std::max<qreal>(face.ellipsis - face.figureAdvance, 0)
                     < c.topFigure[bold] - face.slack)
                 return;
             // A name is passed over at its first character.
-            if (!mayBeginNumber(first))
+            if (!fmt::mayBeginNumber(first))
                 return;
         }
         if (fmt::isNumberText(text)) {
@@ -406,14 +406,6 @@ private:
     {
         font.setBold(true);
         return font;
-    }
-
-    // Whether a text may be a number (fmt::isNumberText) by its first
-    // character: a digit, a sign, a point or a blank of any width.
-    static bool mayBeginNumber(char16_t c)
-    {
-        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u' ' || (c >= u'\t' && c <= u'\r')
-            || (c >= 0x80 && QChar::isSpace(c));
     }
 
     Face m_faces[2];

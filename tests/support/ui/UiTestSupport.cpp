@@ -35,6 +35,18 @@ void screenshot(QWidget* widget, const QString& name)
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
+void typeCharacter(QWidget* target, QChar c)
+{
+    QTest::sendKeyEvent(QTest::Click, target, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+        QString(c), Qt::NoModifier);
+}
+
+void typeCharacters(QWidget* window, const QString& text)
+{
+    for (const QChar c : text)
+        typeCharacter(window->focusWidget(), c);
+}
+
 QString last(const ui::MessageRecorder& r)
 {
     return r.messages.isEmpty() ? QString() : r.messages.last().title + u'|' + r.messages.last().text;

@@ -33,6 +33,13 @@ void registerAllWindows();
 // Works under the offscreen platform, so screenshots need no display.
 void screenshot(QWidget* widget, const QString& name);
 
+// A typed character, any (a Chinese one as an input method hands it over,
+// "−" as a keyboard that has it sends it), as the key event `target` gets;
+// QTest::keyClicks takes Latin-1 only. typeCharacters sends each character
+// to the control that has the focus in `window` when it comes.
+void typeCharacter(QWidget* target, QChar c);
+void typeCharacters(QWidget* window, const QString& text);
+
 // The last message shown as "title|text"; empty when none was shown.
 QString last(const ui::MessageRecorder& r);
 
