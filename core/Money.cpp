@@ -133,7 +133,8 @@ std::optional<Money> Money::amount(double value)
 
 bool Money::parse(const QString& input, Money* out)
 {
-    static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    // The signs fmt::parseNumber reads: "+", "-" and the typographic "−".
+    static const QRegularExpression plain(QStringLiteral("^([+\\-\u2212]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QString text = input.trimmed();
     const auto match = plain.match(text);
     if (match.hasMatch()) {
@@ -166,10 +167,11 @@ bool Money::parse(const QString& input, Money* out)
                 ++units;
             }
         }
-        *out = fromUnits(match.captured(1) == QLatin1String("-") ? -units : units);
+        const bool minus = !match.captured(1).isEmpty() && match.captured(1) != QLatin1String("+");
+        *out = fromUnits(minus ? -units : units);
         return true;
     }
-    // Exponents, the minus "−" and the rest of what a number is (fmt).
+    // Exponents and the rest of what a number is (fmt).
     double value = 0;
     if (!fmt::parseNumber(text, &value))
         return false;

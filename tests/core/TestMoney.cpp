@@ -44,6 +44,10 @@ private slots:
         QTest::newRow("half to even, up") << "0.00015" << qint64(2);
         QTest::newRow("above half") << "0.000051" << qint64(1);
         QTest::newRow("negative half to even") << "-1.00025" << qint64(-10002);
+        // The typographic minus rounds on the digits as "-" does.
+        QTest::newRow("minus sign half to even") << u"\u22121.00025"_s << qint64(-10002);
+        QTest::newRow("minus sign, 17 digits") << u"\u2212123456789012.34565"_s << qint64(-1234567890123456);
+        QTest::newRow("hyphen, 17 digits") << "-123456789012.34565" << qint64(-1234567890123456);
         QTest::newRow("blanks around") << "  7 " << qint64(70000);
         QTest::newRow("exponent") << "1e2" << qint64(1000000);
     }
