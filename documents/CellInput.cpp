@@ -22,11 +22,6 @@ Refusal notANumber()
     return inputError(QStringLiteral("请输入正确的数值！"));
 }
 
-Refusal negative()
-{
-    return negativeRefusal();
-}
-
 bool isNumber(const QString& text)
 {
     return fmt::isNumberText(text);
@@ -48,7 +43,7 @@ EnterOutcome onEnter(const QString& text, bool negativesAllowed)
     }
     if (v < 0 && !negativesAllowed) {
         o.step = EnterOutcome::Step::Refuse;
-        o.message = negative();
+        o.message = negativeRefusal();
         return o;
     }
     o.step = EnterOutcome::Step::Leave;
@@ -67,7 +62,7 @@ LeaveOutcome onLeave(const QString& text, bool negativesAllowed)
     // "-3x" is no number and negative too: both are said.
     if (!negativesAllowed && fmt::leadingNumber(o.text) < 0) {
         o.cancel = true;
-        o.messages.push_back(negative());
+        o.messages.push_back(negativeRefusal());
     }
     return o;
 }

@@ -13,10 +13,9 @@ namespace vrmx::documents::cell {
 // quantity is typed as text and written into its cell as typed; these
 // decide what Enter and leaving the editor do with the text.
 
-// "请输入正确的数值！" and "不能输入负值！" (negativeRefusal), title "输入错误",
-// exclamation icon.
+// "请输入正确的数值！", title "输入错误", exclamation icon; a negative number is
+// refused with negativeRefusal() (core/Refusal.h).
 Refusal notANumber();
-Refusal negative();
 
 // The whole text is a number (fmt::isNumberText: blanks around it allowed).
 bool isNumber(const QString& text);

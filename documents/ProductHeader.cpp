@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 #include "core/Format.h"
-#include "documents/CellInput.h"
 
 #include <array>
 
@@ -68,7 +67,7 @@ QuantityCheck checkQuantity(const QString& text, const ProductForm& form)
     }
     if (v < 0) {
         c.pass = false;
-        c.message = cell::negative();
+        c.message = negativeRefusal();
     }
     return c;
 }
