@@ -224,6 +224,9 @@ namespace {
 struct NumberScan {
     const char16_t* begin = nullptr; // its sign or first digit
     const char16_t* end = nullptr; // after its last digit
+    const char16_t* digits = nullptr; // its first digit or point
+    const char16_t* point = nullptr; // its point, or where the digits end
+    const char16_t* mantissaEnd = nullptr; // where the exponent begins, or end
     bool whole = false; // the text is the number with blanks around it
     // Near the ends of a double's range (about 1e308 and 1e-308) whether the
     // value is a finite double is the conversion's to say.
@@ -246,6 +249,7 @@ inline bool scanNumber(QStringView text, NumberScan* s)
     s->begin = p;
     if (p < end && isNumberSign(*p))
         ++p;
+    s->digits = p;
     // The digits, and how far the value reaches either way: the integer
     // digits after leading zeros, or the zeros after the point before the
     // first other digit.
@@ -257,6 +261,7 @@ inline bool scanNumber(QStringView text, NumberScan* s)
             integerDigits = std::min(integerDigits + 1, 100000);
         ++p, ++digits;
     }
+    s->point = p;
     if (p < end && *p == u'.') {
         ++p;
         bool leading = integerDigits == 0;
@@ -269,6 +274,7 @@ inline bool scanNumber(QStringView text, NumberScan* s)
     }
     if (digits == 0)
         return false;
+    s->mantissaEnd = p;
     int exponent = 0;
     if (p < end && (*p == u'e' || *p == u'E')) {
         const char16_t* q = p + 1;
@@ -321,6 +327,19 @@ bool isNumberText(QStringView text)
         return false;
     double ignored = 0;
     return !s.nearRangeEnds || convert(s, &ignored);
+}
+
+std::optional<NumberParts> numberParts(QStringView text)
+{
+    NumberScan s;
+    if (!scanNumber(text, &s) || !s.whole)
+        return std::nullopt;
+    NumberParts parts;
+    parts.negative = s.begin != s.digits && *s.begin != u'+';
+    parts.integer = QStringView(s.digits, s.point);
+    parts.fraction = s.point < s.mantissaEnd ? QStringView(s.point + 1, s.mantissaEnd) : QStringView();
+    parts.exponent = s.mantissaEnd != s.end;
+    return parts;
 }
 
 double leadingNumber(QStringView text)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vrmx::fmt {
 
@@ -82,6 +83,19 @@ bool isNumberText(QStringView text);
 // editor's negative check reads "−3x" as -3 with it. For a whole number text,
 // the value parseNumber gives.
 double leadingNumber(QStringView text);
+
+// The parts of a whole number text as they are written, for a reader that
+// works on its digits (Money's exact decimals): its sign, the digits before
+// and after the point (either may be empty, not both) and whether an
+// exponent follows. nullopt where parseNumber finds no number in the text's
+// characters (the range of a double is not looked at).
+struct NumberParts {
+    bool negative = false;
+    QStringView integer;
+    QStringView fraction;
+    bool exponent = false;
+};
+std::optional<NumberParts> numberParts(QStringView text);
 
 // The blanks around a number, and the characters it may begin with: a blank,
 // a sign, a digit or "."; a text that begins otherwise is no number, which a

@@ -3,7 +3,6 @@
 #include "core/Decimal.h"
 #include "core/Format.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -133,47 +132,47 @@ std::optional<Money> Money::amount(double value)
 
 bool Money::parse(const QString& input, Money* out)
 {
-    // The signs fmt::parseNumber reads: "+", "-" and the typographic "−".
-    static const QRegularExpression plain(QStringLiteral("^([+\\-\u2212]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const QString text = input.trimmed();
-    const auto match = plain.match(text);
-    if (match.hasMatch()) {
-        QString intPart = match.captured(2);
-        while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
-            intPart.remove(0, 1);
-        const QString fracPart = match.captured(3);
-        if (intPart.isEmpty() && fracPart.isEmpty())
-            return false;
+    const std::optional<fmt::NumberParts> parts = fmt::numberParts(input);
+    if (!parts)
+        return false;
+    if (!parts->exponent) {
+        // A plain decimal is taken exactly, on its digits.
+        QStringView intPart = parts->integer;
+        while (intPart.size() > 1 && intPart.startsWith(u'0'))
+            intPart = intPart.sliced(1);
         // More than fits into 2^63 − 1 ten-thousandths is no value of the type.
         if (intPart.size() > 15)
             return false;
-        const QString frac = fracPart.leftJustified(4, QLatin1Char('0'));
-        const std::int64_t whole = intPart.toLongLong();
-        const std::int64_t fraction = frac.left(4).toLongLong();
+        const QStringView fracPart = parts->fraction;
+        std::int64_t whole = 0;
+        for (const QChar c : intPart)
+            whole = whole * 10 + c.digitValue();
+        std::int64_t fraction = 0;
+        for (int i = 0; i < 4; ++i)
+            fraction = fraction * 10 + (i < fracPart.size() ? fracPart.at(i).digitValue() : 0);
         constexpr std::int64_t Largest = std::numeric_limits<std::int64_t>::max();
         if (whole > (Largest - fraction) / Scale)
             return false;
         std::int64_t units = whole * Scale + fraction;
         // Half to even on the digits beyond the fourth decimal.
-        const QString rest = frac.mid(4);
-        if (!rest.isEmpty()) {
+        if (fracPart.size() > 4) {
+            const QStringView rest = fracPart.sliced(4);
             const int first = rest.at(0).digitValue();
             bool tail = false;
-            for (int i = 1; i < rest.size(); ++i)
-                tail |= rest.at(i) != QLatin1Char('0');
+            for (const QChar c : rest.sliced(1))
+                tail |= c != u'0';
             if (first > 5 || (first == 5 && (tail || units % 2 != 0))) {
                 if (units == Largest)
                     return false;
                 ++units;
             }
         }
-        const bool minus = !match.captured(1).isEmpty() && match.captured(1) != QLatin1String("+");
-        *out = fromUnits(minus ? -units : units);
+        *out = fromUnits(parts->negative ? -units : units);
         return true;
     }
-    // Exponents and the rest of what a number is (fmt).
+    // An exponent: the value as fmt reads it.
     double value = 0;
-    if (!fmt::parseNumber(text, &value))
+    if (!fmt::parseNumber(input, &value))
         return false;
     try {
         *out = fromDouble(value);
