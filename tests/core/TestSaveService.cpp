@@ -184,23 +184,28 @@ private slots:
 
     // A negative quantity is refused by every kind but the count, in the
     // cell editor's words and with nothing written, whatever way it reached
-    // the grid; the count stores its negative difference.
+    // the grid; the count stores its negative difference. The quantity is
+    // what is refused, whatever its price makes of the amount: at a price of
+    // 0 the amount is no negative, at 2.5 it differs from the quantity.
     void negativeQuantity_data()
     {
         QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("price");
         for (const BusinessKind& k : kinds::all())
-            QTest::newRow(qPrintable(k.type())) << k.type();
+            for (const double price : { 0.0, 2.5 })
+                QTest::addRow("%s at %.2f", qPrintable(k.type()), price) << k.type() << price;
     }
     void negativeQuantity()
     {
         QFETCH(QString, type);
+        QFETCH(double, price);
         TestDb t;
         fixture(t);
         opening(E, A, 10, 1);
         opening(E, P, 10, 1);
         const BusinessKind& k = *kinds::byType(type);
         const QString before = dump();
-        const SaveResult s = saveDocument(anyRequest(k, { line(A, 1, 2), line(A, 1, -5) }));
+        const SaveResult s = saveDocument(anyRequest(k, { line(A, 1, 2), line(A, price, -5) }));
         if (&k == &kinds::stockCount()) {
             QVERIFY2(s.saved(), qPrintable(s.message.text));
             QCOMPARE(stockOf(E, A), 7.0);
