@@ -24,9 +24,13 @@ namespace {
 using vrmx::ui::Buttons;
 using vrmx::ui::place;
 
+// The backup file in the folder the box names, typed with its closing "/"
+// or without it.
 QString backupIn(const QString& folderText)
 {
-    return folderText + backupFileName();
+    if (folderText.isEmpty() || folderText.endsWith(u'/'))
+        return folderText + backupFileName();
+    return folderText + u'/' + backupFileName();
 }
 
 void backupTo(QWidget* window, const QString& folderText)

@@ -204,16 +204,64 @@ private slots:
         QCOMPARE(copy.texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("新仓")});
     }
 
+    void backupIntoAFolderThatIsNotThere_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("with /") << QStringLiteral("/没有这个目录/");
+        QTest::newRow("without /") << QStringLiteral("/没有这个目录");
+    }
     void backupIntoAFolderThatIsNotThere()
     {
+        QFETCH(QString, typed);
         Opened o(QStringLiteral("frm备份"));
-        o.get<QLineEdit>("Text1")->setText(QStringLiteral("/没有这个目录/"));
+        o.get<QLineEdit>("Text1")->setText(typed);
         ui::MessageRecorder r;
         o.start();
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/没有这个目录") + maint::backupFileName()));
         QCOMPARE(r.messages.size(), 1);
         QCOMPARE(r.messages[0].title, QStringLiteral("Velmora库管"));
         QCOMPARE(r.messages[0].icon, MsgIcon::Exclamation);
         QVERIFY2(r.messages[0].text.contains(QStringLiteral("/没有这个目录")), qPrintable(r.messages[0].text));
+    }
+
+    // A folder typed into the box, with its closing "/" or without it: the
+    // backup goes into that folder, and the restore finds it there.
+    void typedFolder_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("without /") << QString();
+        QTest::newRow("with /") << QStringLiteral("/");
+    }
+    void typedFolder()
+    {
+        QFETCH(QString, ending);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bk")));
+        const QString typed = dir.filePath(QStringLiteral("bk")) + ending;
+        const auto type = [&](Opened& o) {
+            auto* box = o.get<QLineEdit>("Text1");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QCOMPARE(o.box(), typed);
+        };
+        m_db->warehouse(QStringLiteral("东仓"));
+        ui::MessageRecorder r;
+        {
+            Opened o(QStringLiteral("frm备份"));
+            type(o);
+            o.start();
+        }
+        QCOMPARE(last(r), QStringLiteral("数据备份|数据备份完成！"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("bk/") + maint::backupFileName())).isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        m_db->warehouse(QStringLiteral("后加的仓"));
+        Opened o(QStringLiteral("frm恢复"));
+        type(o);
+        o.start();
+        QCOMPARE(last(r), QStringLiteral("数据恢复|恢复数据完成！"));
+        QCOMPARE(db::texts(QStringLiteral("SELECT 仓库名称 FROM 仓库资料")), QStringList{QStringLiteral("东仓")});
     }
 
     void restore()
