@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -44,6 +45,9 @@ namespace {
 //   text box or a grid. Each button is told otherwise as it is polished,
 //   before its window first shows; the buttons of Qt's own dialogs (a button
 //   box's) keep Qt's ways;
+// - a list or grid takes no Tab of its own (each is told so as it is
+//   polished): Tab leaves it, the arrow keys move within it;
+// - Tab and Shift+Tab on a date box leave it whole, as Enter does;
 // - Ctrl+F4 closes the window the focus is in as its close box does: a
 //   child window of the main window, or a dialog, with the same questions
 //   and checks;
@@ -64,6 +68,10 @@ public:
             auto* button = qobject_cast<QPushButton*>(watched);
             if (button && !button->isDefault() && !qobject_cast<QDialogButtonBox*>(button->parentWidget()))
                 button->setAutoDefault(false);
+            // A list or grid is one stop of its window's tab order: Tab
+            // leaves it, the arrow keys move within it.
+            if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+                view->setTabKeyNavigation(false);
             return false;
         }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -71,6 +79,9 @@ public:
         auto* key = static_cast<QKeyEvent*>(event);
         if (isEnter(event))
             return enter(static_cast<QWidget*>(watched), key);
+        auto* date = qobject_cast<QDateTimeEdit*>(watched);
+        if (date && leaveWhole(date, key))
+            return true;
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
             return closeWindowOf(static_cast<QWidget*>(watched), key->isAutoRepeat());
         if (auto* combo = qobject_cast<QComboBox*>(watched))
@@ -114,6 +125,19 @@ private:
     {
         auto* combo = qobject_cast<const QComboBox*>(w);
         return qobject_cast<const QAbstractSpinBox*>(w) || (combo && combo->isEditable());
+    }
+
+    // Qt's date box takes a Tab and a Shift+Tab for each of its parts before
+    // it lets go; it is one stop of the tab order instead, left whole as
+    // Enter leaves it. Its parts are reached by typing and the arrow keys.
+    static bool leaveWhole(QDateTimeEdit* date, const QKeyEvent* key)
+    {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        moveFocusOn(date, key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        return true;
     }
 
     // Qt steps Down and Up from the current entry, also where an editable

@@ -19,6 +19,13 @@ namespace vrmx::ui {
 // - Enter that no control takes for its own presses the window's default
 //   button where it shows one, enabled, and elsewhere moves the focus on as
 //   Tab leaves the control; a list or grid keeps its Enter and the focus;
+// - a list or grid is one stop of its window's tab order: Tab and Shift+Tab
+//   leave it for the next or previous control, the arrow keys move within
+//   it, and Ctrl+Tab is its window's (the main window's, between its child
+//   windows);
+// - a date box is one stop of the tab order too: Tab and Shift+Tab leave it
+//   whole, from whichever of its parts; typing and the arrow keys move
+//   between its parts;
 // - Ctrl+F4 closes the child window of the main window, or the dialog, that
 //   the focus is in, as its close box does;
 // - Down in a drop-down that shows no entry (no current entry, or an edit

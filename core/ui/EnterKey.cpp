@@ -40,12 +40,17 @@ std::optional<QString> opensCellEditor(const QEvent* event)
     return typed;
 }
 
-void moveFocusOn(QWidget* from)
+void moveFocusOn(QWidget* from, bool forward)
 {
     // Tab sent to the window moves on from its focused control; sent to the
-    // control itself, a date box would only step to its next section.
-    QWidget* window = from->window();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    // control itself, a date box would only step to its next section. A
+    // child window of the main window is the window here: sent to the main
+    // window, Tab would go on into the other child windows.
+    QWidget* window = from;
+    while (!window->isWindow() && window->windowType() != Qt::SubWindow && window->parentWidget())
+        window = window->parentWidget();
+    QKeyEvent tab(
+        QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
     QApplication::sendEvent(window, &tab);
 }
 

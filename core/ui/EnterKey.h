@@ -23,9 +23,12 @@ bool opensList(const QEvent* event);
 std::optional<QString> opensCellEditor(const QEvent* event);
 
 // Moves the focus from a control to the next control of its window's tab
-// order, as Tab leaves a text box: a date box is left whole, not stepped
-// through its day, month and year. Enter does it wherever the window has no
-// default button and the control no Enter of its own (ui::setUpConventions).
-void moveFocusOn(QWidget* from);
+// order (with `forward` false, the previous one), as Tab and Shift+Tab leave
+// a text box: a date box is left whole, not stepped through its day, month
+// and year. A child window of the main window keeps the focus among its own
+// controls, as Tab does there. Enter does it wherever the window has no
+// default button and the control no Enter of its own, and Tab and Shift+Tab
+// on a date box do it (ui::setUpConventions).
+void moveFocusOn(QWidget* from, bool forward = true);
 
 } // namespace vrmx::ui

@@ -144,8 +144,6 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->setFocusPolicy(Qt::StrongFocus);
-    // Tab leaves the grid for the window's next control; the keys move from cell to cell.
-    m_table->setTabKeyNavigation(false);
     vrmx::ui::tipElidedCells(m_table);
     colour(m_table, Blue);
     connect(m_table, &QTableWidget::cellClicked, this,

@@ -245,7 +245,6 @@ void GoodsEditor::buildControls()
     m_stock->setColumnWidth(1, px(2000));
     m_stock->verticalHeader()->setDefaultSectionSize(px(285));
     vrmx::ui::tipElidedCells(m_stock);
-    m_stock->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
     m_stock->installEventFilter(this);
 
     auto addButton = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
@@ -271,7 +270,6 @@ void GoodsEditor::buildControls()
     m_components->setSelectionMode(QAbstractItemView::SingleSelection);
     m_components->verticalHeader()->setDefaultSectionSize(px(285));
     vrmx::ui::tipElidedCells(m_components);
-    m_components->setTabKeyNavigation(false);
     m_components->installEventFilter(this);
     auto* bomLabel = new QLabel(QStringLiteral("组\n成\n部\n件\n清\n单"), this);
     bomLabel->setObjectName(QStringLiteral("Label3"));

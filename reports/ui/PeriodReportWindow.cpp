@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -75,7 +76,9 @@ QIcon sheetPicture()
 } // namespace
 
 // The spin button of the year windows: two arrows that step the year it
-// holds between its limits; the label beside it shows the year.
+// holds between its limits; the label beside it shows the year. It is a stop
+// of the tab order: Up and Down step the year by one, PageUp and PageDown by
+// ten, as Qt's spin boxes do, and a frame round the arrows shows the focus.
 class YearSpin : public QWidget {
 public:
     YearSpin(int minimum, int maximum, QWidget* parent)
@@ -84,6 +87,7 @@ public:
         , m_max(maximum)
     {
         setObjectName(QStringLiteral("UpDown1"));
+        setFocusPolicy(Qt::StrongFocus);
         m_up = arrow(QStringLiteral("up"), Qt::UpArrow, 1);
         m_down = arrow(QStringLiteral("down"), Qt::DownArrow, -1);
     }
@@ -99,12 +103,53 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        const int h = height() / 2;
-        m_up->setGeometry(0, 0, width(), h);
-        m_down->setGeometry(0, h, width(), height() - h);
+        // The arrows leave room round them for the focus frame.
+        const QRect inside = rect().adjusted(FocusFrame, FocusFrame, -FocusFrame, -FocusFrame);
+        const int h = inside.height() / 2;
+        m_up->setGeometry(inside.left(), inside.top(), inside.width(), h);
+        m_down->setGeometry(inside.left(), inside.top() + h, inside.width(), inside.height() - h);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), FocusFrame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(rect()).adjusted(FocusFrame / 2.0, FocusFrame / 2.0, -FocusFrame / 2.0, -FocusFrame / 2.0));
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (const int step = stepOf(e))
+            setValue(m_value + step);
+        else
+            QWidget::keyPressEvent(e);
     }
 
 private:
+    static constexpr int FocusFrame = 2; // pixels
+    static constexpr int PageStep = 10;
+
+    // The years a key steps: none for a key the spin button does not take.
+    static int stepOf(const QKeyEvent* e)
+    {
+        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return 0;
+        switch (e->key()) {
+        case Qt::Key_Up:
+            return 1;
+        case Qt::Key_Down:
+            return -1;
+        case Qt::Key_PageUp:
+            return PageStep;
+        case Qt::Key_PageDown:
+            return -PageStep;
+        default:
+            return 0;
+        }
+    }
+
     QToolButton* arrow(const QString& name, Qt::ArrowType type, int step)
     {
         auto* b = new QToolButton(this);
@@ -227,8 +272,8 @@ PeriodReportWindow::PeriodReportWindow(const PeriodReportForm& form, QWidget* pa
     // The title takes the room up to the first caption or control beside it.
     m_title->resize(std::max(m_title->width(), vrmx::ui::roomBeside(m_title, TitleGap)), m_title->height());
     vrmx::ui::chainTabOrder(this,
-        {QStringLiteral("DT1"), QStringLiteral("DT2"), QStringLiteral("Cmb部门"), QStringLiteral("cmb类别"),
-            QStringLiteral("MSF"), QStringLiteral("Command1"), QStringLiteral("Command2")});
+        { QStringLiteral("DT1"), QStringLiteral("DT2"), QStringLiteral("UpDown1"), QStringLiteral("Cmb部门"),
+            QStringLiteral("cmb类别"), QStringLiteral("MSF"), QStringLiteral("Command1"), QStringLiteral("Command2") });
 }
 
 PeriodReportWindow::~PeriodReportWindow() = default;

@@ -2,7 +2,8 @@
 // clerk stays at the keyboard: Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab
 // leave the line grid (and its cell editor, once its text is accepted) for
 // the next or previous control of the window's tab order, which every kind
-// follows round its controls; Esc in the grid does what it does elsewhere in
+// follows round its controls both ways, the date box one stop as the grid
+// is; Esc in the grid does what it does elsewhere in
 // the window; Down in the department box emptied by 新增 picks its first entry.
 #include "TestAssemblySupport.h"
 
@@ -62,17 +63,16 @@ void typeOnCell(const QString& text)
     typeKeys(text.mid(1));
 }
 
-// The controls the focus stops on as Tab is pressed from the focused one
-// until it comes back there (a date box takes a Tab for each of its parts).
-QStringList tabRound()
+// The controls the focus stops on as Tab (or Shift+Tab) is pressed from the
+// focused one until it comes back there, one for each press.
+QStringList tabRound(Qt::Key key = Qt::Key_Tab)
 {
     const QString start = focusName();
     QStringList path { start };
     for (int presses = 0; presses < 80; ++presses) {
-        press(Qt::Key_Tab);
-        if (focusName() != path.last())
-            path << focusName();
-        if (path.size() > 1 && path.last() == start)
+        press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        path << focusName();
+        if (path.last() == start)
             break;
     }
     return path;
@@ -140,12 +140,7 @@ private slots:
         QFETCH(QString, previous);
         adding(type, [&](auto& d, MessageRecorder& r) {
             const QString quantity = d.cell(1, 4);
-            press(Qt::Key_Tab);
-            QCOMPARE(focusName(), next);
-            press(Qt::Key_Backtab, Qt::ShiftModifier);
-            QCOMPARE(focusName(), u"MSF"_s);
-            press(Qt::Key_Backtab, Qt::ShiftModifier);
-            QCOMPARE(focusName(), previous);
+            QCOMPARE(tabAndBackTwice(), (QStringList { next, u"MSF"_s, previous }));
             d.grid()->setFocus();
             press(Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(focusName(), next);
@@ -216,7 +211,8 @@ private slots:
     }
 
     // From the date, Tab goes round the kind's controls in its form's
-    // order, the grid one stop among them, and back to the date.
+    // order, the grid and the date box one stop each, and back to the date;
+    // Shift+Tab goes round the other way.
     void tabGoesRoundTheForm_data()
     {
         QTest::addColumn<QString>("type");
@@ -228,7 +224,9 @@ private slots:
         QFETCH(QString, type);
         adding(type, [&](auto& d, MessageRecorder& r) {
             d.date()->setFocus(Qt::TabFocusReason);
-            QCOMPARE(tabRound(), formRound(&d.w, d.w.kind()));
+            const QStringList round = formRound(&d.w, d.w.kind());
+            QCOMPARE(tabRound(), round);
+            QCOMPARE(tabRound(Qt::Key_Backtab), QStringList(round.crbegin(), round.crend()));
             QVERIFY(!d.cell(1, 0).isEmpty()); // the grid was passed with its lines
             QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
         });

@@ -215,12 +215,10 @@ void focus(QWidget* field)
         date->setCurrentSectionIndex(0);
 }
 
-// Where Tab goes from a field, having passed through a date box's parts.
+// Where Tab goes from a field (a date box is left whole, from its first part).
 QWidget* tabFrom(QWidget* field)
 {
     focus(field);
-    if (auto* date = qobject_cast<QDateEdit*>(field))
-        date->setCurrentSectionIndex(date->sectionCount() - 1);
     QTest::keyClick(field, Qt::Key_Tab);
     return focusIn(field);
 }

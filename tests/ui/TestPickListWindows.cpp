@@ -216,6 +216,19 @@ void goodsFixture(test::TestDb& t)
     t.stock(W2, QStringLiteral("G1"), 0, 0, 0);
 }
 
+// Warehouses 1号仓 …, partners 单位1 … and goods G1 … in stock in 1号仓:
+// `rows` rows of every list.
+void rowsOfEveryList(test::TestDb& t, int rows)
+{
+    for (int i = 1; i <= rows; ++i) {
+        const QString code = QStringLiteral("G%1").arg(i);
+        t.warehouse(QStringLiteral("%1号仓").arg(i));
+        t.partner(QStringLiteral("单位%1").arg(i), QStringLiteral("其它"));
+        t.goods(code, QStringLiteral("货品%1").arg(i));
+        t.stock(QStringLiteral("1号仓"), code, 1, 1, 1);
+    }
+}
+
 } // namespace
 
 class TestPickListWindows : public QObject {
@@ -854,6 +867,46 @@ private slots:
         QVERIFY(messages.messages.isEmpty());
     }
 
+    // In every list, Tab leaves the list in one press for the next control of
+    // its form's tab order and Shift+Tab comes back and leaves it for the
+    // previous one; the chosen row stays as it was.
+    void tabLeavesEveryList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("kind");
+        const std::pair<const char*, const char*> lists[] = {
+            { "frm仓库列表", "采购收货" },
+            { "frm来往单位列表", "借货出库" },
+            { "frm所有货品", "采购收货" },
+            { "frm分仓货品", "销售出货" },
+            { "frm选择组装拆卸货品", "货品组装" },
+        };
+        for (const auto& [list, kind] : lists)
+            QTest::newRow(list) << QString::fromUtf8(list) << QString::fromUtf8(kind);
+    }
+    void tabLeavesEveryList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, kind);
+        test::TestDb t;
+        rowsOfEveryList(t, 3);
+        ListOverDocument o(list, kind);
+        Picker p(o.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        QStringList stops;
+        for (const QString& name : p.w->form().tabOrder())
+            if (QWidget* w = p.w->findChild<QWidget*>(name); w && w->isVisible())
+                stops << name;
+        const QString own = p.list()->objectName();
+        const qsizetype at = stops.indexOf(own);
+        p.choose(1);
+        QCOMPARE(QApplication::focusWidget(), p.list());
+        QCOMPARE(test::tabAndBackTwice(),
+            (QStringList { stops.at((at + 1) % stops.size()), own, stops.at((at + stops.size() - 1) % stops.size()) }));
+        QCOMPARE(p.w->chosenRow(), 1);
+        QCOMPARE(p.list()->currentIndex().row(), 1);
+    }
+
     // Every list opens with its first row current and selected; Up and Down
     // move the selection, from the list or from a filter box, within the
     // rows there are; Enter, in a filter box or on the list, picks the row
@@ -885,13 +938,7 @@ private slots:
         QFETCH(int, enters);
         QFETCH(int, rows);
         test::TestDb t;
-        for (int i = 1; i <= rows; ++i) {
-            const QString code = QStringLiteral("G%1").arg(i);
-            t.warehouse(QStringLiteral("%1号仓").arg(i));
-            t.partner(QStringLiteral("单位%1").arg(i), QStringLiteral("其它"));
-            t.goods(code, QStringLiteral("货品%1").arg(i));
-            t.stock(QStringLiteral("1号仓"), code, 1, 1, 1);
-        }
+        rowsOfEveryList(t, rows);
         ListOverDocument o(list, kind);
         TestDocumentWindow& d = o.d;
         const MessageRecorder& messages = o.messages;

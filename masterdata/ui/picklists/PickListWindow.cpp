@@ -134,7 +134,6 @@ void PickListWindow::build()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setTabKeyNavigation(false);  // rows are chosen whole: Tab goes on to the next control
     m_list->setShowGrid(m_form.grid);
     vrmx::ui::tipElidedCells(m_list);
     m_list->verticalHeader()->hide();

@@ -123,4 +123,18 @@ QString longName(const QString& start, int length)
     return start + QString(length - start.size() - 1, QChar(0x957F)) + QChar(0x5C3E); // 长…尾
 }
 
+QStringList tabAndBackTwice()
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = { { Qt::Key_Tab, Qt::NoModifier },
+        { Qt::Key_Backtab, Qt::ShiftModifier }, { Qt::Key_Backtab, Qt::ShiftModifier } };
+    QStringList reached;
+    for (const auto& [key, modifiers] : keys) {
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, key, modifiers);
+        const QWidget* now = QApplication::focusWidget();
+        reached << (now ? now->objectName() : QString());
+    }
+    return reached;
+}
+
 } // namespace vrmx::test

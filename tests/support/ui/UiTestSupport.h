@@ -70,6 +70,12 @@ bool figureShowsWhole(const QString& text, const QString& shown);
 // character 尾, so that its start and its tail read differently.
 QString longName(const QString& start, int length);
 
+// The object names of the controls the focus goes to as Tab, Shift+Tab and
+// Shift+Tab again are pressed where it is: for a control that one press
+// leaves, the next control of its window's tab order, the control itself
+// and the previous one.
+QStringList tabAndBackTwice();
+
 // A window under test, shown and active as its opener shows it; its
 // controls by object name.
 template <typename Window>

@@ -1,0 +1,433 @@
+// The keys that move between the controls of the report, list and search
+// windows, as a user at the keyboard meets them in the main window: Tab and
+// Shift+Tab leave a grid in one press for the next or previous control of
+// the window's tab order, the arrow keys move within it, and Ctrl+Tab goes
+// to another child window; a date box is one stop of the tab order, its
+// parts reached by typing and the arrow keys; the annual sales report's year
+// is a stop too, stepped by Up, Down, PageUp and PageDown.
+#include "core/Clock.h"
+#include "core/Session.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Modal.h"
+#include "core/ui/report/ReportGridModel.h"
+#include "reports/PeriodReportForms.h"
+#include "reports/ui/PeriodReportWindow.h"
+#include "stock/StockLists.h"
+#include "stock/StockReports.h"
+#include "support/GoodsReportFixture.h"
+#include "support/ui/MainWindowSupport.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace vrmx;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a window comes to show rows, as its user gets them.
+enum class Opening {
+    Shown, // it computes as it opens
+    Show, // 显示 computes it
+    GoodsItem, // the goods list hands it a goods item (QHP)
+    Partner, // the partner window hands it a partner (DFDW)
+    Query, // its query dialog's 执行 fills it
+};
+
+QString focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+// A key pressed where the focus is, as at the keyboard.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, key, modifiers);
+    else
+        QTest::qFail("no control has the focus", __FILE__, __LINE__);
+}
+
+// The controls of a tab order that the window has.
+QStringList stopsIn(const QWidget* window, const QStringList& order)
+{
+    QStringList stops;
+    for (const QString& name : order)
+        if (window->findChild<QWidget*>(name))
+            stops << name;
+    return stops;
+}
+
+// The first row of a grid below its headers.
+int firstRow(const QTableView* grid)
+{
+    const auto* report = qobject_cast<const ui::ReportGridModel*>(grid->model());
+    return report ? report->headerRowCount() : 0;
+}
+
+// Stock for the stock windows besides the documents of the goods reports:
+// stock in both warehouses, G1 beyond its upper limit and G2 below its lower
+// one (two alarms).
+void fixture(test::TestDb& t)
+{
+    test::goodsReportFixture(t);
+    t.stock(u"总仓"_s, u"G1"_s, 20, 2.5, 128);
+    t.stock(u"总仓"_s, u"G3"_s, 0, 0, 2.5);
+    t.stock(u"分仓"_s, u"G2"_s, 1, 280, 2);
+    db::exec(u"UPDATE 货品资料 SET 总库存量 = 128, 库存上限 = 100 WHERE 货品编码 = 'G1'"_s);
+    db::exec(u"UPDATE 货品资料 SET 总库存量 = 2, 库存下限 = 5 WHERE 货品编码 = 'G2'"_s);
+}
+
+} // namespace
+
+class TestReportKeys : public QObject, private test::MainWindowFixture {
+    Q_OBJECT
+private slots:
+    void initTestCase() { startUpMainWindows(); }
+
+    void init()
+    {
+        Clock::setToday(QDate(2024, 3, 31));
+        openDatabase(u"tester"_s);
+        fixture(*m_db);
+        Session::app().YHname = Session::adminName();
+        openMainWindow(QSize(1100, 700));
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    }
+
+    void cleanup() { closeMainWindow(); }
+
+    // ------------------------------------------------------------ Tab out of a grid
+
+    // In every report, list and search window, on a grid with rows: Tab
+    // leaves the grid in one press for the next control of the window's tab
+    // order, Shift+Tab comes back to it and leaves it for the previous one;
+    // no cell is passed on the way. The arrow keys move within the grid, and
+    // Ctrl+Tab goes to another child window of the main window.
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<QStringList>("order"); // the family's tab order
+        for (const stock::StockReportForm& f : stock::stockReportForms())
+            QTest::newRow(qPrintable(f.window))
+                << f.window << int(f.paging ? Opening::Show : Opening::GoodsItem)
+                << QStringList { f.warehouseControl, u"cmb类别"_s, u"DT1"_s, u"DT2"_s, u"Command4"_s, u"Command2"_s,
+                       u"Command1"_s, f.exportButton, u"MSF"_s };
+        for (const stock::StockList& l : stock::stockLists())
+            QTest::newRow(qPrintable(l.form())) << l.form() << int(Opening::Shown)
+                                                << QStringList { u"Cmb部门"_s, u"Command1"_s, u"Command2"_s, u"MSF"_s };
+        QTest::newRow("frm查找单据") << u"frm查找单据"_s << int(Opening::Shown)
+                                     << QStringList { u"Text1(0)"_s, u"Text1(1)"_s, u"Text1(2)"_s, u"Text1(3)"_s,
+                                            u"Text1(4)"_s, u"Text1(5)"_s, u"Text1(7)"_s, u"Text1(6)"_s, u"DT(0)"_s,
+                                            u"DT(1)"_s, u"Command1"_s, u"Command3"_s, u"Command2"_s, u"CMB业务类型"_s,
+                                            u"MSF"_s };
+        QTest::newRow("frm分仓库存查询结果")
+            << u"frm分仓库存查询结果"_s << int(Opening::Query) << QStringList { u"MSF"_s };
+        for (const reports::PeriodReportForm& f : reports::periodReportForms())
+            QTest::newRow(qPrintable(f.window)) << f.window << int(f.partner ? Opening::Partner : Opening::Shown)
+                                                << QStringList { u"DT1"_s, u"DT2"_s, u"UpDown1"_s, u"Cmb部门"_s,
+                                                       u"cmb类别"_s, u"MSF"_s, u"Command1"_s, u"Command2"_s };
+        QTest::newRow("frm货品列表") << u"frm货品列表"_s << int(Opening::Shown)
+                                     << QStringList { u"Cmb货品类别"_s, u"CmdADD"_s, u"CmdEdit"_s, u"CMDdel"_s,
+                                            u"CMDquery"_s, u"Command1"_s, u"CMDPrint"_s, u"Command2"_s, u"MSF"_s };
+    }
+    void tabLeavesTheGrid()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, opening);
+        QFETCH(QStringList, order);
+        QWidget* w = open(window, Opening(opening));
+        QVERIFY(w);
+        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
+        QVERIFY(grid);
+        const int first = firstRow(grid);
+        QVERIFY2(grid->model()->rowCount() - first >= 2, "fewer than two rows in the grid");
+        // The user clicks the first cell in sight.
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = grid->model()->index(first, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QCOMPARE(focusName(), u"MSF"_s);
+        QCOMPARE(grid->currentIndex(), cell);
+
+        const QStringList stops = stopsIn(w, order);
+        const qsizetype at = stops.indexOf(u"MSF"_s);
+        const QString next = stops.at((at + 1) % stops.size());
+        const QString previous = stops.at((at + stops.size() - 1) % stops.size());
+        QCOMPARE(test::tabAndBackTwice(), (QStringList { next, u"MSF"_s, previous }));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), u"MSF"_s);
+        QCOMPARE(grid->currentIndex(), cell);
+
+        press(Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), first + 1);
+        press(Qt::Key_Right);
+        QVERIFY(grid->currentIndex().column() > column);
+        press(Qt::Key_Up);
+        QCOMPARE(grid->currentIndex().row(), first);
+        QCOMPARE(focusName(), u"MSF"_s);
+
+        // Ctrl+Tab is the main window's: another child window comes to the front.
+        const QModelIndex current = grid->currentIndex();
+        QMdiArea* area = m_main->mdiArea();
+        QMdiSubWindow* own = area->activeSubWindow();
+        QCOMPARE(own->widget(), w);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        QVERIFY(area->activeSubWindow() != own);
+        QCOMPARE(grid->currentIndex(), current);
+    }
+
+    // ------------------------------------------------------------ a date box is one stop
+
+    // A date box of a report or search window is one stop of the tab order:
+    // Tab reaches it from the control before it and leaves it for the next
+    // one in one press each, from its first part or its last; Shift+Tab goes
+    // back the same way; Enter leaves it for the next one too.
+    void dateBoxIsOneStop_data() { dateBoxes(false); }
+    void dateBoxIsOneStop()
+    {
+        QDateEdit* box = tabIntoDateBox();
+        QVERIFY(box);
+        QFETCH(QString, date);
+        QFETCH(QString, previous);
+        QFETCH(QString, next);
+        QCOMPARE(box->currentSection(), QDateTimeEdit::YearSection);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), date);
+        QCOMPARE(box->currentSection(), QDateTimeEdit::DaySection);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), previous);
+        // From its last part, Shift+Tab; from its first, Tab.
+        press(Qt::Key_Tab);
+        moveToPart(QDateTimeEdit::DaySection);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), previous);
+        box->parentWidget()->findChild<QWidget*>(next)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        moveToPart(QDateTimeEdit::YearSection);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+        // Enter moves on as Tab does, among the controls of the child window.
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), next);
+    }
+
+    // In a date box, typing and the arrow keys change its parts: typed
+    // digits fill a part and go on to the next, Left and Right move between
+    // year, month and day, Up and Down step the part.
+    void dateBoxPartsByTheKeys_data() { dateBoxes(true); }
+    void dateBoxPartsByTheKeys()
+    {
+        QDateEdit* box = tabIntoDateBox();
+        QVERIFY(box);
+        QFETCH(QString, next);
+        QTest::keyClicks(box, u"20230509"_s);
+        QCOMPARE(box->date(), QDate(2023, 5, 9));
+        // A part reached by Left or Right, the key that steps it, the date then.
+        const std::tuple<QDateTimeEdit::Section, Qt::Key, QDate> steps[] = {
+            { QDateTimeEdit::YearSection, Qt::Key_Down, QDate(2022, 5, 9) },
+            { QDateTimeEdit::MonthSection, Qt::Key_Up, QDate(2022, 6, 9) },
+            { QDateTimeEdit::DaySection, Qt::Key_Up, QDate(2022, 6, 10) },
+            { QDateTimeEdit::MonthSection, Qt::Key_Down, QDate(2022, 5, 10) },
+        };
+        for (const auto& [part, key, after] : steps) {
+            moveToPart(part);
+            press(key);
+            QCOMPARE(box->date(), after);
+        }
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+        QCOMPARE(box->date(), QDate(2022, 5, 10));
+    }
+
+    // ------------------------------------------------------------ the year by the keys
+
+    // The annual sales report's year is a stop of the tab order, before the
+    // grid, and shows the focus: Up and Down step it by a year, PageUp and
+    // PageDown by ten, within 2000 to 3000. Stepping computes nothing; the
+    // refresh button computes the year shown.
+    void yearByTheKeys_data()
+    {
+        QTest::addColumn<int>("today");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("year");
+        QTest::newRow("Up") << 2024 << int(Qt::Key_Up) << 2025;
+        QTest::newRow("Down") << 2024 << int(Qt::Key_Down) << 2023;
+        QTest::newRow("PageUp") << 2024 << int(Qt::Key_PageUp) << 2034;
+        QTest::newRow("PageDown") << 2024 << int(Qt::Key_PageDown) << 2014;
+        QTest::newRow("Up at 3000") << 3000 << int(Qt::Key_Up) << 3000;
+        QTest::newRow("PageUp near 3000") << 2995 << int(Qt::Key_PageUp) << 3000;
+        QTest::newRow("Down at 2000") << 2000 << int(Qt::Key_Down) << 2000;
+        QTest::newRow("PageDown near 2000") << 2005 << int(Qt::Key_PageDown) << 2000;
+    }
+    void yearByTheKeys()
+    {
+        QFETCH(int, today);
+        QFETCH(int, key);
+        QFETCH(int, year);
+        Clock::setToday(QDate(today, 3, 31));
+        auto* w = dynamic_cast<reports::ui::PeriodReportWindow*>(open(u"frm销售年报表"_s, Opening::Shown));
+        QVERIFY(w);
+        auto* spin = w->findChild<QWidget*>(u"UpDown1"_s);
+        auto* shown = w->findChild<QLabel*>(u"Label2"_s);
+        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
+        QCOMPARE(shown->text(), QString::number(today));
+        QCOMPARE(w->lastRun()->run.year, today);
+
+        // From the grid: Tab to the buttons and round to the year.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        QCOMPARE(focusName(), u"MSF"_s);
+        const QImage unfocused = spin->grab().toImage();
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), u"Command1"_s);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), u"Command2"_s);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), u"UpDown1"_s);
+        QVERIFY2(spin->grab().toImage() != unfocused, "the focus does not show");
+
+        press(Qt::Key(key));
+        QCOMPARE(shown->text(), QString::number(year));
+        QCOMPARE(w->lastRun()->run.year, today);
+        QCOMPARE(focusName(), u"UpDown1"_s);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), u"MSF"_s);
+        QCOMPARE(spin->grab().toImage(), unfocused);
+
+        // 刷新报表 computes the year shown.
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), u"Command2"_s);
+        press(Qt::Key_Return);
+        QCOMPARE(w->lastRun()->run.year, year);
+        QCOMPARE(shown->text(), QString::number(year));
+    }
+
+private:
+    // The date boxes the date tests go through, with the controls before and
+    // after each in the tab order; `quiet`: only those of windows that
+    // compute on a button, so that a date typed shows no busy window (which
+    // the test platform makes the active window).
+    static void dateBoxes(bool quiet)
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("next");
+        struct Row {
+            const char* tag;
+            const char16_t* window;
+            const char16_t* date;
+            const char16_t* previous;
+            const char16_t* next;
+            bool computes; // a change of date computes
+        };
+        const Row rows[] = {
+            { "stock summary, from", u"frm库存汇总表", u"DT1", u"cmb类别", u"DT2", false },
+            { "stock summary, to", u"frm库存汇总表", u"DT2", u"DT1", u"Command4", false },
+            { "goods stock ledger, to", u"frm货品库存明细表", u"DT2", u"DT1", u"Command1", true },
+            { "supplier summary, from", u"frm供货汇总表", u"DT1", u"Command2", u"DT2", true },
+            { "supplier summary, to", u"frm供货汇总表", u"DT2", u"DT1", u"MSF", true },
+            { "department detail, to", u"frm部门明细表", u"DT2", u"DT1", u"Cmb部门", true },
+            { "purchase by goods, to", u"frm商品采购汇总表", u"DT2", u"DT1", u"cmb类别", true },
+            { "document search, from", u"frm查找单据", u"DT(0)", u"Text1(6)", u"DT(1)", false },
+            { "document search, to", u"frm查找单据", u"DT(1)", u"DT(0)", u"Command1", false },
+        };
+        for (const Row& r : rows)
+            if (!(quiet && r.computes))
+                QTest::newRow(r.tag) << test::textOf(r.window) << test::textOf(r.date) << test::textOf(r.previous)
+                                     << test::textOf(r.next);
+    }
+
+    // The date box of the test's row (dateBoxes), its window opened and the
+    // box reached by Tab from the control before it, as the user does;
+    // nullptr where Tab goes elsewhere.
+    QDateEdit* tabIntoDateBox()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, date);
+        QFETCH(QString, previous);
+        QWidget* w = open(window, Opening::Shown);
+        QWidget* before = w ? w->findChild<QWidget*>(previous) : nullptr;
+        if (!before)
+            return nullptr;
+        before->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        return focusName() == date ? qobject_cast<QDateEdit*>(QApplication::focusWidget()) : nullptr;
+    }
+
+    // Moves the cursor of the date box that has the focus to one of its
+    // parts with the arrow keys.
+    static void moveToPart(QDateTimeEdit::Section part)
+    {
+        auto* box = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+        if (!box) {
+            QTest::qFail("no date box has the focus", __FILE__, __LINE__);
+            return;
+        }
+        int index = 0;
+        while (index < box->sectionCount() && box->sectionAt(index) != part)
+            ++index;
+        const Qt::Key towards = index > box->currentSectionIndex() ? Qt::Key_Right : Qt::Key_Left;
+        for (int presses = 0; presses < 12 && box->currentSection() != part; ++presses)
+            QTest::keyClick(box, towards);
+        if (box->currentSection() != part)
+            QTest::qFail("the part is not reached by the arrow keys", __FILE__, __LINE__);
+    }
+
+    // A window opened as its opener opens it, with the rows its user gets.
+    QWidget* open(const QString& name, Opening opening)
+    {
+        if (opening == Opening::Query) {
+            ui::ModalRecorder modals;
+            modals.onModal = [](QWidget* dialog) {
+                dialog->show();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+            };
+            m_main->showWindow(u"frm分仓库存查询"_s, commands::Show::Modal);
+        } else {
+            m_main->showWindow(name, commands::Show::Child);
+        }
+        QMdiSubWindow* sub = m_main->mdiArea()->currentSubWindow();
+        QWidget* w = sub ? sub->widget() : nullptr;
+        if (!w || w->objectName() != name)
+            return nullptr;
+        switch (opening) {
+        case Opening::Show:
+            QTest::mouseClick(w->findChild<QPushButton*>(u"Command4"_s), Qt::LeftButton);
+            break;
+        case Opening::GoodsItem:
+            w->setProperty("QHP", u"G1"_s);
+            break;
+        case Opening::Partner:
+            w->setProperty("DFDW", u"丙客户"_s);
+            break;
+        default:
+            break;
+        }
+        // What the opener hands over shows once it is done; the main window
+        // is active again once the busy window has gone, as on the desktop.
+        QCoreApplication::processEvents();
+        m_main->activateWindow();
+        return QTest::qWaitForWindowActive(m_main.get()) ? w : nullptr;
+    }
+};
+
+QTEST_MAIN(TestReportKeys)
+#include "TestReportKeys.moc"
