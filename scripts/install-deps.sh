@@ -17,8 +17,8 @@ packages=(
   # the desktop's opener for exported workbooks and help
   xdg-utils
   # tests and checks: the sqlite3 shell, PDF text and pictures, a virtual
-  # display, workbook reading
-  sqlite3 poppler-utils xvfb xauth unzip python3-openpyxl
+  # display and a window manager on it (tests/x11), workbook reading
+  sqlite3 poppler-utils xvfb xauth openbox unzip python3-openpyxl
 )
 
 missing=()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs a test program on Qt's X platform under an X server of its own (Xvfb,
+# on a display it finds free) with a window manager (openbox), as a desktop
+# runs the programs: focus and activation then go through the window manager,
+# which the offscreen platform leaves out.
+#   tests/x11/run-under-x.sh PROGRAM [ARGUMENTS…]
+# The exit code is the program's; the program, the window manager and the
+# server end with this script however it ends.
+set -euo pipefail
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vrmx-x.XXXXXX")
+server=""
+manager=""
+program=""
+cleanUp() {
+  # The window manager after the program and before the server it uses.
+  for pid in $program $manager $server; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanUp EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Waits up to ten seconds for a file that a starting program makes; false
+# when the program has ended without it.
+awaitFile() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$1" ]
+}
+
+# Xvfb picks a free display itself and writes its number once it takes
+# connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+if ! awaitFile "$work/display" "$server"; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# openbox runs its start-up command once it manages the screen; its settings
+# and cache stay in the work folder.
+XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/openbox.log" 2>&1 &
+manager=$!
+if ! awaitFile "$work/managed" "$manager"; then
+  echo "openbox did not start:" >&2
+  cat "$work/openbox.log" >&2
+  exit 1
+fi
+
+# In the background, so that a signal to this script ends it at once.
+QT_QPA_PLATFORM=xcb "$@" &
+program=$!
+status=0
+wait "$program" || status=$?
+program=""
+exit "$status"
