@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Runs a test program on Qt's X platform under an X server of its own (Xvfb,
-# on a display it finds free) with a window manager (openbox), as a desktop
-# runs the programs: focus and activation then go through the window manager,
-# which the offscreen platform leaves out.
+# on a display it finds free) with a window manager (openbox) and a session
+# bus (dbus-daemon), as a desktop runs the programs: focus and activation
+# then go through the window manager, which the offscreen platform leaves out.
 #   tests/x11/run-under-x.sh PROGRAM [ARGUMENTS…]
-# The exit code is the program's; the program, the window manager and the
-# server end with this script however it ends.
+# The exit code is the program's; the program, the window manager, the bus
+# and the server end with this script however it ends.
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vrmx-x.XXXXXX")
 server=""
 manager=""
+bus=""
 program=""
 cleanUp() {
-  # The window manager after the program and before the server it uses.
-  for pid in $program $manager $server; do
+  # The program first, the X server, which the others use, last.
+  for pid in $program $bus $manager $server; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -24,6 +25,7 @@ trap cleanUp EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 141' PIPE
 
 # Waits up to ten seconds for a file that a starting program makes; false
 # when the program has ended without it.
@@ -57,6 +59,18 @@ if ! awaitFile "$work/managed" "$manager"; then
   cat "$work/openbox.log" >&2
   exit 1
 fi
+
+# Qt's X platform looks for the session bus (accessibility, the desktop's
+# theme). Without its address libdbus tries to start one (autolaunch), and
+# that attempt leaks a buffer, which the sanitizer build reports.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+bus=$!
+if ! awaitFile "$work/bus" "$bus"; then
+  echo "dbus-daemon did not start:" >&2
+  cat "$work/dbus.log" >&2
+  exit 1
+fi
+export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
 # In the background, so that a signal to this script ends it at once.
 QT_QPA_PLATFORM=xcb "$@" &
