@@ -27,26 +27,26 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 141' PIPE
 
-# Waits up to ten seconds for a file that a starting program makes; false
-# when the program has ended without it.
-awaitFile() {
+# Waits up to ten seconds for the file that a program started in the
+# background writes once it is up; if none comes, shows the program's log
+# and ends.  awaitStart NAME PID FILE LOG
+awaitStart() {
   for _ in $(seq 100); do
-    [ -s "$1" ] && return 0
+    [ -s "$3" ] && return 0
     kill -0 "$2" 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$1" ]
+  [ -s "$3" ] && return 0
+  echo "$1 did not start:" >&2
+  cat "$4" >&2
+  exit 1
 }
 
 # Xvfb picks a free display itself and writes its number once it takes
 # connections.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
-if ! awaitFile "$work/display" "$server"; then
-  echo "Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
+awaitStart Xvfb "$server" "$work/display" "$work/xvfb.log"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # openbox runs its start-up command once it manages the screen; its settings
@@ -54,22 +54,14 @@ export DISPLAY=":$(head -n1 "$work/display")"
 XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/openbox.log" 2>&1 &
 manager=$!
-if ! awaitFile "$work/managed" "$manager"; then
-  echo "openbox did not start:" >&2
-  cat "$work/openbox.log" >&2
-  exit 1
-fi
+awaitStart openbox "$manager" "$work/managed" "$work/openbox.log"
 
 # Qt's X platform looks for the session bus (accessibility, the desktop's
 # theme). Without its address libdbus tries to start one (autolaunch), and
 # that attempt leaks a buffer, which the sanitizer build reports.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
 bus=$!
-if ! awaitFile "$work/bus" "$bus"; then
-  echo "dbus-daemon did not start:" >&2
-  cat "$work/dbus.log" >&2
-  exit 1
-fi
+awaitStart dbus-daemon "$bus" "$work/bus" "$work/dbus.log"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
 # In the background, so that a signal to this script ends it at once.
