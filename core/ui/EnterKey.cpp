@@ -1,6 +1,7 @@
 #include "core/ui/EnterKey.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -32,6 +33,12 @@ std::optional<QString> opensCellEditor(const QEvent* event)
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier)
         return QString();
+    // A paste types the clipboard's text: the editor takes it as it takes a
+    // paste into it, line breaks and length included.
+    if (key->matches(QKeySequence::Paste)) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        return pasted.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(pasted);
+    }
     const QString typed = key->text();
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;

@@ -18,8 +18,10 @@ bool opensList(const QEvent* event);
 
 // A key press on a grid cell that has an editor, as it opens that editor:
 // the typed text for a printable character typed without Ctrl, Alt or Meta
-// (the editor opens with it in place of the cell's text), an empty text for
-// F2 (the editor opens on the cell's text); nothing for any other key.
+// (the editor opens with it in place of the cell's text), the clipboard's
+// text for a paste (Ctrl+V), as if it were typed, unless it holds nothing but
+// blanks; an empty text for F2 (the editor opens on the cell's text); nothing
+// for any other key.
 std::optional<QString> opensCellEditor(const QEvent* event);
 
 // Moves the focus from a control to the next control of its window's tab

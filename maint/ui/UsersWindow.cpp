@@ -8,6 +8,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
 #include "maint/ui/MaintenanceWindows.h"
+#include "masterdata/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QCheckBox>
@@ -181,7 +182,6 @@ UsersWindow::UsersWindow(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, handler(&UsersWindow::Command6_Click));
 
     EditMode(false);
-    m_warehousePanel->setEnabled(false);
 }
 
 QCheckBox* UsersWindow::rightBox(const QString& column) const
@@ -196,7 +196,6 @@ void UsersWindow::Form_Activate()
 {
     m_connection.emplace();
     EditMode(false);
-    m_warehousePanel->setEnabled(false);
     viewdata();
     Norecord(!m_current);
     view管理仓库();
@@ -234,10 +233,7 @@ void UsersWindow::viewdata()
 
 void UsersWindow::EditMode(bool isEdit)
 {
-    m_users->setEnabled(!isEdit);
-    m_edit->setVisible(isEdit);
-    m_browse->setVisible(!isEdit);
-    m_fields->setEnabled(isEdit);
+    masterdata::ui::showEditLayout({ m_users, m_browse, m_edit, { m_fields, m_warehousePanel } }, isEdit);
 }
 
 void UsersWindow::Norecord(bool isno)
@@ -291,7 +287,6 @@ void UsersWindow::startEditing(qint64 id)
 {
     m_editing = id;
     EditMode(true);
-    m_warehousePanel->setEnabled(true);
     m_name->selectAll();
     m_name->setFocus();
 }
@@ -379,7 +374,6 @@ void UsersWindow::Command5_Click()
     clearPasswords();
     Norecord(false);
     EditMode(false);
-    m_warehousePanel->setEnabled(false);
     viewdata();
     view管理仓库();
 }
@@ -394,7 +388,6 @@ void UsersWindow::Command6_Click()
     EditMode(false);
     if (!m_current)
         Norecord(true);
-    m_warehousePanel->setEnabled(false);
     // The ticks show what is stored again, not what the cancelled edit made of them.
     view管理仓库();
 }

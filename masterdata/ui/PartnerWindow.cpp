@@ -7,6 +7,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/TextLimits.h"
 #include "masterdata/ui/ChildWindows.h"
+#include "masterdata/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/PartnerDialogs.h"
 
@@ -216,12 +217,7 @@ void PartnerWindow::Norecord(bool norec)
 
 void PartnerWindow::EditMode(bool isEdit)
 {
-    m_top->setEnabled(isEdit);
-    m_contact->setEnabled(isEdit);
-    m_other->setEnabled(isEdit);
-    m_edit->setVisible(isEdit);
-    m_browse->setVisible(!isEdit);
-    m_list->setEnabled(!isEdit);
+    showEditLayout({ m_list, m_browse, m_edit, { m_top, m_contact, m_other } }, isEdit);
 }
 
 QString PartnerWindow::currentName() const

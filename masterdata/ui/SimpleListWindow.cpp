@@ -5,6 +5,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
+#include "masterdata/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QGroupBox>
@@ -132,10 +133,7 @@ void SimpleListWindow::viewdata()
 void SimpleListWindow::EditMode(bool isEdit)
 {
     m_inEdit = isEdit;
-    m_list->setEnabled(!isEdit);
-    m_edit->setVisible(isEdit);
-    m_browse->setVisible(!isEdit);
-    m_fields->setEnabled(isEdit);
+    showEditLayout({ m_list, m_browse, m_edit, { m_fields } }, isEdit);
 }
 
 void SimpleListWindow::Norecord(bool isno)

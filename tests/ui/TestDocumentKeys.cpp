@@ -3,11 +3,14 @@
 // leave the line grid (and its cell editor, once its text is accepted) for
 // the next or previous control of the window's tab order, which every kind
 // follows round its controls both ways, the date box one stop as the grid
-// is; Esc in the grid does what it does elsewhere in
-// the window; Down in the department box emptied by 新增 picks its first entry.
+// is; Esc in the grid does what it does elsewhere in the window; Ctrl+V on a
+// price or quantity types the clipboard's text there; Down in the department
+// box emptied by 新增 picks its first entry.
 #include "TestAssemblySupport.h"
 
 #include "documents/DocumentForms.h"
+
+#include <QClipboard>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -294,6 +297,106 @@ private slots:
                 QCOMPARE(focusName(), clicked ? u"Text1"_s : u"MSF"_s);
             }
             QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // ------------------------------------------------------------ Ctrl+V on a cell
+
+    // Ctrl+V on a price or quantity reached by the arrow keys types the
+    // clipboard's text there: the cell editor opens with it, and Enter finds
+    // what it finds for the same text typed (a text of two lines, which
+    // cannot be typed: pasted into the open editor) — the cell's value and
+    // the line's amount, or the refusal, the editor keeping the text and the
+    // cell and amount as they were. A cell that takes no typing takes no
+    // paste, nor does a text of blanks.
+    void pasteOnACell_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("way"); // "Ctrl+V" or the way it is compared with
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("refusal"); // "title|text", or empty when taken
+        QTest::addColumn<QString>("amount"); // the line's amount when taken
+        const QString purchase = u"采购收货"_s;
+        const QString negative = u"输入错误|不能输入负值！"_s;
+        const struct {
+            const char* name;
+            QString type;
+            int column;
+            QString text;
+            bool opens;
+            QString refusal;
+            QString amount;
+        } cases[] = {
+            { "quantity 5", purchase, 4, u"5"_s, true, {}, u"62.5"_s },
+            { "price 9.5", purchase, 3, u"9.5"_s, true, {}, {} },
+            { "quantity -5", purchase, 4, u"-5"_s, true, negative, {} },
+            { "quantity −5", purchase, 4, u"\u22125"_s, true, negative, {} },
+            { "price -5", purchase, 3, u"-5"_s, true, negative, {} },
+            { "quantity abc", purchase, 4, u"abc"_s, true, NotNumber, {} },
+            { "price past the limit", purchase, 3, u"1e13"_s, true,
+                u"输入错误|第1行的单价超出允许的范围（最大为9999999999999.99）！"_s, {} },
+            { "count −5", u"库存盘点"_s, 4, u"\u22125"_s, true, {}, u"-62.5"_s },
+            { "quantity of two lines", purchase, 4, u"5\n6"_s, true, NotNumber, {} },
+            { "blanks", purchase, 4, u"  "_s, false, {}, {} },
+            { "price of a kind that opens none", u"借货入库"_s, 3, u"5"_s, false, {}, {} },
+        };
+        for (const auto& c : cases) {
+            const bool oneLine = !c.text.contains(u'\n');
+            for (const QString& way : { u"Ctrl+V"_s, oneLine ? u"typed"_s : u"pasted into the editor"_s })
+                QTest::newRow(qPrintable(QString::fromUtf8(c.name) + u", "_s + way))
+                    << c.type << c.column << c.text << way << c.opens << c.refusal << c.amount;
+        }
+    }
+    void pasteOnACell()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, way);
+        QFETCH(bool, opens);
+        QFETCH(QString, refusal);
+        QFETCH(QString, amount);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            if (column == 3)
+                press(Qt::Key_Left);
+            QCOMPARE(d.grid()->currentColumn(), column);
+            const QString before = d.cell(1, column);
+            const QString amountBefore = d.cell(1, 5);
+            QGuiApplication::clipboard()->setText(text);
+            if (way == u"typed"_s) {
+                typeCharacters(&d.w, text);
+            } else {
+                if (way != u"Ctrl+V"_s)
+                    press(Qt::Key_F2); // the editor opens on the cell's text, selected
+                press(Qt::Key_V, Qt::ControlModifier);
+            }
+            QCOMPARE(d.editor()->isVisible(), opens);
+            if (!opens) {
+                QCOMPARE(focusName(), u"MSF"_s);
+                QCOMPARE(d.grid()->currentColumn(), column);
+                QCOMPARE(d.cell(1, column), before);
+                QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+                return;
+            }
+            const QString entered = d.editor()->text();
+            if (way != u"pasted into the editor"_s)
+                QCOMPARE(entered, text);
+            press(Qt::Key_Return);
+            if (refusal.isEmpty()) {
+                QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+                QVERIFY(!d.editor()->isVisible());
+                QCOMPARE(d.cell(1, column), entered);
+                QCOMPARE(d.cell(1, 5), amount.isEmpty() ? amountBefore : amount);
+                return;
+            }
+            QCOMPARE(r.messages.size(), 1);
+            QCOMPARE(last(r), refusal);
+            QCOMPARE(focusName(), u"Text1"_s);
+            QCOMPARE(d.editor()->text(), entered);
+            QCOMPARE(d.cell(1, column), before);
+            QCOMPARE(d.cell(1, 5), amountBefore);
         });
     }
 

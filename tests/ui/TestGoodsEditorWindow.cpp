@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -251,29 +252,36 @@ private slots:
                  (QStringList{"P1|3", "P2|1"}));
     }
 
-    // Enter on either grid, with or without a value typed, opens or commits
-    // the cell and never saves or closes the window; Esc in a cell's editor
-    // leaves the cell as it was, and then Esc is 取消.
+    // Enter on either grid, with or without a value typed (or pasted with
+    // Ctrl+V, as if typed), opens or commits the cell and never saves or
+    // closes the window; Esc in a cell's editor leaves the cell as it was,
+    // and then Esc is 取消.
     void enterOnTheGridsSavesNothing_data()
     {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("cell");  // the cell's text afterwards
         QTest::addColumn<int>("lists");      // component lists opened
-        QTest::newRow("stock, nothing typed") << "MSF" << 1 << "" << "0" << 0;
-        QTest::newRow("stock, 7 typed") << "MSF" << 1 << "7" << "7" << 0;
-        QTest::newRow("stock, on the warehouse") << "MSF" << 0 << "7" << "7" << 0;
-        QTest::newRow("component quantity, nothing typed") << "MSF2" << 3 << "" << "2" << 0;
-        QTest::newRow("component quantity, 4 typed") << "MSF2" << 3 << "4" << "4" << 0;
-        QTest::newRow("component code") << "MSF2" << 0 << "" << "P1" << 1;
-        QTest::newRow("component unit") << "MSF2" << 2 << "" << "" << 0;
+        QTest::newRow("stock, nothing typed") << "MSF" << 1 << "" << false << "0" << 0;
+        QTest::newRow("stock, 7 typed") << "MSF" << 1 << "7" << false << "7" << 0;
+        QTest::newRow("stock, 7 pasted") << "MSF" << 1 << "7" << true << "7" << 0;
+        QTest::newRow("stock, on the warehouse") << "MSF" << 0 << "7" << false << "7" << 0;
+        QTest::newRow("stock, pasted on the warehouse") << "MSF" << 0 << "7" << true << "7" << 0;
+        QTest::newRow("component quantity, nothing typed") << "MSF2" << 3 << "" << false << "2" << 0;
+        QTest::newRow("component quantity, 4 typed") << "MSF2" << 3 << "4" << false << "4" << 0;
+        QTest::newRow("component quantity, 4 pasted") << "MSF2" << 3 << "4" << true << "4" << 0;
+        QTest::newRow("component code") << "MSF2" << 0 << "" << false << "P1" << 1;
+        QTest::newRow("component unit") << "MSF2" << 2 << "" << false << "" << 0;
+        QTest::newRow("component unit, pasted") << "MSF2" << 2 << "4" << true << "" << 0;
     }
     void enterOnTheGridsSavesNothing()
     {
         QFETCH(QString, grid);
         QFETCH(int, column);
         QFETCH(QString, typed);
+        QFETCH(bool, pasted);
         QFETCH(QString, cell);
         QFETCH(int, lists);
         test::TestDb t;
@@ -294,7 +302,12 @@ private slots:
         table->setFocus();
         table->setCurrentCell(0, column);
         FocusTrail trail;
-        e.type(typed);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            e.press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            e.type(typed);
+        }
         e.press(Qt::Key_Return);
         if (typed.isEmpty() && column != 0 && column != 2)
             e.press(Qt::Key_Return);  // the first Enter opened the editor
