@@ -10,6 +10,7 @@
 #include "core/ui/FigureColumns.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/PanelFocus.h"
 #include "core/ui/TextLimits.h"
 #include "documents/PartnerEntry.h"
 #include "documents/ui/FocusGate.h"
@@ -320,8 +321,9 @@ void DocumentDialog::buildBars()
     const int editStep = BarWidth / 4;
     constexpr int Edit = 1335;
     const int first = (editStep - Edit) / 2;
-    addButton(m_frame3, "CMD保存", QStringLiteral("保存&S"), first, Edit, &DocumentDialog::CMD保存_Click);
-    addButton(m_frame3, "CMD取消", QStringLiteral("取消&C"), first + editStep, Edit, &DocumentDialog::CMD取消_Click);
+    m_save = addButton(m_frame3, "CMD保存", QStringLiteral("保存&S"), first, Edit, &DocumentDialog::CMD保存_Click);
+    m_cancel = addButton(
+        m_frame3, "CMD取消", QStringLiteral("取消&C"), first + editStep, Edit, &DocumentDialog::CMD取消_Click);
     addButton(m_frame3, "Command4", QStringLiteral("增行&A"), first + 2 * editStep, Edit, &DocumentDialog::Command4_Click);
     m_deleteLine = addButton(m_frame3, "Command3", QStringLiteral("删行&D"), first + 3 * editStep, Edit,
                              &DocumentDialog::Command3_Click);
@@ -537,12 +539,20 @@ void DocumentDialog::exit_Click()
 
 // ------------------------------------------------------------ new, edit, cancel
 
-void DocumentDialog::applyState()
+void DocumentDialog::applyState(QPushButton* pressed)
 {
     const bool entering = m_state != State::Browse;
+    // Back to browse, a focus in the header or on the edit bar is put on the
+    // button that ended the entry, where Enter has it, and the edit bar goes
+    // last: Qt passes the focus on from the button along the tab order to the
+    // first control that browse offers. Entering, the browse bar goes first,
+    // before the header and the edit bar are there: Qt passes a focus on its
+    // buttons to the grid.
+    if (!entering && pressed)
+        vrmx::ui::moveFocusOutOf({ m_frame1, m_frame3 }, pressed);
     m_frame2->setVisible(!entering);
-    m_frame3->setVisible(entering);
     m_frame1->setEnabled(entering);
+    m_frame3->setVisible(entering);
     m_editor->setReadOnly(!entering);
 }
 
@@ -606,7 +616,7 @@ void DocumentDialog::CMD取消_Click()
     m_editor->discard();
     m_state = State::Browse;
     m_storedNumber.clear();
-    applyState();
+    applyState(m_cancel);
     showCurrent(true);
 }
 
@@ -787,7 +797,7 @@ void DocumentDialog::CMD保存_Click()
     if (m_pos < 0)
         m_pos = m_list.size() - 1;
     norec(false);
-    applyState();
+    applyState(m_save);
     showCurrent(false);
 }
 

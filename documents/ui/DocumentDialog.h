@@ -128,7 +128,9 @@ private:
     void showCurrent(bool hook);
     void showHeader(const std::optional<DocumentHeader>& h);
     void initGrid();
-    void applyState();
+    // Shows the layout of the state; `pressed` is the button that returns to
+    // browse, if one does.
+    void applyState(QPushButton* pressed = nullptr);
     QString partnerText() const;
     bool partnerLeave();
 
@@ -181,6 +183,8 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
     QPushButton* m_deleteLine = nullptr;
     std::unique_ptr<vrmx::ui::QtTextField> m_issuerField;
     std::unique_ptr<vrmx::ui::QtTextField> m_totalField;

@@ -1,6 +1,7 @@
 #include "masterdata/ui/EditLayout.h"
 
-#include <QApplication>
+#include "core/ui/PanelFocus.h"
+
 #include <QWidget>
 
 namespace vrmx::masterdata::ui {
@@ -15,13 +16,8 @@ void showEditLayout(const EditLayout& layout, bool editing)
         layout.list->setEnabled(false);
         return;
     }
-    QWidget* focus = QApplication::focusWidget();
-    bool focusGoes = focus && layout.editButtons->isAncestorOf(focus);
-    for (QWidget* panel : layout.fields)
-        focusGoes = focusGoes || (focus && panel->isAncestorOf(focus));
     layout.list->setEnabled(true);
-    if (focusGoes)
-        layout.list->setFocus(Qt::TabFocusReason);
+    vrmx::ui::moveFocusOutOf(QList<QWidget*> { layout.editButtons } + layout.fields, layout.list);
     layout.browseButtons->setVisible(true);
     layout.editButtons->setVisible(false);
     for (QWidget* panel : layout.fields)

@@ -3,9 +3,11 @@
 // leave the line grid (and its cell editor, once its text is accepted) for
 // the next or previous control of the window's tab order, which every kind
 // follows round its controls both ways, the date box one stop as the grid
-// is; Esc in the grid does what it does elsewhere in the window; Ctrl+V on a
-// price or quantity types the clipboard's text there; Down in the department
-// box emptied by 新增 picks its first entry.
+// is; the buttons that switch between browse and entry leave the focus
+// where Enter on them does, also when pressed by their access keys from a
+// field; Esc in the grid does what it does elsewhere in the window; Ctrl+V on
+// a price or quantity types the clipboard's text there; Down in the
+// department box emptied by 新增 picks its first entry.
 #include "TestAssemblySupport.h"
 
 #include "documents/DocumentForms.h"
@@ -82,8 +84,8 @@ QStringList tabRound(Qt::Key key = Qt::Key_Tab)
 }
 
 // The kind's tab order as its form lists it, without the controls Qt passes
-// over (hidden, disabled, or no tab stop), from the date round to it again.
-QStringList formRound(QWidget* window, const BusinessKind& kind)
+// over as the window is now (hidden, disabled, or no tab stop).
+QStringList tabStops(QWidget* window, const BusinessKind& kind)
 {
     QStringList stops;
     for (const QString& name : documents::formOf(kind).headerTabOrder()) {
@@ -91,10 +93,64 @@ QStringList formRound(QWidget* window, const BusinessKind& kind)
         if (w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
             stops << name;
     }
+    return stops;
+}
+
+// The kind's tab order from the date round to it again.
+QStringList formRound(QWidget* window, const BusinessKind& kind)
+{
+    const QStringList stops = tabStops(window, kind);
     const qsizetype date = stops.indexOf(u"DT日期"_s);
     QStringList round = stops.mid(date) + stops.mid(0, date);
     round << u"DT日期"_s;
     return round;
+}
+
+// The control Tab goes to from `name` in the kind's tab order.
+QString nextStop(QWidget* window, const BusinessKind& kind, const QString& name)
+{
+    const QStringList stops = tabStops(window, kind);
+    return stops.isEmpty() ? QString() : stops.at((stops.indexOf(name) + 1) % stops.size());
+}
+
+// A document of the kind with two lines, stored from its window, which
+// shows it in browse; `user(window, messages, begin)` works it, `begin`
+// starting a new document that saves. The template's lines are G1 and G2
+// from 甲仓 (to 乙客户, 一车间 or 乙仓 where the kind asks); the assembly
+// window's are the components of product P.
+template <typename User> void stored(const QString& type, User user)
+{
+    const auto save = [](auto& d, MessageRecorder& r, const std::function<void()>& begin) {
+        begin();
+        d.click(u"CMD保存"_s);
+        QVERIFY2(d.browsing(), qPrintable(last(r)));
+        QCOMPARE(d.lines(), 2);
+    };
+    if (assembled(type)) {
+        Bench b;
+        AsmWin d(type);
+        const std::function<void()> begin = [&] { start(d, b, Dong, u"P"_s); };
+        save(d, b.r, begin);
+        if (!QTest::currentTestFailed())
+            user(d, b.r, begin);
+        return;
+    }
+    TestDb t;
+    fixture(t);
+    MessageRecorder r;
+    DocWin d(type);
+    const std::function<void()> begin = [&] {
+        startNew(d);
+        if (auto* department = d.get<QComboBox>(u"Cmb部门"_s))
+            department->setEditText(u"一车间"_s);
+        d.pick(1, u"G1"_s, u"螺丝"_s, u"个"_s, u"12.50"_s);
+        d.typeInto(1, 4, u"1"_s);
+        d.pick(2, u"G2"_s, u"螺母"_s, u"只"_s, u"3.00"_s);
+        d.typeInto(2, 4, u"1"_s);
+    };
+    save(d, r, begin);
+    if (!QTest::currentTestFailed())
+        user(d, r, begin);
 }
 
 } // namespace
@@ -250,6 +306,100 @@ private slots:
                 u"Command4"_s, u"Cmb部门"_s, u"Txt备注"_s, u"TXT开单人"_s, u"Txt仓库"_s, u"Command1"_s, u"DT日期"_s }));
         QVERIFY(d.entering());
         QVERIFY(r.messages.isEmpty());
+    }
+
+    // ------------------------------------------------------------ the focus after the buttons
+
+    // 新增 and 修改 from a browse button, 保存 and 取消 from a field, after
+    // 新增 and after 修改, each by its access key and by Enter on it: the
+    // button hides the control that has the focus (its bar, or the disabled
+    // header the field is in), and the focus goes on where Enter on the
+    // button takes it: into the date for a new document, to the grid for an
+    // edit, and back in browse to the control after the edit bar in the
+    // kind's tab order that browse offers. There Tab goes on to the next
+    // control of that order, and Down in the grid to the next line (the
+    // first, where none is current).
+    void theFocusAfterTheButton_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("start"); // the button that starts the entry the button ends, if any
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("accessKey"); // the button's, or 0: Enter on the button
+        QTest::addColumn<QString>("from"); // the control that has the focus when the key is pressed
+        QTest::addColumn<QString>("focus");
+        const struct {
+            QString type;
+            QString field; // a field of its header
+            QString afterEntry; // the control after the edit bar that browse offers
+        } kinds[] = {
+            { u"采购收货"_s, u"Txt备注"_s, u"MSF"_s },
+            { u"销售出货"_s, u"Txt对方单位"_s, u"MSF"_s },
+            { u"库存盘点"_s, u"Txt原始单号"_s, u"MSF"_s },
+            { u"仓库调拨"_s, u"Txt仓库2"_s, u"MSF"_s },
+            { Assembly, u"txt数量"_s, u"Command5"_s }, // its exit button
+            { u"领用退回"_s, u"Cmb部门"_s, u"CMD前单"_s },
+        };
+        const struct {
+            const char* name;
+            QString start;
+            QString button;
+            int accessKey;
+            QString from; // empty: the kind's field
+            QString focus; // empty: the kind's control after the edit bar
+        } buttons[] = {
+            { "新增", {}, u"CMD新增"_s, Qt::Key_A, u"CMD打印"_s, u"DT日期"_s },
+            { "修改", {}, u"CMD修改"_s, Qt::Key_E, u"CMD打印"_s, u"MSF"_s },
+            { "新增, 保存", u"CMD新增"_s, u"CMD保存"_s, Qt::Key_S, {}, {} },
+            { "修改, 保存", u"CMD修改"_s, u"CMD保存"_s, Qt::Key_S, {}, {} },
+            { "新增, 取消", u"CMD新增"_s, u"CMD取消"_s, Qt::Key_C, {}, {} },
+            { "修改, 取消", u"CMD修改"_s, u"CMD取消"_s, Qt::Key_C, {}, {} },
+        };
+        for (const auto& k : kinds)
+            for (const auto& b : buttons) {
+                const QString from = b.from.isEmpty() ? k.field : b.from;
+                const QString focus = b.focus.isEmpty() ? k.afterEntry : b.focus;
+                const QString tag = k.type + u", "_s + QString::fromUtf8(b.name);
+                QTest::newRow(qPrintable(tag + u", Alt from "_s + from))
+                    << k.type << b.start << b.button << b.accessKey << from << focus;
+                QTest::newRow(qPrintable(tag + u", Enter"_s))
+                    << k.type << b.start << b.button << 0 << b.button << focus;
+            }
+    }
+    void theFocusAfterTheButton()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, start);
+        QFETCH(QString, button);
+        QFETCH(int, accessKey);
+        QFETCH(QString, from);
+        QFETCH(QString, focus);
+        stored(type, [&](auto& d, MessageRecorder& r, const std::function<void()>& begin) {
+            if (start == u"CMD新增"_s)
+                begin();
+            else if (!start.isEmpty())
+                d.click(start);
+            const bool entering = d.entering();
+            d.get(from)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(focusName(), from);
+            if (accessKey) {
+                press(Qt::Key(accessKey), Qt::AltModifier);
+                QTRY_VERIFY(d.entering() != entering); // the access key clicks a moment later
+            } else {
+                press(Qt::Key_Return);
+                QVERIFY(d.entering() != entering);
+            }
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+            QCOMPARE(focusName(), focus);
+
+            if (focus == u"MSF"_s) {
+                const int line = d.grid()->currentRow();
+                press(Qt::Key_Down);
+                QCOMPARE(d.grid()->currentRow(), line + 1);
+            }
+            const QString next = nextStop(&d.w, d.w.kind(), focus);
+            press(Qt::Key_Tab);
+            QCOMPARE(focusName(), next);
+        });
     }
 
     // ------------------------------------------------------------ Esc in the grid
