@@ -539,17 +539,17 @@ void DocumentDialog::exit_Click()
 
 // ------------------------------------------------------------ new, edit, cancel
 
-void DocumentDialog::applyState(QPushButton* pressed)
+void DocumentDialog::applyState(bool byButton)
 {
     const bool entering = m_state != State::Browse;
-    // Back to browse, a focus in the header or on the edit bar is put on the
-    // button that ended the entry, where Enter has it, and the edit bar goes
-    // last: Qt passes the focus on from the button along the tab order to the
-    // first control that browse offers. Entering, the browse bar goes first,
-    // before the header and the edit bar are there: Qt passes a focus on its
-    // buttons to the grid.
-    if (!entering && pressed)
-        vrmx::ui::moveFocusOutOf({ m_frame1, m_frame3 }, pressed);
+    // Back to browse, a focus in the header or on the edit bar goes to the
+    // grid, where the clerk looks through the lines next, whether the button
+    // that ended the entry had it (Enter) or not (its access key, which
+    // leaves the focus in a field that Qt would drop with the header).
+    // Entering, the browse bar goes first, before the header and the edit
+    // bar are there: Qt passes a focus on its buttons to the grid.
+    if (!entering && byButton)
+        vrmx::ui::moveFocusOutOf({ m_frame1, m_frame3 }, m_table);
     m_frame2->setVisible(!entering);
     m_frame1->setEnabled(entering);
     m_frame3->setVisible(entering);
@@ -616,7 +616,7 @@ void DocumentDialog::CMD取消_Click()
     m_editor->discard();
     m_state = State::Browse;
     m_storedNumber.clear();
-    applyState(m_cancel);
+    applyState(true);
     showCurrent(true);
 }
 
@@ -797,7 +797,7 @@ void DocumentDialog::CMD保存_Click()
     if (m_pos < 0)
         m_pos = m_list.size() - 1;
     norec(false);
-    applyState(m_save);
+    applyState(true);
     showCurrent(false);
 }
 

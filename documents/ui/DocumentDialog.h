@@ -128,9 +128,9 @@ private:
     void showCurrent(bool hook);
     void showHeader(const std::optional<DocumentHeader>& h);
     void initGrid();
-    // Shows the layout of the state; `pressed` is the button that returns to
-    // browse, if one does.
-    void applyState(QPushButton* pressed = nullptr);
+    // Shows the layout of the state; `byButton` when 保存 or 取消 returns to
+    // browse, which takes the focus out of the header and the edit bar.
+    void applyState(bool byButton = false);
     QString partnerText() const;
     bool partnerLeave();
 

@@ -315,10 +315,9 @@ private slots:
     // button hides the control that has the focus (its bar, or the disabled
     // header the field is in), and the focus goes on where Enter on the
     // button takes it: into the date for a new document, to the grid for an
-    // edit, and back in browse to the control after the edit bar in the
-    // kind's tab order that browse offers. There Tab goes on to the next
-    // control of that order, and Down in the grid to the next line (the
-    // first, where none is current).
+    // edit, and back in browse to the grid. There Tab goes on to the next
+    // control of the kind's tab order, and Down in the grid to the next line
+    // (the first, where none is current).
     void theFocusAfterTheButton_data()
     {
         QTest::addColumn<QString>("type");
@@ -330,14 +329,13 @@ private slots:
         const struct {
             QString type;
             QString field; // a field of its header
-            QString afterEntry; // the control after the edit bar that browse offers
         } kinds[] = {
-            { u"采购收货"_s, u"Txt备注"_s, u"MSF"_s },
-            { u"销售出货"_s, u"Txt对方单位"_s, u"MSF"_s },
-            { u"库存盘点"_s, u"Txt原始单号"_s, u"MSF"_s },
-            { u"仓库调拨"_s, u"Txt仓库2"_s, u"MSF"_s },
-            { Assembly, u"txt数量"_s, u"Command5"_s }, // its exit button
-            { u"领用退回"_s, u"Cmb部门"_s, u"CMD前单"_s },
+            { u"采购收货"_s, u"Txt备注"_s },
+            { u"销售出货"_s, u"Txt对方单位"_s },
+            { u"库存盘点"_s, u"Txt原始单号"_s },
+            { u"仓库调拨"_s, u"Txt仓库2"_s },
+            { Assembly, u"txt数量"_s },
+            { u"领用退回"_s, u"Cmb部门"_s },
         };
         const struct {
             const char* name;
@@ -345,7 +343,7 @@ private slots:
             QString button;
             int accessKey;
             QString from; // empty: the kind's field
-            QString focus; // empty: the kind's control after the edit bar
+            QString focus; // empty: the grid
         } buttons[] = {
             { "新增", {}, u"CMD新增"_s, Qt::Key_A, u"CMD打印"_s, u"DT日期"_s },
             { "修改", {}, u"CMD修改"_s, Qt::Key_E, u"CMD打印"_s, u"MSF"_s },
@@ -357,7 +355,7 @@ private slots:
         for (const auto& k : kinds)
             for (const auto& b : buttons) {
                 const QString from = b.from.isEmpty() ? k.field : b.from;
-                const QString focus = b.focus.isEmpty() ? k.afterEntry : b.focus;
+                const QString focus = b.focus.isEmpty() ? u"MSF"_s : b.focus;
                 const QString tag = k.type + u", "_s + QString::fromUtf8(b.name);
                 QTest::newRow(qPrintable(tag + u", Alt from "_s + from))
                     << k.type << b.start << b.button << b.accessKey << from << focus;
