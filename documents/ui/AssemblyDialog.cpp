@@ -37,7 +37,12 @@ AssemblyDialog::AssemblyDialog(const BusinessKind& kind, QWidget* parent)
     m_unitField = std::make_unique<vrmx::ui::QtTextField>(m_unit);
     m_costField = std::make_unique<vrmx::ui::QtTextField>(m_cost);
     m_quantityField = std::make_unique<vrmx::ui::QtTextField>(m_quantity);
-    gate().guard(m_quantity, [this] { return quantityLeave(); });
+    // A button pressed by its access key leaves the focus in the box: its
+    // work finds the lines of the quantity typed, as after a click.
+    gate().guard(m_quantity, [this] { return quantityLeave(); }, [this] {
+        if (state() != State::Browse)
+            vrmx::ui::guarded(this, [this] { txt数量_LostFocus(); });
+    });
     applyTabOrder();
 }
 

@@ -31,9 +31,9 @@ FocusGate::~FocusGate()
     qApp->removeEventFilter(this);
 }
 
-void FocusGate::guard(QWidget* control, Check check)
+void FocusGate::guard(QWidget* control, Check check, std::function<void()> leave)
 {
-    m_guards.push_back({control, std::move(check)});
+    m_guards.push_back({control, std::move(check), std::move(leave)});
 }
 
 const FocusGate::Guard* FocusGate::focusedGuard() const
@@ -60,7 +60,13 @@ bool FocusGate::runCheck(const Guard& guard)
 bool FocusGate::pass()
 {
     const Guard* g = focusedGuard();
-    return !g || runCheck(*g);
+    if (!g)
+        return true;
+    if (!runCheck(*g))
+        return false;
+    if (g->leave)
+        g->leave();
+    return true;
 }
 
 // Whether a press on `target` would move the focus to a control of the

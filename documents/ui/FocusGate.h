@@ -24,13 +24,17 @@ public:
     ~FocusGate() override;
 
     // `check` answers whether the focus may leave `control` (or any of its
-    // children); it shows its own messages.
+    // children); it shows its own messages. `leave`, if given, is what the
+    // control does when the focus leaves it, for a button that does its work
+    // while the focus stays (pass()).
     using Check = std::function<bool()>;
-    void guard(QWidget* control, Check check);
+    void guard(QWidget* control, Check check, std::function<void()> leave = {});
 
-    // Runs the check of the guarded control that holds the focus, if any.
-    // Buttons ask it first, so that a click that comes from code or from the
-    // keyboard is stopped as a mouse click is.
+    // Runs the check of the guarded control that holds the focus, if any,
+    // and once it passes the control's leaving: buttons ask it first, so that
+    // a click that comes from code or from the keyboard (an access key, which
+    // leaves the focus where it is) is stopped, and finds the control left,
+    // as a mouse click is and does.
     bool pass();
 
 protected:
@@ -40,6 +44,7 @@ private:
     struct Guard {
         QPointer<QWidget> control;
         Check check;
+        std::function<void()> leave;
     };
     const Guard* focusedGuard() const;
     bool takesFocus(QWidget* target) const;

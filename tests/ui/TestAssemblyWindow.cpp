@@ -473,6 +473,34 @@ private slots:
         QCOMPARE(product(d), (QStringList{u"P"_s, u"组合柜"_s, u"套"_s, u"21.5"_s, u"3"_s}));
     }
 
+    // A quantity typed and saved at once by 保存's access key, the focus
+    // still in the box: the stored lines are those of the quantity typed, as
+    // after a click on 保存, which leaves the box first.
+    void accessKeySavesTheLinesOfTheTypedQuantity_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("assembly") << Assembly;
+        QTest::newRow("disassembly") << Disassembly;
+    }
+    void accessKeySavesTheLinesOfTheTypedQuantity()
+    {
+        QFETCH(QString, type);
+        Bench b;
+        AsmWin d(type);
+        start(d, b, Dong, u"P"_s);
+        QLineEdit* q = d.box(u"txt数量"_s);
+        d.clickOn(q);
+        q->selectAll();
+        QTest::keyClicks(q, u"2"_s);
+        QTest::keyClick(q, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(d.browsing());
+        QVERIFY2(b.r.messages.isEmpty(), qPrintable(last(b.r)));
+        QCOMPARE(db::texts(u"SELECT 货品编码 || ' ' || 数量 || ' ' || 金额 FROM 库存业务货品明细 ORDER BY 货品编码"_s),
+            (QStringList { u"C1 4.0 40.0"_s, u"C2 1.0 3.0"_s }));
+        QCOMPARE(db::texts(u"SELECT 数量 FROM 组装货品明细"_s), QStringList { u"2"_s });
+        QCOMPARE(row(d, 1), (QStringList { u"C1"_s, u"门板"_s, u"块"_s, u"10.00"_s, u"4.00"_s, u"40.00"_s }));
+    }
+
     // 2 组合柜 taken apart: the product leaves 东仓, its components enter it.
     void saveDisassembly()
     {
