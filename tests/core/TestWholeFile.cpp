@@ -514,7 +514,7 @@ private slots:
               });
         readOnly.reset();
         QCOMPARE(refused, QString());
-        QCOMPARE(taken, steps);
+        QCOMPARE(taken.join(QStringLiteral(", ")), steps.join(QStringLiteral(", ")));
         QCOMPARE(bytesOf(target), QByteArray("new"));
     }
 
