@@ -383,7 +383,7 @@ private slots:
         QStringList found
             = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         found.sort();
-        QCOMPARE(found, expected);
+        QCOMPARE(found.join(u' '), expected.join(u' '));
         for (const QString& name : kept)
             if (made.contains(name))
                 QCOMPARE(bytesOf(folder + u'/' + name), name.toUtf8());

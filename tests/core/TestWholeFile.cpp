@@ -303,7 +303,7 @@ private slots:
         QStringList expected = kept;
         expected << QStringLiteral("报表.pdf");
         expected.sort();
-        QCOMPARE(filesIn(dir.path()), expected);
+        QCOMPARE(filesIn(dir.path()).join(u' '), expected.join(u' '));
         QCOMPARE(bytesOf(target), QByteArray("new"));
         for (const QString& name : kept)
             if (made.contains(name))

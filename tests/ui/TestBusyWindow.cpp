@@ -347,7 +347,7 @@ private slots:
         QStringList expected = users;
         expected << QStringLiteral("我的导出.xlsx");
         expected.sort();
-        QCOMPARE(entriesOf(chosenFolder.path()), expected);
+        QCOMPARE(entriesOf(chosenFolder.path()).join(u' '), expected.join(u' '));
         for (const QString& name : users) {
             QFile f(chosenFolder.filePath(name));
             QVERIFY(f.open(QIODevice::ReadOnly));

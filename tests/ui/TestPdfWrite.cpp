@@ -514,7 +514,7 @@ private slots:
         expected.sort();
         QStringList found = filesIn(dir.path());
         found.sort();
-        QCOMPARE(found, expected);
+        QCOMPARE(found.join(u' '), expected.join(u' '));
         for (const QString& name : users)
             QCOMPARE(bytesOf(dir.filePath(name)), name.toUtf8());
         const QString faults = printedFaults(target, kPlain);
