@@ -103,38 +103,26 @@ QString kept(const QString& target, const QString& why)
 // file is copied in, "target back …" writing its earlier bytes back.
 QString named(const WholeFile::Step& step)
 {
-    QString name;
-    switch (step.what) {
-    case FileStep::Write:
-        name = QStringLiteral("write %1").arg(step.at);
-        break;
-    case FileStep::Sync:
-        name = QStringLiteral("sync");
-        break;
-    case FileStep::Cut:
-        name = QStringLiteral("cut %1").arg(step.at);
-        break;
-    case FileStep::Link:
-        name = QStringLiteral("link");
-        break;
-    case FileStep::Rename:
-        name = QStringLiteral("rename");
-        break;
-    case FileStep::SyncFolder:
-        name = QStringLiteral("sync folder");
-        break;
-    case FileStep::Open:
-        name = QStringLiteral("open");
-        break;
-    case FileStep::FollowLink:
-        name = QStringLiteral("follow link");
-        break;
-    }
+    // In FileStep's order.
+    static const char* const names[]
+        = { "open", "follow link", "write", "sync", "cut", "link", "rename", "sync folder" };
+    QString name = QString::fromLatin1(names[int(step.what)]);
+    if (step.what == FileStep::Write || step.what == FileStep::Cut)
+        name += QStringLiteral(" %1").arg(step.at);
     if (step.restoring)
         name.prepend(QStringLiteral("back "));
     if (step.intoTarget)
         name.prepend(QStringLiteral("target "));
     return name;
+}
+
+// The column "unnamed" of a test run for both kinds of work file: unnamed,
+// and named as where the file system has no unnamed files.
+void forBothKinds()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    QTest::newRow("named") << false;
 }
 
 struct stat statOf(int fd)
@@ -196,12 +184,7 @@ private slots:
     // (the folder shows the earlier file alone), or, where the system has
     // no unnamed files, a hidden one with our mark, locked by the write.
     // Either way only its owner may read it while it is written.
-    void theWorkFile_data()
-    {
-        QTest::addColumn<bool>("unnamed");
-        QTest::newRow("unnamed") << true;
-        QTest::newRow("named") << false;
-    }
+    void theWorkFile_data() { forBothKinds(); }
     void theWorkFile()
     {
         QFETCH(bool, unnamed);
@@ -554,12 +537,7 @@ private slots:
 
     // A work file removed by someone else before its rename: the message
     // says so, not that the folder is missing.
-    void aWorkFileGoneBeforeTheRename_data()
-    {
-        QTest::addColumn<bool>("unnamed");
-        QTest::newRow("unnamed") << true;
-        QTest::newRow("named") << false;
-    }
+    void aWorkFileGoneBeforeTheRename_data() { forBothKinds(); }
     void aWorkFileGoneBeforeTheRename()
     {
         QFETCH(bool, unnamed);
@@ -580,12 +558,7 @@ private slots:
     // A second write to the same target, started while the first one's work
     // file has its name but is not yet renamed, leaves that file alone (the
     // first write holds it locked): both write, the first last.
-    void aSecondWriteBeforeTheRename_data()
-    {
-        QTest::addColumn<bool>("unnamed");
-        QTest::newRow("unnamed") << true;
-        QTest::newRow("named") << false;
-    }
+    void aSecondWriteBeforeTheRename_data() { forBothKinds(); }
     void aSecondWriteBeforeTheRename()
     {
         QFETCH(bool, unnamed);
@@ -704,12 +677,7 @@ private slots:
     // Another user's file in a shared folder (mode 1777, as /tmp) that the
     // user may write: the folder refuses the rename over it, so the work
     // file is copied in; the file keeps its owner, inode and mode.
-    void anotherUsersFileInASharedFolder_data()
-    {
-        QTest::addColumn<bool>("unnamed");
-        QTest::newRow("unnamed") << true;
-        QTest::newRow("named") << false;
-    }
+    void anotherUsersFileInASharedFolder_data() { forBothKinds(); }
     void anotherUsersFileInASharedFolder()
     {
         QFETCH(bool, unnamed);
