@@ -202,8 +202,9 @@ void WholeFile::resolveLinks(QString& folder, QByteArray& name) const
     name = path.sliced(slash + 1);
 }
 
-// The work file in the target's folder, readable by its owner alone; false
-// when the folder takes no new file but the target may be written.
+// The work file in the target's folder, which only its owner can read
+// before the commit; false when the folder takes no new file but the target
+// may be written.
 bool WholeFile::makeWorkFileBeside()
 {
     const auto takesNoFile = [this](int error) {
@@ -212,7 +213,7 @@ bool WholeFile::makeWorkFileBeside()
         return false;
     };
     if (m_options.unnamedWorkFiles) {
-        m_fd = ::openat(m_folder->fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        m_fd = ::openat(m_folder->fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             // Locked, so that another write removing strays leaves it alone
             // once it has a work file's name.
@@ -329,7 +330,12 @@ bool WholeFile::putInPlace()
             (void)::fchown(fd, uid_t(-1), m_earlier->st_gid);
     }
     // Given last: a mode without the owner's write would keep the writer out.
-    ::fchmod(fd, m_earlier ? m_earlier->st_mode & 0777 : newFileMode());
+    // An unnamed work file, which no one else can open, was made with a new
+    // file's mode already.
+    if (m_earlier)
+        ::fchmod(fd, m_earlier->st_mode & 0777);
+    else if (m_named)
+        ::fchmod(fd, newFileMode());
     if (injected({ FileStep::Sync }) || ::fsync(fd) != 0)
         refuseError(errno, FileStep::Sync);
     const int folder = m_folder->fd();

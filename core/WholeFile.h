@@ -33,7 +33,8 @@ namespace vrmx {
 //   unnamed files, it is a named work file from the start, locked while the
 //   write runs. Either way every write first removes the work files of its
 //   target that killed writes left, and only those (WorkFolder's mark).
-// - A work file is readable by its owner alone until the commit gives it the
+// - Only its owner can read a work file until the commit: an unnamed one
+//   cannot be opened by others, a named one is 0600. The commit gives it the
 //   earlier file's mode (a new file's: 0666 less the umask) and, where the
 //   user may set it, the earlier file's group.
 // - A target its user may not write is refused before anything is written.

@@ -183,7 +183,7 @@ private slots:
     // Whether the writer's work file has a name: none while it is written
     // (the folder shows the earlier file alone), or, where the system has
     // no unnamed files, a hidden one with our mark, locked by the write.
-    // Either way only its owner may read it while it is written.
+    // Either way no one but its owner can read it while it is written.
     void theWorkFile_data() { forBothKinds(); }
     void theWorkFile()
     {
@@ -212,7 +212,8 @@ private slots:
             ::close(other);
         }
         file->writeAt("new", 0, 3);
-        QCOMPARE(octal(statOf(file->fd()).st_mode & 0777), octal(0600));
+        if (!unnamed)
+            QCOMPARE(octal(statOf(file->fd()).st_mode & 0777), octal(0600));
         file->commit();
         file.reset();
         QCOMPARE(bytesOf(target), QByteArray("new"));
