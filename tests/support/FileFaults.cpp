@@ -130,8 +130,10 @@ FolderFault::FolderFault(Kind kind, const QString& folder, qint64 bytes)
     , m_folder(folder)
     , m_bytes(bytes)
 {
-    if (kind == Kind::FullDisk && m_mounts.isAvailable())
-        m_mounted = m_mounts.tmpfs(folder, bytes);
+    if (kind == Kind::FullDisk || kind == Kind::ReadOnlyDisk)
+        m_mounts.emplace();
+    if (kind == Kind::FullDisk && m_mounts->isAvailable())
+        m_mounted = m_mounts->tmpfs(folder, bytes);
 }
 
 FolderFault::~FolderFault()
@@ -141,8 +143,7 @@ FolderFault::~FolderFault()
 
 QString FolderFault::unavailable() const
 {
-    const bool mounting = m_kind == Kind::FullDisk || m_kind == Kind::ReadOnlyDisk;
-    return mounting ? m_mounts.why() : QString();
+    return m_mounts ? m_mounts->why() : QString();
 }
 
 bool FolderFault::arm()
@@ -161,7 +162,7 @@ bool FolderFault::arm()
         return m_held.emplace().isHeld();
     }
     case Kind::ReadOnlyDisk:
-        return m_mounts.bind(m_folder, m_folder, true);
+        return m_mounts->bind(m_folder, m_folder, true);
     }
     return false;
 }

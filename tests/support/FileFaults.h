@@ -115,7 +115,7 @@ private:
     Kind m_kind;
     QString m_folder;
     qint64 m_bytes;
-    PrivateMounts m_mounts;
+    std::optional<PrivateMounts> m_mounts; // for the disks' faults alone
     bool m_mounted = false;
     std::optional<FileSizeLimit> m_limit;
     std::optional<HeldToPermissions> m_held;
