@@ -445,19 +445,17 @@ private slots:
         QVERIFY(setMode(target, 0640));
         const ino_t inode = statOf(target).st_ino;
         PrivateMounts mounts;
-        std::optional<HeldToPermissions> held;
+        std::optional<FolderFault> readOnly;
         if (mounted) {
             if (!mounts.isAvailable())
                 QSKIP(qPrintable(mounts.why()));
             QVERIFY(mounts.bind(folder, folder, true) && mounts.bind(target, target, false));
         } else {
-            QVERIFY(setMode(folder, 0555));
-            QVERIFY(held.emplace().isHeld());
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, folder).arm());
         }
         ui::MessageRecorder recorder;
         print(printout(kGrowing), target, dialog);
-        held.reset();
-        QVERIFY(mounted || setMode(folder, 0755));
+        readOnly.reset();
         QCOMPARE(recorder.texts(), QStringList());
         const QString faults = printedFaults(target, kGrowing);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
