@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/Constraints.h"
+#include "core/FileErrors.h"
 #include "core/Format.h"
 #include "core/Schema.h"
 #include "core/SqlExtensions.h"
@@ -440,8 +441,7 @@ void Database::openConnection(const QString& path, bool createNew)
         const QByteArray native = QFile::encodeName(info.absoluteFilePath());
         const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0)
-            throw DbError(QStringLiteral("不能创建数据库文件“%1”：%2")
-                              .arg(shown, QString::fromLocal8Bit(strerror(errno))));
+            throw DbError(QStringLiteral("不能创建数据库文件“%1”：%2").arg(shown, fileErrorText(errno)));
         ::close(fd);
     } else if (!info.exists()) {
         throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown), SQLITE_CANTOPEN);

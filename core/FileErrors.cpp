@@ -5,76 +5,63 @@
 
 namespace vrmx {
 
-QString fileErrorText(int error)
+namespace {
+
+constexpr FileErrorReason kReasons[] = {
+    { ENOENT, FileStep::Rename, u"写好的临时文件被删除了" },
+    { ENOENT, std::nullopt, u"文件夹不存在" },
+    { ENOTDIR, std::nullopt, u"路径中有一项不是文件夹" },
+    { ENAMETOOLONG, std::nullopt, u"文件名太长" },
+    { EISDIR, std::nullopt, u"这个名称是一个文件夹" },
+    { ENOTEMPTY, std::nullopt, u"这个名称是一个不空的文件夹" },
+    { ELOOP, std::nullopt, u"路径中的链接太多或绕成了圈" },
+    // What the system itself says of such a link where it applies the rule.
+    { EACCES, FileStep::FollowLink, u"这是其他用户在共享文件夹中建立的链接" },
+    { EACCES, std::nullopt, u"没有写入权限" },
+    { EPERM, std::nullopt, u"没有写入权限" },
+    { EROFS, std::nullopt, u"磁盘只读" },
+    { ENOSPC, std::nullopt, u"磁盘空间不足" },
+    { EDQUOT, std::nullopt, u"超出磁盘配额" },
+    { EFBIG, std::nullopt, u"文件超过允许的大小" },
+    { EOVERFLOW, std::nullopt, u"文件太大" },
+    { EIO, std::nullopt, u"磁盘读写出错" },
+    { EMFILE, std::nullopt, u"打开的文件太多" },
+    { ENFILE, std::nullopt, u"打开的文件太多" },
+    { ENOMEM, std::nullopt, u"内存不足" },
+    { EBUSY, std::nullopt, u"文件正被占用" },
+    { ETXTBSY, std::nullopt, u"文件正被程序使用" },
+    { EAGAIN, std::nullopt, u"文件被锁定" },
+    { EEXIST, std::nullopt, u"文件已经存在" },
+    { EXDEV, std::nullopt, u"不能跨磁盘移动文件" },
+    { EINVAL, std::nullopt, u"文件名或操作无效" },
+    { EMLINK, std::nullopt, u"链接数太多" },
+    { ENXIO, std::nullopt, u"设备不存在" },
+    { ENODEV, std::nullopt, u"设备不存在" },
+    { EOPNOTSUPP, std::nullopt, u"磁盘不支持这个操作" },
+    { ESTALE, std::nullopt, u"网络上的文件已经失效" },
+    { ETIMEDOUT, std::nullopt, u"网络连接超时" },
+    { ENOTCONN, std::nullopt, u"网络连接中断" },
+    { ECONNRESET, std::nullopt, u"网络连接中断" },
+    { ENETDOWN, std::nullopt, u"网络连接中断" },
+    { ENETUNREACH, std::nullopt, u"网络连接中断" },
+    { EHOSTDOWN, std::nullopt, u"网络连接中断" },
+    { EHOSTUNREACH, std::nullopt, u"网络连接中断" },
+    { EINTR, std::nullopt, u"操作被中断" },
+};
+
+} // namespace
+
+std::span<const FileErrorReason> fileErrorReasons()
 {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("文件夹不存在");
-    case ENOTDIR:
-        return QStringLiteral("路径中有一项不是文件夹");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
-    case EISDIR:
-        return QStringLiteral("这个名称是一个文件夹");
-    case ENOTEMPTY:
-        return QStringLiteral("这个名称是一个不空的文件夹");
-    case ELOOP:
-        return QStringLiteral("路径中的链接太多或绕成了圈");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入权限");
-    case EROFS:
-        return QStringLiteral("磁盘只读");
-    case ENOSPC:
-        return QStringLiteral("磁盘空间不足");
-    case EDQUOT:
-        return QStringLiteral("超出磁盘配额");
-    case EFBIG:
-        return QStringLiteral("文件超过允许的大小");
-    case EOVERFLOW:
-        return QStringLiteral("文件太大");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("打开的文件太多");
-    case ENOMEM:
-        return QStringLiteral("内存不足");
-    case EBUSY:
-        return QStringLiteral("文件正被占用");
-    case ETXTBSY:
-        return QStringLiteral("文件正被程序使用");
-    case EAGAIN:
-        return QStringLiteral("文件被锁定");
-    case EEXIST:
-        return QStringLiteral("文件已经存在");
-    case EXDEV:
-        return QStringLiteral("不能跨磁盘移动文件");
-    case EINVAL:
-        return QStringLiteral("文件名或操作无效");
-    case EMLINK:
-        return QStringLiteral("链接数太多");
-    case ENXIO:
-    case ENODEV:
-        return QStringLiteral("设备不存在");
-    case EOPNOTSUPP:
-        return QStringLiteral("磁盘不支持这个操作");
-    case ESTALE:
-        return QStringLiteral("网络上的文件已经失效");
-    case ETIMEDOUT:
-        return QStringLiteral("网络连接超时");
-    case ENOTCONN:
-    case ECONNRESET:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-        return QStringLiteral("网络连接中断");
-    case EINTR:
-        return QStringLiteral("操作被中断");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
+    return kReasons;
+}
+
+QString fileErrorText(int error, FileStep step)
+{
+    for (const FileErrorReason& reason : kReasons)
+        if (reason.error == error && (!reason.step || *reason.step == step))
+            return reason.text.toString();
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace vrmx

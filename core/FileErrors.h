@@ -1,13 +1,42 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <span>
 
 namespace vrmx {
 
+// The steps of writing a file whole (WholeFile), as its test hook sees them
+// and as a reason may depend on them: ENOENT while opening means a missing
+// folder, at the rename a work file that has gone.
+enum class FileStep {
+    Open, // the folder, the target, a new work file
+    FollowLink, // a link of the target's
+    Write,
+    Sync,
+    Cut, // a file cut to its length
+    Link, // an unnamed work file given its name
+    Rename, // the work file put in the target's place
+    SyncFolder,
+};
+
+// A row of the reason table: an errno value, the step it is told for (none:
+// any step) and why, in short, plain Chinese.
+struct FileErrorReason {
+    int error;
+    std::optional<FileStep> step;
+    QStringView text;
+};
+
+// The table, a row for a step before the row for any step of the same error.
+std::span<const FileErrorReason> fileErrorReasons();
+
 // Why a file could not be opened, written, synced, linked or renamed, as an
-// errno value, in short, plain Chinese ("磁盘空间不足", "没有写入权限"); the
-// system's own text only for a reason no table row names. Every message
-// that tells the user why a file was not written takes its reason from here.
-QString fileErrorText(int error);
+// errno value met at `step`, from the table ("磁盘空间不足", "没有写入权限");
+// the system's own text only for an error no row names. Every message that
+// tells the user why a file was not written takes its reason from here.
+QString fileErrorText(int error, FileStep step = FileStep::Open);
 
 } // namespace vrmx

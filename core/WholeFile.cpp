@@ -1,7 +1,5 @@
 #include "core/WholeFile.h"
 
-#include "core/FileErrors.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,20 +18,31 @@ namespace vrmx {
 
 namespace {
 
-using Fault = std::function<int(qint64 at, bool restoring)>;
+using Fault = std::function<int(const WholeFile::Step&)>;
 
-// Writes `size` bytes from `data` at `at` on; false with errno set when a
-// write fails, `done` then counting the bytes written.
-bool writeFully(
-    int fd, const char* data, qint64 size, qint64 at, qint64& done, const Fault& fault = {}, bool restoring = false)
+// The test hook's errno value for `step`, set as errno; false when it lets
+// the step be taken.
+bool isFailed(const Fault& fault, const WholeFile::Step& step)
+{
+    if (!fault)
+        return false;
+    const int error = fault(step);
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
+
+// Writes `size` bytes from `data` at `at` on, each write a `step` for the
+// hook; false with errno set when a write fails, `done` then counting the
+// bytes written.
+bool writeFully(int fd, const char* data, qint64 size, qint64 at, qint64& done, const Fault& fault,
+    WholeFile::Step step = { FileStep::Write })
 {
     done = 0;
     while (done < size) {
-        if (fault)
-            if (const int error = fault(at + done, restoring)) {
-                errno = error;
-                return false;
-            }
+        step.at = at + done;
+        if (isFailed(fault, step))
+            return false;
         const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), at + done);
         if (n < 0 && errno != EINTR)
             return false;
@@ -66,7 +75,7 @@ bool readFully(int fd, QByteArray& bytes)
 // Copies a file from its start into another at the same places, a piece at
 // a time; false with errno set when a read or write fails, `written`
 // counting the bytes written.
-bool copyFully(int from, int to, qint64& written, const Fault& fault = {})
+bool copyFully(int from, int to, qint64& written, const Fault& fault, WholeFile::Step step)
 {
     constexpr qint64 Piece = 1 << 20;
     QByteArray piece(Piece, Qt::Uninitialized);
@@ -78,7 +87,7 @@ bool copyFully(int from, int to, qint64& written, const Fault& fault = {})
         if (n <= 0)
             return n == 0;
         qint64 done = 0;
-        const bool ok = writeFully(to, piece.constData(), n, written, done, fault);
+        const bool ok = writeFully(to, piece.constData(), n, written, done, fault, step);
         written += done;
         if (!ok)
             return false;
@@ -88,6 +97,31 @@ bool copyFully(int from, int to, qint64& written, const Fault& fault = {})
 bool isRefusedByTheFolder(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// The system's rule for links in a shared folder (one every user may write
+// in, sticky so that each keeps his own files, as /tmp): another user may
+// have put the link there to have the file it names written, so it is
+// followed only when it is the follower's own or the folder owner's.
+bool mayFollow(const struct stat& link, const struct stat& folder)
+{
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// A new file's permission bits: 0666 less the umask, which the system shows
+// in /proc (umask() would change it for every thread while it is read).
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return 0666 & ~mode_t(line.sliced(6).trimmed().toUInt(nullptr, 8));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -113,7 +147,7 @@ WholeFile::WholeFile(const QString& target, Options options)
         // A file its user may not write is not replaced either.
         if (::faccessat(m_folder->fd(), name.constData(), W_OK, AT_EACCESS) != 0)
             refuseError(errno);
-        m_earlierMode = earlier.st_mode & 0777;
+        m_earlier = earlier;
     } else if (errno != ENOENT) {
         refuseError(errno);
     }
@@ -128,6 +162,11 @@ WholeFile::~WholeFile()
         ::close(m_fd);
     if (m_targetFd >= 0)
         ::close(m_targetFd);
+}
+
+bool WholeFile::injected(const Step& step) const
+{
+    return isFailed(m_options.fault, step);
 }
 
 // Follows the target's links one by one, as the system would (a relative
@@ -148,19 +187,28 @@ void WholeFile::resolveLinks(QString& folder, QByteArray& name) const
             refuseError(ENAMETOOLONG);
         if (links == MostLinks)
             refuseError(ELOOP);
-        path = link[0] == '/' ? QByteArray(link, n) : path.first(path.lastIndexOf('/') + 1) + QByteArray(link, n);
+        const qsizetype slash = path.lastIndexOf('/');
+        struct stat own { };
+        struct stat folder { };
+        if (::lstat(path.constData(), &own) != 0
+            || ::stat(slash > 0 ? path.first(slash).constData() : "/", &folder) != 0)
+            refuseError(errno);
+        if (!mayFollow(own, folder))
+            refuse(fileErrorText(EACCES, FileStep::FollowLink), Earlier::NotFollowed);
+        path = link[0] == '/' ? QByteArray(link, n) : path.first(slash + 1) + QByteArray(link, n);
     }
     const qsizetype slash = path.lastIndexOf('/');
     folder = slash > 0 ? QFile::decodeName(path.first(slash)) : QStringLiteral("/");
     name = path.sliced(slash + 1);
 }
 
-// The work file in the target's folder; false when the folder takes no new
-// file but the target may be written.
+// The work file in the target's folder, which only its owner can read
+// before the commit; false when the folder takes no new file but the target
+// may be written.
 bool WholeFile::makeWorkFileBeside()
 {
     const auto takesNoFile = [this](int error) {
-        if (!isRefusedByTheFolder(error) || !m_earlierMode)
+        if (!isRefusedByTheFolder(error) || !m_earlier)
             refuseError(error);
         return false;
     };
@@ -176,7 +224,7 @@ bool WholeFile::makeWorkFileBeside()
             return takesNoFile(errno);
     }
     try {
-        m_named.emplace(*m_folder, 0666);
+        m_named.emplace(*m_folder, 0600);
     } catch (const std::system_error& e) {
         return takesNoFile(e.code().value());
     }
@@ -187,13 +235,7 @@ bool WholeFile::makeWorkFileBeside()
 // where there are no unnamed files), and the target open to copy it in.
 void WholeFile::makeWorkFileElsewhere()
 {
-    const QByteArray name = m_folder->targetName();
-    m_targetFd = ::openat(m_folder->fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    // A file one may write but not read: its earlier bytes cannot be kept.
-    if (m_targetFd < 0 && errno == EACCES)
-        m_targetFd = ::openat(m_folder->fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_targetFd < 0)
-        refuseError(errno);
+    openTarget();
     const QByteArray temporary = QFile::encodeName(QDir::tempPath());
     if (m_options.unnamedWorkFiles)
         m_fd = ::open(temporary.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -204,6 +246,18 @@ void WholeFile::makeWorkFileElsewhere()
             ::unlink(pattern.constData());
     }
     if (m_fd < 0)
+        refuseError(errno);
+}
+
+// The target open for the work file to be copied in.
+void WholeFile::openTarget()
+{
+    const QByteArray& name = m_folder->targetName();
+    m_targetFd = ::openat(m_folder->fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    // A file one may write but not read: its earlier bytes cannot be kept.
+    if (m_targetFd < 0 && errno == EACCES)
+        m_targetFd = ::openat(m_folder->fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_targetFd < 0)
         refuseError(errno);
 }
 
@@ -228,89 +282,141 @@ QByteArray WholeFile::content() const
 void WholeFile::writeAt(const QByteArray& bytes, qsizetype from, qsizetype to) const
 {
     qint64 done = 0;
-    if (from < to && !writeFully(fd(), bytes.constData() + from, to - from, from, done))
-        refuseError(errno);
+    if (from < to && !writeFully(fd(), bytes.constData() + from, to - from, from, done, m_options.fault))
+        refuseError(errno, FileStep::Write);
+}
+
+void WholeFile::cut(qint64 size) const
+{
+    if (injected({ FileStep::Cut, size }) || ::ftruncate(fd(), size) != 0)
+        refuseError(errno, FileStep::Cut);
 }
 
 void WholeFile::copyFrom(const QString& source) const
 {
     const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     qint64 written = 0;
-    const bool copied = from >= 0 && copyFully(from, fd(), written);
+    const bool copied = from >= 0 && copyFully(from, fd(), written, m_options.fault, { FileStep::Write });
     const int error = errno;
     if (from >= 0)
         ::close(from);
     if (!copied)
-        refuseError(error);
+        refuseError(error, FileStep::Write);
 }
 
 void WholeFile::commit()
 {
-    if (m_targetFd >= 0) {
-        copyIn();
-        return;
+    // A work file beside the target that may not take its place (another
+    // user's file in a shared folder) is copied in as one made elsewhere.
+    if (m_targetFd < 0) {
+        if (putInPlace())
+            return;
+        openTarget();
     }
+    copyIn();
+}
+
+// Renames the work file, synced, over the target and syncs the folder; false,
+// with the target as it was, when the folder refuses to replace a file the
+// user may write.
+bool WholeFile::putInPlace()
+{
     const int fd = this->fd();
+    // Colleagues of the earlier file's group keep it, where the user may set
+    // that group; where not, the file is written all the same.
+    if (m_earlier) {
+        struct stat work { };
+        if (::fstat(fd, &work) == 0 && work.st_gid != m_earlier->st_gid)
+            (void)::fchown(fd, uid_t(-1), m_earlier->st_gid);
+    }
     // Given last: a mode without the owner's write would keep the writer out.
-    if (m_earlierMode)
-        ::fchmod(fd, *m_earlierMode);
-    if (::fsync(fd) != 0)
-        refuseError(errno);
+    // An unnamed work file, which no one else can open, was made with a new
+    // file's mode already.
+    if (m_earlier)
+        ::fchmod(fd, m_earlier->st_mode & 0777);
+    else if (m_named)
+        ::fchmod(fd, newFileMode());
+    if (injected({ FileStep::Sync }) || ::fsync(fd) != 0)
+        refuseError(errno, FileStep::Sync);
     const int folder = m_folder->fd();
-    const QByteArray& target = m_folder->targetName();
+    QByteArray name;
     if (m_named) {
-        if (::renameat(folder, m_named->name().constData(), folder, target.constData()) != 0)
-            refuseError(errno);
-        m_named->keep();
+        name = m_named->name();
     } else {
         // Between its linking and its renaming the file has a work file's
         // name, which the next write removes should this one be killed there.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        QByteArray name;
         int linked = -1;
         for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
             name = m_folder->newName();
-            linked = ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+            linked = injected({ FileStep::Link })
+                ? -1
+                : ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
             if (linked != 0 && errno != EEXIST)
-                refuseError(errno);
+                refuseError(errno, FileStep::Link);
         }
         if (linked != 0)
-            refuseError(EEXIST);
-        if (::renameat(folder, name.constData(), folder, target.constData()) != 0) {
-            const int error = errno;
-            ::unlinkat(folder, name.constData(), 0);
-            refuseError(error);
-        }
+            refuseError(EEXIST, FileStep::Link);
     }
-    m_folder->sync();
+    if (injected({ FileStep::Rename })
+        || ::renameat(folder, name.constData(), folder, m_folder->targetName().constData()) != 0) {
+        const int error = errno;
+        if (!m_named)
+            ::unlinkat(folder, name.constData(), 0);
+        if (error == EPERM && m_earlier)
+            return false;
+        refuseError(error, FileStep::Rename);
+    }
+    if (m_named)
+        m_named->keep();
+    // A failed sync of the folder leaves the names' lasting to the system
+    // (WorkFolder::sync).
+    if (!injected({ FileStep::SyncFolder }))
+        m_folder->sync();
+    return true;
 }
 
 // The new bytes over the earlier ones from the start, synced, then the rest
-// cut off; on a failure the earlier bytes written back as far as the new
-// ones reached, and cut to their size.
+// cut off; on a failure the earlier bytes written back and the file cut to
+// their length: as far as the new ones reached, or all of them once the
+// file may have been cut.
 void WholeFile::copyIn()
 {
+    const int work = fd();
     QByteArray earlier;
     const bool readable = (::fcntl(m_targetFd, F_GETFL) & O_ACCMODE) == O_RDWR;
     if (readable && !readFully(m_targetFd, earlier))
         refuseError(errno);
-    struct stat work { };
-    if (::fstat(m_fd, &work) != 0)
+    struct stat st { };
+    if (::fstat(work, &st) != 0)
         refuseError(errno);
+    FileStep step = FileStep::Write;
+    const auto take = [&](const Step& next, const auto& call) {
+        step = next.what;
+        return !injected(next) && call() == 0;
+    };
+    const auto sync = [&](bool restoring) {
+        return take({ FileStep::Sync, 0, true, restoring }, [&] { return ::fsync(m_targetFd); });
+    };
+    const auto cutTo = [&](qint64 size, bool restoring) {
+        return take({ FileStep::Cut, size, true, restoring }, [&] { return ::ftruncate(m_targetFd, size); });
+    };
     qint64 written = 0;
-    const bool copied = copyFully(m_fd, m_targetFd, written, m_options.copyInFault) && ::fsync(m_targetFd) == 0;
-    const bool cut = copied && ::ftruncate(m_targetFd, work.st_size) == 0;
-    if (cut && ::fsync(m_targetFd) == 0)
+    const bool copied
+        = copyFully(work, m_targetFd, written, m_options.fault, { FileStep::Write, 0, true }) && sync(false);
+    if (copied && cutTo(st.st_size, false) && sync(false))
         return;
     const int error = errno;
-    bool kept = written == 0 && !cut;
+    const FileStep failed = step;
+    bool kept = !copied && written == 0;
     if (readable) {
+        const qint64 reached = copied ? earlier.size() : std::min<qint64>(written, earlier.size());
         qint64 restored = 0;
-        kept = writeFully(m_targetFd, earlier.constData(), std::min<qint64>(written, earlier.size()), 0, restored,
-                   m_options.copyInFault, true)
-            && ::ftruncate(m_targetFd, earlier.size()) == 0 && ::fsync(m_targetFd) == 0;
+        kept = writeFully(m_targetFd, earlier.constData(), reached, 0, restored, m_options.fault,
+                   { FileStep::Write, 0, true, true })
+            && cutTo(earlier.size(), true) && sync(true);
     }
-    refuse(fileErrorText(error), kept ? Earlier::AsItIs : Earlier::Lost);
+    refuse(fileErrorText(error, failed), kept ? Earlier::AsItIs : Earlier::Lost);
 }
 
 void WholeFile::refuse(const QString& why) const
@@ -318,16 +424,16 @@ void WholeFile::refuse(const QString& why) const
     refuse(why, Earlier::AsItIs);
 }
 
-void WholeFile::refuseError(int error) const
+void WholeFile::refuseError(int error, FileStep step) const
 {
-    refuse(fileErrorText(error));
+    refuse(fileErrorText(error, step));
 }
 
 void WholeFile::refuse(const QString& why, Earlier earlier) const
 {
     const QString ending = earlier == Earlier::Lost ? QStringLiteral("，原有的文件已被改写，未能恢复。")
-        : QFileInfo(m_target).isFile()              ? QStringLiteral("，原有的文件没有改动。")
-                                                    : QStringLiteral("。");
+        : earlier == Earlier::AsItIs && QFileInfo(m_target).isFile() ? QStringLiteral("，原有的文件没有改动。")
+                                                                     : QStringLiteral("。");
     throw RefusalError(Refusal { m_options.failure.arg(QDir::toNativeSeparators(m_target), why) + ending,
         m_options.title, MsgIcon::Exclamation, QString() });
 }

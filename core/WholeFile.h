@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileErrors.h"
 #include "core/Refusal.h"
 #include "core/WorkFile.h"
 
@@ -10,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 namespace vrmx {
 
@@ -22,23 +23,38 @@ namespace vrmx {
 //
 // - The target may be a link, or a chain of them, also to a file not yet
 //   there: the file the chain names is written, in its own folder, and the
-//   links stay.
+//   links stay. A link in a shared folder (world-writable and sticky, as
+//   /tmp) is followed only when it is the user's own or the folder owner's,
+//   as the system's protected-links rule says, whatever the machine's
+//   setting: another user's link there is refused.
 // - The work file has no name (O_TMPFILE) until it is whole: a write that is
 //   killed leaves nothing. It is given one, a work file's (WorkFolder), just
 //   before it is renamed over the target. Where the file system has no
 //   unnamed files, it is a named work file from the start, locked while the
 //   write runs. Either way every write first removes the work files of its
-//   target that killed writes left.
+//   target that killed writes left, and only those (WorkFolder's mark).
+// - Only its owner can read a work file until the commit: an unnamed one
+//   cannot be opened by others, a named one is 0600. The commit gives it the
+//   earlier file's mode (a new file's: 0666 less the umask) and, where the
+//   user may set it, the earlier file's group.
 // - A target its user may not write is refused before anything is written.
 // - Where the folder takes no new file but the target may be written, the
 //   work file is made in the temporary folder and copied into the target at
 //   the end: the new bytes over the earlier ones from the start, synced, the
-//   rest cut off. When that fails, the earlier bytes are written back, and
-//   the message says whether that worked.
-// - A replaced file keeps its permission bits; a new one gets a new file's
-//   (0666 less the umask).
+//   rest cut off. So too where the folder refuses the rename over the target
+//   (another user's file in a shared folder): the work file beside it is
+//   copied in. When that fails, the earlier bytes are written back, all of
+//   them, and the message says whether that worked.
 class WholeFile {
 public:
+    // A step of the write, as the test hook sees it just before it is taken.
+    struct Step {
+        FileStep what;
+        qint64 at = 0; // a write's first byte, the length a file is cut to
+        bool intoTarget = false; // on the target itself, as a work file is copied in
+        bool restoring = false; // the earlier bytes written back
+    };
+
     struct Options {
         // The message of a failure: %1 the target as the caller named it, %2
         // why; the text then says whether the earlier file is unchanged.
@@ -47,10 +63,10 @@ public:
         // Unnamed work files where the file system has them; false (tests)
         // makes the named one of file systems that have not.
         bool unnamedWorkFiles = true;
-        // Tests: an errno value for a write into the target as it is copied
-        // in (at byte `at`; `restoring` when the earlier bytes are written
-        // back), or 0 to let it go on.
-        std::function<int(qint64 at, bool restoring)> copyInFault;
+        // Tests: sees each step (every write, the syncs, a cut, the link, the
+        // rename, the folder's sync) before it is taken, and returns an errno
+        // value to fail it with, or 0 to let it be taken.
+        std::function<int(const Step&)> fault {};
     };
 
     WholeFile(const QString& target, Options options);
@@ -64,25 +80,32 @@ public:
     QString path() const;
 
     // The work file's bytes; writing bytes `from` up to `to` of `bytes` at
-    // the same place in it; the bytes of another file into it.
+    // the same place in it; cutting it to `size` bytes; the bytes of another
+    // file into it.
     QByteArray content() const;
     void writeAt(const QByteArray& bytes, qsizetype from, qsizetype to) const;
+    void cut(qint64 size) const;
     void copyFrom(const QString& source) const;
 
     // Puts the work file, synced, in the target's place, with the earlier
-    // file's mode, and syncs the folder; or copies it in (above).
+    // file's group and mode, and syncs the folder; or copies it in (above).
     void commit();
 
     // A refusal naming the target, `why` it failed.
     [[noreturn]] void refuse(const QString& why) const;
-    [[noreturn]] void refuseError(int error) const;
+    [[noreturn]] void refuseError(int error, FileStep step = FileStep::Open) const;
 
 private:
-    enum class Earlier { AsItIs, Lost };
+    // What the message says of the earlier file: unchanged (when there is
+    // one), lost, or nothing (a link not followed).
+    enum class Earlier { AsItIs, Lost, NotFollowed };
     [[noreturn]] void refuse(const QString& why, Earlier earlier) const;
+    bool injected(const Step& step) const;
     void resolveLinks(QString& folder, QByteArray& name) const;
     bool makeWorkFileBeside();
     void makeWorkFileElsewhere();
+    void openTarget();
+    bool putInPlace();
     void copyIn();
 
     QString m_target; // absolute, as the caller named it
@@ -91,7 +114,7 @@ private:
     std::optional<LockedWorkFile> m_named;
     int m_fd = -1; // the work file when it has no name
     int m_targetFd = -1; // the target, when the work file is copied in
-    std::optional<mode_t> m_earlierMode;
+    std::optional<struct stat> m_earlier;
 };
 
 } // namespace vrmx

@@ -19,6 +19,8 @@ namespace {
 
 const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kRandomLength = 6;
+// What sets our work files apart from other programs' of the same pattern.
+constexpr char kMark[] = "vrmx-";
 
 [[noreturn]] void fail(int error)
 {
@@ -56,12 +58,12 @@ WorkFolder::WorkFolder(const QString& folder, const QByteArray& targetName, QByt
     if (m_fd < 0)
         fail(errno);
     const long longest = ::fpathconf(m_fd, _PC_NAME_MAX);
-    const qsizetype room = (longest > 0 ? longest : NAME_MAX) - 2 - kRandomLength;
+    const qsizetype room = (longest > 0 ? longest : NAME_MAX) - 2 - qsizetype(sizeof kMark - 1) - kRandomLength;
     qsizetype kept = std::min(targetName.size(), std::max<qsizetype>(room, 0));
     // Cut before a character, never inside one (UTF-8 continuation bytes are 10xxxxxx).
     while (kept > 0 && kept < targetName.size() && (quint8(targetName[kept]) & 0xC0) == 0x80)
         --kept;
-    m_prefix = '.' + targetName.first(kept) + '.';
+    m_prefix = '.' + targetName.first(kept) + '.' + kMark;
 }
 
 WorkFolder::~WorkFolder()

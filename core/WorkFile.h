@@ -10,13 +10,15 @@ namespace vrmx {
 
 // The folder of a file that is written anew and then put in place (the
 // target), open, with the hidden work files of writes into that target:
-// ".<target's name>.XXXXXX" (six letters or digits), the target's name cut
-// short, at a character, where the whole would pass the longest name the
-// folder takes. A write holds its work file locked (flock) for as long as it
-// runs, so a work file nobody holds was left by a write that was killed;
-// removeStrays() removes those. A work file may have companions, files named
-// after it with a suffix (a database's "-journal"), which go with it.
-// Failures throw std::system_error with the errno value.
+// ".<target's name>.vrmx-XXXXXX" (our mark, then six letters or digits), the
+// target's name cut short, at a character, where the whole would pass the
+// longest name the folder takes. Other programs name their own files
+// ".<name>.XXXXXX" too: only a name with the mark is ours. A write holds its
+// work file locked (flock) for as long as it runs, so a work file nobody
+// holds was left by a write that was killed; removeStrays() removes those. A
+// work file may have companions, files named after it with a suffix (a
+// database's "-journal"), which go with it. Failures throw std::system_error
+// with the errno value.
 class WorkFolder {
 public:
     WorkFolder(const QString& folder, const QByteArray& targetName, QByteArrayList companions = {});
@@ -33,8 +35,8 @@ public:
 
     // Removes the work files of this target that no running write holds,
     // with their companions, and companions whose work file is gone. Files
-    // of any other name, folders and links stay, and so does a file that
-    // cannot be removed.
+    // of any other name (without the mark), folders and links stay, and so
+    // does a file that cannot be removed.
     void removeStrays() const;
 
     // A name for a new work file, random.
@@ -46,7 +48,7 @@ public:
 private:
     QString m_path;
     QByteArray m_targetName;
-    QByteArray m_prefix; // ".<name>.", the name cut short where needed
+    QByteArray m_prefix; // ".<name>.vrmx-", the name cut short where needed
     QByteArrayList m_companions;
     int m_fd = -1;
 };
@@ -55,7 +57,8 @@ private:
 // its companions when it goes, unless kept (it has become the target).
 class LockedWorkFile {
 public:
-    // A file of `mode` as a new file is made (the umask applies).
+    // A file of `mode` as a new file is made (the umask applies): 0600 for
+    // a work file that may hold what others must not read.
     LockedWorkFile(const WorkFolder& folder, mode_t mode);
     ~LockedWorkFile();
     LockedWorkFile(const LockedWorkFile&) = delete;

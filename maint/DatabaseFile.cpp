@@ -1,6 +1,7 @@
 #include "maint/DatabaseFile.h"
 
 #include "core/Database.h"
+#include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "core/WorkFile.h"
 #include "maint/Connection.h"
@@ -15,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -29,11 +29,6 @@ namespace {
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-QString systemError(int error = errno)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A connection of its own on a file other than the program's database: the
@@ -220,7 +215,7 @@ void backup(const QString& target)
         copy.emplace(*folder, 0600);
     } catch (const std::system_error& e) {
         throw DbError(QStringLiteral("不能在“%1”中建立备份文件：%2")
-                          .arg(shown(info.absolutePath()), systemError(e.code().value())));
+                          .arg(shown(info.absolutePath()), fileErrorText(e.code().value())));
     }
     {
         FileConnection out(copy->path(), false);
@@ -232,8 +227,11 @@ void backup(const QString& target)
                 QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
                 SQLITE_CORRUPT);
     }
-    if (::renameat(folder->fd(), copy->name().constData(), folder->fd(), folder->targetName().constData()) != 0)
-        throw DbError(QStringLiteral("不能写入备份文件“%1”：%2").arg(shown(target), systemError()));
+    if (::renameat(folder->fd(), copy->name().constData(), folder->fd(), folder->targetName().constData()) != 0) {
+        const int error = errno;
+        throw DbError(
+            QStringLiteral("不能写入备份文件“%1”：%2").arg(shown(target), fileErrorText(error, FileStep::Rename)));
+    }
     copy->keep();
     folder->sync();
 }

@@ -29,8 +29,9 @@ QString whyUnfinished(int fd, qint64 size)
 
 PdfFile::PdfFile(const QString& target, bool unnamedWorkFile)
     : m_file(target,
-        WholeFile::Options {
-            QStringLiteral("PDF文件“%1”未能写成（%2）"), QStringLiteral("错误提示"), unnamedWorkFile, {} })
+        { .failure = QStringLiteral("PDF文件“%1”未能写成（%2）"),
+            .title = QStringLiteral("错误提示"),
+            .unnamedWorkFiles = unnamedWorkFile })
 {
 }
 
@@ -54,8 +55,8 @@ void PdfFile::replaceTarget(const TextLayerRepair& repair)
     if (pdf.size() == painted.size())
         to -= std::mismatch(pdf.crbegin(), pdf.crend(), painted.crbegin()).first - pdf.crbegin();
     m_file.writeAt(pdf, from, to);
-    if (pdf.size() < painted.size() && ::ftruncate(m_file.fd(), pdf.size()) != 0)
-        m_file.refuseError(errno);
+    if (pdf.size() < painted.size())
+        m_file.cut(pdf.size());
     m_file.commit();
 }
 

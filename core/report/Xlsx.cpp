@@ -366,18 +366,7 @@ struct SheetWriter::Zip {
 
     void flushOut()
     {
-        const char* p = out.data();
-        size_t left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                failWriting();
-            }
-            p += n;
-            left -= size_t(n);
-        }
+        writeFullyAt(fd, out.data(), out.size(), offset);
         offset += qint64(out.size());
         out.clear();
     }
@@ -497,9 +486,6 @@ struct SheetWriter::Zip {
             writeFullyAt(fd, buffer.data(), size_t(n), end + by);
         }
         offset += by;
-        // What is written next goes after the moved bytes.
-        if (::lseek(fd, offset, SEEK_SET) != offset)
-            failWriting();
     }
 
     // Writes the head into its stored block and the sizes and checksum into

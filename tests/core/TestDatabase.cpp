@@ -3,9 +3,11 @@
 #include "core/Password.h"
 #include "core/Schema.h"
 #include "core/Session.h"
-#include "support/WriteLockHolder.h"
+#include "support/FileFaults.h"
 #include "support/TestDb.h"
+#include "support/WriteLockHolder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -35,6 +37,57 @@ private slots:
         }
         QVERIFY(!QFile::exists(path));
         QVERIFY(!Database::instance().isOpen());
+    }
+
+    // A database that cannot be created says why, in Chinese, and leaves a
+    // file of that name as it was.
+    void creationRefusedInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ENOENT: a missing folder") << QStringLiteral("missing folder") << QStringLiteral("文件夹不存在");
+        QTest::newRow("EEXIST: a file of that name")
+            << QStringLiteral("existing file") << QStringLiteral("文件已经存在");
+        QTest::newRow("EACCES: a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+        QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
+    }
+    void creationRefusedInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
+        std::optional<FolderFault> faulty;
+        if (fault == QLatin1String("missing folder")) {
+            path = dir.filePath(QStringLiteral("没有的文件夹/仓库管理.mdb"));
+        } else if (fault == QLatin1String("existing file")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("keep me") == 7);
+        } else {
+            faulty.emplace(fault == QLatin1String("read-only disk") ? FolderFault::Kind::ReadOnlyDisk
+                                                                    : FolderFault::Kind::ReadOnlyFolder,
+                dir.path());
+            if (!faulty->unavailable().isEmpty())
+                QSKIP(qPrintable(faulty->unavailable()));
+            QVERIFY(faulty->arm());
+        }
+        QString message;
+        try {
+            createDeliveredDatabase(path, QStringLiteral("x"));
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        faulty.reset();
+        QCOMPARE(message, QStringLiteral("不能创建数据库文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+        QVERIFY(!Database::instance().isOpen());
+        if (fault == QLatin1String("existing file")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep me"));
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
     }
 
     void notADatabase()

@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 
 #include <limits>
-#include <optional>
 
 using namespace vrmx;
 using namespace vrmx::report;
@@ -405,34 +404,27 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     // reason in Chinese, and leaves no file.
     void aFailedWriteIsToldInChinese_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<FolderFault::Kind>("fault");
+        QTest::addColumn<qint64>("bytes"); // of the disk or the limit
         QTest::addColumn<QString>("why");
-        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("ENOSPC: a full disk")
+            << FolderFault::Kind::FullDisk << qint64(64 << 10) << QStringLiteral("磁盘空间不足");
         QTest::newRow("EFBIG: a file-size limit")
-            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
+            << FolderFault::Kind::SizeLimit << qint64(1000) << QStringLiteral("文件超过允许的大小");
         QTest::newRow("EACCES: a read-only folder")
-            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+            << FolderFault::Kind::ReadOnlyFolder << qint64(0) << QStringLiteral("没有写入权限");
     }
     void aFailedWriteIsToldInChinese()
     {
-        QFETCH(QString, fault);
+        QFETCH(FolderFault::Kind, fault);
+        QFETCH(qint64, bytes);
         QFETCH(QString, why);
         TestDb t;
         QTemporaryDir out;
-        PrivateMounts mounts;
-        std::optional<FileSizeLimit> limit;
-        std::optional<HeldToPermissions> held;
-        if (fault == QLatin1String("full disk")) {
-            if (!mounts.isAvailable())
-                QSKIP(qPrintable(mounts.why()));
-            QVERIFY(mounts.tmpfs(out.path(), 64 << 10));
-            QVERIFY(fillUp(out.path()));
-        } else if (fault == QLatin1String("size limit")) {
-            QVERIFY(limit.emplace(1000).isSet());
-        } else {
-            QVERIFY(::chmod(QFile::encodeName(out.path()).constData(), 0555) == 0);
-            QVERIFY(held.emplace().isHeld());
-        }
+        FolderFault faulty(fault, out.path(), bytes);
+        if (!faulty.unavailable().isEmpty())
+            QSKIP(qPrintable(faulty.unavailable()));
+        QVERIFY(faulty.arm());
         const QStringList before = filesIn(out.path());
         QString refused;
         try {
@@ -440,10 +432,34 @@ with zipfile.ZipFile(sys.argv[1]) as z:
         } catch (const RefusalError& e) {
             refused = e.refusal().text;
         }
-        limit.reset();
-        held.reset();
+        faulty.disarm();
         QCOMPARE(refused, QStringLiteral("写入工作簿时出错（%1），未能导出。").arg(why));
         QCOMPARE(filesIn(out.path()), before);
+    }
+
+    // A size limit that cuts short the workbook's last write, one byte
+    // before its end: nothing follows that write to fail, so only a writer
+    // that goes on with the rest of a short write finds the limit.
+    void aLastWriteCutShort()
+    {
+        TestDb t;
+        QTemporaryDir whole;
+        const QString sql = QStringLiteral("SELECT 1 AS a");
+        const qint64 size = QFileInfo(writeWorkbook(whole.path(), sql, {}, QStringLiteral("表")).file).size();
+        QVERIFY(size > 1);
+        QTemporaryDir out;
+        QString refused;
+        {
+            FolderFault limit(FolderFault::Kind::SizeLimit, out.path(), size - 1);
+            QVERIFY(limit.arm());
+            try {
+                writeWorkbook(out.path(), sql, {}, QStringLiteral("表"));
+            } catch (const RefusalError& e) {
+                refused = e.refusal().text;
+            }
+        }
+        QCOMPARE(refused, QStringLiteral("写入工作簿时出错（文件超过允许的大小），未能导出。"));
+        QCOMPARE(filesIn(out.path()), QStringList());
     }
 
     void databaseErrorLeavesNoFile()

@@ -8,6 +8,7 @@
 #include "maint/DatabaseFile.h"
 #include "maint/NegativeStock.h"
 #include "maint/Upgrade.h"
+#include "support/FileFaults.h"
 #include "support/MaintSupport.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -67,10 +69,11 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-// The start of the names of a backup's work files in its folder.
+// The start of the names of a backup's work files in its folder, our mark
+// included.
 QString workFilePrefix()
 {
-    return u'.' + maint::backupFileName() + u'.';
+    return u'.' + maint::backupFileName() + QStringLiteral(".vrmx-");
 }
 
 QStringList workFilesIn(const QString& folder)
@@ -227,6 +230,52 @@ private slots:
         QCOMPARE(filesIn(QFileInfo(target).path()).size(), 0 + (folder == QLatin1String("bak")));
     }
 
+    // A backup that cannot be written says why in Chinese and leaves the
+    // previous one: its work file not made (a read-only folder or disk), or
+    // the rename over the previous backup refused (a mount point there).
+    void aFailedBackupIsToldInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // %1 the folder, or the backup file
+        QTest::newRow("EACCES: a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("不能在“%1”中建立备份文件：没有写入权限");
+        QTest::newRow("EROFS: a read-only disk")
+            << QStringLiteral("read-only disk") << QStringLiteral("不能在“%1”中建立备份文件：磁盘只读");
+        QTest::newRow("EBUSY: the previous backup a mount point")
+            << QStringLiteral("mount point") << QStringLiteral("不能写入备份文件“%1”：文件正被占用");
+    }
+    void aFailedBackupIsToldInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        TestDb t;
+        fixture(t);
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        const QString bak = QFileInfo(previous).absolutePath();
+        const bool mountPoint = fault == QLatin1String("mount point");
+        PrivateMounts mounts;
+        std::optional<FolderFault> faulty;
+        if (mountPoint) {
+            if (!mounts.isAvailable())
+                QSKIP(qPrintable(mounts.why()));
+            QVERIFY(mounts.bind(previous, previous, false));
+        } else {
+            faulty.emplace(fault == QLatin1String("read-only disk") ? FolderFault::Kind::ReadOnlyDisk
+                                                                    : FolderFault::Kind::ReadOnlyFolder,
+                bak);
+            if (!faulty->unavailable().isEmpty())
+                QSKIP(qPrintable(faulty->unavailable()));
+            QVERIFY(faulty->arm());
+        }
+        changeEverything();
+        const Failure f = failureOf([&] { maint::backup(previous); });
+        faulty.reset();
+        QCOMPARE(f.message, message.arg(QDir::toNativeSeparators(mountPoint ? previous : bak)));
+        QCOMPARE(bytesOf(previous), previousBytes);
+        QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
+    }
+
     // A backup killed while it copies leaves its work file; the next backup
     // removes it, but not the work file of a backup that is still running.
     void killedBackupLeavesNothingAfterTheNext()
@@ -268,8 +317,10 @@ private slots:
     }
 
     // What a backup removes beside its target: work files of its own naming
-    // pattern that no running backup holds, and journals without their work
-    // file. A name ending in "/" is a folder.
+    // pattern, with our mark, that no running backup holds, and journals
+    // without their work file. The user's own files of the backup's name,
+    // though named as other programs name their work files, stay as they
+    // were. A name ending in "/" is a folder.
     void strayWorkFiles_data()
     {
         QTest::addColumn<QStringList>("made");
@@ -282,9 +333,15 @@ private slots:
             << QStringList();
         QTest::newRow("a journal alone") << QStringList { w + QStringLiteral("Zz09Yy-journal") } << false
                                          << QStringList();
+        const QString b = u'.' + maint::backupFileName() + u'.';
+        const QStringList users { b + QStringLiteral("backup"), b + QStringLiteral("v2copy"),
+            b + QStringLiteral("Ab3xYz"), b + QStringLiteral("Ab3xYz-journal") };
+        QTest::newRow("the user's own files and a work file")
+            << users + QStringList { w + QStringLiteral("Ab3xYz"), w + QStringLiteral("Ab3xYz-journal") } << false
+            << users;
         const QStringList others { w + QStringLiteral("a1B2c"), w + QStringLiteral("a1B2c3d"),
-            w + QStringLiteral("a1B2c3.old"), w + QStringLiteral("a1_2c3"), QStringLiteral(".其它备份.bak.a1B2c3"),
-            maint::backupFileName() + QStringLiteral(".a1B2c3"), maint::backupFileName() + QStringLiteral(".old"),
+            w + QStringLiteral("a1B2c3.old"), w + QStringLiteral("a1_2c3"), QStringLiteral(".其它备份.bak.vrmx-a1B2c3"),
+            maint::backupFileName() + QStringLiteral(".vrmx-a1B2c3"), maint::backupFileName() + QStringLiteral(".old"),
             QStringLiteral("说明.txt") };
         QTest::newRow("other names") << others << false << others;
         QTest::newRow("a folder of that name")
@@ -308,7 +365,7 @@ private slots:
             }
             QFile f(folder + u'/' + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("x");
+            f.write(name.toUtf8());
         }
         int holding = -1;
         if (firstHeld) {
@@ -326,7 +383,10 @@ private slots:
         QStringList found
             = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         found.sort();
-        QCOMPARE(found, expected);
+        QCOMPARE(found.join(u' '), expected.join(u' '));
+        for (const QString& name : kept)
+            if (made.contains(name))
+                QCOMPARE(bytesOf(folder + u'/' + name), name.toUtf8());
         db::exec(QStringLiteral("DELETE FROM 分仓期初"));
         maint::restore(file);
         QCOMPARE(snapshot(), later);

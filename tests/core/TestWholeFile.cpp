@@ -1,7 +1,9 @@
 // A file written whole or not at all (the writer behind every PDF and the
 // workbook's save): the reasons it gives, its work files and what killed
-// writes left of them, names as long as a folder takes, and the copy into a
-// writable file of a folder that takes no new file, with its failures.
+// writes left of them, the steps of a write and each one failing, names as
+// long as a folder takes, the mode and group a file keeps, and the copy into
+// a writable file of a folder that takes no new file or of another user in a
+// shared folder, with its failures.
 #include "core/FileErrors.h"
 #include "core/Refusal.h"
 #include "core/WholeFile.h"
@@ -15,6 +17,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,13 +68,23 @@ QByteArray content(qsizetype size, char seed)
     return bytes;
 }
 
-// Writes `bytes` as the target's new content; the refusal's text, or empty.
-QString write(const QString& target, const QByteArray& bytes, WholeFile::Options options = {})
+using Fault = std::function<int(const WholeFile::Step&)>;
+
+WholeFile::Options options(bool unnamed = true, Fault fault = {})
 {
+    WholeFile::Options options;
     options.failure = kFailure;
     options.title = QStringLiteral("错误提示");
+    options.unnamedWorkFiles = unnamed;
+    options.fault = std::move(fault);
+    return options;
+}
+
+// Writes `bytes` as the target's new content; the refusal's text, or empty.
+QString write(const QString& target, const QByteArray& bytes, bool unnamed = true, Fault fault = {})
+{
     try {
-        WholeFile file(target, options);
+        WholeFile file(target, options(unnamed, std::move(fault)));
         file.writeAt(bytes, 0, bytes.size());
         file.commit();
     } catch (const RefusalError& e) {
@@ -84,80 +98,148 @@ QString kept(const QString& target, const QString& why)
     return kFailure.arg(QDir::toNativeSeparators(target), why) + QStringLiteral("，原有的文件没有改动。");
 }
 
+// A step as the tests name it: "write 0", "sync", "cut 3", "link",
+// "rename", "sync folder"; "target …" a step on the target itself as a work
+// file is copied in, "target back …" writing its earlier bytes back.
+QString named(const WholeFile::Step& step)
+{
+    // In FileStep's order.
+    static const char* const names[]
+        = { "open", "follow link", "write", "sync", "cut", "link", "rename", "sync folder" };
+    QString name = QString::fromLatin1(names[int(step.what)]);
+    if (step.what == FileStep::Write || step.what == FileStep::Cut)
+        name += QStringLiteral(" %1").arg(step.at);
+    if (step.restoring)
+        name.prepend(QStringLiteral("back "));
+    if (step.intoTarget)
+        name.prepend(QStringLiteral("target "));
+    return name;
+}
+
+// The column "unnamed" of a test run for both kinds of work file: unnamed,
+// and named as where the file system has no unnamed files.
+void forBothKinds()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    QTest::newRow("named") << false;
+}
+
+struct stat statOf(int fd)
+{
+    struct stat st { };
+    ::fstat(fd, &st);
+    return st;
+}
+
+QString octal(int mode)
+{
+    return QStringLiteral("%1").arg(mode, 4, 8, QChar(u'0'));
+}
+
+// The user the tests run as in a child process where a user other than
+// root is wanted.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr gid_t kUsers = 100;
+
+bool setOwner(const QString& file, uid_t uid, gid_t gid)
+{
+    return ::lchown(QFile::encodeName(file).constData(), uid, gid) == 0;
+}
+
 } // namespace
 
 class TestWholeFile : public QObject {
     Q_OBJECT
 private slots:
-    // Every reason a write can meet is told in Chinese: no Latin letter,
-    // not the system's text.
+    // Every reason of the table is told in Chinese, for the step it names:
+    // no Latin letter, not the system's text.
     void reasonsAreChinese_data()
     {
         QTest::addColumn<int>("error");
-        for (const int e : { ENOENT, ENOTDIR, ENAMETOOLONG, EISDIR, ENOTEMPTY, ELOOP, EACCES, EPERM, EROFS, ENOSPC,
-                 EDQUOT, EFBIG, EOVERFLOW, EIO, EMFILE, ENFILE, ENOMEM, EBUSY, ETXTBSY, EAGAIN, EEXIST, EXDEV, EINVAL,
-                 EMLINK, ENXIO, ENODEV, EOPNOTSUPP, ESTALE, ETIMEDOUT, ENOTCONN, EINTR })
-            QTest::newRow(::strerrorname_np(e)) << e;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("text");
+        for (const FileErrorReason& reason : fileErrorReasons()) {
+            const FileStep step = reason.step.value_or(FileStep::Open);
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2")
+                                         .arg(QString::fromLatin1(::strerrorname_np(reason.error)),
+                                             reason.step ? named({ step }) : QStringLiteral("any step"))))
+                << reason.error << int(step) << reason.text.toString();
+        }
     }
     void reasonsAreChinese()
     {
         QFETCH(int, error);
-        const QString text = fileErrorText(error);
-        QVERIFY(!text.isEmpty());
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+        QFETCH(int, step);
+        QFETCH(QString, text);
+        const QString told = fileErrorText(error, FileStep(step));
+        QCOMPARE(told, text);
+        QVERIFY(!told.isEmpty());
+        QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(told));
+        QVERIFY(told != QString::fromLocal8Bit(std::strerror(error)));
     }
 
     // Whether the writer's work file has a name: none while it is written
     // (the folder shows the earlier file alone), or, where the system has
-    // no unnamed files, a hidden one locked by the write.
-    void theWorkFile_data()
-    {
-        QTest::addColumn<bool>("unnamed");
-        QTest::newRow("unnamed") << true;
-        QTest::newRow("named") << false;
-    }
+    // no unnamed files, a hidden one with our mark, locked by the write.
+    // Either way no one but its owner can read it while it is written.
+    void theWorkFile_data() { forBothKinds(); }
     void theWorkFile()
     {
         QFETCH(bool, unnamed);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
         QVERIFY(make(target, "earlier"));
-        WholeFile file(target, { kFailure, QString(), unnamed, {} });
-        QCOMPARE(file.path().startsWith(QStringLiteral("/proc/self/fd/")), unnamed);
+        const mode_t own = ::umask(022);
+        std::optional<WholeFile> file;
+        file.emplace(target, options(unnamed));
+        ::umask(own);
+        QCOMPARE(file->path().startsWith(QStringLiteral("/proc/self/fd/")), unnamed);
         const QStringList during = filesIn(dir.path());
         if (unnamed) {
             QCOMPARE(during, QStringList { QStringLiteral("报表.pdf") });
         } else {
             QCOMPARE(during.size(), 2);
-            QVERIFY2(
-                QRegularExpression(QStringLiteral("^\\.报表\\.pdf\\.[A-Za-z0-9]{6}$")).match(during.first()).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\.报表\\.pdf\\.vrmx-[A-Za-z0-9]{6}$"))
+                         .match(during.first())
+                         .hasMatch(),
                 qPrintable(during.first()));
+            QCOMPARE(octal(statOf(dir.filePath(during.first())).st_mode & 0777), octal(0600));
             const int other = ::open(QFile::encodeName(dir.filePath(during.first())).constData(), O_RDONLY | O_CLOEXEC);
             QVERIFY(other >= 0);
             QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
             ::close(other);
         }
-        file.writeAt("new", 0, 3);
-        file.commit();
+        file->writeAt("new", 0, 3);
+        if (!unnamed)
+            QCOMPARE(octal(statOf(file->fd()).st_mode & 0777), octal(0600));
+        file->commit();
+        file.reset();
         QCOMPARE(bytesOf(target), QByteArray("new"));
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
     }
 
     // What a write removes beside its target first: work files of the
-    // target's naming that no running write holds (left by killed writes,
-    // also the name a write gives its unnamed work file just before the
-    // rename); files of other names, a running write's work file, folders
-    // and links stay. A name ending in "/" is a folder, "@" a link.
+    // target with our mark that no running write holds (left by killed
+    // writes, also the name a write gives its unnamed work file just before
+    // the rename); the user's own files of the target's name, though named
+    // as other programs name their work files, other names, a running
+    // write's work file, folders and links stay as they were. A name ending
+    // in "/" is a folder, "@" a link.
     void strays_data()
     {
         QTest::addColumn<bool>("unnamed");
         QTest::addColumn<QStringList>("made");
         QTest::addColumn<bool>("firstHeld"); // by a running write
         QTest::addColumn<QStringList>("kept");
-        const QString w = QStringLiteral(".报表.pdf.");
+        const QString w = QStringLiteral(".报表.pdf.vrmx-");
+        const QStringList users { QStringLiteral(".报表.pdf.backup"), QStringLiteral(".报表.pdf.v2copy"),
+            QStringLiteral(".报表.pdf.Ab3xYz") };
         const QStringList others { w + QStringLiteral("a1B2c"), w + QStringLiteral("a1B2c3d"),
-            w + QStringLiteral("a1B2c3-journal"), w + QStringLiteral("a1_2c3"), QStringLiteral(".报表.xlsx.a1B2c3"),
-            QStringLiteral("报表.pdf.a1B2c3"), QStringLiteral("说明.txt") };
+            w + QStringLiteral("a1B2c3-journal"), w + QStringLiteral("a1_2c3"), QStringLiteral(".报表.pdf.a1B2c3"),
+            QStringLiteral(".报表.pdf.vrmxa1B2c3"), QStringLiteral(".报表.xlsx.vrmx-a1B2c3"),
+            QStringLiteral("报表.pdf.vrmx-a1B2c3"), QStringLiteral("说明.txt") };
         for (const bool unnamed : { true, false }) {
             const QString kind = unnamed ? QStringLiteral("unnamed: ") : QStringLiteral("named: ");
             QTest::newRow(qPrintable(kind + QStringLiteral("a work file")))
@@ -165,6 +247,8 @@ private slots:
             QTest::newRow(qPrintable(kind + QStringLiteral("two work files")))
                 << unnamed << QStringList { w + QStringLiteral("a1B2c3"), w + QStringLiteral("ZZZZZZ") } << false
                 << QStringList();
+            QTest::newRow(qPrintable(kind + QStringLiteral("the user's own files and a work file")))
+                << unnamed << users + QStringList { w + QStringLiteral("Ab3xYz") } << false << users;
             QTest::newRow(qPrintable(kind + QStringLiteral("other names"))) << unnamed << others << false << others;
             QTest::newRow(qPrintable(kind + QStringLiteral("a folder and a link of that name")))
                 << unnamed << QStringList { w + QStringLiteral("a1B2c3/"), w + QStringLiteral("Zz09Yy@") } << false
@@ -189,22 +273,25 @@ private slots:
             else if (name.endsWith(u'@'))
                 QVERIFY(QFile::link(target, dir.filePath(name.chopped(1))));
             else
-                QVERIFY(make(dir.filePath(name), "x"));
+                QVERIFY(make(dir.filePath(name), name.toUtf8()));
         }
         int holding = -1;
         if (firstHeld) {
             holding = ::open(QFile::encodeName(dir.filePath(made.first())).constData(), O_RDONLY | O_CLOEXEC);
             QVERIFY(holding >= 0 && ::flock(holding, LOCK_EX | LOCK_NB) == 0);
         }
-        const QString refused = write(target, "new", { QString(), QString(), unnamed, {} });
+        const QString refused = write(target, "new", unnamed);
         if (holding >= 0)
             ::close(holding);
         QCOMPARE(refused, QString());
         QStringList expected = kept;
         expected << QStringLiteral("报表.pdf");
         expected.sort();
-        QCOMPARE(filesIn(dir.path()), expected);
+        QCOMPARE(filesIn(dir.path()).join(u' '), expected.join(u' '));
         QCOMPARE(bytesOf(target), QByteArray("new"));
+        for (const QString& name : kept)
+            if (made.contains(name))
+                QCOMPARE(bytesOf(dir.filePath(name)), name.toUtf8());
     }
 
     // A name as long as the folder takes: the work file's name is cut
@@ -233,30 +320,36 @@ private slots:
             return;
         }
         QVERIFY(make(target, "earlier"));
-        const QString refused = write(target, "new", { QString(), QString(), unnamed, {} });
+        const QString refused = write(target, "new", unnamed);
         QCOMPARE(refused, QString());
         QCOMPARE(bytesOf(target), QByteArray("new"));
         QCOMPARE(filesIn(dir.path()), QStringList { name });
         if (!unnamed) {
-            WholeFile file(target, { kFailure, QString(), false, {} });
+            WholeFile file(target, options(false));
             const QString work = QFileInfo(file.path()).fileName();
             QVERIFY2(work.toUtf8().size() <= NAME_MAX, qPrintable(work));
             QCOMPARE(QString::fromUtf8(work.toUtf8()), work); // whole characters
             QVERIFY2(work.startsWith(u'.' + name.first(40)), qPrintable(work));
+            QVERIFY2(work.contains(QStringLiteral(".vrmx-")), qPrintable(work));
         }
     }
 
     // A writable file in a folder that takes no new file (its permissions,
     // or a read-only mount with the file mounted writable on it): written in
-    // place, the new bytes over the earlier ones, the rest cut off; it keeps
-    // its inode and mode. A write that fails there has the earlier bytes
-    // written back, and the message says whether they are.
+    // place, the new bytes over the earlier ones, synced, the rest cut off,
+    // synced; it keeps its inode and mode. A step that fails there has the
+    // earlier bytes written back, all of them and their length, and the
+    // message says whether they are: a file the user may not read cannot
+    // be given them back once it was written.
     void copiedIntoAFileOfAFolderThatTakesNone_data()
     {
         QTest::addColumn<bool>("mounted"); // a read-only mount, else permissions
+        QTest::addColumn<bool>("writeOnly"); // a file of mode 0200
         QTest::addColumn<QByteArray>("earlier");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<qint64>("failingFrom"); // the first byte whose write fails; -1: none
+        QTest::addColumn<int>("failingSync"); // 1: the first sync fails, 2: the one after the cut
+        QTest::addColumn<bool>("failingCut");
         QTest::addColumn<bool>("failingBack"); // writing the earlier bytes back fails too
         QTest::addColumn<QString>("ending"); // of the message; empty: written
         const QByteArray small = content(100, 'a');
@@ -264,29 +357,50 @@ private slots:
         const QByteArray other = content(3 << 20, 'c');
         const QString unchanged = QStringLiteral("，原有的文件没有改动。");
         const QString lost = QStringLiteral("，原有的文件已被改写，未能恢复。");
-        QTest::newRow("longer") << false << small << large << qint64(-1) << false << QString();
-        QTest::newRow("shorter") << false << large << small << qint64(-1) << false << QString();
-        QTest::newRow("on a read-only mount") << true << large << small << qint64(-1) << false << QString();
-        QTest::newRow("the first write fails") << false << large << other << qint64(0) << false << unchanged;
-        QTest::newRow("a later write fails") << false << large << other << qint64(1 << 20) << false << unchanged;
+        const qint64 none = -1;
+        QTest::newRow("longer") << false << false << small << large << none << 0 << false << false << QString();
+        QTest::newRow("shorter") << false << false << large << small << none << 0 << false << false << QString();
+        QTest::newRow("on a read-only mount")
+            << true << false << large << small << none << 0 << false << false << QString();
+        QTest::newRow("a write-only file")
+            << false << true << large << small << none << 0 << false << false << QString();
+        QTest::newRow("the first write fails")
+            << false << false << large << other << qint64(0) << 0 << false << false << unchanged;
+        QTest::newRow("a later write fails")
+            << false << false << large << other << qint64(1 << 20) << 0 << false << false << unchanged;
         QTest::newRow("a later write fails, growing")
-            << false << small << large << qint64(2 << 20) << false << unchanged;
+            << false << false << small << large << qint64(2 << 20) << 0 << false << false << unchanged;
+        QTest::newRow("the sync before the cut fails")
+            << false << false << large << small << none << 1 << false << false << unchanged;
+        QTest::newRow("the cut fails") << false << false << large << small << none << 0 << true << false << unchanged;
+        QTest::newRow("the sync after the cut fails")
+            << false << false << large << small << none << 2 << false << false << unchanged;
+        QTest::newRow("the sync after the cut fails, growing")
+            << false << false << small << large << none << 2 << false << false << unchanged;
         QTest::newRow("the earlier bytes cannot be written back")
-            << false << large << other << qint64(1 << 20) << true << lost;
+            << false << false << large << other << qint64(1 << 20) << 0 << false << true << lost;
+        QTest::newRow("a write-only file, the first write fails")
+            << false << true << large << other << qint64(0) << 0 << false << false << unchanged;
+        QTest::newRow("a write-only file, the sync after the cut fails")
+            << false << true << large << small << none << 2 << false << false << lost;
     }
     void copiedIntoAFileOfAFolderThatTakesNone()
     {
         QFETCH(bool, mounted);
+        QFETCH(bool, writeOnly);
         QFETCH(QByteArray, earlier);
         QFETCH(QByteArray, written);
         QFETCH(qint64, failingFrom);
+        QFETCH(int, failingSync);
+        QFETCH(bool, failingCut);
         QFETCH(bool, failingBack);
         QFETCH(QString, ending);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("只读"));
         const QString target = folder + QStringLiteral("/报表.pdf");
+        const int mode = writeOnly ? 0200 : 0640;
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(make(target, earlier, 0640));
+        QVERIFY(make(target, earlier, mode));
         const ino_t inode = statOf(target).st_ino;
         PrivateMounts mounts;
         if (mounted) {
@@ -301,11 +415,18 @@ private slots:
         {
             HeldToPermissions held;
             QVERIFY(held.isHeld());
-            WholeFile::Options options;
-            options.copyInFault = [&](qint64 at, bool restoring) {
-                return failingFrom >= 0 && at >= (restoring ? 0 : failingFrom) && (!restoring || failingBack) ? EIO : 0;
-            };
-            refused = write(target, written, options);
+            int syncs = 0;
+            refused = write(target, written, true, [&](const WholeFile::Step& step) {
+                if (!step.intoTarget)
+                    return 0;
+                if (step.restoring)
+                    return failingBack && step.what == FileStep::Write ? EIO : 0;
+                if (step.what == FileStep::Sync)
+                    return ++syncs == failingSync ? EIO : 0;
+                if (step.what == FileStep::Cut)
+                    return failingCut ? EIO : 0;
+                return failingFrom >= 0 && step.at >= failingFrom ? EIO : 0;
+            });
         }
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         if (ending.isEmpty()) {
@@ -313,10 +434,11 @@ private slots:
             QVERIFY(bytesOf(target) == written);
         } else {
             QCOMPARE(refused, kFailure.arg(target, QStringLiteral("磁盘读写出错")) + ending);
-            QCOMPARE(bytesOf(target) == earlier, !failingBack);
+            QCOMPARE(QFileInfo(target).size() == earlier.size() && bytesOf(target) == earlier,
+                ending.endsWith(QStringLiteral("没有改动。")));
         }
         QCOMPARE(statOf(target).st_ino, inode);
-        QCOMPARE(int(statOf(target).st_mode & 0777), 0640);
+        QCOMPARE(octal(statOf(target).st_mode & 0777), octal(mode));
         QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
     }
 
@@ -342,6 +464,243 @@ private slots:
         QCOMPARE(refused, kept(target, QStringLiteral("磁盘空间不足")));
         QVERIFY(bytesOf(target) == earlier);
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // The steps of a write in their order: the work file's bytes, its sync,
+    // its name (an unnamed one is linked), the rename over the target and
+    // the folder's sync; copied in, the new bytes over the target's, synced,
+    // cut to their length, synced.
+    void theStepsOfAWrite_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("unnamed") << QStringLiteral("unnamed")
+                                 << QStringList { "write 0", "sync", "link", "rename", "sync folder" };
+        QTest::newRow("named") << QStringLiteral("named") << QStringList { "write 0", "sync", "rename", "sync folder" };
+        QTest::newRow("copied in") << QStringLiteral(
+            "copied in") << QStringList { "write 0", "target write 0", "target sync", "target cut 3", "target sync" };
+    }
+    void theStepsOfAWrite()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        std::optional<FolderFault> readOnly;
+        if (kind == QLatin1String("copied in"))
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, dir.path()).arm());
+        QStringList taken;
+        const QString refused
+            = write(target, "new", kind == QLatin1String("unnamed"), [&](const WholeFile::Step& step) {
+                  taken << named(step);
+                  return 0;
+              });
+        readOnly.reset();
+        QCOMPARE(refused, QString());
+        QCOMPARE(taken.join(QStringLiteral(", ")), steps.join(QStringLiteral(", ")));
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+    }
+
+    // Each step failing: the write is refused and says why, the earlier file
+    // stays and no work file is left; but for the folder's sync, which some
+    // file systems refuse, after the rename.
+    void eachStepFailing_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("refused");
+        for (const bool unnamed : { true, false }) {
+            QStringList steps { "write 0", "sync", "rename" };
+            if (unnamed)
+                steps.insert(2, QStringLiteral("link"));
+            const QString kind = unnamed ? QStringLiteral("unnamed, ") : QStringLiteral("named, ");
+            for (const QString& step : std::as_const(steps))
+                QTest::newRow(qPrintable(kind + step)) << unnamed << step << true;
+            QTest::newRow(qPrintable(kind + QStringLiteral("sync folder")))
+                << unnamed << QStringLiteral("sync folder") << false;
+        }
+    }
+    void eachStepFailing()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(QString, step);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        const QString told
+            = write(target, "new", unnamed, [&](const WholeFile::Step& s) { return named(s) == step ? EIO : 0; });
+        QCOMPARE(told, refused ? kept(target, QStringLiteral("磁盘读写出错")) : QString());
+        QCOMPARE(bytesOf(target), refused ? QByteArray("earlier") : QByteArray("new"));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A work file removed by someone else before its rename: the message
+    // says so, not that the folder is missing.
+    void aWorkFileGoneBeforeTheRename_data() { forBothKinds(); }
+    void aWorkFileGoneBeforeTheRename()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        const QString told = write(target, "new", unnamed, [&](const WholeFile::Step& step) {
+            if (step.what == FileStep::Rename)
+                for (const QString& name : filesIn(dir.path()))
+                    if (name != QStringLiteral("报表.pdf"))
+                        QFile::remove(dir.filePath(name));
+            return 0;
+        });
+        QCOMPARE(told, kept(target, QStringLiteral("写好的临时文件被删除了")));
+        QCOMPARE(bytesOf(target), QByteArray("earlier"));
+    }
+
+    // A second write to the same target, started while the first one's work
+    // file has its name but is not yet renamed, leaves that file alone (the
+    // first write holds it locked): both write, the first last.
+    void aSecondWriteBeforeTheRename_data() { forBothKinds(); }
+    void aSecondWriteBeforeTheRename()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        QString second = QStringLiteral("not written");
+        const QString first = write(target, "first", unnamed, [&](const WholeFile::Step& step) {
+            if (step.what == FileStep::Rename)
+                second = write(target, "second", unnamed);
+            return 0;
+        });
+        QCOMPARE(second, QString());
+        QCOMPARE(first, QString());
+        QCOMPARE(bytesOf(target), QByteArray("first"));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // Only the work file's owner may read it while it is written; the
+    // commit gives it the earlier file's mode, or a new file's: 0666 less
+    // the umask.
+    void modes_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<int>("earlier"); // -1: none
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        for (const bool unnamed : { true, false }) {
+            const QString kind = unnamed ? QStringLiteral("unnamed, ") : QStringLiteral("named, ");
+            QTest::newRow(qPrintable(kind + "over 0640")) << unnamed << 0640 << 022 << 0640;
+            QTest::newRow(qPrintable(kind + "over 0604, umask 077")) << unnamed << 0604 << 077 << 0604;
+            QTest::newRow(qPrintable(kind + "over 0666, umask 0")) << unnamed << 0666 << 0 << 0666;
+            QTest::newRow(qPrintable(kind + "a new file, umask 022")) << unnamed << -1 << 022 << 0644;
+            QTest::newRow(qPrintable(kind + "a new file, umask 0")) << unnamed << -1 << 0 << 0666;
+            QTest::newRow(qPrintable(kind + "a new file, umask 077")) << unnamed << -1 << 077 << 0600;
+        }
+    }
+    void modes()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(int, earlier);
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        if (earlier >= 0)
+            QVERIFY(make(target, "earlier", earlier));
+        const mode_t own = ::umask(mode_t(mask));
+        QStringList during;
+        const QString refused = write(target, "new", unnamed, [&](const WholeFile::Step& step) {
+            if (step.what == FileStep::Write)
+                for (const QString& name : filesIn(dir.path()))
+                    if (name != QStringLiteral("报表.pdf"))
+                        during << name + u' ' + octal(statOf(dir.filePath(name)).st_mode & 0777);
+            return 0;
+        });
+        ::umask(own);
+        QCOMPARE(refused, QString());
+        if (!unnamed) {
+            QCOMPARE(during.size(), 1);
+            QVERIFY2(during.first().endsWith(QStringLiteral(" 0600")), qPrintable(during.first()));
+        } else {
+            QCOMPARE(during, QStringList());
+        }
+        QCOMPARE(octal(statOf(target).st_mode & 0777), octal(mode));
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+    }
+
+    // A replaced file keeps its group where the user may set it: root, or a
+    // user of that group (in a program of another user); another user's
+    // file he may write is written all the same, with his own group.
+    void keepsTheGroup_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<bool>("asNobody"); // written by user nobody, else root
+        QTest::addColumn<bool>("member"); // nobody is a member of the file's group
+        QTest::addColumn<int>("group"); // the file's group after the write
+        for (const bool unnamed : { true, false }) {
+            const QString kind = unnamed ? QStringLiteral("unnamed, ") : QStringLiteral("named, ");
+            QTest::newRow(qPrintable(kind + "as root")) << unnamed << false << false << int(kUsers);
+            QTest::newRow(qPrintable(kind + "as a user of the group")) << unnamed << true << true << int(kUsers);
+            QTest::newRow(qPrintable(kind + "as a user of another group")) << unnamed << true << false << int(kNogroup);
+        }
+    }
+    void keepsTheGroup()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(bool, asNobody);
+        QFETCH(bool, member);
+        QFETCH(int, group);
+        if (asNobody && ::geteuid() != 0)
+            QSKIP("a program of another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString folder = dir.filePath(QStringLiteral("共用"));
+        const QString target = folder + QStringLiteral("/报表.pdf");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(make(target, "earlier", 0660));
+        if (asNobody) {
+            QVERIFY(setOwner(folder, kNobody, kNogroup));
+            QVERIFY(setOwner(target, member ? kNobody : 0, kUsers));
+            QVERIFY(member || ::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+        } else {
+            QVERIFY(setOwner(target, 0, kUsers));
+        }
+        const int mode = int(statOf(target).st_mode & 0777);
+        const QList<gid_t> groups = member ? QList<gid_t> { kUsers } : QList<gid_t> {};
+        const auto run = [&] { return write(target, "new", unnamed).isEmpty() ? 0 : 1; };
+        QCOMPARE(asNobody ? asUser(kNobody, kNogroup, groups, run) : run(), 0);
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+        QCOMPARE(int(statOf(target).st_gid), group);
+        QCOMPARE(octal(statOf(target).st_mode & 0777), octal(mode));
+        QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // Another user's file in a shared folder (mode 1777, as /tmp) that the
+    // user may write: the folder refuses the rename over it, so the work
+    // file is copied in; the file keeps its owner, inode and mode.
+    void anotherUsersFileInASharedFolder_data() { forBothKinds(); }
+    void anotherUsersFileInASharedFolder()
+    {
+        QFETCH(bool, unnamed);
+        if (::geteuid() != 0)
+            QSKIP("a program of another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString folder = dir.filePath(QStringLiteral("共享"));
+        const QString target = folder + QStringLiteral("/报表.pdf");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        QVERIFY(make(target, content(5000, 'e'), 0666));
+        const struct stat before = statOf(target);
+        const QByteArray written = content(3000, 'n');
+        QCOMPARE(asUser(kNobody, kNogroup, {}, [&] { return write(target, written, unnamed).isEmpty() ? 0 : 1; }), 0);
+        QVERIFY(bytesOf(target) == written);
+        const struct stat after = statOf(target);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(octal(after.st_mode & 0777), octal(0666));
+        QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
     }
 };
 

@@ -6,10 +6,13 @@
 #include <csignal>
 #include <cstring>
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vrmx::test {
@@ -120,6 +123,71 @@ bool PrivateMounts::bind(const QString& from, const QString& to, bool readOnly)
     // read-only one is read-only) and takes its own when mounted again.
     return ::mount(nullptr, target.constData(), nullptr, MS_BIND | MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr)
         == 0;
+}
+
+FolderFault::FolderFault(Kind kind, const QString& folder, qint64 bytes)
+    : m_kind(kind)
+    , m_folder(folder)
+    , m_bytes(bytes)
+{
+    if (kind == Kind::FullDisk || kind == Kind::ReadOnlyDisk)
+        m_mounts.emplace();
+    if (kind == Kind::FullDisk && m_mounts->isAvailable())
+        m_mounted = m_mounts->tmpfs(folder, bytes);
+}
+
+FolderFault::~FolderFault()
+{
+    disarm();
+}
+
+QString FolderFault::unavailable() const
+{
+    return m_mounts ? m_mounts->why() : QString();
+}
+
+bool FolderFault::arm()
+{
+    const QByteArray folder = QFile::encodeName(m_folder);
+    switch (m_kind) {
+    case Kind::FullDisk:
+        return m_mounted && fillUp(m_folder);
+    case Kind::SizeLimit:
+        return m_limit.emplace(m_bytes).isSet();
+    case Kind::ReadOnlyFolder: {
+        struct stat st { };
+        if (::stat(folder.constData(), &st) != 0 || ::chmod(folder.constData(), 0555) != 0)
+            return false;
+        m_folderMode = int(st.st_mode & 07777);
+        return m_held.emplace().isHeld();
+    }
+    case Kind::ReadOnlyDisk:
+        return m_mounts->bind(m_folder, m_folder, true);
+    }
+    return false;
+}
+
+void FolderFault::disarm()
+{
+    m_limit.reset();
+    m_held.reset();
+    if (m_folderMode >= 0)
+        ::chmod(QFile::encodeName(m_folder).constData(), mode_t(m_folderMode));
+    m_folderMode = -1;
+}
+
+int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool became
+            = ::setgroups(size_t(groups.size()), groups.constData()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+        ::_exit(became ? work() : 255);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace vrmx::test

@@ -2,13 +2,18 @@
 
 // Ways a test makes the system refuse a file the program writes, as a user
 // meets them, also when the tests run as root: a file-size limit, the file
-// permissions a plain user is held to, and file systems of its own (a small
-// one that fills, a read-only one).
+// permissions a plain user is held to, file systems of its own (a small one
+// that fills, a read-only one), and another user's process.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace vrmx::test {
 
@@ -83,5 +88,44 @@ private:
     QString m_why;
     QStringList m_mounted;
 };
+
+// A fault that a file written into `folder` meets, as the user meets it:
+// - FullDisk: a small file system of `bytes` on the folder, mounted when
+//   the object is made (files put there before stay), filled up by arm();
+// - SizeLimit: the file-size limit lowered to `bytes` (FileSizeLimit);
+// - ReadOnlyFolder: the folder's mode 0555, the thread held to permissions;
+// - ReadOnlyDisk: the folder mounted read-only on itself.
+// disarm() (or the object's end) gives back the limit and the folder's
+// mode and lets the thread past permissions again; mounts go at the end.
+class FolderFault {
+public:
+    enum class Kind { FullDisk, SizeLimit, ReadOnlyFolder, ReadOnlyDisk };
+    FolderFault(Kind kind, const QString& folder, qint64 bytes = 0);
+    ~FolderFault();
+    FolderFault(const FolderFault&) = delete;
+    FolderFault& operator=(const FolderFault&) = delete;
+
+    // Why this fault cannot be made here (for QSKIP); empty when it can.
+    QString unavailable() const;
+    // Brings the fault on; false when it could not be brought.
+    bool arm();
+    void disarm();
+
+private:
+    Kind m_kind;
+    QString m_folder;
+    qint64 m_bytes;
+    std::optional<PrivateMounts> m_mounts; // for the disks' faults alone
+    bool m_mounted = false;
+    std::optional<FileSizeLimit> m_limit;
+    std::optional<HeldToPermissions> m_held;
+    int m_folderMode = -1; // to give back
+};
+
+// Runs `work` in a child process as user `uid` of group `gid` and of the
+// supplementary `groups` alone, as another user runs the program: its
+// result is the child's exit code; -1 when the child could not become that
+// user or did not end normally. Needs root.
+int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function<int()>& work);
 
 } // namespace vrmx::test

@@ -19,8 +19,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
-
 using namespace vrmx;
 using namespace vrmx::test;
 
@@ -58,6 +56,14 @@ private:
     QTemporaryDir m_bin;
     QByteArray m_path;
 };
+
+// Every name in a folder, hidden ones included, in order.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
 
 } // namespace
 
@@ -262,54 +268,44 @@ private slots:
     // nothing is left in the folder.
     void aFailedSaveIsToldInChinese_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<FolderFault::Kind>("fault");
+        QTest::addColumn<qint64>("bytes"); // of the disk or the limit
         QTest::addColumn<QString>("why");
-        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("ENOSPC: a full disk")
+            << FolderFault::Kind::FullDisk << qint64(64 << 10) << QStringLiteral("磁盘空间不足");
         QTest::newRow("EFBIG: a file-size limit")
-            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
-        QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
+            << FolderFault::Kind::SizeLimit << qint64(1000) << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("EROFS: a read-only disk")
+            << FolderFault::Kind::ReadOnlyDisk << qint64(0) << QStringLiteral("磁盘只读");
         QTest::newRow("EACCES: a read-only folder")
-            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+            << FolderFault::Kind::ReadOnlyFolder << qint64(0) << QStringLiteral("没有写入权限");
     }
     void aFailedSaveIsToldInChinese()
     {
-        QFETCH(QString, fault);
+        QFETCH(FolderFault::Kind, fault);
+        QFETCH(qint64, bytes);
         QFETCH(QString, why);
         TestDb t;
         NoSpreadsheetProgram noProgram;
         QTemporaryDir chosenFolder;
-        PrivateMounts mounts;
-        if (fault.endsWith(QLatin1String("disk")) && !mounts.isAvailable())
-            QSKIP(qPrintable(mounts.why()));
-        if (fault == QLatin1String("full disk")) {
-            QVERIFY(mounts.tmpfs(chosenFolder.path(), 64 << 10));
-            QVERIFY(fillUp(chosenFolder.path()));
-        } else if (fault == QLatin1String("read-only disk")) {
-            QVERIFY(mounts.bind(chosenFolder.path(), chosenFolder.path(), true));
-        }
-        const QStringList before
-            = QDir(chosenFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        FolderFault faulty(fault, chosenFolder.path(), bytes);
+        if (!faulty.unavailable().isEmpty())
+            QSKIP(qPrintable(faulty.unavailable()));
         const QString chosen = chosenFolder.filePath(QStringLiteral("我的导出.xlsx"));
-        // Only the copy is held back: the export itself is written before.
-        std::optional<FileSizeLimit> limit;
-        std::optional<HeldToPermissions> held;
+        QStringList before;
         ui::ModalRecorder modals;
         modals.onModal = [&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
             dialog->selectFile(chosen);
-            if (fault == QLatin1String("size limit"))
-                QVERIFY(limit.emplace(1000).isSet());
-            if (fault == QLatin1String("read-only folder")) {
-                QVERIFY(::chmod(QFile::encodeName(chosenFolder.path()).constData(), 0555) == 0);
-                QVERIFY(held.emplace().isHeld());
-            }
+            // Only the copy is held back: the export itself is written before.
+            QVERIFY(faulty.arm());
+            before = entriesOf(chosenFolder.path());
             QMetaObject::invokeMethod(dialog, "accept");
         };
         ui::MessageRecorder messages;
         const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
-        limit.reset();
-        held.reset();
+        faulty.disarm();
         QCOMPARE(modals.names(), QStringList { QStringLiteral("dlg保存工作簿") });
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].text,
@@ -317,7 +313,46 @@ private slots:
         QCOMPARE(messages.messages[0].title, QStringLiteral("导出到Excel"));
         QCOMPARE(messages.messages[0].icon, MsgIcon::Exclamation);
         QVERIFY(r.file != chosen);
-        QCOMPARE(QDir(chosenFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(entriesOf(chosenFolder.path()), before);
+    }
+
+    // The saved copy takes its own name's place alone: the user's files
+    // beside it, though named as other programs name their work files,
+    // stay as they were; a work file of ours that a killed save left goes.
+    void savingBesideTheUsersHiddenFiles()
+    {
+        TestDb t;
+        NoSpreadsheetProgram noProgram;
+        QTemporaryDir chosenFolder;
+        const QString chosen = chosenFolder.filePath(QStringLiteral("我的导出.xlsx"));
+        const QStringList users { QStringLiteral(".我的导出.xlsx.backup"), QStringLiteral(".我的导出.xlsx.v2copy"),
+            QStringLiteral(".我的导出.xlsx.Ab3xYz") };
+        for (const QString& name : users + QStringList { QStringLiteral(".我的导出.xlsx.vrmx-a1B2c3") }) {
+            QFile f(chosenFolder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(name.toUtf8()), name.toUtf8().size());
+        }
+        ui::ModalRecorder modals;
+        modals.onModal = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+        ui::MessageRecorder messages;
+        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+        QCOMPARE(r.file, chosen);
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].icon, MsgIcon::Information);
+        QStringList expected = users;
+        expected << QStringLiteral("我的导出.xlsx");
+        expected.sort();
+        QCOMPARE(entriesOf(chosenFolder.path()).join(u' '), expected.join(u' '));
+        for (const QString& name : users) {
+            QFile f(chosenFolder.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), name.toUtf8());
+        }
     }
 
     void exportErrorClosesTheBusyWindow()

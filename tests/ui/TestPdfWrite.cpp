@@ -3,9 +3,10 @@
 // whole: a disk that fills while it is painted or while its text layer is
 // mended leaves the earlier file as it was and nothing else in the folder,
 // and the user is told which file and why, in Chinese. It is the user's own
-// file: written through links, under names as long as a folder takes, into
-// a writable file of a read-only folder, with the file's mode; a killed
-// print leaves nothing that the next one does not remove.
+// file: written through links (but another user's in a shared folder), under
+// names as long as a folder takes, into a writable file of a read-only
+// folder, with the file's mode and group; a killed print leaves nothing that
+// the next one does not remove, and the next one removes nothing else.
 #include "core/report/PdfFile.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -323,6 +325,75 @@ private slots:
             QCOMPARE(int(statOf(named).st_mode & 0777), 0640);
     }
 
+    // A link in a shared folder (every user may write there, and it is
+    // sticky, as /tmp) is followed only when it is the user's own or the
+    // folder owner's, whatever the machine's setting: another user's link
+    // there, also at the end of a chain, is refused and the file it names
+    // stays as it was. Links in other folders are followed whoever made them.
+    void linksInASharedFolder_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("othersFolder"); // the folder is the other user's
+        QTest::addColumn<bool>("othersLink"); // else the user's own
+        QTest::addColumn<bool>("chained"); // reached through the user's own link elsewhere
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link in a shared folder") << 01777 << false << true << false << false << false;
+        QTest::newRow("print to file, another user's link in a shared folder")
+            << 01777 << false << true << false << true << false;
+        QTest::newRow("a chain to another user's link in a shared folder")
+            << 01777 << false << true << true << false << false;
+        QTest::newRow("the user's own link in a shared folder") << 01777 << false << false << false << false << true;
+        QTest::newRow("the folder owner's link in a shared folder") << 01777 << true << true << false << false << true;
+        QTest::newRow("another user's link in a folder all may write")
+            << 0777 << false << true << false << false << true;
+        QTest::newRow("another user's link in a sticky folder of a group")
+            << 01775 << false << true << false << false << true;
+    }
+    void linksInASharedFolder()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, othersFolder);
+        QFETCH(bool, othersLink);
+        QFETCH(bool, chained);
+        QFETCH(bool, dialog);
+        QFETCH(bool, followed);
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root to be made");
+        constexpr uid_t otherUser = 1234;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("共享"));
+        const QString notes = dir.filePath(QStringLiteral("笔记.txt"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("共享")));
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        QVERIFY(::chown(sharedPath.constData(), othersFolder ? otherUser : ::geteuid(), uid_t(-1)) == 0);
+        QVERIFY(setMode(shared, folderMode));
+        QFile written(notes);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("用户的笔记") > 0);
+        written.close();
+        const QString link = shared + QStringLiteral("/报表.pdf");
+        QVERIFY(QFile::link(notes, link));
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), othersLink ? otherUser : ::geteuid(), gid_t(-1)) == 0);
+        const QString target = chained ? dir.filePath(QStringLiteral("报表.pdf")) : link;
+        if (chained)
+            QVERIFY(QFile::link(link, target));
+
+        ui::MessageRecorder recorder;
+        print(printout(kPlain), target, dialog);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(filesIn(shared), QStringList { QStringLiteral("报表.pdf") });
+        if (followed) {
+            QCOMPARE(recorder.texts(), QStringList());
+            const QString faults = printedFaults(notes, kPlain);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults));
+            return;
+        }
+        QCOMPARE(recorder.texts(),
+            QStringList { QStringLiteral("PDF文件“%1”未能写成（这是其他用户在共享文件夹中建立的链接）。")
+                              .arg(QDir::toNativeSeparators(target)) });
+        QCOMPARE(bytesOf(notes), QByteArray("用户的笔记"));
+    }
+
     // Names as long as a folder takes (255 bytes; an ideograph is three)
     // print over an earlier file and read back.
     void longNames_data()
@@ -374,19 +445,17 @@ private slots:
         QVERIFY(setMode(target, 0640));
         const ino_t inode = statOf(target).st_ino;
         PrivateMounts mounts;
-        std::optional<HeldToPermissions> held;
+        std::optional<FolderFault> readOnly;
         if (mounted) {
             if (!mounts.isAvailable())
                 QSKIP(qPrintable(mounts.why()));
             QVERIFY(mounts.bind(folder, folder, true) && mounts.bind(target, target, false));
         } else {
-            QVERIFY(setMode(folder, 0555));
-            QVERIFY(held.emplace().isHeld());
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, folder).arm());
         }
         ui::MessageRecorder recorder;
         print(printout(kGrowing), target, dialog);
-        held.reset();
-        QVERIFY(mounted || setMode(folder, 0755));
+        readOnly.reset();
         QCOMPARE(recorder.texts(), QStringList());
         const QString faults = printedFaults(target, kGrowing);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
@@ -399,7 +468,9 @@ private slots:
     // A print killed while it paints leaves nothing that stays: an unnamed
     // work file goes with it; a named one (where the system has no unnamed
     // files) stays until the next print to that file, which removes it.
-    // The earlier file stays as it was until then.
+    // The earlier file stays as it was until then, and the user's own
+    // hidden files beside it, though named as other programs name their
+    // work files, stay as they were.
     void aKilledPrintLeavesNothing_data()
     {
         QTest::addColumn<bool>("unnamed");
@@ -413,6 +484,13 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
         print(printout({ QStringLiteral("旧的报表") }), target, false);
         const QByteArray earlier = bytesOf(target);
+        const QStringList users { QStringLiteral(".报表.pdf.backup"), QStringLiteral(".报表.pdf.v2copy"),
+            QStringLiteral(".报表.pdf.Ab3xYz") };
+        for (const QString& name : users) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(name.toUtf8()), name.toUtf8().size());
+        }
 
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -424,18 +502,25 @@ private slots:
         QVERIFY(other.waitForFinished(30000));
         QCOMPARE(other.exitStatus(), QProcess::CrashExit);
         QVERIFY(bytesOf(target) == earlier);
-        QCOMPARE(filesIn(dir.path()).size(), unnamed ? 1 : 2);
+        QCOMPARE(filesIn(dir.path()).size(), users.size() + (unnamed ? 1 : 2));
 
         ui::MessageRecorder recorder;
         print(printout(kPlain), target, false);
         QCOMPARE(recorder.texts(), QStringList());
-        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+        QStringList expected = users;
+        expected << QStringLiteral("报表.pdf");
+        expected.sort();
+        QStringList found = filesIn(dir.path());
+        found.sort();
+        QCOMPARE(found.join(u' '), expected.join(u' '));
+        for (const QString& name : users)
+            QCOMPARE(bytesOf(dir.filePath(name)), name.toUtf8());
         const QString faults = printedFaults(target, kPlain);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
-    // A replaced PDF keeps the earlier file's permission bits; a new one
-    // gets a new file's, 0666 less the umask.
+    // A replaced PDF keeps the earlier file's permission bits and group; a
+    // new one gets a new file's bits, 0666 less the umask.
     void keepsTheMode_data()
     {
         QTest::addColumn<bool>("dialog");
@@ -457,15 +542,19 @@ private slots:
         QFETCH(int, mode);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        // Another group than the user's own, where root may put any file.
+        constexpr gid_t colleagues = 100;
         if (earlier >= 0) {
             print(printout({ QStringLiteral("旧的报表") }), target, false);
             QVERIFY(setMode(target, earlier));
+            QVERIFY(::chown(QFile::encodeName(target).constData(), uid_t(-1), colleagues) == 0);
         }
         const mode_t own = ::umask(mode_t(mask));
         ui::MessageRecorder recorder;
         print(printout(kGrowing), target, dialog);
         ::umask(own);
         QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(statOf(target).st_gid, earlier >= 0 ? colleagues : ::getegid());
         QCOMPARE(QStringLiteral("%1").arg(statOf(target).st_mode & 0777, 4, 8, QChar(u'0')),
             QStringLiteral("%1").arg(mode, 4, 8, QChar(u'0')));
         const QString faults = printedFaults(target, kGrowing);
@@ -508,18 +597,27 @@ private slots:
         QFETCH(QString, why);
         QFETCH(bool, earlier);
         QTemporaryDir dir;
-        PrivateMounts mounts;
-        const bool mounting = fault == QLatin1String("read-only disk") || fault == QLatin1String("full disk");
-        if (mounting && !mounts.isAvailable())
-            QSKIP(qPrintable(mounts.why()));
-        if (fault == QLatin1String("full disk"))
-            QVERIFY(mounts.tmpfs(dir.path(), 256 << 10));
+        // Faults of the folder as a whole: its disk is mounted before the
+        // earlier file is printed there, they come on after.
+        const QHash<QString, std::pair<FolderFault::Kind, qint64>> folderFaults {
+            { QStringLiteral("full disk"), { FolderFault::Kind::FullDisk, 256 << 10 } },
+            { QStringLiteral("size limit"), { FolderFault::Kind::SizeLimit, 4096 } },
+            { QStringLiteral("read-only folder"), { FolderFault::Kind::ReadOnlyFolder, 0 } },
+            { QStringLiteral("read-only disk"), { FolderFault::Kind::ReadOnlyDisk, 0 } },
+        };
+        std::optional<FolderFault> faulty;
+        if (const auto f = folderFaults.constFind(fault); f != folderFaults.constEnd()) {
+            faulty.emplace(f->first, dir.path(), f->second);
+            if (!faulty->unavailable().isEmpty())
+                QSKIP(qPrintable(faulty->unavailable()));
+        }
         QString target = dir.filePath(QStringLiteral("报表.pdf"));
         if (earlier)
             print(printout({ QStringLiteral("旧的报表") }), target, false);
         const QByteArray before = bytesOf(target);
         std::optional<HeldToPermissions> held;
-        qint64 limit = 0;
+        if (faulty)
+            QVERIFY(faulty->arm());
         if (fault == QLatin1String("missing folder")) {
             target = dir.filePath(QStringLiteral("没有的文件夹/报表.pdf"));
         } else if (fault == QLatin1String("file as folder")) {
@@ -536,23 +634,14 @@ private slots:
         } else if (fault == QLatin1String("read-only file")) {
             QVERIFY(setMode(target, 0444));
             QVERIFY(held.emplace().isHeld());
-        } else if (fault == QLatin1String("read-only folder")) {
-            QVERIFY(setMode(dir.path(), 0555));
-            QVERIFY(held.emplace().isHeld());
-        } else if (fault == QLatin1String("read-only disk")) {
-            QVERIFY(mounts.bind(dir.path(), dir.path(), true));
-        } else if (fault == QLatin1String("full disk")) {
-            QVERIFY(fillUp(dir.path()));
-        } else if (fault == QLatin1String("size limit")) {
-            limit = 4096;
         }
         const QStringList files = filesIn(dir.path());
 
         ui::MessageRecorder recorder;
-        const Printed printed = print(printout(kGrowing), target, false, limit);
+        print(printout(kGrowing), target, false);
         held.reset();
-        setMode(dir.path(), 0700);
-        QVERIFY(printed.limited);
+        if (faulty)
+            faulty->disarm();
         QCOMPARE(recorder.messages.size(), 1);
         const ui::Message& told = recorder.messages.first();
         QCOMPARE(told.text, refusal(target, why, earlier));

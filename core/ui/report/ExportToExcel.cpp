@@ -28,7 +28,7 @@ QString documentsFolder()
 // RefusalError says why not.
 void copyTo(const QString& from, const QString& to)
 {
-    WholeFile file(to, { QStringLiteral("无法保存工作簿“%1”：%2"), kTitle, true, {} });
+    WholeFile file(to, { .failure = QStringLiteral("无法保存工作簿“%1”：%2"), .title = kTitle });
     file.copyFrom(from);
     file.commit();
 }
