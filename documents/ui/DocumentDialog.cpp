@@ -321,9 +321,8 @@ void DocumentDialog::buildBars()
     const int editStep = BarWidth / 4;
     constexpr int Edit = 1335;
     const int first = (editStep - Edit) / 2;
-    m_save = addButton(m_frame3, "CMD保存", QStringLiteral("保存&S"), first, Edit, &DocumentDialog::CMD保存_Click);
-    m_cancel = addButton(
-        m_frame3, "CMD取消", QStringLiteral("取消&C"), first + editStep, Edit, &DocumentDialog::CMD取消_Click);
+    addButton(m_frame3, "CMD保存", QStringLiteral("保存&S"), first, Edit, &DocumentDialog::CMD保存_Click);
+    addButton(m_frame3, "CMD取消", QStringLiteral("取消&C"), first + editStep, Edit, &DocumentDialog::CMD取消_Click);
     addButton(m_frame3, "Command4", QStringLiteral("增行&A"), first + 2 * editStep, Edit, &DocumentDialog::Command4_Click);
     m_deleteLine = addButton(m_frame3, "Command3", QStringLiteral("删行&D"), first + 3 * editStep, Edit,
                              &DocumentDialog::Command3_Click);

@@ -183,8 +183,6 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_print = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     QPushButton* m_deleteLine = nullptr;
     std::unique_ptr<vrmx::ui::QtTextField> m_issuerField;
     std::unique_ptr<vrmx::ui::QtTextField> m_totalField;
