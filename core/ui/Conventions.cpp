@@ -1,5 +1,6 @@
 #include "core/ui/Conventions.h"
 
+#include "core/ui/DateBox.h"
 #include "core/ui/EnterKey.h"
 
 #include <QAbstractItemView>
@@ -9,12 +10,14 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -47,7 +50,17 @@ namespace {
 //   box's) keep Qt's ways;
 // - a list or grid takes no Tab of its own (each is told so as it is
 //   polished): Tab leaves it, the arrow keys move within it;
-// - Tab and Shift+Tab on a date box leave it whole, as Enter does;
+// - Tab and Shift+Tab on a date box leave it whole, as Enter does; entered
+//   by either, a date box has its first part (the year) selected, so that a
+//   whole date typed goes in whole (Qt selects the last part, the day, when
+//   it is entered backwards);
+// - F4 and Alt+Down in a date box, or a click on its arrow, drop its
+//   calendar down (ui::openCalendar);
+// - an access key, a menu's or a shortcut's command, a click elsewhere and
+//   the default button pressed by Enter first take what is typed in the
+//   focused date or number box as leaving it takes it (a part still open,
+//   the day waiting for a second digit, is finished): whatever then acts on
+//   the box's value finds it as the box shows it;
 // - Ctrl+F4 closes the window the focus is in as its close box does: a
 //   child window of the main window, or a dialog, with the same questions
 //   and checks;
@@ -74,14 +87,34 @@ public:
                 view->setTabKeyNavigation(false);
             return false;
         }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (event->type() == QEvent::Shortcut) {
+            finishTypingInFocus();
             return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* date = qobject_cast<QDateTimeEdit*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            return date && enteredBackwards(date, static_cast<QFocusEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return pressed(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+        }
         auto* key = static_cast<QKeyEvent*>(event);
         if (isEnter(event))
             return enter(static_cast<QWidget*>(watched), key);
-        auto* date = qobject_cast<QDateTimeEdit*>(watched);
         if (date && leaveWhole(date, key))
             return true;
+        if (date && date->calendarPopup() && opensList(event)) {
+            if (!key->isAutoRepeat())
+                openCalendar(date);
+            return true;
+        }
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
             return closeWindowOf(static_cast<QWidget*>(watched), key->isAutoRepeat());
         if (auto* combo = qobject_cast<QComboBox*>(watched))
@@ -140,6 +173,34 @@ private:
         return true;
     }
 
+    // Qt selects a date box's last part when the focus comes to it
+    // backwards; it gets the focus as from a Tab instead, its first part
+    // selected.
+    static bool enteredBackwards(QDateTimeEdit* date, const QFocusEvent* focus)
+    {
+        if (focus->reason() != Qt::BacktabFocusReason)
+            return false;
+        QFocusEvent forwards(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(date, &forwards);
+        return true;
+    }
+
+    // A press on a date box's arrow drops its calendar down; a press
+    // anywhere but in the focused box first finishes what is typed there.
+    static bool pressed(QWidget* w, const QMouseEvent* press)
+    {
+        auto* date = qobject_cast<QDateTimeEdit*>(w);
+        if (date && press->button() == Qt::LeftButton && onCalendarArrow(date, press->position().toPoint())) {
+            if (press->type() == QEvent::MouseButtonPress)
+                openCalendar(date);
+            return true;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != w && !focus->isAncestorOf(w))
+            finishTypingInFocus();
+        return false;
+    }
+
     // Qt steps Down and Up from the current entry, also where an editable
     // drop-down's text has been emptied and shows none (a form cleared for
     // the next entry): Down would pick the second entry, or nothing with one.
@@ -187,6 +248,7 @@ private:
         if (!m_pressedOn || m_focusMoved || focusIn(top) != m_focus)
             return true;
         if (QPushButton* button = defaultButton(top)) {
+            finishTypingInFocus();
             if (!key->isAutoRepeat())
                 button->click();
             return true;

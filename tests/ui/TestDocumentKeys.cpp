@@ -308,6 +308,103 @@ private slots:
         QVERIFY(r.messages.isEmpty());
     }
 
+    // ------------------------------------------------------------ the date as typed
+
+    // A date typed into 日期 and saved at once by 保存's access key, the
+    // focus still in the box and a part of it open (a lone day digit waits
+    // for a second one, and so does a lone month digit 1): the document is
+    // saved under the date the box shows, as after Tab.
+    void dateTypedAndSavedAtOnce_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("date");
+        for (const QString& type : { u"采购收货"_s, Assembly }) {
+            QTest::newRow(qPrintable(type + u", a lone day digit"_s))
+                << type << u"2024031"_s << u"2024-03-1"_s << QDate(2024, 3, 1);
+            QTest::newRow(qPrintable(type + u", a lone month digit"_s))
+                << type << u"20241"_s << u"2024-1-07"_s << QDate(2024, 1, 7);
+        }
+    }
+    void dateTypedAndSavedAtOnce()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QDate, date);
+        stored(type, [&](auto& d, MessageRecorder& r, const std::function<void()>& begin) {
+            begin();
+            d.date()->setFocus(Qt::TabFocusReason);
+            typeKeys(typed);
+            QCOMPARE(d.date()->text(), shown);
+            press(Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(d.browsing());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+            const QString number = d.number();
+            QCOMPARE(number.mid(3, 10), date.toString(Qt::ISODate));
+            QCOMPARE(db::scalar(u"SELECT 日期 FROM 库存业务 WHERE 单号 = ?"_s, { number }).toDate(), date);
+            QCOMPARE(d.date()->date(), date);
+        });
+    }
+
+    // Entered backwards, by Shift+Tab from the control after it, 日期 has
+    // its year selected as from Tab: a whole date typed goes in whole, and
+    // the number follows it.
+    void wholeDateAfterShiftTab_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const QString& type : { u"采购收货"_s, Assembly })
+            QTest::newRow(qPrintable(type)) << type;
+    }
+    void wholeDateAfterShiftTab()
+    {
+        QFETCH(QString, type);
+        adding(type, [&](auto& d, MessageRecorder& r) {
+            d.get(nextStop(&d.w, d.w.kind(), u"DT日期"_s))->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusName(), u"DT日期"_s);
+            typeKeys(u"20240315"_s);
+            QCOMPARE(d.date()->date(), QDate(2024, 3, 15));
+            QCOMPARE(d.number().mid(3, 10), u"2024-03-15"_s);
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // F4 and Alt+Down drop 日期's calendar down; the arrow keys move in it
+    // while the number stays, Enter picks the day and the number follows
+    // it, Esc leaves the date as it is.
+    void calendarOfTheDate_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+    void calendarOfTheDate()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        adding(u"采购收货"_s, [&](auto& d, MessageRecorder& r) {
+            d.date()->setFocus(Qt::TabFocusReason);
+            const QString number = d.number();
+            for (const bool pick : { false, true }) {
+                press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+                QWidget* popup = QApplication::activePopupWidget();
+                QVERIFY(popup && popup->isVisible());
+                press(Qt::Key_Up); // a week back
+                QCOMPARE(d.date()->date(), Today);
+                QCOMPARE(d.number(), number);
+                press(pick ? Qt::Key_Return : Qt::Key_Escape);
+                QVERIFY(!QApplication::activePopupWidget());
+                QCOMPARE(focusName(), u"DT日期"_s);
+            }
+            QCOMPARE(d.date()->date(), Today.addDays(-7));
+            QCOMPARE(d.number(), u"CG-2024-02-29-0001"_s);
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
     // ------------------------------------------------------------ the focus after the buttons
 
     // 新增 and 修改 from a browse button, 保存 and 取消 from a field, after

@@ -14,17 +14,20 @@
 #include "reports/ui/PeriodReportWindow.h"
 #include "stock/StockLists.h"
 #include "stock/StockReports.h"
+#include "stock/ui/StockReportWindow.h"
 #include "support/GoodsReportFixture.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -57,6 +60,15 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
         QTest::qFail("no control has the focus", __FILE__, __LINE__);
 }
 
+// Text typed where the focus is.
+void typeKeys(const QString& text)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClicks(focus, text);
+    else
+        QTest::qFail("no control has the focus", __FILE__, __LINE__);
+}
+
 // The controls of a tab order that the window has.
 QStringList stopsIn(const QWidget* window, const QStringList& order)
 {
@@ -72,6 +84,23 @@ int firstRow(const QTableView* grid)
 {
     const auto* report = qobject_cast<const ui::ReportGridModel*>(grid->model());
     return report ? report->headerRowCount() : 0;
+}
+
+// What a window shows after a computation: the dates a stock report ran
+// for, and the texts of its grid.
+QString outcome(QWidget* w)
+{
+    QStringList texts;
+    if (auto* report = dynamic_cast<stock::ui::StockReportWindow*>(w))
+        if (const auto& run = report->lastRun())
+            texts << run->from.toString(Qt::ISODate) + u" "_s + run->to.toString(Qt::ISODate);
+    if (const auto* grid = w->findChild<QTableView*>(u"MSF"_s)) {
+        const QAbstractItemModel* m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                texts << m->index(r, c).data().toString();
+    }
+    return texts.join(u'|');
 }
 
 // Stock for the stock windows besides the documents of the goods reports:
@@ -195,7 +224,8 @@ private slots:
     // A date box of a report or search window is one stop of the tab order:
     // Tab reaches it from the control before it and leaves it for the next
     // one in one press each, from its first part or its last; Shift+Tab goes
-    // back the same way; Enter leaves it for the next one too.
+    // back the same way, and finds its first part, the year, selected, as
+    // Tab does; Enter leaves it for the next one too.
     void dateBoxIsOneStop_data() { dateBoxes(false); }
     void dateBoxIsOneStop()
     {
@@ -209,7 +239,7 @@ private slots:
         QCOMPARE(focusName(), next);
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusName(), date);
-        QCOMPARE(box->currentSection(), QDateTimeEdit::DaySection);
+        QCOMPARE(box->currentSection(), QDateTimeEdit::YearSection);
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusName(), previous);
         // From its last part, Shift+Tab; from its first, Tab.
@@ -254,6 +284,146 @@ private slots:
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), next);
         QCOMPARE(box->date(), QDate(2022, 5, 10));
+    }
+
+    // A whole date typed into a date box goes in whole, whether the box was
+    // reached by Tab or by Shift+Tab.
+    void wholeDateTypedEitherWay_data() { dateBoxes(true); }
+    void wholeDateTypedEitherWay()
+    {
+        QDateEdit* box = tabIntoDateBox();
+        QVERIFY(box);
+        QFETCH(QString, date);
+        QFETCH(QString, next);
+        typeKeys(u"20230509"_s);
+        QCOMPARE(box->date(), QDate(2023, 5, 9));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), date);
+        typeKeys(u"20261121"_s);
+        QCOMPARE(box->date(), QDate(2026, 11, 21));
+        QCOMPARE(box->text(), u"2026-11-21"_s);
+    }
+
+    // A date typed and acted on at once, by a button's access key with the
+    // focus still in the box and a part of it open (the day waiting for a
+    // second digit): the button takes the date the box shows, and does what
+    // it does when Tab has left the box first.
+    void typedDateTakenAsShown_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("taken");
+        QTest::addColumn<QString>("button");
+        const QString summary = u"frm库存汇总表"_s;
+        const QString search = u"frm查找单据"_s;
+        QTest::newRow("stock summary, 显示, to")
+            << summary << u"DT2"_s << u"DT1"_s << u"2024031"_s << u"2024-03-1"_s << QDate(2024, 3, 1) << u"Command4"_s;
+        QTest::newRow("stock summary, 显示, from a lone month digit")
+            << summary << u"DT1"_s << u"cmb类别"_s << u"20241"_s << u"2024-1-01"_s << QDate(2024, 1, 1)
+            << u"Command4"_s;
+        QTest::newRow("document search, 查找, from") << search << u"DT(0)"_s << u"Text1(6)"_s << u"2024032"_s
+                                                     << u"2024-03-2"_s << QDate(2024, 3, 2) << u"Command1"_s;
+    }
+    void typedDateTakenAsShown()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QDate, taken);
+        QFETCH(QString, button);
+        // Once with Tab before the access key, once without; the same outcome.
+        QStringList outcomes;
+        for (const bool tabFirst : { true, false }) {
+            QDateEdit* box = tabIntoDateBox();
+            QVERIFY(box);
+            QWidget* w = box->parentWidget();
+            typeKeys(typed);
+            QCOMPARE(box->text(), shown);
+            if (tabFirst)
+                press(Qt::Key_Tab);
+            auto* b = w->findChild<QPushButton*>(button);
+            QVERIFY(b);
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            press(Qt::Key(key[0].key()), Qt::AltModifier);
+            QVERIFY(b->isDown());
+            QTRY_VERIFY(!b->isDown()); // the access key clicks a moment later
+            QCOMPARE(box->date(), taken);
+            QCOMPARE(box->text(), taken.toString(u"yyyy-MM-dd"_s));
+            outcomes << outcome(w);
+            m_main->mdiArea()->closeAllSubWindows();
+        }
+        QCOMPARE(outcomes.last(), outcomes.first());
+        if (date.startsWith(u"DT("_s))
+            return;
+        // The stock summary's run: the dates it computed.
+        QVERIFY2(outcomes.first().contains(taken.toString(Qt::ISODate)), qPrintable(outcomes.first()));
+    }
+
+    // F4 and Alt+Down in a date box, and a click on its arrow, drop its
+    // calendar down on the box's date. The arrow keys move in it and leave
+    // the box as it is; Enter picks the day and closes it, the box's date
+    // then announced once; Esc closes it with the date unchanged. The focus
+    // is the box's again.
+    void calendarFromTheKeys_data() { dateBoxes(true); }
+    void calendarFromTheKeys()
+    {
+        QDateEdit* box = tabIntoDateBox();
+        QVERIFY(box);
+        QFETCH(QString, date);
+        QSignalSpy changes(box, &QDateEdit::dateChanged);
+        const QDate before = box->date();
+        const auto calendar = [&]() -> QCalendarWidget* {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || popup->parentWidget() != box || !popup->isVisible())
+                return nullptr;
+            // Below the box, under its left end.
+            const QPoint under = box->mapToGlobal(QPoint(0, box->height()));
+            const QRect at = popup->frameGeometry();
+            if (at.top() < under.y() || at.left() > under.x() + box->width() / 2 || at.right() < under.x())
+                return nullptr;
+            return popup->findChild<QCalendarWidget*>();
+        };
+
+        press(Qt::Key_F4);
+        QCalendarWidget* shown = calendar();
+        QVERIFY(shown);
+        QCOMPARE(shown->selectedDate(), before);
+        test::screenshot(shown->window(), u"日历-"_s + QString::fromUtf8(QTest::currentDataTag()));
+        press(Qt::Key_Down); // a week on
+        press(Qt::Key_Right); // a day on
+        QCOMPARE(shown->selectedDate(), before.addDays(8));
+        QCOMPARE(box->date(), before);
+        QCOMPARE(changes.count(), 0);
+        press(Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(box->date(), before.addDays(8));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(focusName(), date);
+
+        press(Qt::Key_Down, Qt::AltModifier);
+        shown = calendar();
+        QVERIFY(shown);
+        QCOMPARE(shown->selectedDate(), before.addDays(8));
+        press(Qt::Key_Up);
+        press(Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(box->date(), before.addDays(8));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(focusName(), date);
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        shown = calendar();
+        QVERIFY(shown);
+        press(Qt::Key_Left);
+        press(Qt::Key_Return);
+        QCOMPARE(box->date(), before.addDays(7));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(focusName(), date);
     }
 
     // ------------------------------------------------------------ the year by the keys
