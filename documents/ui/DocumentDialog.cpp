@@ -152,6 +152,16 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
     connect(m_table, &QTableWidget::cellDoubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { MSF_DblClick(); }); });
     m_table->installEventFilter(this);
+    // The grid always has a current cell while it has lines, shown as the
+    // one selected: the first line's first cell when its lines come anew (a
+    // document shown, 新增, 保存, 取消), so that Enter, F4 and typing work on
+    // it at once, as in a window just opened. Qt gives a view a current cell
+    // of its own only at its first focus, and none after its rows were
+    // rebuilt.
+    connect(m_table->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_table->currentIndex().isValid())
+            m_table->setCurrentCell(0, 0);
+    });
 
     m_editor = new LineCellEditor(m_grid, this);
     m_editor->setNegativesAllowed(m_form.negativeQuantities());

@@ -405,6 +405,76 @@ private slots:
         });
     }
 
+    // ------------------------------------------------------------ the next document
+
+    // 保存 or 取消, by its access key or by Enter on it, leaves the grid
+    // with the focus and a current cell, the first line's, shown as
+    // selected; 新增 by its access key, Tab on to the grid and Enter there
+    // then open the goods list for the new document's first line, as in a
+    // window just opened.
+    void nextDocumentFromTheKeys_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("goodsList");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("accessKey"); // 0: Enter on the button
+        const struct {
+            const char* tag;
+            QString button;
+            int accessKey;
+        } buttons[] = {
+            { "Alt+S", u"CMD保存"_s, Qt::Key_S },
+            { "Enter on 保存", u"CMD保存"_s, 0 },
+            { "Alt+C", u"CMD取消"_s, Qt::Key_C },
+            { "Enter on 取消", u"CMD取消"_s, 0 },
+        };
+        for (const auto& [type, list] :
+            { std::pair { u"采购收货"_s, u"frm所有货品"_s }, std::pair { u"销售出货"_s, u"frm分仓货品"_s } })
+            for (const auto& b : buttons)
+                QTest::newRow(qPrintable(type + u", "_s + QString::fromUtf8(b.tag)))
+                    << type << list << b.button << b.accessKey;
+    }
+    void nextDocumentFromTheKeys()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, goodsList);
+        QFETCH(QString, button);
+        QFETCH(int, accessKey);
+        stored(type, [&](auto& d, MessageRecorder& r, const std::function<void()>& begin) {
+            begin();
+            if (accessKey) {
+                d.get(u"Txt备注"_s)->setFocus(Qt::TabFocusReason);
+                press(Qt::Key(accessKey), Qt::AltModifier);
+            } else {
+                d.get(button)->setFocus(Qt::TabFocusReason);
+                press(Qt::Key_Return);
+            }
+            QTRY_VERIFY(d.browsing());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+            QCOMPARE(focusName(), u"MSF"_s);
+            const QModelIndex cell = d.grid()->currentIndex();
+            QCOMPARE(cell, d.grid()->model()->index(0, 0));
+            QVERIFY(d.grid()->selectionModel()->isSelected(cell));
+            screenshot(&d.w, u"next-"_s + QString::fromUtf8(QTest::currentDataTag()));
+
+            press(Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(d.entering());
+            QCOMPARE(focusName(), u"DT日期"_s);
+            d.w.Txt仓库().setText(East);
+            if (auto* p = d.w.Txt对方单位())
+                p->setText(u"乙客户"_s);
+            for (int presses = 0; presses < 8 && focusName() != u"MSF"_s; ++presses)
+                press(Qt::Key_Tab);
+            QCOMPARE(focusName(), u"MSF"_s);
+            vrmx::ui::ModalRecorder modals;
+            modals.onModal = [](QWidget* w) { pickIn(w, u"G2"_s); };
+            press(Qt::Key_Return);
+            QCOMPARE(modals.names(), QStringList { goodsList });
+            QCOMPARE(d.cell(1, 0), u"G2"_s);
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
     // ------------------------------------------------------------ the focus after the buttons
 
     // 新增 and 修改 from a browse button, 保存 and 取消 from a field, after
