@@ -17,6 +17,27 @@ using namespace vrmx;
 using namespace vrmx::test;
 using namespace vrmx::test::docs;
 
+namespace {
+
+// The table of a test over the window's two kinds: the column "type" and
+// a row for each kind, tagged "assembly" and "disassembly", and where the
+// test has one, a further column with each kind's value.
+template <typename Value = bool>
+void bothKinds(const char* column = nullptr, const Value& assembly = {}, const Value& disassembly = {})
+{
+    QTest::addColumn<QString>("type");
+    if (column)
+        QTest::addColumn<Value>(column);
+    for (const auto& [tag, type, value] :
+        { std::tuple { "assembly", Assembly, assembly }, std::tuple { "disassembly", Disassembly, disassembly } }) {
+        QTestData& row = QTest::newRow(tag) << type;
+        if (column)
+            row << value;
+    }
+}
+
+} // namespace
+
 class TestAssemblyWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -32,10 +53,8 @@ private slots:
 
     void controls_data()
     {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("labels");
-        QTest::newRow("assembly") << Assembly << QStringList{u"组装仓："_s, u"组装货品："_s, u"组装数量："_s};
-        QTest::newRow("disassembly") << Disassembly << QStringList{u"拆卸仓："_s, u"拆卸货品："_s, u"拆卸数量："_s};
+        bothKinds("labels", QStringList { u"组装仓："_s, u"组装货品："_s, u"组装数量："_s },
+            QStringList { u"拆卸仓："_s, u"拆卸货品："_s, u"拆卸数量："_s });
     }
     void controls()
     {
@@ -74,11 +93,8 @@ private slots:
     // (disassembly).
     void enterFollowsTheTabOrder_data()
     {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("path");
-        QTest::newRow("assembly") << Assembly << QStringList{u"Txt仓库"_s, u"txt数量"_s, u"Txt备注"_s};
-        QTest::newRow("disassembly") << Disassembly
-                                     << QStringList{u"txt数量"_s, u"Txt货品编码"_s, u"Txt备注"_s, u"TXT开单人"_s};
+        bothKinds("path", QStringList { u"Txt仓库"_s, u"txt数量"_s, u"Txt备注"_s },
+            QStringList { u"txt数量"_s, u"Txt货品编码"_s, u"Txt备注"_s, u"TXT开单人"_s });
     }
     void enterFollowsTheTabOrder()
     {
@@ -399,10 +415,7 @@ private slots:
 
     void dateLockWhileEditing_data()
     {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<bool>("locked");
-        QTest::newRow("assembly") << Assembly << false;
-        QTest::newRow("disassembly") << Disassembly << true;
+        bothKinds("locked", false, true);
     }
     void dateLockWhileEditing()
     {
@@ -476,12 +489,7 @@ private slots:
     // A quantity typed and saved at once by 保存's access key, the focus
     // still in the box: the stored lines are those of the quantity typed, as
     // after a click on 保存, which leaves the box first.
-    void accessKeySavesTheLinesOfTheTypedQuantity_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::newRow("assembly") << Assembly;
-        QTest::newRow("disassembly") << Disassembly;
-    }
+    void accessKeySavesTheLinesOfTheTypedQuantity_data() { bothKinds(); }
     void accessKeySavesTheLinesOfTheTypedQuantity()
     {
         QFETCH(QString, type);
@@ -714,12 +722,7 @@ private slots:
 
     // ------------------------------------------------------------ pictures
 
-    void screens_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::newRow("frm组装单") << Assembly;
-        QTest::newRow("frm拆卸单") << Disassembly;
-    }
+    void screens_data() { bothKinds(); }
     void screens()
     {
         QFETCH(QString, type);
