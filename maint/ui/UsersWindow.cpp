@@ -8,7 +8,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
 #include "maint/ui/MaintenanceWindows.h"
-#include "masterdata/ui/EditLayout.h"
+#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QCheckBox>
@@ -233,7 +233,7 @@ void UsersWindow::viewdata()
 
 void UsersWindow::EditMode(bool isEdit)
 {
-    masterdata::ui::showEditLayout({ m_users, m_browse, m_edit, { m_fields, m_warehousePanel } }, isEdit);
+    vrmx::ui::showEditLayout({ m_users, m_browse, m_edit, { m_fields, m_warehousePanel } }, isEdit);
 }
 
 void UsersWindow::Norecord(bool isno)

@@ -7,7 +7,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/TextLimits.h"
 #include "masterdata/ui/ChildWindows.h"
-#include "masterdata/ui/EditLayout.h"
+#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/PartnerDialogs.h"
 
@@ -217,7 +217,7 @@ void PartnerWindow::Norecord(bool norec)
 
 void PartnerWindow::EditMode(bool isEdit)
 {
-    showEditLayout({ m_list, m_browse, m_edit, { m_top, m_contact, m_other } }, isEdit);
+    vrmx::ui::showEditLayout({ m_list, m_browse, m_edit, { m_top, m_contact, m_other } }, isEdit);
 }
 
 QString PartnerWindow::currentName() const

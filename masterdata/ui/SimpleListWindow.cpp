@@ -5,7 +5,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
-#include "masterdata/ui/EditLayout.h"
+#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QGroupBox>
@@ -133,7 +133,7 @@ void SimpleListWindow::viewdata()
 void SimpleListWindow::EditMode(bool isEdit)
 {
     m_inEdit = isEdit;
-    showEditLayout({ m_list, m_browse, m_edit, { m_fields } }, isEdit);
+    vrmx::ui::showEditLayout({ m_list, m_browse, m_edit, { m_fields } }, isEdit);
 }
 
 void SimpleListWindow::Norecord(bool isno)

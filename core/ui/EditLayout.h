@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace vrmx::masterdata::ui {
+namespace vrmx::ui {
 
 // The two layouts of a list window (the simple lists, the partners, the
 // maintenance tool's users): browsing, the list and the browse buttons
@@ -25,4 +25,4 @@ struct EditLayout {
 // drops, moving it nowhere, when the field's panel is disabled.
 void showEditLayout(const EditLayout& layout, bool editing);
 
-} // namespace vrmx::masterdata::ui
+} // namespace vrmx::ui

@@ -1,10 +1,10 @@
-#include "masterdata/ui/EditLayout.h"
+#include "core/ui/EditLayout.h"
 
 #include "core/ui/PanelFocus.h"
 
 #include <QWidget>
 
-namespace vrmx::masterdata::ui {
+namespace vrmx::ui {
 
 void showEditLayout(const EditLayout& layout, bool editing)
 {
@@ -17,11 +17,11 @@ void showEditLayout(const EditLayout& layout, bool editing)
         return;
     }
     layout.list->setEnabled(true);
-    vrmx::ui::moveFocusOutOf(QList<QWidget*> { layout.editButtons } + layout.fields, layout.list);
+    moveFocusOutOf(QList<QWidget*> { layout.editButtons } + layout.fields, layout.list);
     layout.browseButtons->setVisible(true);
     layout.editButtons->setVisible(false);
     for (QWidget* panel : layout.fields)
         panel->setEnabled(false);
 }
 
-} // namespace vrmx::masterdata::ui
+} // namespace vrmx::ui
