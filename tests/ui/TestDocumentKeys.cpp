@@ -7,7 +7,11 @@
 // where Enter on them does, also when pressed by their access keys from a
 // field; Esc in the grid does what it does elsewhere in the window; Ctrl+V on
 // a price or quantity types the clipboard's text there; Down in the
-// department box emptied by 新增 picks its first entry.
+// department box emptied by 新增 picks its first entry; a date typed and
+// saved at once is saved as shown, a whole date typed after Shift+Tab goes
+// in whole, and 日期's calendar drops down by F4 and Alt+Down; after 保存 or
+// 取消 the grid shows its current cell and the next document's first line
+// is picked from it by Enter.
 #include "TestAssemblySupport.h"
 
 #include "documents/DocumentForms.h"

@@ -3,8 +3,11 @@
 // Shift+Tab leave a grid in one press for the next or previous control of
 // the window's tab order, the arrow keys move within it, and Ctrl+Tab goes
 // to another child window; a date box is one stop of the tab order, its
-// parts reached by typing and the arrow keys; the annual sales report's year
-// is a stop too, stepped by Up, Down, PageUp and PageDown.
+// parts reached by typing and the arrow keys, a whole date typed goes in
+// whole however the box was reached, a button's access key takes a typed
+// date as the box shows it, and F4, Alt+Down and its arrow drop its
+// calendar down; the annual sales report's year is a stop too, stepped by
+// Up, Down, PageUp and PageDown.
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/ui/MainWindow.h"
@@ -365,8 +368,8 @@ private slots:
     }
 
     // F4 and Alt+Down in a date box, and a click on its arrow, drop its
-    // calendar down on the box's date. The arrow keys move in it and leave
-    // the box as it is; Enter picks the day and closes it, the box's date
+    // calendar down on the box's date. The arrow keys, PageUp and PageDown
+    // move in it and leave the box as it is; Enter picks the day and closes it, the box's date
     // then announced once; Esc closes it with the date unchanged. The focus
     // is the box's again.
     void calendarFromTheKeys_data() { dateBoxes(true); }
@@ -396,6 +399,10 @@ private slots:
         test::screenshot(shown->window(), u"日历-"_s + QString::fromUtf8(QTest::currentDataTag()));
         press(Qt::Key_Down); // a week on
         press(Qt::Key_Right); // a day on
+        QCOMPARE(shown->selectedDate(), before.addDays(8));
+        press(Qt::Key_PageDown); // a month on
+        QCOMPARE(shown->selectedDate(), before.addDays(8).addMonths(1));
+        press(Qt::Key_PageUp);
         QCOMPARE(shown->selectedDate(), before.addDays(8));
         QCOMPARE(box->date(), before);
         QCOMPARE(changes.count(), 0);
