@@ -6,7 +6,9 @@
 // file: written through links (but another user's in a shared folder), under
 // names as long as a folder takes, into a writable file of a read-only
 // folder, with the file's mode and group; a killed print leaves nothing that
-// the next one does not remove, and the next one removes nothing else.
+// the next one does not remove, and the next one removes nothing else. The
+// print dialog refuses a name by the same rules before its own check can
+// touch the file.
 #include "core/report/PdfFile.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
@@ -17,15 +19,24 @@
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +105,101 @@ Printed print(const Layout& rp, const QString& file, bool dialog, qint64 limit =
     });
     Show报表(rp, data);
     return printed;
+}
+
+// What the user met printing from the preview through the print dialog.
+struct ThroughTheDialog {
+    QStringList questions; // the texts of the dialog's own message boxes, each answered Yes
+    bool dialogClosed = true; // each time its print button had done its work
+    bool printed = false; // the preview printed and closed
+};
+
+// Prints `rp` as the user does: Ctrl+P in the preview, "print to file"
+// chosen in the print dialog, a file name typed over the one there and the
+// dialog's print button pressed; while the preview stays open, again with
+// the next of `files`. The print dialog is Qt's own, with its controls as
+// Qt names them.
+ThroughTheDialog printThroughTheDialog(const Layout& rp, const QStringList& files)
+{
+    Rowset none;
+    const auto data = makeData(QStringLiteral("x"), none);
+    ThroughTheDialog seen;
+    qsizetype attempt = -1; // the Ctrl+P pressed last
+    qsizetype typed = -1; // the attempt whose name is typed
+    bool pressed = false; // its print button has done its work
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.questions << box->text();
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog)
+            return;
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (typed == attempt) {
+            // Still open once the print button has done its work: closed
+            // as the user would, with its cancel button.
+            if (pressed) {
+                seen.dialogClosed = false;
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            }
+            return;
+        }
+        typed = attempt;
+        pressed = false;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(name && name->isEnabled());
+        name->setFocus();
+        name->selectAll();
+        typeCharacters(dialog, files.at(attempt));
+        QCOMPARE(name->text(), files.at(attempt));
+        screenshot(dialog, QStringLiteral("打印到文件-%1").arg(attempt + 1));
+        // Pressed once this look is over, so that what it opens is looked
+        // at in turn.
+        QPushButton* print = buttons->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, print, [&pressed, print] {
+            QTest::mouseClick(print, Qt::LeftButton);
+            pressed = true;
+        });
+    });
+    const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
+        user.start(20);
+        for (attempt = 0; attempt < files.size() && preview->isVisible(); ++attempt) {
+            preview->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(preview));
+            QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
+            const auto* dialog = preview->findChild<QPrintDialog*>();
+            seen.dialogClosed = seen.dialogClosed && typed == attempt && dialog && !dialog->isVisible();
+        }
+        seen.printed = !preview->isVisible() && preview->result() == QDialog::Accepted;
+        user.stop();
+    });
+    Show报表(rp, data);
+    return seen;
+}
+
+// Every file, folder and link under `folder`, a link with what it names, a
+// file with its size.
+QStringList treeOf(const QString& folder)
+{
+    QStringList tree;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString name = QDir(folder).relativeFilePath(entry.filePath());
+        tree << (entry.isSymLink() ? name + QStringLiteral(" -> ") + entry.symLinkTarget()
+                : entry.isDir()    ? name + u'/'
+                                   : name + QStringLiteral(" %1").arg(entry.size()));
+    }
+    tree.sort();
+    return tree;
 }
 
 QByteArray bytesOf(const QString& file)
@@ -392,6 +498,116 @@ private slots:
             QStringList { QStringLiteral("PDF文件“%1”未能写成（这是其他用户在共享文件夹中建立的链接）。")
                               .arg(QDir::toNativeSeparators(target)) });
         QCOMPARE(bytesOf(notes), QByteArray("用户的笔记"));
+    }
+
+    // Printing through the print dialog, as the user does: the name typed
+    // there is checked by the writer's rules before the dialog's own check,
+    // which opens a name to append and removes what that made. The user's
+    // own link to no file yet stays a link, and the file it names is the
+    // whole print, with nothing beside it; another user's link in a shared
+    // folder and a read-only file are refused in the writer's words before
+    // anything is made, the dialog closed and the preview left open, as the
+    // workbook's save dialog leaves its window: printed again to another
+    // name, it prints. A new file prints, and one over an earlier file once
+    // the dialog has asked; a name without its folder is the home folder's
+    // file, asked about as that, and nothing is made where the program runs.
+    void printingThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why"); // the refusal's; empty: printed
+        QTest::addColumn<bool>("asked"); // the dialog asks whether to overwrite
+        QTest::newRow("a new file") << QStringLiteral("new file") << QString() << false;
+        QTest::newRow("over an earlier file") << QStringLiteral("earlier file") << QString() << true;
+        QTest::newRow("a name without its folder, over an earlier file in the home folder")
+            << QStringLiteral("relative name") << QString() << true;
+        QTest::newRow("the user's own link to no file yet") << QStringLiteral("own link") << QString() << false;
+        QTest::newRow("a read-only file")
+            << QStringLiteral("read-only file") << QStringLiteral("没有写入权限") << false;
+        QTest::newRow("another user's link in a shared folder")
+            << QStringLiteral("others' link") << QStringLiteral("这是其他用户在共享文件夹中建立的链接") << false;
+    }
+    void printingThroughTheDialog()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        QFETCH(bool, asked);
+        QTemporaryDir dir;
+        // The user's own folder, where the links point and the program runs.
+        const QString own = dir.filePath(QStringLiteral("归档"));
+        const QString named = own + QStringLiteral("/月报.pdf");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("归档")) && QDir(dir.path()).mkdir(QStringLiteral("报表")));
+        const QString home = QDir::homePath();
+        const QString current = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", QFile::encodeName(home));
+            QDir::setCurrent(current);
+        });
+        QVERIFY(QDir::setCurrent(own));
+        QString target = dir.filePath(QStringLiteral("报表/报表.pdf"));
+        QString typed = target;
+        QString printedTo = target;
+        std::optional<HeldToPermissions> held;
+        if (asked || fault == QLatin1String("read-only file"))
+            print(printout({ QStringLiteral("旧的报表") }), target, false);
+        if (fault == QLatin1String("relative name")) {
+            qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("报表"))));
+            typed = QStringLiteral("报表.pdf");
+        } else if (fault == QLatin1String("read-only file")) {
+            QVERIFY(setMode(target, 0444));
+            QVERIFY(held.emplace().isHeld());
+        } else if (fault == QLatin1String("own link")) {
+            QVERIFY(QFile::link(QStringLiteral("../归档/月报.pdf"), target));
+            printedTo = named;
+        } else if (fault == QLatin1String("others' link")) {
+            if (::geteuid() != 0)
+                QSKIP("another user's link needs root to be made");
+            constexpr uid_t otherUser = 1234;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("共享")));
+            QVERIFY(setMode(dir.filePath(QStringLiteral("共享")), 01777));
+            target = typed = dir.filePath(QStringLiteral("共享/报表.pdf"));
+            QVERIFY(QFile::link(named, target));
+            QVERIFY(::lchown(QFile::encodeName(target).constData(), otherUser, gid_t(-1)) == 0);
+        }
+        const QStringList before = treeOf(dir.path());
+        const QByteArray earlier = bytesOf(target);
+        const QString another = dir.filePath(QStringLiteral("报表/另一个.pdf"));
+
+        ui::MessageRecorder recorder;
+        QStringList atTheRefusal;
+        recorder.onMessage = [&](const ui::Message&) { atTheRefusal = treeOf(dir.path()); };
+        const ThroughTheDialog seen = printThroughTheDialog(printout(kPlain), { typed, another });
+        held.reset();
+        QCOMPARE(seen.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY2(seen.questions.first().contains(target), qPrintable(seen.questions.first()));
+        QVERIFY(seen.dialogClosed);
+        QVERIFY(seen.printed);
+        if (why.isEmpty()) {
+            QCOMPARE(recorder.texts(), QStringList());
+            QCOMPARE(filesIn(dir.filePath(QStringLiteral("报表"))), QStringList { QStringLiteral("报表.pdf") });
+            if (fault == QLatin1String("own link")) {
+                QVERIFY(QFileInfo(target).isSymLink());
+                QCOMPARE(QFile::symLinkTarget(target), named);
+                QCOMPARE(filesIn(own), QStringList { QStringLiteral("月报.pdf") });
+            } else {
+                QVERIFY(!QFileInfo(target).isSymLink());
+                QCOMPARE(filesIn(own), QStringList());
+            }
+            const QString faults = printedFaults(printedTo, kPlain);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults));
+            QVERIFY2(crossReferenceFaults(printedTo).isEmpty(), qPrintable(crossReferenceFaults(printedTo)));
+            return;
+        }
+        QCOMPARE(recorder.texts(), QStringList { refusal(target, why, !earlier.isEmpty()) });
+        QCOMPARE(recorder.messages.first().title, QStringLiteral("错误提示"));
+        QCOMPARE(atTheRefusal, before);
+        QVERIFY(bytesOf(target) == earlier);
+        // Printed to another name after the refusal, and nothing else made.
+        const QString faults = printedFaults(another, kPlain);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QStringList after = treeOf(dir.path());
+        after.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("报表/另一个.pdf ")); });
+        QCOMPARE(after, before);
     }
 
     // Names as long as a folder takes (255 bytes; an ideograph is three)

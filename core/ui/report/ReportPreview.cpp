@@ -2,6 +2,7 @@
 
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
+#include "core/ui/report/PrintToFile.h"
 #include "core/ui/report/ReportPrinter.h"
 
 #include <QAction>
@@ -79,6 +80,7 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
     printsOnCtrlP(preview);
+    checkPrintToFile(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     return QString();
