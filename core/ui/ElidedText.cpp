@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/OneLine.h"
+#include "core/ui/SelectionLook.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,7 +125,11 @@ int textRoom(const QStyleOptionViewItem& option)
 // characters as blanks, and adds the tooltip of a cut cell.
 class ElidingDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ElidingDelegate(QAbstractItemView* view, Selection selection)
+        : QStyledItemDelegate(view)
+        , m_selection(selection)
+    {
+    }
 
     // What a cell shows of its text in `option`'s rectangle.
     QString shown(const QModelIndex& index, QStyleOptionViewItem option) const
@@ -142,6 +147,8 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        if (m_selection == Selection::ByFocus)
+            lookByFocus(&opt, opt.widget);
         if ((opt.features & QStyleOptionViewItem::HasDisplay) && !opt.text.isEmpty())
             opt.text = cellText(opt.text, opt.font, textRoom(opt));
         const QWidget* widget = opt.widget;
@@ -176,6 +183,9 @@ public:
             return oneLine(value.toString());
         return QStyledItemDelegate::displayText(value, locale);
     }
+
+private:
+    Selection m_selection;
 };
 
 // What showStartOf installs on a line edit.
@@ -279,7 +289,7 @@ QString cellText(const QString& text, const QFont& font, int width)
     return startAndEllipsis(text, QFontMetrics(font), width);
 }
 
-void tipElidedCells(QAbstractItemView* view)
+void tipElidedCells(QAbstractItemView* view, Selection selection)
 {
     view->setTextElideMode(Qt::ElideRight);
     // A wrapped text would show a line from its middle in a row one line high.
@@ -287,7 +297,7 @@ void tipElidedCells(QAbstractItemView* view)
         table->setWordWrap(false);
     else if (auto* tree = qobject_cast<QTreeView*>(view))
         tree->setWordWrap(false);
-    view->setItemDelegate(new ElidingDelegate(view));
+    view->setItemDelegate(new ElidingDelegate(view, selection));
 }
 
 namespace {

@@ -38,7 +38,10 @@ QString cellText(const QString& text, const QFont& font, int width);
 // fit, and such a cell's tooltip holds the whole text (a tooltip the model
 // gives wins). Gives the view its item delegate: a view that paints its own
 // cells (the report grids) uses elidedText instead.
-void tipElidedCells(QAbstractItemView* view);
+// Its selected cells show in the highlight colours, or by the focus as the
+// report grids' do (lookByFocus, core/ui/SelectionLook.h).
+enum class Selection { Highlighted, ByFocus };
+void tipElidedCells(QAbstractItemView* view, Selection selection = Selection::Highlighted);
 // The tooltip a cell of such a view shows: its whole text when the cell cuts
 // it, else empty.
 QString elidedCellTip(const QAbstractItemView* view, const QModelIndex& index);

@@ -76,7 +76,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(px(285));
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->hide();
-    vrmx::ui::tipElidedCells(m_grid);
+    vrmx::ui::tipElidedCells(m_grid, vrmx::ui::Selection::ByFocus);
     vrmx::ui::fitGrid(m_grid, this, GridTop);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this] { vrmx::ui::guarded(this, [this] { CmdEdit_Click(); }); });

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -73,6 +74,29 @@ void showAt(ReportGridView& view, int viewportWidth)
     QApplication::processEvents();
     QCOMPARE(view.viewport()->width(), viewportWidth);
 }
+
+// A grid of the sample beside a text box, in an active window.
+struct GridBesideABox {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window); // first: it has the focus as the window opens
+    ReportGridView* view = new ReportGridView(&window);
+
+    bool show()
+    {
+        view->gridModel()->setGrid(sample());
+        view->setGeometry(0, 30, 600, 300);
+        window.resize(600, 330);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+    // The colour of a cell beside its text.
+    QRgb groundOf(int row, int column) const
+    {
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        return view->viewport()->grab(QRect(cell.left() + 1, cell.center().y(), 1, 1)).toImage().pixel(0, 0);
+    }
+};
 
 } // namespace
 
@@ -183,6 +207,85 @@ private slots:
         const QRect sep = view.visualRect(view.model()->index(5, 0)) | view.visualRect(view.model()->index(5, 4));
         for (int x = sep.left() + 1; x < sep.right() - 1; x += 7)
             QCOMPARE(shot.pixel(x, sep.center().y()), qRgb(0, 255, 0));
+    }
+
+    // A selected cell of a merged block shows the whole block selected: one
+    // fill on every row of it, the highlight with the focus, another without;
+    // and its text, placed over the block, in one colour: never in the colour
+    // of an unselected cell's text (with the focus) nor on an unselected
+    // cell's ground (without it, the text keeping its own colour).
+    void aMergedBlockShowsSelectedWhole_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("focus");
+        QTest::newRow("code, its first row") << 2 << 0 << true;
+        QTest::newRow("code, its middle row") << 3 << 0 << true;
+        QTest::newRow("code, its last row, no focus") << 4 << 0 << false;
+        QTest::newRow("unit, its second row") << 3 << 2 << true;
+        QTest::newRow("unit, its first row, no focus") << 2 << 2 << false;
+    }
+    void aMergedBlockShowsSelectedWhole()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(bool, focus);
+        GridBesideABox g;
+        QVERIFY(g.show());
+        ReportGridView& view = *g.view;
+        const QModelIndex cell = view.model()->index(row, column);
+        view.setFocus();
+        view.setCurrentIndex(cell);
+        if (!focus)
+            g.box->setFocus();
+        QCOMPARE(view.hasFocus(), focus);
+        test::screenshot(&g.window, QStringLiteral("report-grid-merged-selected-") + QString::fromUtf8(QTest::currentDataTag()));
+
+        const QRect span = cell.data(ReportGridModel::SpanRole).toRect();
+        QVERIFY(span.height() > 1);
+        const QPalette palette = view.palette();
+        const QRgb fill = g.groundOf(span.top(), column);
+        QCOMPARE(fill == palette.color(QPalette::Highlight).rgb(), focus);
+        QVERIFY(fill != palette.color(QPalette::Base).rgb());
+        for (int r = span.top(); r <= span.bottom(); ++r)
+            QCOMPARE(g.groundOf(r, column), fill);
+        // Inside the block's rules.
+        const QRect block = view.mergedRect(cell).adjusted(0, 0, -1, -1);
+        const QImage shot = view.viewport()->grab(block).toImage();
+        const QRgb foreign = palette.color(focus ? QPalette::Text : QPalette::Base).rgb();
+        int text = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                QVERIFY2(shot.pixel(x, y) != foreign, qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+                text += shot.pixel(x, y) != fill;
+            }
+        QVERIFY2(text > 10, "the block shows no text");
+        // The rest of the row is not selected.
+        QCOMPARE(g.groundOf(row, 4), palette.color(QPalette::Base).rgb());
+    }
+
+    // The grid takes the focus by Tab with its first cell selected, and a
+    // grid refilled while it has the focus shows its new first cell so.
+    void theFocusShowsTheFirstCell()
+    {
+        GridBesideABox g;
+        QVERIFY(g.show());
+        ReportGridView& view = *g.view;
+        QVERIFY(g.box->hasFocus());
+        QVERIFY(!view.selectionModel()->hasSelection());
+        QTest::keyClick(g.box, Qt::Key_Tab);
+        QVERIFY(view.hasFocus());
+        QCOMPARE(view.currentIndex(), view.model()->index(2, 0));
+        QCOMPARE(g.groundOf(2, 0), view.palette().color(QPalette::Highlight).rgb());
+        QTest::keyClick(&view, Qt::Key_Right);
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.currentIndex(), view.model()->index(3, 2));
+
+        view.gridModel()->setGrid(sample());
+        QCOMPARE(view.currentIndex(), view.model()->index(2, 0));
+        QCOMPARE(g.groundOf(2, 0), view.palette().color(QPalette::Highlight).rgb());
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.currentIndex(), view.model()->index(3, 0));
     }
 
     // A name too wide for its column shows its start and "…", whole in its

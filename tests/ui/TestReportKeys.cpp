@@ -34,6 +34,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace vrmx;
 using namespace Qt::StringLiterals;
 
@@ -104,6 +106,32 @@ QString outcome(QWidget* w)
                 texts << m->index(r, c).data().toString();
     }
     return texts.join(u'|');
+}
+
+// The colour a cell is painted in beside its text, where the user sees
+// whether it is selected.
+QRgb groundOf(const QTableView* grid, const QModelIndex& index)
+{
+    const QRect cell = grid->visualRect(index);
+    return grid->viewport()->grab(QRect(cell.left() + 1, cell.center().y(), 1, 1)).toImage().pixel(0, 0);
+}
+
+// Whether a colour is the highlight as the style paints it (the goods list's
+// shades it a little from top to bottom).
+bool isHighlight(const QTableView* grid, QRgb colour)
+{
+    const QColor h = grid->palette().color(QPalette::Highlight);
+    return std::abs(qRed(colour) - h.red()) + std::abs(qGreen(colour) - h.green()) + std::abs(qBlue(colour) - h.blue())
+        <= 12;
+}
+
+// Whether the grid has its current cell selected and shows it so: in the
+// highlight colour while it has the focus.
+bool showsCurrentSelected(const QTableView* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() && grid->selectionModel()->isSelected(current)
+        && isHighlight(grid, groundOf(grid, current));
 }
 
 // Stock for the stock windows besides the documents of the goods reports:
@@ -220,6 +248,88 @@ private slots:
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
         QVERIFY(area->activeSubWindow() != own);
         QCOMPARE(grid->currentIndex(), current);
+    }
+
+    // ------------------------------------------------------------ the current cell in sight
+
+    // Tab into the grid of every report, list and search window and of the
+    // goods list: its current cell, the first one, shows selected at once,
+    // and the first Down selects the next row. When the focus goes to another
+    // window the grid still shows its current cell selected, in another look.
+    void tabShowsTheCurrentCell_data() { tabLeavesTheGrid_data(); }
+    void tabShowsTheCurrentCell()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, opening);
+        QFETCH(QStringList, order);
+        QWidget* w = open(window, Opening(opening));
+        QVERIFY(w);
+        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
+        QVERIFY(grid);
+        const int first = firstRow(grid);
+        QVERIFY2(grid->model()->rowCount() - first >= 2, "fewer than two rows in the grid");
+        const QStringList stops = stopsIn(w, order);
+        const QString previous = stops.at((stops.indexOf(u"MSF"_s) + stops.size() - 1) % stops.size());
+        // A window of the grid alone has given it the focus as it opened.
+        if (previous != u"MSF"_s) {
+            w->findChild<QWidget*>(previous)->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(focusName(), u"MSF"_s);
+        QCOMPARE(grid->currentIndex().row(), first);
+        QVERIFY2(showsCurrentSelected(grid), "the current cell does not show");
+        test::screenshot(w, u"grid-focus-"_s + window);
+
+        press(Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), first + 1);
+        QVERIFY2(showsCurrentSelected(grid), "the next row does not show");
+
+        // Without the focus the selection shows otherwise, but shows.
+        const QModelIndex current = grid->currentIndex();
+        const QImage focused = grid->viewport()->grab().toImage();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        QVERIFY(!grid->hasFocus());
+        QCOMPARE(grid->currentIndex(), current);
+        QVERIFY(grid->viewport()->grab().toImage() != focused);
+        const QRgb ground = groundOf(grid, current);
+        QVERIFY(!isHighlight(grid, ground));
+        QVERIFY(ground != grid->palette().color(QPalette::Base).rgb());
+        test::screenshot(w, u"grid-no-focus-"_s + window);
+    }
+
+    // The grid of a stock report refilled by 显示's access key while it has
+    // the focus shows its first cell selected, and Down goes on from it.
+    void aRefillUnderTheFocusShowsTheFirstCell_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const stock::StockReportForm& f : stock::stockReportForms())
+            if (f.paging)
+                QTest::newRow(qPrintable(f.window)) << f.window;
+    }
+    void aRefillUnderTheFocusShowsTheFirstCell()
+    {
+        QFETCH(QString, window);
+        QWidget* w = open(window, Opening::Show);
+        QVERIFY(w);
+        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
+        const int first = firstRow(grid);
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(first + 1, 1)).center());
+        QCOMPARE(grid->currentIndex().row(), first + 1);
+        int fills = 0;
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [&fills] { ++fills; });
+        press(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(fills > 0); // the access key clicks a moment later
+        QCoreApplication::processEvents();
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QCOMPARE(focusName(), u"MSF"_s);
+        QCOMPARE(grid->currentIndex().row(), first);
+        QVERIFY2(showsCurrentSelected(grid), "the current cell does not show");
+        press(Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), first + 1);
+        QVERIFY(showsCurrentSelected(grid));
     }
 
     // ------------------------------------------------------------ a date box is one stop

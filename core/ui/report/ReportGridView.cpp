@@ -4,7 +4,9 @@
 #include "core/OneLine.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
+#include "core/ui/SelectionLook.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -74,7 +76,11 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const bool selected = opt.state & QStyle::State_Selected;
+        lookByFocus(&opt, m_view);
+        const QRect span = spanOf(index);
+        // Every cell of a selected merged cell paints the highlight, so that
+        // its text, placed over the whole block, shows in one colour.
+        const bool selected = (opt.state & QStyle::State_Selected) || m_view->isSelectedBlock(span);
         const QVariant back = index.data(Qt::BackgroundRole);
         p->fillRect(opt.rect,
                     selected             ? opt.palette.highlight()
@@ -82,7 +88,7 @@ public:
                                          : opt.palette.base());
         drawText(p, opt.rect, m_view->mergedRect(index), index, m_view->shownText(index), opt.font,
             opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        drawRules(p, opt.rect, spanOf(index), index.row(), index.column(), opt.palette.color(QPalette::Mid));
+        drawRules(p, opt.rect, span, index.row(), index.column(), opt.palette.color(QPalette::Mid));
     }
 
     // A cell whose text is cut shows all of it in its tooltip.
@@ -181,7 +187,13 @@ void ReportGridView::setModel(QAbstractItemModel* model)
     QTableView::setModel(model);
     if (auto* m = gridModel()) {
         m->setBaseFont(font());
-        connect(m, &QAbstractItemModel::modelReset, this, [this] { applyGrid(); });
+        connect(m, &QAbstractItemModel::modelReset, this, [this] {
+            applyGrid();
+            // A grid refilled under the focus (显示 by its access key) shows
+            // where the keys go, as when it takes the focus.
+            if (hasFocus())
+                showCurrentCell();
+        });
     }
     applyGrid();
 }
@@ -478,6 +490,50 @@ QRect ReportGridView::spanRect(const QModelIndex& index) const
 QRect ReportGridView::mergedRect(const QModelIndex& index) const
 {
     return spanOf(index).isNull() ? visualRect(index) : spanRect(index) & viewport()->rect();
+}
+
+bool ReportGridView::isSelectedBlock(const QRect& span) const
+{
+    if (span.width() * span.height() <= 1 || !selectionModel())
+        return false;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        if (r.top() <= span.bottom() && r.bottom() >= span.top() && r.left() <= span.right()
+            && r.right() >= span.left())
+            return true;
+    return false;
+}
+
+void ReportGridView::focusInEvent(QFocusEvent* event)
+{
+    // Qt makes the first cell current without selecting it: the user would
+    // see no cell, and the first Down would pass that one by.
+    QTableView::focusInEvent(event);
+    showCurrentCell();
+}
+
+void ReportGridView::showCurrentCell()
+{
+    if (!selectionModel())
+        return;
+    QModelIndex cell = currentIndex();
+    if (!cell.isValid())
+        cell = moveCursor(MoveNext, Qt::NoModifier); // the first cell, as Qt takes it
+    if (!cell.isValid() || selectionModel()->isSelected(cell))
+        return;
+    // Nothing scrolls, as with Qt's own choice of the first cell: a click
+    // that gave the focus is about to choose its cell where it stands.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(cell);
+    setAutoScroll(scrolls);
+}
+
+void ReportGridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    // Qt repaints only the cells (de)selected; the rest of a merged cell
+    // they belong to changes with them.
+    viewport()->update();
 }
 
 void ReportGridView::scrollContentsBy(int dx, int dy)

@@ -19,6 +19,10 @@ namespace vrmx::ui {
 // as a blank (oneLine).
 // Rows have one fixed height, so a grid of hundreds of thousands of rows
 // scrolls as fast as a short one.
+// The grid with the focus shows its current cell selected (the first cell
+// when it has none), in the highlight colours; without the focus its
+// selection shows in a quieter look (lookByFocus). A merged cell shows
+// selected as a whole when any of its cells is.
 class ReportGridView : public QTableView {
 public:
     explicit ReportGridView(QWidget* parent = nullptr);
@@ -42,8 +46,13 @@ public:
     // The cell's tooltip: its whole text when that is cut, else nothing.
     QString toolTipText(const QModelIndex& index) const;
 
+    // Whether a merged cell (the SpanRole of its cells) holds a selected cell.
+    bool isSelectedBlock(const QRect& span) const;
+
 protected:
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     // After the grid changed: header rows out of the body, widths, header height.
@@ -56,6 +65,9 @@ private:
     QRect spanRect(const QModelIndex& index) const;
     // The font of a cell: the view's, bold where the cell is.
     QFont cellFont(const QModelIndex& index) const;
+    // Selects the current cell, or makes the first cell current and selects
+    // it, without scrolling.
+    void showCurrentCell();
 
     int m_hiddenRows = 0; // the header rows taken out of the body
 };
