@@ -204,15 +204,10 @@ private slots:
     }
     void tabLeavesTheGrid()
     {
-        QFETCH(QString, window);
-        QFETCH(int, opening);
         QFETCH(QStringList, order);
-        QWidget* w = open(window, Opening(opening));
-        QVERIFY(w);
-        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
-        QVERIFY(grid);
+        const auto [w, grid] = windowWithRows();
+        QVERIFY2(grid, "no grid with two rows or more");
         const int first = firstRow(grid);
-        QVERIFY2(grid->model()->rowCount() - first >= 2, "fewer than two rows in the grid");
         // The user clicks the first cell in sight.
         int column = 0;
         while (grid->isColumnHidden(column))
@@ -259,15 +254,10 @@ private slots:
     void tabShowsTheCurrentCell_data() { tabLeavesTheGrid_data(); }
     void tabShowsTheCurrentCell()
     {
-        QFETCH(QString, window);
-        QFETCH(int, opening);
         QFETCH(QStringList, order);
-        QWidget* w = open(window, Opening(opening));
-        QVERIFY(w);
-        auto* grid = w->findChild<QTableView*>(u"MSF"_s);
-        QVERIFY(grid);
+        const auto [w, grid] = windowWithRows();
+        QVERIFY2(grid, "no grid with two rows or more");
         const int first = firstRow(grid);
-        QVERIFY2(grid->model()->rowCount() - first >= 2, "fewer than two rows in the grid");
         const QStringList stops = stopsIn(w, order);
         const QString previous = stops.at((stops.indexOf(u"MSF"_s) + stops.size() - 1) % stops.size());
         // A window of the grid alone has given it the focus as it opened.
@@ -278,7 +268,7 @@ private slots:
         QCOMPARE(focusName(), u"MSF"_s);
         QCOMPARE(grid->currentIndex().row(), first);
         QVERIFY2(showsCurrentSelected(grid), "the current cell does not show");
-        test::screenshot(w, u"grid-focus-"_s + window);
+        test::screenshot(w, u"grid-focus-"_s + w->objectName());
 
         press(Qt::Key_Down);
         QCOMPARE(grid->currentIndex().row(), first + 1);
@@ -295,7 +285,7 @@ private slots:
         const QRgb ground = groundOf(grid, current);
         QVERIFY(!isHighlight(grid, ground));
         QVERIFY(ground != grid->palette().color(QPalette::Base).rgb());
-        test::screenshot(w, u"grid-no-focus-"_s + window);
+        test::screenshot(w, u"grid-no-focus-"_s + w->objectName());
     }
 
     // The grid of a stock report refilled by 显示's access key while it has
@@ -676,6 +666,19 @@ private:
             QTest::keyClick(box, towards);
         if (box->currentSection() != part)
             QTest::qFail("the part is not reached by the arrow keys", __FILE__, __LINE__);
+    }
+
+    // The window of the test's row (tabLeavesTheGrid_data) opened as its user
+    // opens it, and its grid; no grid where it has fewer than two rows.
+    std::pair<QWidget*, QTableView*> windowWithRows()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, opening);
+        QWidget* w = open(window, Opening(opening));
+        auto* grid = w ? w->findChild<QTableView*>(u"MSF"_s) : nullptr;
+        if (grid && grid->model()->rowCount() - firstRow(grid) < 2)
+            grid = nullptr;
+        return { w, grid };
     }
 
     // A window opened as its opener opens it, with the rows its user gets.

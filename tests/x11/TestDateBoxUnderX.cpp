@@ -36,7 +36,8 @@ QString focusName()
     return w ? w->objectName() : QString();
 }
 
-// A new 采购收货 in 甲仓 from 甲供应商 with a line of G1, its quantity 2.
+// A new 采购收货 in 甲仓 from 甲供应商 with a line of G1, its quantity 2,
+// in its window, the focus in the date.
 void newDocument(DocWin& d)
 {
     pressIn(&d.w, Qt::Key_A, Qt::AltModifier);
@@ -47,6 +48,14 @@ void newDocument(DocWin& d)
     d.typeInto(1, 4, u"2"_s);
     d.date()->setFocus(Qt::TabFocusReason);
 }
+
+struct NewDocument {
+    NewDocument() { newDocument(d); }
+    TestDb t;
+    bool seeded = (fixture(t), true);
+    MessageRecorder r;
+    DocWin d { u"采购收货"_s };
+};
 
 } // namespace
 
@@ -66,11 +75,9 @@ private slots:
 
     void typedAndSavedAtOnce()
     {
-        TestDb t;
-        fixture(t);
-        MessageRecorder r;
-        DocWin d(u"采购收货"_s);
-        newDocument(d);
+        NewDocument entry;
+        DocWin& d = entry.d;
+        const MessageRecorder& r = entry.r;
         typeIn(&d.w, u"2024031"_s);
         QCOMPARE(d.date()->text(), u"2024-03-1"_s);
         pressIn(&d.w, Qt::Key_S, Qt::AltModifier);
@@ -100,11 +107,9 @@ private slots:
 
     void wholeDateAfterShiftTab()
     {
-        TestDb t;
-        fixture(t);
-        MessageRecorder r;
-        DocWin d(u"采购收货"_s);
-        newDocument(d);
+        NewDocument entry;
+        DocWin& d = entry.d;
+        const MessageRecorder& r = entry.r;
         pressIn(&d.w, Qt::Key_Tab);
         QCOMPARE(focusName(), u"Txt仓库"_s);
         pressIn(&d.w, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -112,15 +117,14 @@ private slots:
         typeIn(&d.w, u"20240315"_s);
         QCOMPARE(d.date()->date(), QDate(2024, 3, 15));
         QCOMPARE(d.number(), u"CG-2024-03-15-0001"_s);
+        QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
     }
 
     void calendarFromTheKeys()
     {
-        TestDb t;
-        fixture(t);
-        MessageRecorder r;
-        DocWin d(u"采购收货"_s);
-        newDocument(d);
+        NewDocument entry;
+        DocWin& d = entry.d;
+        const MessageRecorder& r = entry.r;
         const auto calendar = [] {
             QWidget* popup = QApplication::activePopupWidget();
             return popup && popup->isVisible() ? popup->findChild<QCalendarWidget*>() : nullptr;
