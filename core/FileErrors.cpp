@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -83,6 +84,11 @@ QString whyUnfinished(int fd)
         size += std::max<ssize_t>(n, 0);
     }
     return QStringLiteral("文件没有写完整");
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace vrmx

@@ -46,4 +46,9 @@ QString fileErrorText(int error, FileStep step = FileStep::Open);
 // file-size limit, told from the table; "文件没有写完整" when nothing does.
 QString whyUnfinished(int fd);
 
+// A write beyond the file-size limit (ulimit -f) fails with EFBIG, which the
+// table tells ("文件超过允许的大小"), instead of SIGXFSZ ending the program:
+// each program calls this first.
+void ignoreFileSizeSignal();
+
 } // namespace vrmx
