@@ -184,6 +184,34 @@ private slots:
     }
 
     // The last committed state, while another program is in the middle of a save.
+    // A backup holds the password hashes: it is its owner's alone, whatever
+    // the umask and the mode of the backup it replaces.
+    void aBackupIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("earlier"); // -1: none
+        QTest::newRow("a new backup") << -1;
+        QTest::newRow("over a backup of mode 0644") << 0644;
+    }
+    void aBackupIsItsOwnersAlone()
+    {
+        QFETCH(int, earlier);
+        TestDb t;
+        fixture(t);
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        const QString target = bak + u'/' + maint::backupFileName();
+        if (earlier >= 0) {
+            maint::backup(target);
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(earlier)) == 0);
+        }
+        const mode_t own = ::umask(0);
+        maint::backup(target);
+        ::umask(own);
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
     void backupWhileAnotherProgramWrites()
     {
         TestDb t;
