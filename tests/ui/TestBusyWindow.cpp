@@ -70,6 +70,31 @@ QStringList entriesOf(const QString& folder)
     return names;
 }
 
+// Exports a workbook and, the desktop having no program for it, saves it as
+// `chosen` in the save dialog, answering yes when the dialog asks whether
+// to replace a file of that name; `modals`, when given, the names of the
+// modal windows shown.
+report::ExportResult exportSavedAs(const QString& chosen, QStringList* modals = nullptr)
+{
+    QTimer replace;
+    QObject::connect(&replace, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    replace.start(20);
+    ui::ModalRecorder recorder;
+    recorder.onModal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+    if (modals)
+        *modals = recorder.names();
+    return r;
+}
+
 } // namespace
 
 class TestBusyWindow : public QObject {
@@ -352,23 +377,10 @@ private slots:
         QVERIFY(QFile::link(own, link));
         QVERIFY(::lchown(QFile::encodeName(link).constData(), othersLink ? otherUser : ::geteuid(), gid_t(-1)) == 0);
         const QString chosen = link + QStringLiteral("/受害.xlsx");
-        // The dialog asks whether to replace the file of that name: yes.
-        QTimer replace;
-        QObject::connect(&replace, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Yes)->click();
-        });
-        replace.start(20);
-        ui::ModalRecorder modals;
-        modals.onModal = [&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            QVERIFY(dialog);
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        };
         ui::MessageRecorder messages;
-        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
-        QCOMPARE(modals.names(), QStringList { QStringLiteral("dlg保存工作簿") });
+        QStringList modals;
+        const report::ExportResult r = exportSavedAs(chosen, &modals);
+        QCOMPARE(modals, QStringList { QStringLiteral("dlg保存工作簿") });
         QCOMPARE(messages.messages.size(), 1);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(entriesOf(own), QStringList { QStringLiteral("受害.xlsx") });
@@ -404,15 +416,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(name.toUtf8()), name.toUtf8().size());
         }
-        ui::ModalRecorder modals;
-        modals.onModal = [&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            QVERIFY(dialog);
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        };
         ui::MessageRecorder messages;
-        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+        const report::ExportResult r = exportSavedAs(chosen);
         QCOMPARE(r.file, chosen);
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].icon, MsgIcon::Information);

@@ -59,6 +59,15 @@ struct Opened {
     std::unique_ptr<FolderWindow> w;
 };
 
+// The column "ending" of a test run for a path typed without its closing
+// "/" and with it.
+void withAndWithoutClosingSlash()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("without /") << QString();
+    QTest::newRow("with /") << QStringLiteral("/");
+}
+
 // The message boxes shown while it lives, as the user meets them: each one
 // read and closed with its OK button once it is the modal window.
 class MessageBoxes {
@@ -261,12 +270,7 @@ private slots:
     }
 
     // A typed path that names a file is no folder, and is told so.
-    void aFileIsNoFolder_data()
-    {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("without /") << QString();
-        QTest::newRow("with /") << QStringLiteral("/");
-    }
+    void aFileIsNoFolder_data() { withAndWithoutClosingSlash(); }
     void aFileIsNoFolder()
     {
         QFETCH(QString, ending);
@@ -346,12 +350,7 @@ private slots:
 
     // A folder typed into the box, with its closing "/" or without it: the
     // backup goes into that folder, and the restore finds it there.
-    void typedFolder_data()
-    {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("without /") << QString();
-        QTest::newRow("with /") << QStringLiteral("/");
-    }
+    void typedFolder_data() { withAndWithoutClosingSlash(); }
     void typedFolder()
     {
         QFETCH(QString, ending);
