@@ -79,6 +79,7 @@ public:
             if (!box || !box->isActiveWindow())
                 return;
             texts << box->windowTitle() + u'|' + box->text();
+            screenshot(box, QStringLiteral("frm备份-message-%1").arg(texts.size()));
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         m_poll.start(20);
