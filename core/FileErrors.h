@@ -14,7 +14,7 @@ namespace vrmx {
 enum class FileStep {
     Open, // the folder, the target, a new work file
     FollowLink, // a link of the target's path
-    Reopen, // the target opened again to be written in place
+    Reopen, // the target, examined before, opened to be written in place
     Write,
     Sync,
     Cut, // a file cut to its length
