@@ -1,8 +1,9 @@
-// A file written whole or not at all (the writer behind every PDF and the
-// workbook's save): the reasons it gives, its work files and what killed
-// writes left of them, the steps of a write and each one failing, names as
-// long as a folder takes, the mode and group a file keeps, and the copy into
-// a writable file of a folder that takes no new file or of another user in a
+// A file written whole or not at all (the writer behind every PDF, the
+// workbook's save and the backup): the reasons it gives, its work files and
+// what killed writes left of them, the steps of a write and each one
+// failing, names as long as a folder takes, links anywhere in the path, a
+// system without /proc, the mode and group a file keeps, and the copy into a
+// writable file of a folder that takes no new file or of another user in a
 // shared folder, with its failures.
 #include "core/FileErrors.h"
 #include "core/Refusal.h"
