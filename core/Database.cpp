@@ -103,6 +103,11 @@ bool DbError::isBusy() const
     return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
 }
 
+bool DbError::isWriteFailure() const
+{
+    return (m_code & 0xff) == SQLITE_FULL || (m_code & 0xff) == SQLITE_IOERR;
+}
+
 // ---------------------------------------------------------------- SqlValue
 
 SqlValue::SqlValue(const QDate& v)
@@ -426,6 +431,12 @@ void Database::create(const QString& path)
     openConnection(path, true);
 }
 
+QString Database::creationFailure(const QString& path, const QString& why)
+{
+    return QStringLiteral("不能创建数据库文件“%1”：%2")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+}
+
 Database::ChangeStamp Database::changeStamp() const
 {
     return { m_openings, m_handle ? qint64(sqlite3_total_changes64(m_handle)) : -1 };
@@ -441,7 +452,7 @@ void Database::openConnection(const QString& path, bool createNew)
         const QByteArray native = QFile::encodeName(info.absoluteFilePath());
         const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0)
-            throw DbError(QStringLiteral("不能创建数据库文件“%1”：%2").arg(shown, fileErrorText(errno)));
+            throw DbError(creationFailure(path, fileErrorText(errno)));
         ::close(fd);
     } else if (!info.exists()) {
         throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown), SQLITE_CANTOPEN);

@@ -32,6 +32,10 @@ public:
     bool isConstraint() const;  // unique, foreign key, check, not null
     bool isDuplicate() const;   // a unique key (or primary key) already taken
     bool isBusy() const;        // another program held the file past the busy wait
+    // The file could not be written: a full disk, a file-size limit, a write
+    // that failed (whyUnfinished tells which).
+    bool isWriteFailure() const;
+
 private:
     QString m_message;
     int m_code;
@@ -144,6 +148,8 @@ public:
     void open(const QString& path);
     // Creates a new, empty database file (mode 0600); the file must not exist.
     void create(const QString& path);
+    // What a database file that could not be created says: the file and why.
+    static QString creationFailure(const QString& path, const QString& why);
     void close();
 
     bool isOpen() const { return m_handle != nullptr; }

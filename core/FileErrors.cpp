@@ -1,7 +1,12 @@
 #include "core/FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vrmx {
 
@@ -18,6 +23,9 @@ constexpr FileErrorReason kReasons[] = {
     // What the system itself says of such a link where it applies the rule.
     { EACCES, FileStep::FollowLink, u"这是其他用户在共享文件夹中建立的链接" },
     { EACCES, std::nullopt, u"没有写入权限" },
+    // The target replaced by another file between its examination and the
+    // copy into it.
+    { ESTALE, FileStep::Reopen, u"文件在写入前被换成了另一个文件" },
     { EPERM, std::nullopt, u"没有写入权限" },
     { EROFS, std::nullopt, u"磁盘只读" },
     { ENOSPC, std::nullopt, u"磁盘空间不足" },
@@ -62,6 +70,25 @@ QString fileErrorText(int error, FileStep step)
         if (reason.error == error && (!reason.step || *reason.step == step))
             return reason.text.toString();
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString whyUnfinished(int fd)
+{
+    static const char zeros[4096] = {};
+    struct stat st { };
+    qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    for (int i = 0; i < 16; ++i) {
+        const ssize_t n = ::pwrite(fd, zeros, sizeof zeros, size);
+        if (n < 0 && errno != EINTR)
+            return fileErrorText(errno, FileStep::Write);
+        size += std::max<ssize_t>(n, 0);
+    }
+    return QStringLiteral("文件没有写完整");
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace vrmx

@@ -13,7 +13,8 @@ namespace vrmx {
 // folder, at the rename a work file that has gone.
 enum class FileStep {
     Open, // the folder, the target, a new work file
-    FollowLink, // a link of the target's
+    FollowLink, // a link of the target's path
+    Reopen, // the target, examined before, opened to be written in place
     Write,
     Sync,
     Cut, // a file cut to its length
@@ -38,5 +39,16 @@ std::span<const FileErrorReason> fileErrorReasons();
 // the system's own text only for an error no row names. Every message that
 // tells the user why a file was not written takes its reason from here.
 QString fileErrorText(int error, FileStep step = FileStep::Open);
+
+// Why writes into the open file `fd` stopped, for a writer that keeps its
+// failed writes to itself (Qt's PDF writer, the database engine): writing on
+// at the end of what it left meets what stopped it, a full disk or a
+// file-size limit, told from the table; "文件没有写完整" when nothing does.
+QString whyUnfinished(int fd);
+
+// A write beyond the file-size limit (ulimit -f) fails with EFBIG, which the
+// table tells ("文件超过允许的大小"), instead of SIGXFSZ ending the program:
+// each program calls this first.
+void ignoreFileSizeSignal();
 
 } // namespace vrmx

@@ -129,12 +129,13 @@ mode_t newFileMode()
 WholeFile::WholeFile(const QString& target, Options options)
     : m_target(QFileInfo(target).absoluteFilePath())
     , m_options(std::move(options))
+    , m_unnamed(m_options.unnamedWorkFiles && m_options.companions.isEmpty())
 {
     QString folder;
     QByteArray name;
     resolveLinks(folder, name);
     try {
-        m_folder = std::make_unique<WorkFolder>(folder, name);
+        m_folder = std::make_unique<WorkFolder>(folder, name, m_options.companions);
     } catch (const std::system_error& e) {
         refuseError(e.code().value());
     }
@@ -156,12 +157,10 @@ WholeFile::WholeFile(const QString& target, Options options)
         makeWorkFileElsewhere();
 }
 
-WholeFile::~WholeFile()
+WholeFile::Descriptor::~Descriptor()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (m_targetFd >= 0)
-        ::close(m_targetFd);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 bool WholeFile::injected(const Step& step) const
@@ -169,37 +168,74 @@ bool WholeFile::injected(const Step& step) const
     return isFailed(m_options.fault, step);
 }
 
-// Follows the target's links one by one, as the system would (a relative
-// one from the folder of the link), to the file the last one names, there or
-// not.
+// Walks the target's path as the system would, name by name, following
+// every link on the way (a relative one from the folder it is in) and
+// checking each against the shared-folder rule, to the folder, free of
+// links, that holds the file the last one names, there or not.
 void WholeFile::resolveLinks(QString& folder, QByteArray& name) const
 {
     constexpr int MostLinks = 40; // the system's own limit
-    QByteArray path = QFile::encodeName(m_target);
-    for (int links = 0;; ++links) {
+    QByteArrayList rest = QFile::encodeName(m_target).split('/');
+    QByteArray reached; // empty: the root
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeFirst();
+        const bool last = rest.isEmpty();
+        if (last && (part.isEmpty() || part == "." || part == "..")) {
+            name = part; // a folder's name, refused by the caller
+            break;
+        }
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray path = reached + '/' + part;
         char link[PATH_MAX];
         const ssize_t n = ::readlink(path.constData(), link, sizeof link);
-        if (n < 0 && (errno == EINVAL || errno == ENOENT))
-            break; // a file, or none yet
-        if (n < 0)
+        if (n < 0 && errno != EINVAL && errno != ENOENT)
             refuseError(errno);
+        if (n < 0) {
+            // A file or folder, or none yet (a missing folder is told when it is opened).
+            if (last)
+                name = part;
+            else
+                reached = path;
+            continue;
+        }
         if (n == ssize_t(sizeof link))
             refuseError(ENAMETOOLONG);
-        if (links == MostLinks)
+        if (++links > MostLinks)
             refuseError(ELOOP);
-        const qsizetype slash = path.lastIndexOf('/');
         struct stat own { };
-        struct stat folder { };
-        if (::lstat(path.constData(), &own) != 0
-            || ::stat(slash > 0 ? path.first(slash).constData() : "/", &folder) != 0)
+        struct stat holder { };
+        if (::lstat(path.constData(), &own) != 0 || ::stat(reached.isEmpty() ? "/" : reached.constData(), &holder) != 0)
             refuseError(errno);
-        if (!mayFollow(own, folder))
+        if (!mayFollow(own, holder))
             refuse(fileErrorText(EACCES, FileStep::FollowLink), Earlier::NotFollowed);
-        path = link[0] == '/' ? QByteArray(link, n) : path.first(slash + 1) + QByteArray(link, n);
+        if (link[0] == '/')
+            reached.clear();
+        rest = QByteArray(link, n).split('/') + rest;
     }
-    const qsizetype slash = path.lastIndexOf('/');
-    folder = slash > 0 ? QFile::decodeName(path.first(slash)) : QStringLiteral("/");
-    name = path.sliced(slash + 1);
+    folder = reached.isEmpty() ? QStringLiteral("/") : QFile::decodeName(reached);
+}
+
+// An unnamed work file in `folder` (open as `at`, or by its path), which no
+// one else can open; false where the file system has none, or where the
+// system shows no /proc to give it a name by (it is then closed again).
+bool WholeFile::makeUnnamedWorkFile(const char* folder, int at)
+{
+    m_fd.fd = ::openat(at, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (m_fd.fd < 0)
+        return false;
+    if (::access(QByteArray("/proc/self/fd/" + QByteArray::number(m_fd.fd)).constData(), F_OK) == 0)
+        return true;
+    ::close(m_fd.fd);
+    m_fd.fd = -1;
+    m_unnamed = false;
+    errno = EOPNOTSUPP;
+    return false;
 }
 
 // The work file in the target's folder, which only its owner can read
@@ -212,12 +248,11 @@ bool WholeFile::makeWorkFileBeside()
             refuseError(error);
         return false;
     };
-    if (m_options.unnamedWorkFiles) {
-        m_fd = ::openat(m_folder->fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+    if (m_unnamed) {
+        if (makeUnnamedWorkFile(".", m_folder->fd())) {
             // Locked, so that another write removing strays leaves it alone
             // once it has a work file's name.
-            ::flock(m_fd, LOCK_EX);
+            ::flock(m_fd.fd, LOCK_EX);
             return true;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -231,44 +266,49 @@ bool WholeFile::makeWorkFileBeside()
     return true;
 }
 
-// The work file in the temporary folder, without a name (unlinked at once
-// where there are no unnamed files), and the target open to copy it in.
+// The work file in the temporary folder: unnamed, or a named one there as
+// beside the target; and the target open to copy it in.
 void WholeFile::makeWorkFileElsewhere()
 {
     openTarget();
     const QByteArray temporary = QFile::encodeName(QDir::tempPath());
-    if (m_options.unnamedWorkFiles)
-        m_fd = ::open(temporary.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        QByteArray pattern = temporary + "/.vrmx-work.XXXXXX";
-        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_fd >= 0)
-            ::unlink(pattern.constData());
+    if (m_unnamed && makeUnnamedWorkFile(temporary.constData(), AT_FDCWD))
+        return;
+    try {
+        m_elsewhere = std::make_unique<WorkFolder>(QDir::tempPath(), m_folder->targetName(), m_options.companions);
+        m_elsewhere->removeStrays();
+        m_named.emplace(*m_elsewhere, 0600);
+    } catch (const std::system_error& e) {
+        refuseError(e.code().value());
     }
-    if (m_fd < 0)
-        refuseError(errno);
 }
 
-// The target open for the work file to be copied in.
+// The target open for the work file to be copied in: the file examined, not
+// one put in its place since.
 void WholeFile::openTarget()
 {
     const QByteArray& name = m_folder->targetName();
-    m_targetFd = ::openat(m_folder->fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    m_targetFd.fd = ::openat(m_folder->fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     // A file one may write but not read: its earlier bytes cannot be kept.
-    if (m_targetFd < 0 && errno == EACCES)
-        m_targetFd = ::openat(m_folder->fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_targetFd < 0)
+    if (m_targetFd.fd < 0 && errno == EACCES)
+        m_targetFd.fd = ::openat(m_folder->fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_targetFd.fd < 0)
         refuseError(errno);
+    struct stat opened { };
+    if (::fstat(m_targetFd.fd, &opened) != 0)
+        refuseError(errno);
+    if (opened.st_dev != m_earlier->st_dev || opened.st_ino != m_earlier->st_ino)
+        refuseError(ESTALE, FileStep::Reopen);
 }
 
 int WholeFile::fd() const
 {
-    return m_named ? m_named->fd() : m_fd;
+    return m_named ? m_named->fd() : m_fd.fd;
 }
 
 QString WholeFile::path() const
 {
-    return m_named ? m_named->path() : QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    return m_named ? m_named->path() : QStringLiteral("/proc/self/fd/%1").arg(m_fd.fd);
 }
 
 QByteArray WholeFile::content() const
@@ -308,7 +348,7 @@ void WholeFile::commit()
 {
     // A work file beside the target that may not take its place (another
     // user's file in a shared folder) is copied in as one made elsewhere.
-    if (m_targetFd < 0) {
+    if (m_targetFd.fd < 0) {
         if (putInPlace())
             return;
         openTarget();
@@ -332,7 +372,9 @@ bool WholeFile::putInPlace()
     // Given last: a mode without the owner's write would keep the writer out.
     // An unnamed work file, which no one else can open, was made with a new
     // file's mode already.
-    if (m_earlier)
+    if (m_options.ownerOnly)
+        ::fchmod(fd, 0600);
+    else if (m_earlier)
         ::fchmod(fd, m_earlier->st_mode & 0777);
     else if (m_named)
         ::fchmod(fd, newFileMode());
@@ -384,8 +426,8 @@ void WholeFile::copyIn()
 {
     const int work = fd();
     QByteArray earlier;
-    const bool readable = (::fcntl(m_targetFd, F_GETFL) & O_ACCMODE) == O_RDWR;
-    if (readable && !readFully(m_targetFd, earlier))
+    const bool readable = (::fcntl(m_targetFd.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (readable && !readFully(m_targetFd.fd, earlier))
         refuseError(errno);
     struct stat st { };
     if (::fstat(work, &st) != 0)
@@ -396,14 +438,14 @@ void WholeFile::copyIn()
         return !injected(next) && call() == 0;
     };
     const auto sync = [&](bool restoring) {
-        return take({ FileStep::Sync, 0, true, restoring }, [&] { return ::fsync(m_targetFd); });
+        return take({ FileStep::Sync, 0, true, restoring }, [&] { return ::fsync(m_targetFd.fd); });
     };
     const auto cutTo = [&](qint64 size, bool restoring) {
-        return take({ FileStep::Cut, size, true, restoring }, [&] { return ::ftruncate(m_targetFd, size); });
+        return take({ FileStep::Cut, size, true, restoring }, [&] { return ::ftruncate(m_targetFd.fd, size); });
     };
     qint64 written = 0;
     const bool copied
-        = copyFully(work, m_targetFd, written, m_options.fault, { FileStep::Write, 0, true }) && sync(false);
+        = copyFully(work, m_targetFd.fd, written, m_options.fault, { FileStep::Write, 0, true }) && sync(false);
     if (copied && cutTo(st.st_size, false) && sync(false))
         return;
     const int error = errno;
@@ -412,7 +454,7 @@ void WholeFile::copyIn()
     if (readable) {
         const qint64 reached = copied ? earlier.size() : std::min<qint64>(written, earlier.size());
         qint64 restored = 0;
-        kept = writeFully(m_targetFd, earlier.constData(), reached, 0, restored, m_options.fault,
+        kept = writeFully(m_targetFd.fd, earlier.constData(), reached, 0, restored, m_options.fault,
                    { FileStep::Write, 0, true, true })
             && cutTo(earlier.size(), true) && sync(true);
     }

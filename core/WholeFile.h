@@ -5,6 +5,7 @@
 #include "core/WorkFile.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <functional>
@@ -22,28 +23,33 @@ namespace vrmx {
 // (fileErrorText), in the caller's words.
 //
 // - The target may be a link, or a chain of them, also to a file not yet
-//   there: the file the chain names is written, in its own folder, and the
-//   links stay. A link in a shared folder (world-writable and sticky, as
-//   /tmp) is followed only when it is the user's own or the folder owner's,
-//   as the system's protected-links rule says, whatever the machine's
-//   setting: another user's link there is refused.
+//   there, and its folder may be reached through links: the file the links
+//   name is written, in its own folder, and the links stay. A link in a
+//   shared folder (world-writable and sticky, as /tmp), wherever it stands
+//   in the path, is followed only when it is the user's own or the folder
+//   owner's, as the system's protected-links rule says of the last one,
+//   whatever the machine's setting: another user's link there is refused.
 // - The work file has no name (O_TMPFILE) until it is whole: a write that is
 //   killed leaves nothing. It is given one, a work file's (WorkFolder), just
 //   before it is renamed over the target. Where the file system has no
-//   unnamed files, it is a named work file from the start, locked while the
-//   write runs. Either way every write first removes the work files of its
-//   target that killed writes left, and only those (WorkFolder's mark).
+//   unnamed files, where the system shows no /proc to name one by, or for a
+//   writer that opens it by its name and makes files beside it (companions),
+//   it is a named work file from the start, locked while the write runs.
+//   Either way every write first removes the work files of its target that
+//   killed writes left, and only those (WorkFolder's mark).
 // - Only its owner can read a work file until the commit: an unnamed one
 //   cannot be opened by others, a named one is 0600. The commit gives it the
-//   earlier file's mode (a new file's: 0666 less the umask) and, where the
-//   user may set it, the earlier file's group.
+//   earlier file's mode (a new file's: 0666 less the umask), or keeps it
+//   0600 where the file must stay its owner's alone, and, where the user may
+//   set it, the earlier file's group.
 // - A target its user may not write is refused before anything is written.
 // - Where the folder takes no new file but the target may be written, the
 //   work file is made in the temporary folder and copied into the target at
 //   the end: the new bytes over the earlier ones from the start, synced, the
 //   rest cut off. So too where the folder refuses the rename over the target
 //   (another user's file in a shared folder): the work file beside it is
-//   copied in. When that fails, the earlier bytes are written back, all of
+//   copied in, into the file examined alone (refused when another has taken
+//   its place). When that fails, the earlier bytes are written back, all of
 //   them, and the message says whether that worked.
 class WholeFile {
 public:
@@ -63,6 +69,13 @@ public:
         // Unnamed work files where the file system has them; false (tests)
         // makes the named one of file systems that have not.
         bool unnamedWorkFiles = true;
+        // A writer that opens the work file by its name and makes files
+        // named after it with these suffixes (the database engine's
+        // "-journal"): the work file is a named one, and they go with it.
+        QByteArrayList companions {};
+        // The file stays readable by its owner alone (0600), whatever the
+        // earlier file's mode: it holds what others must not read.
+        bool ownerOnly = false;
         // Tests: sees each step (every write, the syncs, a cut, the link, the
         // rename, the folder's sync) before it is taken, and returns an errno
         // value to fail it with, or 0 to let it be taken.
@@ -70,12 +83,13 @@ public:
     };
 
     WholeFile(const QString& target, Options options);
-    ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
     // The work file, empty at first: its descriptor, and a name that opens
     // it for a writer that wants one ("/proc/self/fd/N" while it has none).
+    // A writer that has failed without telling why finds it out from the
+    // descriptor (whyUnfinished).
     int fd() const;
     QString path() const;
 
@@ -99,9 +113,18 @@ private:
     // What the message says of the earlier file: unchanged (when there is
     // one), lost, or nothing (a link not followed).
     enum class Earlier { AsItIs, Lost, NotFollowed };
+    // An open file, closed when it goes: also when the constructor refuses.
+    struct Descriptor {
+        int fd = -1;
+        Descriptor() = default;
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor();
+    };
     [[noreturn]] void refuse(const QString& why, Earlier earlier) const;
     bool injected(const Step& step) const;
     void resolveLinks(QString& folder, QByteArray& name) const;
+    bool makeUnnamedWorkFile(const char* folder, int at);
     bool makeWorkFileBeside();
     void makeWorkFileElsewhere();
     void openTarget();
@@ -110,10 +133,12 @@ private:
 
     QString m_target; // absolute, as the caller named it
     Options m_options;
+    bool m_unnamed = true; // an unnamed work file, where the system makes one
     std::unique_ptr<WorkFolder> m_folder; // of the file the links name
+    std::unique_ptr<WorkFolder> m_elsewhere; // the temporary folder, for a named work file there
     std::optional<LockedWorkFile> m_named;
-    int m_fd = -1; // the work file when it has no name
-    int m_targetFd = -1; // the target, when the work file is copied in
+    Descriptor m_fd; // the work file when it has no name
+    Descriptor m_targetFd; // the target, when the work file is copied in
     std::optional<struct stat> m_earlier;
 };
 

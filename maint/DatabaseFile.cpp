@@ -3,7 +3,7 @@
 #include "core/Database.h"
 #include "core/FileErrors.h"
 #include "core/Schema.h"
-#include "core/WorkFile.h"
+#include "core/WholeFile.h"
 #include "maint/Connection.h"
 #include "maint/Upgrade.h"
 
@@ -14,13 +14,6 @@
 #include <QUrl>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <optional>
-#include <system_error>
-
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace vrmx::maint {
 
@@ -198,42 +191,41 @@ const QString& backupFileName()
 void backup(const QString& target)
 {
     Connection connection;
-    const QFileInfo info(target);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(shown(info.absolutePath())));
-    if (info.isDir())
-        throw DbError(QStringLiteral("“%1”是一个目录，不能写入备份。").arg(shown(target)));
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo::exists(folder))
+        throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(shown(folder)));
+    if (!QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("“%1”不是文件夹。").arg(shown(folder)));
     refuseTheDatabaseItself(target);
 
-    // The work file is a hidden file beside the target, named after it, with
-    // the engine's journal as its companion; readable by its owner only.
-    std::optional<WorkFolder> folder;
-    std::optional<LockedWorkFile> copy;
+    // Written as every file the programs write is (WholeFile): through the
+    // user's links, the earlier backup kept until the new one is whole. The
+    // engine writes the work file by its name, with its journal beside it.
     try {
-        folder.emplace(info.absolutePath(), QFile::encodeName(info.fileName()), QByteArrayList { "-journal" });
-        folder->removeStrays();
-        copy.emplace(*folder, 0600);
-    } catch (const std::system_error& e) {
-        throw DbError(QStringLiteral("不能在“%1”中建立备份文件：%2")
-                          .arg(shown(info.absolutePath()), fileErrorText(e.code().value())));
+        WholeFile file(target,
+            { .failure = QStringLiteral("不能写入备份文件“%1”：%2"),
+                .title = QStringLiteral("数据备份"),
+                .companions = { "-journal" },
+                .ownerOnly = true });
+        try {
+            FileConnection out(file.path(), false);
+            out.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            copyDatabase(Database::instance().handle(), out.handle());
+            const QStringList wrong = out.integrityFindings();
+            if (!wrong.isEmpty())
+                throw DbError(
+                    QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
+                    SQLITE_CORRUPT);
+        } catch (const DbError& e) {
+            // The engine tells a full disk or a file-size limit in English.
+            if (e.isWriteFailure())
+                file.refuse(whyUnfinished(file.fd()));
+            throw;
+        }
+        file.commit();
+    } catch (const RefusalError& e) {
+        throw DbError(e.refusal().text);
     }
-    {
-        FileConnection out(copy->path(), false);
-        out.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        copyDatabase(Database::instance().handle(), out.handle());
-        const QStringList wrong = out.integrityFindings();
-        if (!wrong.isEmpty())
-            throw DbError(
-                QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
-                SQLITE_CORRUPT);
-    }
-    if (::renameat(folder->fd(), copy->name().constData(), folder->fd(), folder->targetName().constData()) != 0) {
-        const int error = errno;
-        throw DbError(
-            QStringLiteral("不能写入备份文件“%1”：%2").arg(shown(target), fileErrorText(error, FileStep::Rename)));
-    }
-    copy->keep();
-    folder->sync();
 }
 
 QStringList requiredTables()

@@ -1,4 +1,5 @@
 #include "app/windows/WindowCatalog.h"
+#include "core/FileErrors.h"
 #include "core/ui/Conventions.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    vrmx::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     vrmx::ui::setUpConventions();
     vrmx::app::registerMainProgramWindows(vrmx::ui::WindowRegistry::instance());

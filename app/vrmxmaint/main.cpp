@@ -1,5 +1,6 @@
 #include "app/windows/WindowCatalog.h"
 #include "core/AppPaths.h"
+#include "core/FileErrors.h"
 #include "core/Session.h"
 #include "core/ui/Conventions.h"
 #include "core/ui/Startup.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[])
 {
+    vrmx::ignoreFileSizeSignal();
     // Creating the delivered database needs no display.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--create-database") == 0) {

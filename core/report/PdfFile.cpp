@@ -3,29 +3,8 @@
 #include "core/FileErrors.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <unistd.h>
 
 namespace vrmx::report {
-
-namespace {
-
-// Qt's writer keeps its failed writes to itself: writing on at the end of
-// what it left meets what stopped it.
-QString whyUnfinished(int fd, qint64 size)
-{
-    static const char zeros[4096] = {};
-    for (int i = 0; i < 16; ++i) {
-        const ssize_t n = ::pwrite(fd, zeros, sizeof zeros, size);
-        if (n < 0 && errno != EINTR)
-            return fileErrorText(errno);
-        size += std::max<ssize_t>(n, 0);
-    }
-    return QStringLiteral("文件没有写完整");
-}
-
-} // namespace
 
 PdfFile::PdfFile(const QString& target, bool unnamedWorkFile)
     : m_file(target,
@@ -45,8 +24,9 @@ void PdfFile::replaceTarget(const TextLayerRepair& repair)
     const QByteArray painted = m_file.content();
     QByteArray pdf = painted;
     repairTextLayer(pdf, repair);
+    // Qt's writer tells of no failed write: an unfinished file is how one shows.
     if (!pdfIsWhole(pdf))
-        m_file.refuse(whyUnfinished(m_file.fd(), painted.size()));
+        m_file.refuse(whyUnfinished(m_file.fd()));
     // Only the bytes the mending changed are written: it changes the fonts'
     // maps, which the writer puts at the end, and the offsets after them.
     const qsizetype from

@@ -5,6 +5,7 @@
 #include "maint/DatabaseFile.h"
 #include "maint/ui/Operation.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -25,12 +26,10 @@ using vrmx::ui::Buttons;
 using vrmx::ui::place;
 
 // The backup file in the folder the box names, typed with its closing "/"
-// or without it.
+// or without it; an empty box names the current folder.
 QString backupIn(const QString& folderText)
 {
-    if (folderText.isEmpty() || folderText.endsWith(u'/'))
-        return folderText + backupFileName();
-    return folderText + u'/' + backupFileName();
+    return FolderWindow::folderText(folderText) + backupFileName();
 }
 
 void backupTo(QWidget* window, const QString& folderText)
@@ -166,7 +165,7 @@ FolderWindow::FolderWindow(const FolderWindowForm& form, QWidget* parent)
 
 QString FolderWindow::folderText(const QString& path)
 {
-    return path.endsWith(u'/') ? path : path + u'/';
+    return path.isEmpty() || path.endsWith(u'/') ? path : path + u'/';
 }
 
 void FolderWindow::setFolder(const QString& path)
@@ -178,9 +177,25 @@ void FolderWindow::setFolder(const QString& path)
 
 bool FolderWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
-        Form_Activate();
+    // The box is set again when the window comes back from another window,
+    // not from a message box or dialog of its own, which would throw away
+    // a folder the operator typed.
+    if (e->type() == QEvent::WindowDeactivate)
+        m_leftForItsOwn = isItsOwn(QApplication::activeModalWidget()) || isItsOwn(QApplication::activeWindow());
+    if (e->type() == QEvent::WindowActivate) {
+        if (!m_leftForItsOwn)
+            Form_Activate();
+        m_leftForItsOwn = false;
+    }
     return QDialog::event(e);
+}
+
+bool FolderWindow::isItsOwn(const QWidget* window) const
+{
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == this)
+            return w != window;
+    return false;
 }
 
 void FolderWindow::Form_Activate()

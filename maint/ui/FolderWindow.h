@@ -29,9 +29,11 @@ const QList<FolderWindowForm>& folderWindowForms();
 // root down to the chosen one, then its subfolders; a double click or Enter
 // opens one), the folder box Text1 (the chosen folder followed by "/", which
 // the operator may also type) and, on the restore window, the presence line
-// Label2. The box is set again whenever the window becomes active and at
-// every change of folder; the presence line only at a change of folder. The
-// folder list starts at the process's current folder.
+// Label2. The box is set again whenever the window becomes active after
+// another window was (not when a message box or dialog of its own closes:
+// a typed folder stays) and at every change of folder; the presence line
+// only at a change of folder. The folder list starts at the process's
+// current folder.
 class FolderWindow : public QDialog {
     Q_OBJECT
 public:
@@ -43,7 +45,9 @@ public:
     void setFolder(const QString& path);
 
     // The folder box's text for a folder: the path, with "/" after it unless
-    // it ends in one already (the root).
+    // it ends in one already (the root) or is empty (the current folder, as
+    // a typed box may be). Whatever the box holds, the backup file's name
+    // follows this text.
     static QString folderText(const QString& path);
 
 protected:
@@ -57,6 +61,8 @@ private:
 
     void fillDrives();
     void fillFolders();
+    // A window other than this one that this one opened (a message box).
+    bool isItsOwn(const QWidget* window) const;
 
     const FolderWindowForm& m_form;
     QComboBox* m_drive;
@@ -65,6 +71,7 @@ private:
     QLabel* m_presence = nullptr;
     QString m_folder;
     int m_driveIndex = -1;
+    bool m_leftForItsOwn = false; // the activation went to a window of its own
 };
 
 } // namespace vrmx::maint::ui

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,9 @@ private slots:
         QTest::newRow("EACCES: a read-only folder")
             << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
         QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
     }
     void creationRefusedInChinese()
     {
@@ -65,19 +69,26 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("keep me") == 7);
         } else {
-            faulty.emplace(fault == QLatin1String("read-only disk") ? FolderFault::Kind::ReadOnlyDisk
-                                                                    : FolderFault::Kind::ReadOnlyFolder,
-                dir.path());
+            // The disk fills, or the limit is met, as the engine writes the file.
+            const QHash<QString, std::pair<FolderFault::Kind, qint64>> kinds {
+                { QStringLiteral("read-only folder"), { FolderFault::Kind::ReadOnlyFolder, 0 } },
+                { QStringLiteral("read-only disk"), { FolderFault::Kind::ReadOnlyDisk, 0 } },
+                { QStringLiteral("full disk"), { FolderFault::Kind::FullDisk, 64 << 10 } },
+                { QStringLiteral("size limit"), { FolderFault::Kind::SizeLimit, 1024 } },
+            };
+            faulty.emplace(kinds.value(fault).first, dir.path(), kinds.value(fault).second);
             if (!faulty->unavailable().isEmpty())
                 QSKIP(qPrintable(faulty->unavailable()));
             QVERIFY(faulty->arm());
         }
+        const QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QString message;
         try {
             createDeliveredDatabase(path, QStringLiteral("x"));
         } catch (const DbError& e) {
             message = e.message();
         }
+        const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         faulty.reset();
         QCOMPARE(message, QStringLiteral("不能创建数据库文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         QVERIFY(!Database::instance().isOpen());
@@ -88,6 +99,7 @@ private slots:
         } else {
             QVERIFY(!QFile::exists(path));
         }
+        QCOMPARE(left, files);
     }
 
     void notADatabase()

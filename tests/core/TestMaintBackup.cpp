@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vrmx;
@@ -182,6 +184,34 @@ private slots:
     }
 
     // The last committed state, while another program is in the middle of a save.
+    // A backup holds the password hashes: it is its owner's alone, whatever
+    // the umask and the mode of the backup it replaces.
+    void aBackupIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("earlier"); // -1: none
+        QTest::newRow("a new backup") << -1;
+        QTest::newRow("over a backup of mode 0644") << 0644;
+    }
+    void aBackupIsItsOwnersAlone()
+    {
+        QFETCH(int, earlier);
+        TestDb t;
+        fixture(t);
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        const QString target = bak + u'/' + maint::backupFileName();
+        if (earlier >= 0) {
+            maint::backup(target);
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(earlier)) == 0);
+        }
+        const mode_t own = ::umask(0);
+        maint::backup(target);
+        ::umask(own);
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
     void backupWhileAnotherProgramWrites()
     {
         TestDb t;
@@ -204,7 +234,7 @@ private slots:
         QTest::addColumn<QString>("folder");  // beside the database
         QTest::newRow("missing folder") << QStringLiteral("missing");
         QTest::newRow("target is a folder") << QStringLiteral("other");
-        QTest::newRow("read-only folder") << QStringLiteral("bak");
+        QTest::newRow("read-only folder and backup") << QStringLiteral("bak");
     }
     void failedBackupKeepsThePreviousOne()
     {
@@ -217,63 +247,217 @@ private slots:
         const QString target = t.folder() + u'/' + folder + u'/' + maint::backupFileName();
         if (folder == QLatin1String("other"))
             QDir().mkpath(target);
+        std::optional<FolderFault> readOnly;
         if (folder == QLatin1String("bak")) {
-            if (::geteuid() == 0)
-                QSKIP("the superuser writes into read-only folders");
-            QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            // A writable backup in a read-only folder is written in place.
+            QVERIFY(QFile::setPermissions(previous, QFileDevice::ReadOwner));
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, bak).arm());
         }
         changeEverything();
         QVERIFY_THROWS_EXCEPTION(DbError, maint::backup(target));
-        QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        readOnly.reset();
         QCOMPARE(bytesOf(previous), previousBytes);
         QCOMPARE(filesIn(bak), QStringList{maint::backupFileName()});
         QCOMPARE(filesIn(QFileInfo(target).path()).size(), 0 + (folder == QLatin1String("bak")));
     }
 
-    // A backup that cannot be written says why in Chinese and leaves the
-    // previous one: its work file not made (a read-only folder or disk), or
-    // the rename over the previous backup refused (a mount point there).
+    // A backup that cannot be written names the file and says why in
+    // Chinese, and leaves the previous one: a read-only backup, a read-only
+    // disk, the rename over the previous backup refused (a mount point
+    // there), a disk that fills or a file-size limit met while the engine
+    // writes the copy.
     void aFailedBackupIsToldInChinese_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("message"); // %1 the folder, or the backup file
-        QTest::newRow("EACCES: a read-only folder")
-            << QStringLiteral("read-only folder") << QStringLiteral("不能在“%1”中建立备份文件：没有写入权限");
-        QTest::newRow("EROFS: a read-only disk")
-            << QStringLiteral("read-only disk") << QStringLiteral("不能在“%1”中建立备份文件：磁盘只读");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("EACCES: a read-only backup in a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+        QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
         QTest::newRow("EBUSY: the previous backup a mount point")
-            << QStringLiteral("mount point") << QStringLiteral("不能写入备份文件“%1”：文件正被占用");
+            << QStringLiteral("mount point") << QStringLiteral("文件正被占用");
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
     }
     void aFailedBackupIsToldInChinese()
     {
         QFETCH(QString, fault);
-        QFETCH(QString, message);
+        QFETCH(QString, why);
         TestDb t;
         fixture(t);
-        const QString previous = backupBeside(t);
-        const QByteArray previousBytes = bytesOf(previous);
-        const QString bak = QFileInfo(previous).absolutePath();
-        const bool mountPoint = fault == QLatin1String("mount point");
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        const QHash<QString, std::pair<FolderFault::Kind, qint64>> folderFaults {
+            { QStringLiteral("read-only folder"), { FolderFault::Kind::ReadOnlyFolder, 0 } },
+            { QStringLiteral("read-only disk"), { FolderFault::Kind::ReadOnlyDisk, 0 } },
+            { QStringLiteral("full disk"), { FolderFault::Kind::FullDisk, 2 << 20 } },
+            { QStringLiteral("size limit"), { FolderFault::Kind::SizeLimit, 8192 } },
+        };
+        // The disks' faults are mounted before the previous backup is written.
         PrivateMounts mounts;
         std::optional<FolderFault> faulty;
-        if (mountPoint) {
-            if (!mounts.isAvailable())
-                QSKIP(qPrintable(mounts.why()));
-            QVERIFY(mounts.bind(previous, previous, false));
-        } else {
-            faulty.emplace(fault == QLatin1String("read-only disk") ? FolderFault::Kind::ReadOnlyDisk
-                                                                    : FolderFault::Kind::ReadOnlyFolder,
-                bak);
+        if (const auto f = folderFaults.constFind(fault); f != folderFaults.constEnd()) {
+            faulty.emplace(f->first, bak, f->second);
             if (!faulty->unavailable().isEmpty())
                 QSKIP(qPrintable(faulty->unavailable()));
-            QVERIFY(faulty->arm());
+        } else if (!mounts.isAvailable()) {
+            QSKIP(qPrintable(mounts.why()));
         }
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        if (fault == QLatin1String("read-only folder"))
+            QVERIFY(QFile::setPermissions(previous, QFileDevice::ReadOwner));
         changeEverything();
+        if (faulty)
+            QVERIFY(faulty->arm());
+        else
+            QVERIFY(mounts.bind(previous, previous, false));
         const Failure f = failureOf([&] { maint::backup(previous); });
-        faulty.reset();
-        QCOMPARE(f.message, message.arg(QDir::toNativeSeparators(mountPoint ? previous : bak)));
+        if (faulty)
+            faulty->disarm();
+        QCOMPARE(f.message,
+            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。")
+                .arg(QDir::toNativeSeparators(previous), why));
         QCOMPARE(bytesOf(previous), previousBytes);
+        QStringList left = filesIn(bak);
+        left.removeAll(QStringLiteral("占满.bin"));
+        QCOMPARE(left, QStringList { maint::backupFileName() });
+    }
+
+    // A backup to a link — the user's own, to an earlier backup or to none
+    // yet, also in a shared folder — writes the file the link names: a
+    // backup that restores, readable by its owner alone, and the link stays
+    // a link.
+    void backupThroughALink_data()
+    {
+        QTest::addColumn<QString>("link"); // the link's text, from the folder "bak"
+        QTest::addColumn<bool>("earlier"); // a backup where it points
+        QTest::addColumn<int>("folderMode"); // of "bak"
+        const QString archived = QStringLiteral("/归档/") + maint::backupFileName();
+        QTest::newRow("to an earlier backup") << QStringLiteral("ABS") + archived << true << 0700;
+        QTest::newRow("relative, to no file yet") << QStringLiteral("..") + archived << false << 0700;
+        QTest::newRow("the user's own link in a shared folder") << QStringLiteral("ABS") + archived << true << 01777;
+    }
+    void backupThroughALink()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, earlier);
+        QFETCH(int, folderMode);
+        TestDb t;
+        fixture(t);
+        const QString archive = t.folder() + QStringLiteral("/归档");
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(archive) && QDir().mkpath(bak));
+        const QString named = archive + u'/' + maint::backupFileName();
+        if (earlier)
+            maint::backup(named);
+        QVERIFY(::chmod(QFile::encodeName(bak).constData(), mode_t(folderMode)) == 0);
+        const QString target = bak + u'/' + maint::backupFileName();
+        link.replace(QStringLiteral("ABS"), t.folder());
+        QVERIFY(QFile::link(link, target));
+
+        changeEverything();
+        const QString later = snapshot();
+        maint::backup(target);
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(target), named);
         QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
+        QCOMPARE(filesIn(archive), QStringList { maint::backupFileName() });
+        QCOMPARE(QFileInfo(named).permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(named);
+        QCOMPARE(snapshot(), later);
+    }
+
+    // Another user's link in a shared folder (world-writable and sticky, as
+    // /tmp), planted where the backup goes, is refused before anything is
+    // copied — while another program holds the database, which would stop
+    // the copy — with the reason a print or a workbook gives, and the file
+    // it names stays as it was.
+    void anotherUsersLinkInASharedFolder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root to be made");
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        fixture(t);
+        const QString shared = t.folder() + QStringLiteral("/共享");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString named = t.folder() + QStringLiteral("/用户的.bak");
+        QFile own(named);
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("用户的文件") > 0);
+        own.close();
+        const QString target = shared + u'/' + maint::backupFileName();
+        QVERIFY(QFile::link(named, target));
+        QVERIFY(::lchown(QFile::encodeName(target).constData(), otherUser, gid_t(-1)) == 0);
+
+        shortBusyWait();
+        OtherConnection other(t.path());
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const Failure f = failureOf([&] { maint::backup(target); });
+        other.release();
+        QCOMPARE(f.message,
+            QStringLiteral("不能写入备份文件“%1”：这是其他用户在共享文件夹中建立的链接。")
+                .arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(bytesOf(named), QByteArray("用户的文件"));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(filesIn(shared), QStringList { maint::backupFileName() });
+    }
+
+    // A backup the user may write where the folder takes no new file or
+    // refuses the rename over it — a read-only folder, or another user's
+    // writable file in a shared folder — is written in place: the copy goes
+    // over its bytes, and the file keeps its inode, owner and mode.
+    void backupCopiedIn_data()
+    {
+        QTest::addColumn<bool>("shared"); // another user's file in a shared folder, else a read-only folder
+        QTest::newRow("a writable backup in a read-only folder") << false;
+        QTest::newRow("another user's writable file in a shared folder") << true;
+    }
+    void backupCopiedIn()
+    {
+        QFETCH(bool, shared);
+        constexpr uid_t otherUser = 1234;
+        if (shared && ::geteuid() != 0)
+            QSKIP("another user's file needs root to be made");
+        TestDb t;
+        fixture(t);
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        const QString target = bak + u'/' + maint::backupFileName();
+        maint::backup(target);
+        if (shared) {
+            QVERIFY(::chmod(QFile::encodeName(bak).constData(), 01777) == 0);
+            QVERIFY(::chown(QFile::encodeName(bak).constData(), otherUser, gid_t(-1)) == 0);
+            QVERIFY(::chown(QFile::encodeName(target).constData(), otherUser, gid_t(-1)) == 0);
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+        }
+        struct stat before { };
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &before) == 0);
+        changeEverything();
+        const QString later = snapshot();
+        {
+            // The folder's rules as a plain user meets them, also for root.
+            std::optional<FolderFault> readOnly;
+            std::optional<HeldToPermissions> held;
+            if (shared)
+                QVERIFY(held.emplace().isHeld());
+            else
+                QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, bak).arm());
+            maint::backup(target);
+        }
+        struct stat after { };
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
+        QVERIFY(workFilesIn(QDir::tempPath()).isEmpty());
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(target);
+        QCOMPARE(snapshot(), later);
     }
 
     // A backup killed while it copies leaves its work file; the next backup

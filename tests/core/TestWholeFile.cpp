@@ -1,8 +1,9 @@
-// A file written whole or not at all (the writer behind every PDF and the
-// workbook's save): the reasons it gives, its work files and what killed
-// writes left of them, the steps of a write and each one failing, names as
-// long as a folder takes, the mode and group a file keeps, and the copy into
-// a writable file of a folder that takes no new file or of another user in a
+// A file written whole or not at all (the writer behind every PDF, the
+// workbook's save and the backup): the reasons it gives, its work files and
+// what killed writes left of them, the steps of a write and each one
+// failing, names as long as a folder takes, links anywhere in the path, a
+// system without /proc, the mode and group a file keeps, and the copy into a
+// writable file of a folder that takes no new file or of another user in a
 // shared folder, with its failures.
 #include "core/FileErrors.h"
 #include "core/Refusal.h"
@@ -105,7 +106,7 @@ QString named(const WholeFile::Step& step)
 {
     // In FileStep's order.
     static const char* const names[]
-        = { "open", "follow link", "write", "sync", "cut", "link", "rename", "sync folder" };
+        = { "open", "follow link", "reopen", "write", "sync", "cut", "link", "rename", "sync folder" };
     QString name = QString::fromLatin1(names[int(step.what)]);
     if (step.what == FileStep::Write || step.what == FileStep::Cut)
         name += QStringLiteral(" %1").arg(step.at);
@@ -142,6 +143,16 @@ QString octal(int mode)
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 constexpr gid_t kUsers = 100;
+// A user other than root and nobody.
+constexpr uid_t kOther = 1234;
+
+// How many files the test has open.
+qsizetype openFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
 
 bool setOwner(const QString& file, uid_t uid, gid_t gid)
 {
@@ -383,6 +394,8 @@ private slots:
             << false << true << large << other << qint64(0) << 0 << false << false << unchanged;
         QTest::newRow("a write-only file, the sync after the cut fails")
             << false << true << large << small << none << 2 << false << false << lost;
+        QTest::newRow("a write-only file, a later write fails")
+            << false << true << large << other << qint64(1 << 20) << 0 << false << false << lost;
     }
     void copiedIntoAFileOfAFolderThatTakesNone()
     {
@@ -673,6 +686,157 @@ private slots:
         QCOMPARE(int(statOf(target).st_gid), group);
         QCOMPARE(octal(statOf(target).st_mode & 0777), octal(mode));
         QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // Every link of the path is followed as the system follows it — one
+    // naming a folder too, relative ones from the folder they are in — but
+    // a link in a shared folder only when it is the user's own or the
+    // folder owner's: another user's link to the user's folder, planted in
+    // /tmp, does not get the user's file there written.
+    void linksInThePath_data()
+    {
+        QTest::addColumn<QString>("path"); // of the target, from the test's folder
+        QTest::addColumn<uid_t>("linkOwner"); // of "共享/目录链"
+        QTest::addColumn<bool>("followed");
+        const uid_t own = ::geteuid();
+        QTest::newRow("the user's folder link in a shared folder")
+            << QStringLiteral("共享/目录链/报表.pdf") << own << true;
+        QTest::newRow("the folder owner's folder link in a shared folder")
+            << QStringLiteral("共享/目录链/报表.pdf") << kNobody << true;
+        QTest::newRow("another user's folder link in a shared folder")
+            << QStringLiteral("共享/目录链/报表.pdf") << kOther << false;
+        QTest::newRow("another user's folder link, reached through a folder link of the user's")
+            << QStringLiteral("入口/目录链/报表.pdf") << kOther << false;
+        QTest::newRow("another user's folder link in a folder all may write")
+            << QStringLiteral("公用/目录链/报表.pdf") << kOther << true;
+        QTest::newRow("a relative folder link with \"..\"") << QStringLiteral("上一级/自己/报表.pdf") << own << true;
+    }
+    void linksInThePath()
+    {
+        QFETCH(QString, path);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, followed);
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root to be made");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString own = dir.filePath(QStringLiteral("我的"));
+        QVERIFY(QDir().mkpath(own));
+        const QString file = own + QStringLiteral("/报表.pdf");
+        QVERIFY(make(file, "earlier"));
+        for (const auto& [folder, mode] : { std::pair { "共享", 01777 }, std::pair { "公用", 0777 } }) {
+            const QString shared = dir.filePath(QString::fromUtf8(folder));
+            QVERIFY(QDir().mkpath(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)) == 0);
+            QVERIFY(setOwner(shared, kNobody, kNogroup));
+            QVERIFY(QFile::link(own, shared + QStringLiteral("/目录链")));
+            QVERIFY(setOwner(shared + QStringLiteral("/目录链"), linkOwner, kNogroup));
+        }
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("共享")), dir.filePath(QStringLiteral("入口"))));
+        QVERIFY(QFile::link(QStringLiteral("../我的"), own + QStringLiteral("/自己")));
+        QVERIFY(QFile::link(QStringLiteral("我的"), dir.filePath(QStringLiteral("上一级"))));
+        const QString target = dir.filePath(path);
+        const QString refused = write(target, "new");
+        if (followed) {
+            QCOMPARE(refused, QString());
+            QCOMPARE(bytesOf(file), QByteArray("new"));
+        } else {
+            QCOMPARE(refused,
+                kFailure.arg(QDir::toNativeSeparators(target), QStringLiteral("这是其他用户在共享文件夹中建立的链接"))
+                    + u'。');
+            QCOMPARE(bytesOf(file), QByteArray("earlier"));
+        }
+        QCOMPARE(filesIn(own), (QStringList { QStringLiteral("报表.pdf"), QStringLiteral("自己") }));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("共享/目录链"))).isSymLink());
+    }
+
+    // Without /proc (a system that does not show it, or a program shut off
+    // from it) there is no way to name an unnamed work file: the write
+    // takes a named one, opened by its name as a printer opens it, and a
+    // new file gets the user's mode; the umask, read by setting it where
+    // /proc does not show it, is as it was.
+    void withoutProc()
+    {
+        PrivateMounts mounts;
+        if (!mounts.isAvailable())
+            QSKIP(qPrintable(mounts.why()));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(mounts.tmpfs(QStringLiteral("/proc"), 1 << 20, true));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
+        const mode_t own = ::umask(027);
+        QString refused;
+        try {
+            WholeFile file(target, options());
+            QFile printer(file.path());
+            if (!printer.open(QIODevice::WriteOnly) || printer.write("new") != 3)
+                QFAIL(qPrintable(printer.fileName() + u' ' + printer.errorString()));
+            printer.close();
+            file.commit();
+        } catch (const RefusalError& e) {
+            refused = e.refusal().text;
+        }
+        const mode_t after = ::umask(own);
+        QCOMPARE(refused, QString());
+        QCOMPARE(octal(int(after)), octal(027));
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+        QCOMPARE(octal(statOf(target).st_mode & 0777), octal(0640));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A writable file in a folder that takes no new file, when the
+    // temporary folder takes none either: refused, and nothing of the write
+    // stays open.
+    void noFolderTakesAWorkFile_data() { forBothKinds(); }
+    void noFolderTakesAWorkFile()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        QTemporaryDir temporary;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        const QByteArray ownTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        QVERIFY(::chmod(QFile::encodeName(temporary.path()).constData(), 0555) == 0);
+        const qsizetype open = openFiles();
+        QString refused;
+        {
+            FolderFault readOnly(FolderFault::Kind::ReadOnlyFolder, dir.path());
+            QVERIFY(readOnly.arm());
+            refused = write(target, "new", unnamed);
+        }
+        const qsizetype left = openFiles();
+        ::chmod(QFile::encodeName(temporary.path()).constData(), 0700);
+        ownTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", ownTemporary);
+        QCOMPARE(refused, kept(target, QStringLiteral("没有写入权限")));
+        QCOMPARE(left, open);
+        QCOMPARE(bytesOf(target), QByteArray("earlier"));
+        QCOMPARE(filesIn(temporary.path()), QStringList());
+    }
+
+    // The file copied into is the one examined: a target put in its place
+    // by someone else before the copy-in is not written.
+    void aTargetReplacedBeforeTheCopyIn_data() { forBothKinds(); }
+    void aTargetReplacedBeforeTheCopyIn()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        const QString told = write(target, "new", unnamed, [&](const WholeFile::Step& step) {
+            if (step.what != FileStep::Rename)
+                return 0;
+            // Another program's file takes the target's place, and the
+            // folder refuses the rename, as a shared folder does.
+            const QString other = dir.filePath(QStringLiteral("其他.pdf"));
+            if (!make(other, "another's")
+                || ::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) != 0)
+                return EIO;
+            return EPERM;
+        });
+        QCOMPARE(told, kept(target, fileErrorText(ESTALE, FileStep::Reopen)));
+        QCOMPARE(bytesOf(target), QByteArray("another's"));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
     }
 
     // Another user's file in a shared folder (mode 1777, as /tmp) that the

@@ -10,14 +10,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -63,6 +68,31 @@ QStringList entriesOf(const QString& folder)
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+// Exports a workbook and, the desktop having no program for it, saves it as
+// `chosen` in the save dialog, answering yes when the dialog asks whether
+// to replace a file of that name; `modals`, when given, the names of the
+// modal windows shown.
+report::ExportResult exportSavedAs(const QString& chosen, QStringList* modals = nullptr)
+{
+    QTimer replace;
+    QObject::connect(&replace, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    replace.start(20);
+    ui::ModalRecorder recorder;
+    recorder.onModal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+    if (modals)
+        *modals = recorder.names();
+    return r;
 }
 
 } // namespace
@@ -316,6 +346,60 @@ private slots:
         QCOMPARE(entriesOf(chosenFolder.path()), before);
     }
 
+    // A folder link in a shared folder (as /tmp) is followed only when it
+    // is the user's own: a copy saved through another user's link there,
+    // which names the user's own folder, is refused and the user's file of
+    // that name stays as it was.
+    void savingThroughAFolderLinkInASharedFolder_data()
+    {
+        QTest::addColumn<bool>("othersLink");
+        QTest::newRow("another user's link") << true;
+        QTest::newRow("the user's own link") << false;
+    }
+    void savingThroughAFolderLinkInASharedFolder()
+    {
+        QFETCH(bool, othersLink);
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root to be made");
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        NoSpreadsheetProgram noProgram;
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("我的"));
+        const QString shared = dir.filePath(QStringLiteral("共享"));
+        QVERIFY(QDir().mkpath(own) && QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString usersFile = own + QStringLiteral("/受害.xlsx");
+        QFile earlier(usersFile);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("用户的工作簿") > 0);
+        earlier.close();
+        const QString link = shared + QStringLiteral("/目录链");
+        QVERIFY(QFile::link(own, link));
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), othersLink ? otherUser : ::geteuid(), gid_t(-1)) == 0);
+        const QString chosen = link + QStringLiteral("/受害.xlsx");
+        ui::MessageRecorder messages;
+        QStringList modals;
+        const report::ExportResult r = exportSavedAs(chosen, &modals);
+        QCOMPARE(modals, QStringList { QStringLiteral("dlg保存工作簿") });
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(entriesOf(own), QStringList { QStringLiteral("受害.xlsx") });
+        QFile kept(usersFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        if (!othersLink) {
+            QCOMPARE(r.file, chosen);
+            QCOMPARE(messages.messages[0].icon, MsgIcon::Information);
+            QCOMPARE(kept.read(2), QByteArray("PK")); // a workbook is a zip archive
+            return;
+        }
+        QCOMPARE(messages.messages[0].text,
+            QStringLiteral("无法保存工作簿“%1”：这是其他用户在共享文件夹中建立的链接。")
+                .arg(QDir::toNativeSeparators(chosen)));
+        QCOMPARE(messages.messages[0].icon, MsgIcon::Exclamation);
+        QVERIFY(r.file != chosen);
+        QCOMPARE(kept.readAll(), QByteArray("用户的工作簿"));
+    }
+
     // The saved copy takes its own name's place alone: the user's files
     // beside it, though named as other programs name their work files,
     // stay as they were; a work file of ours that a killed save left goes.
@@ -332,15 +416,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(name.toUtf8()), name.toUtf8().size());
         }
-        ui::ModalRecorder modals;
-        modals.onModal = [&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            QVERIFY(dialog);
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        };
         ui::MessageRecorder messages;
-        const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
+        const report::ExportResult r = exportSavedAs(chosen);
         QCOMPARE(r.file, chosen);
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].icon, MsgIcon::Information);

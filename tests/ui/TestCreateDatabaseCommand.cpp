@@ -2,22 +2,40 @@
 #include "core/Password.h"
 #include "core/Rights.h"
 #include "core/Schema.h"
+#include "support/FileFaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <optional>
 
 using namespace vrmx;
 
 namespace {
 
-// Runs "vrmxmaint --create-database FILE" with the given standard input.
-int runCreate(const QString& path, const QByteArray& input, QString* errors = nullptr)
+// Runs "vrmxmaint --create-database FILE" with the given standard input;
+// with a `limit`, under that file-size limit, as "ulimit -f" leaves it
+// (SIGXFSZ as the system sets it, which ends a program that does not
+// ignore it). -1 when the program did not end by itself.
+int runCreate(const QString& path, const QByteArray& input, QString* errors = nullptr, qint64 limit = 0)
 {
     QProcess p;
+    if (limit > 0)
+        p.setChildProcessModifier([limit] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit lowered {};
+            ::getrlimit(RLIMIT_FSIZE, &lowered);
+            lowered.rlim_cur = rlim_t(limit);
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+        });
     p.start(QStringLiteral(VRMX_BIN_DIR "/vrmxmaint"), {QStringLiteral("--create-database"), path});
     p.write(input);
     p.closeWriteChannel();
@@ -64,6 +82,37 @@ private slots:
         }
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 公司资料")).toInt(), 0);
         Database::instance().close();
+    }
+
+    // A disk that fills or a file-size limit met as the file is written:
+    // the program says so in Chinese, naming the file, ends by itself with
+    // 1 and leaves nothing in the folder.
+    void aFileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else a file-size limit of 1 KB
+        QTest::addColumn<QString>("why");
+        QTest::newRow("EFBIG: a file-size limit") << false << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("ENOSPC: a full disk") << true << QStringLiteral("磁盘空间不足");
+    }
+    void aFileThatCannotBeWritten()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        std::optional<test::FolderFault> full;
+        if (fullDisk) {
+            full.emplace(test::FolderFault::Kind::FullDisk, dir.path(), 64 << 10);
+            if (!full->unavailable().isEmpty())
+                QSKIP(qPrintable(full->unavailable()));
+            QVERIFY(full->arm());
+        }
+        const QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
+        QString errors;
+        QCOMPARE(runCreate(path, "abc\nabc\n", &errors, fullDisk ? 0 : 1024), 1);
+        QCOMPARE(errors,
+            QStringLiteral("不能创建数据库：不能创建数据库文件“%1”：%2\n").arg(QDir::toNativeSeparators(path), why));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
     }
 
     void refusals_data()

@@ -15,9 +15,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -55,6 +57,37 @@ struct Opened {
         return out;
     }
     std::unique_ptr<FolderWindow> w;
+};
+
+// The column "ending" of a test run for a path typed without its closing
+// "/" and with it.
+void withAndWithoutClosingSlash()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("without /") << QString();
+    QTest::newRow("with /") << QStringLiteral("/");
+}
+
+// The message boxes shown while it lives, as the user meets them: each one
+// read and closed with its OK button once it is the modal window.
+class MessageBoxes {
+public:
+    MessageBoxes()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            texts << box->windowTitle() + u'|' + box->text();
+            screenshot(box, QStringLiteral("frm备份-message-%1").arg(texts.size()));
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        m_poll.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_poll;
 };
 
 } // namespace
@@ -185,6 +218,98 @@ private slots:
         QCOMPARE(o.box(), QStringLiteral("/tmp/"));
     }
 
+    // A folder typed into the box stays there after the window's own
+    // message box closes — a refusal, and "数据备份完成！" too, so a second
+    // 开始备份 goes where the first went — until the window is activated
+    // again from another window, which sets the folder list's path again.
+    void theTypedFolderIsKept_data()
+    {
+        QTest::addColumn<QString>("typed"); // under the test's folder
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused: a missing folder")
+            << QStringLiteral("没有的目录/") << QStringLiteral("Velmora库管|数据备份没有完成：");
+        QTest::newRow("refused: a file") << QStringLiteral("文件.txt")
+                                         << QStringLiteral("Velmora库管|数据备份没有完成：");
+        QTest::newRow("backed up") << QStringLiteral("备份") << QStringLiteral("数据备份|数据备份完成！");
+    }
+    void theTypedFolderIsKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        QFile file(dir.filePath(QStringLiteral("文件.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("用户的文件") > 0);
+        file.close();
+        QDir::setCurrent(dir.path());
+        Opened o(QStringLiteral("frm备份"));
+        auto* box = o.get<QLineEdit>("Text1");
+        const QString folder = dir.filePath(typed);
+        box->setFocus();
+        box->selectAll();
+        typeCharacters(o.w.get(), folder);
+        QCOMPARE(o.box(), folder);
+        MessageBoxes boxes;
+        for (int time = 1; time <= 2; ++time) {
+            o.start();
+            QCOMPARE(boxes.texts.size(), time);
+            QVERIFY2(boxes.texts.last().startsWith(told), qPrintable(boxes.texts.last()));
+            QVERIFY(QTest::qWaitForWindowActive(o.w.get()));
+            QCOMPARE(o.box(), folder);
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath(maint::backupFileName())));
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("备份/") + maint::backupFileName())).isFile(),
+            typed == QStringLiteral("备份"));
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        o.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o.w.get()));
+        QCOMPARE(o.box(), dir.path() + u'/');
+    }
+
+    // A typed path that names a file is no folder, and is told so.
+    void aFileIsNoFolder_data() { withAndWithoutClosingSlash(); }
+    void aFileIsNoFolder()
+    {
+        QFETCH(QString, ending);
+        QTemporaryDir dir;
+        const QString notes = dir.filePath(QStringLiteral("笔记.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("用户的笔记") > 0);
+        file.close();
+        Opened o(QStringLiteral("frm备份"));
+        o.get<QLineEdit>("Text1")->setText(notes + ending);
+        ui::MessageRecorder r;
+        o.start();
+        QCOMPARE(last(r),
+            QStringLiteral("Velmora库管|数据备份没有完成：\n“%1”不是文件夹。").arg(QDir::toNativeSeparators(notes)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("笔记.txt") });
+    }
+
+    // An empty box names the current folder, as a file name alone does: the
+    // backup goes there, not into the root folder.
+    void anEmptyBoxBacksUpIntoTheCurrentFolder()
+    {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        const QString atRoot = QStringLiteral("/") + maint::backupFileName();
+        QVERIFY(!QFileInfo::exists(atRoot));
+        Opened o(QStringLiteral("frm备份"));
+        o.get<QLineEdit>("Text1")->clear();
+        ui::MessageRecorder r;
+        o.start();
+        const bool leftAtRoot = QFile::remove(atRoot);
+        QCOMPARE(last(r), QStringLiteral("数据备份|数据备份完成！"));
+        QVERIFY(!leftAtRoot);
+        QVERIFY(QFileInfo(dir.filePath(maint::backupFileName())).isFile());
+        OtherConnection copy(dir.filePath(maint::backupFileName()));
+        QCOMPARE(copy.texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+    }
+
     void backupWritesTheFileEachTime()
     {
         QTemporaryDir dir;
@@ -226,12 +351,7 @@ private slots:
 
     // A folder typed into the box, with its closing "/" or without it: the
     // backup goes into that folder, and the restore finds it there.
-    void typedFolder_data()
-    {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("without /") << QString();
-        QTest::newRow("with /") << QStringLiteral("/");
-    }
+    void typedFolder_data() { withAndWithoutClosingSlash(); }
     void typedFolder()
     {
         QFETCH(QString, ending);

@@ -434,27 +434,36 @@ private slots:
     // A link in a shared folder (every user may write there, and it is
     // sticky, as /tmp) is followed only when it is the user's own or the
     // folder owner's, whatever the machine's setting: another user's link
-    // there, also at the end of a chain, is refused and the file it names
-    // stays as it was. Links in other folders are followed whoever made them.
+    // there, also at the end of a chain or naming a folder the print goes
+    // into, is refused and the file it names stays as it was. Links in
+    // other folders are followed whoever made them.
     void linksInASharedFolder_data()
     {
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("othersFolder"); // the folder is the other user's
         QTest::addColumn<bool>("othersLink"); // else the user's own
         QTest::addColumn<bool>("chained"); // reached through the user's own link elsewhere
+        QTest::addColumn<bool>("throughFolder"); // the link names the user's folder, the print goes into it
         QTest::addColumn<bool>("dialog");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("another user's link in a shared folder") << 01777 << false << true << false << false << false;
+        QTest::newRow("another user's link in a shared folder")
+            << 01777 << false << true << false << false << false << false;
         QTest::newRow("print to file, another user's link in a shared folder")
-            << 01777 << false << true << false << true << false;
+            << 01777 << false << true << false << false << true << false;
         QTest::newRow("a chain to another user's link in a shared folder")
-            << 01777 << false << true << true << false << false;
-        QTest::newRow("the user's own link in a shared folder") << 01777 << false << false << false << false << true;
-        QTest::newRow("the folder owner's link in a shared folder") << 01777 << true << true << false << false << true;
+            << 01777 << false << true << true << false << false << false;
+        QTest::newRow("another user's folder link in a shared folder")
+            << 01777 << false << true << false << true << false << false;
+        QTest::newRow("the user's own link in a shared folder")
+            << 01777 << false << false << false << false << false << true;
+        QTest::newRow("the user's own folder link in a shared folder")
+            << 01777 << false << false << false << true << false << true;
+        QTest::newRow("the folder owner's link in a shared folder")
+            << 01777 << true << true << false << false << false << true;
         QTest::newRow("another user's link in a folder all may write")
-            << 0777 << false << true << false << false << true;
+            << 0777 << false << true << false << false << false << true;
         QTest::newRow("another user's link in a sticky folder of a group")
-            << 01775 << false << true << false << false << true;
+            << 01775 << false << true << false << false << false << true;
     }
     void linksInASharedFolder()
     {
@@ -462,6 +471,7 @@ private slots:
         QFETCH(bool, othersFolder);
         QFETCH(bool, othersLink);
         QFETCH(bool, chained);
+        QFETCH(bool, throughFolder);
         QFETCH(bool, dialog);
         QFETCH(bool, followed);
         if (::geteuid() != 0)
@@ -469,25 +479,29 @@ private slots:
         constexpr uid_t otherUser = 1234;
         QTemporaryDir dir;
         const QString shared = dir.filePath(QStringLiteral("共享"));
-        const QString notes = dir.filePath(QStringLiteral("笔记.txt"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("共享")));
+        const QString own = dir.filePath(QStringLiteral("我的"));
+        const QString notes
+            = throughFolder ? own + QStringLiteral("/报表.pdf") : dir.filePath(QStringLiteral("笔记.txt"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("共享")) && QDir(dir.path()).mkdir(QStringLiteral("我的")));
         const QByteArray sharedPath = QFile::encodeName(shared);
         QVERIFY(::chown(sharedPath.constData(), othersFolder ? otherUser : ::geteuid(), uid_t(-1)) == 0);
         QVERIFY(setMode(shared, folderMode));
         QFile written(notes);
         QVERIFY(written.open(QIODevice::WriteOnly) && written.write("用户的笔记") > 0);
         written.close();
-        const QString link = shared + QStringLiteral("/报表.pdf");
-        QVERIFY(QFile::link(notes, link));
+        const QString link = shared + (throughFolder ? QStringLiteral("/目录链") : QStringLiteral("/报表.pdf"));
+        QVERIFY(QFile::link(throughFolder ? own : notes, link));
         QVERIFY(::lchown(QFile::encodeName(link).constData(), othersLink ? otherUser : ::geteuid(), gid_t(-1)) == 0);
-        const QString target = chained ? dir.filePath(QStringLiteral("报表.pdf")) : link;
-        if (chained)
+        QString target = throughFolder ? link + QStringLiteral("/报表.pdf") : link;
+        if (chained) {
+            target = dir.filePath(QStringLiteral("报表.pdf"));
             QVERIFY(QFile::link(link, target));
+        }
 
         ui::MessageRecorder recorder;
         print(printout(kPlain), target, dialog);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(filesIn(shared), QStringList { QStringLiteral("报表.pdf") });
+        QCOMPARE(filesIn(shared), QStringList { QFileInfo(link).fileName() });
         if (followed) {
             QCOMPARE(recorder.texts(), QStringList());
             const QString faults = printedFaults(notes, kPlain);
@@ -498,6 +512,7 @@ private slots:
             QStringList { QStringLiteral("PDF文件“%1”未能写成（这是其他用户在共享文件夹中建立的链接）。")
                               .arg(QDir::toNativeSeparators(target)) });
         QCOMPARE(bytesOf(notes), QByteArray("用户的笔记"));
+        QCOMPARE(filesIn(own), QStringList(throughFolder ? QStringList { QStringLiteral("报表.pdf") } : QStringList()));
     }
 
     // Printing through the print dialog, as the user does: the name typed

@@ -1,0 +1,97 @@
+// The backup window's folder box on a desktop with a window manager
+// (tests/x11/run-under-x.sh), where the window manager hands the activation
+// back as a message box closes: a folder the operator typed stays after the
+// window's own message box, answered by Enter, and the box is set again when
+// the window comes back from another window.
+#include "app/windows/WindowCatalog.h"
+#include "core/ui/Startup.h"
+#include "core/ui/WindowRegistry.h"
+#include "maint/DatabaseFile.h"
+#include "support/TestDb.h"
+#include "support/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace vrmx;
+using namespace Qt::StringLiterals;
+
+class TestFolderWindowUnderX : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == u"xcb"_s, "run through tests/x11/run-under-x.sh");
+        vrmx::ui::applyAppearance();
+        app::registerMaintenanceWindows(vrmx::ui::WindowRegistry::instance());
+    }
+
+    void theTypedFolderIsKept_data()
+    {
+        QTest::addColumn<QString>("typed"); // under the test's folder
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused") << u"没有的目录/"_s << u"数据备份没有完成："_s;
+        QTest::newRow("backed up") << u"备份"_s << u"数据备份完成！"_s;
+    }
+    void theTypedFolderIsKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        test::TestDb t;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"备份"_s));
+        const QString start = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(u"frm备份"_s, nullptr, true));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* box = w->findChild<QLineEdit*>(u"Text1"_s);
+        const QString folder = dir.filePath(typed);
+        box->setFocus();
+        box->selectAll();
+        test::typeCharacters(w.get(), folder);
+        QCOMPARE(box->text(), folder);
+
+        // Each message box is read and answered by Enter once it is active.
+        QStringList texts;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!message || !message->isActiveWindow() || texts.size() > 2)
+                return;
+            texts << message->text();
+            QTest::keyClick(message->windowHandle(), Qt::Key_Return);
+        });
+        answer.start(50);
+        for (int time = 1; time <= 2; ++time) {
+            QTest::mouseClick(w->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+            QCOMPARE(texts.size(), time);
+            QVERIFY2(texts.last().startsWith(told), qPrintable(texts.last()));
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QTest::qWait(200);
+            QCOMPARE(box->text(), folder);
+        }
+        QCOMPARE(QFileInfo(dir.filePath(u"备份/"_s + maint::backupFileName())).isFile(), typed == u"备份"_s);
+
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(box->text(), dir.path() + u'/');
+        QDir::setCurrent(start);
+    }
+};
+
+QTEST_MAIN(TestFolderWindowUnderX)
+#include "TestFolderWindowUnderX.moc"
