@@ -3,12 +3,12 @@
 #include "core/Database.h"
 #include "core/Password.h"
 #include "core/Refusal.h"
+#include "core/ui/EditLayout.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
 #include "maint/ui/MaintenanceWindows.h"
-#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QCheckBox>

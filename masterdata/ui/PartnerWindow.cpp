@@ -1,13 +1,13 @@
 #include "masterdata/ui/PartnerWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/EditLayout.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/TextLimits.h"
 #include "masterdata/ui/ChildWindows.h"
-#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/PartnerDialogs.h"
 

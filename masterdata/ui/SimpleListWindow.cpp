@@ -1,11 +1,11 @@
 #include "masterdata/ui/SimpleListWindow.h"
 
 #include "core/Database.h"
+#include "core/ui/EditLayout.h"
 #include "core/ui/ElidedText.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
-#include "core/ui/EditLayout.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QGroupBox>
