@@ -284,7 +284,7 @@ void WholeFile::makeWorkFileElsewhere()
 }
 
 // The target open for the work file to be copied in: the file examined, not
-// one put in its place since.
+// one put in its place since, nor one made where there was none.
 void WholeFile::openTarget()
 {
     const QByteArray& name = m_folder->targetName();
@@ -297,7 +297,7 @@ void WholeFile::openTarget()
     struct stat opened { };
     if (::fstat(m_targetFd.fd, &opened) != 0)
         refuseError(errno);
-    if (opened.st_dev != m_earlier->st_dev || opened.st_ino != m_earlier->st_ino)
+    if (!m_earlier || opened.st_dev != m_earlier->st_dev || opened.st_ino != m_earlier->st_ino)
         refuseError(ESTALE, FileStep::Reopen);
 }
 
