@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTranslator>
@@ -56,6 +57,13 @@ namespace {
 //   it is entered backwards);
 // - F4 and Alt+Down in a date box, or a click on its arrow, drop its
 //   calendar down (ui::openCalendar);
+// - an access key clicks its button (push, tool, check or option button)
+//   as it is pressed, so that the next key acts on what the click left: Qt
+//   shows the press and clicks 100 ms later, and a second access key typed
+//   meanwhile reached the window as it was (a button the first click then
+//   hid). A held key's repeats stay Qt's, one click for each press shown,
+//   and so does a key that several buttons share, which moves the focus
+//   among them;
 // - an access key, a menu's or a shortcut's command, a click elsewhere and
 //   the default button pressed by Enter first take what is typed in the
 //   focused date or number box as leaving it takes it (a part still open,
@@ -87,9 +95,14 @@ public:
                 view->setTabKeyNavigation(false);
             return false;
         }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Qt sends this for a key press before it looks for its shortcut.
+            m_keyRepeats = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+            return false;
+        }
         if (event->type() == QEvent::Shortcut) {
             finishTypingInFocus();
-            return false;
+            return accessKey(watched, static_cast<QShortcutEvent*>(event));
         }
         if (!watched->isWidgetType())
             return false;
@@ -148,6 +161,20 @@ private:
         if (w != topOf(w))
             return false;
         return windowEnter(w, key);
+    }
+
+    // A button's own access key, pressed (not repeated) and not shared with
+    // another button: the button is clicked now, as Qt clicks it 100 ms
+    // later, a check box or option button given the focus as Qt gives it.
+    bool accessKey(QObject* watched, const QShortcutEvent* shortcut) const
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || shortcut->isAmbiguous() || m_keyRepeats || shortcut->key() != button->shortcut())
+            return false;
+        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+            button->setFocus();
+        button->click();
+        return true;
     }
 
     // A date box's own Enter announces its date as changed again (Qt's spin
@@ -301,6 +328,8 @@ private:
     QPointer<QWidget> m_reached;
     QPointer<QWidget> m_focus;
     bool m_focusMoved = false;
+    // Whether the last key pressed is a held key's repeat.
+    bool m_keyRepeats = false;
 };
 
 } // namespace

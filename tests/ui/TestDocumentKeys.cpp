@@ -11,12 +11,14 @@
 // saved at once is saved as shown, a whole date typed after Shift+Tab goes
 // in whole, and 日期's calendar drops down by F4 and Alt+Down; after 保存 or
 // 取消 the grid shows its current cell and the next document's first line
-// is picked from it by Enter.
+// is picked from it by Enter; access keys typed in a row act in turn, each
+// as it is pressed, and a held one repeats as Qt repeats it.
 #include "TestAssemblySupport.h"
 
 #include "documents/DocumentForms.h"
 
 #include <QClipboard>
+#include <QTimer>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -70,6 +72,23 @@ void typeOnCell(const QString& text)
 {
     typeKeys(text.left(1));
     typeKeys(text.mid(1));
+}
+
+// Alt with `first`, then Alt with `second` 15 ms later, as a clerk types
+// them holding Alt: sooner than the 100 ms after which Qt's own handling
+// clicks an access key's button. Returns once the second has been pressed.
+bool altKeysInARow(Qt::Key first, Qt::Key second)
+{
+    press(first, Qt::AltModifier);
+    bool pressed = false;
+    QTimer later;
+    later.setSingleShot(true);
+    later.callOnTimeout([&] {
+        press(second, Qt::AltModifier);
+        pressed = true;
+    });
+    later.start(15);
+    return QTest::qWaitFor([&] { return pressed; });
 }
 
 // The controls the focus stops on as Tab (or Shift+Tab) is pressed from the
@@ -479,6 +498,75 @@ private slots:
         });
     }
 
+    // Two access keys typed in a row, Alt held, the second 15 ms after the
+    // first: each acts as it is pressed, the second on what the first left.
+    // 保存 or 取消, then 新增 (in browse; entering, the key is 增行's): the
+    // document is stored with its lines, or dropped, and a new one starts as
+    // 新增 starts it, the focus in its date. Back in browse the document
+    // shows its lines, no line added.
+    void accessKeysInARow_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("first");
+        for (const QString& type : { u"采购收货"_s, Assembly }) {
+            QTest::newRow(qPrintable(type + u", Alt+S Alt+A"_s)) << type << int(Qt::Key_S);
+            QTest::newRow(qPrintable(type + u", Alt+C Alt+A"_s)) << type << int(Qt::Key_C);
+        }
+    }
+    void accessKeysInARow()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, first);
+        const bool save = first == Qt::Key_S;
+        stored(type, [&](auto& d, MessageRecorder& r, const std::function<void()>& begin) {
+            const QString before = d.number();
+            begin();
+            const QString number = d.number();
+            const QString firstCode = d.cell(1, 0);
+            d.get(u"Txt备注"_s)->setFocus(Qt::TabFocusReason);
+            QVERIFY(altKeysInARow(Qt::Key(first), Qt::Key_A));
+            // The entered lines gone and the grid empty: the new document.
+            QTRY_VERIFY(d.entering() && d.cell(1, 0).isEmpty());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+            QCOMPARE(d.lines(), 1);
+            QCOMPARE(focusName(), u"DT日期"_s);
+
+            const QString lines = u"SELECT COUNT(*) FROM 库存业务货品明细 WHERE 单号 = ?"_s;
+            QCOMPARE(db::scalar(u"SELECT COUNT(*) FROM 库存业务 WHERE 单号 = ?"_s, { number }).toInt(), save ? 1 : 0);
+            QCOMPARE(db::scalar(lines, { number }).toInt(), save ? 2 : 0);
+            QCOMPARE(db::scalar(lines, { before }).toInt(), 2);
+
+            press(Qt::Key_C, Qt::AltModifier);
+            QVERIFY(d.browsing());
+            QCOMPARE(d.number(), save ? number : before);
+            QCOMPARE(d.lines(), 2);
+            QCOMPARE(d.cell(1, 0), firstCode);
+            QVERIFY(!d.cell(2, 0).isEmpty());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
+    // 增行's access key held down while a document is entered: the press
+    // adds a line at once; its repeats are Qt's, which shows the button
+    // pressed and adds one line a moment later, however many repeats come
+    // meanwhile.
+    void heldAccessKey()
+    {
+        adding(u"采购收货"_s, [&](auto& d, MessageRecorder& r) {
+            QWidget* focus = QApplication::focusWidget();
+            QPushButton* addLine = d.button(u"Command4"_s);
+            QTest::keyPress(focus, Qt::Key_A, Qt::AltModifier);
+            QCOMPARE(d.lines(), 2);
+            for (int repeats = 0; repeats < 3; ++repeats)
+                QTest::simulateEvent(focus, true, Qt::Key_A, Qt::AltModifier, u"a"_s, true);
+            QTest::keyRelease(focus, Qt::Key_A, Qt::AltModifier);
+            QTRY_COMPARE(d.lines(), 3);
+            QVERIFY(!addLine->isDown()); // no other line to come
+            QVERIFY(d.entering());
+            QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        });
+    }
+
     // ------------------------------------------------------------ the focus after the buttons
 
     // 新增 and 修改 from a browse button, 保存 and 取消 from a field, after
@@ -552,7 +640,7 @@ private slots:
             QCOMPARE(focusName(), from);
             if (accessKey) {
                 press(Qt::Key(accessKey), Qt::AltModifier);
-                QTRY_VERIFY(d.entering() != entering); // the access key clicks a moment later
+                QVERIFY(d.entering() != entering);
             } else {
                 press(Qt::Key_Return);
                 QVERIFY(d.entering() != entering);

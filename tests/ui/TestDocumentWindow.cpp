@@ -694,7 +694,7 @@ private slots:
         fixture(t);
         MessageRecorder r;
         DocWin d(u"借入还出"_s);
-        // An access key clicks its button a moment later, as a click is animated.
+        // An access key clicks its button as it is pressed.
         QTest::keyClick(d.grid(), Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY(d.entering());
         QCOMPARE(d.lines(), 1);

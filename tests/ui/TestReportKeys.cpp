@@ -4,8 +4,9 @@
 // the window's tab order, the arrow keys move within it, and Ctrl+Tab goes
 // to another child window; a date box is one stop of the tab order, its
 // parts reached by typing and the arrow keys, a whole date typed goes in
-// whole however the box was reached, a button's access key takes a typed
-// date as the box shows it, and F4, Alt+Down and its arrow drop its
+// whole however the box was reached, a button's access key, Enter on the
+// window's default button and a click on a button that takes no focus take
+// a typed date as the box shows it, and F4, Alt+Down and its arrow drop its
 // calendar down; the annual sales report's year is a stop too, stepped by
 // Up, Down, PageUp and PageDown.
 #include "core/Clock.h"
@@ -27,12 +28,14 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include <cstdlib>
 
@@ -310,7 +313,7 @@ private slots:
         int fills = 0;
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [&fills] { ++fills; });
         press(Qt::Key_D, Qt::AltModifier);
-        QTRY_VERIFY(fills > 0); // the access key clicks a moment later
+        QVERIFY(fills > 0);
         QCoreApplication::processEvents();
         m_main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
@@ -409,10 +412,12 @@ private slots:
         QCOMPARE(box->text(), u"2026-11-21"_s);
     }
 
-    // A date typed and acted on at once, by a button's access key with the
-    // focus still in the box and a part of it open (the day waiting for a
-    // second digit): the button takes the date the box shows, and does what
-    // it does when Tab has left the box first.
+    // A date typed and acted on at once, with the focus still in the box
+    // and a part of it open (the day waiting for a second digit): by a
+    // button's access key, or by Enter where the button is the window's
+    // default one (as a window that has one makes it). The button acts at
+    // once, takes the date the box shows, and does what it does when Tab has
+    // left the box first.
     void typedDateTakenAsShown_data()
     {
         QTest::addColumn<QString>("window");
@@ -422,15 +427,21 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QDate>("taken");
         QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enter"); // Enter on the default button, else its access key
         const QString summary = u"frm库存汇总表"_s;
         const QString search = u"frm查找单据"_s;
-        QTest::newRow("stock summary, 显示, to")
-            << summary << u"DT2"_s << u"DT1"_s << u"2024031"_s << u"2024-03-1"_s << QDate(2024, 3, 1) << u"Command4"_s;
-        QTest::newRow("stock summary, 显示, from a lone month digit")
-            << summary << u"DT1"_s << u"cmb类别"_s << u"20241"_s << u"2024-1-01"_s << QDate(2024, 1, 1)
-            << u"Command4"_s;
-        QTest::newRow("document search, 查找, from") << search << u"DT(0)"_s << u"Text1(6)"_s << u"2024032"_s
-                                                     << u"2024-03-2"_s << QDate(2024, 3, 2) << u"Command1"_s;
+        for (const bool enter : { false, true }) {
+            const QString way = enter ? u", Enter"_s : u", access key"_s;
+            QTest::newRow(qPrintable(u"stock summary, 显示, to"_s + way))
+                << summary << u"DT2"_s << u"DT1"_s << u"2024031"_s << u"2024-03-1"_s << QDate(2024, 3, 1)
+                << u"Command4"_s << enter;
+            QTest::newRow(qPrintable(u"stock summary, 显示, from a lone month digit"_s + way))
+                << summary << u"DT1"_s << u"cmb类别"_s << u"20241"_s << u"2024-1-01"_s << QDate(2024, 1, 1)
+                << u"Command4"_s << enter;
+            QTest::newRow(qPrintable(u"document search, 查找, from"_s + way))
+                << search << u"DT(0)"_s << u"Text1(6)"_s << u"2024032"_s << u"2024-03-2"_s << QDate(2024, 3, 2)
+                << u"Command1"_s << enter;
+        }
     }
     void typedDateTakenAsShown()
     {
@@ -439,22 +450,26 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QDate, taken);
         QFETCH(QString, button);
-        // Once with Tab before the access key, once without; the same outcome.
+        QFETCH(bool, enter);
+        // Once with Tab before the key, once without; the same outcome.
         QStringList outcomes;
         for (const bool tabFirst : { true, false }) {
             QDateEdit* box = tabIntoDateBox();
             QVERIFY(box);
             QWidget* w = box->parentWidget();
+            auto* b = w->findChild<QPushButton*>(button);
+            QVERIFY(b);
+            b->setDefault(enter);
             typeKeys(typed);
             QCOMPARE(box->text(), shown);
             if (tabFirst)
                 press(Qt::Key_Tab);
-            auto* b = w->findChild<QPushButton*>(button);
-            QVERIFY(b);
-            const QKeySequence key = QKeySequence::mnemonic(b->text());
-            press(Qt::Key(key[0].key()), Qt::AltModifier);
-            QVERIFY(b->isDown());
-            QTRY_VERIFY(!b->isDown()); // the access key clicks a moment later
+            QSignalSpy clicks(b, &QAbstractButton::clicked);
+            if (enter)
+                press(Qt::Key_Return);
+            else
+                press(Qt::Key(QKeySequence::mnemonic(b->text())[0].key()), Qt::AltModifier);
+            QCOMPARE(clicks.count(), 1);
             QCOMPARE(box->date(), taken);
             QCOMPARE(box->text(), taken.toString(u"yyyy-MM-dd"_s));
             outcomes << outcome(w);
@@ -465,6 +480,45 @@ private slots:
             return;
         // The stock summary's run: the dates it computed.
         QVERIFY2(outcomes.first().contains(taken.toString(Qt::ISODate)), qPrintable(outcomes.first()));
+    }
+
+    // A date typed and acted on at once by a click on a button that takes no
+    // focus, a toolbar's, the focus left in the box with a part of it open:
+    // the button's action reads the date the box shows. (In a child window
+    // of the main window such a click passes the focus through the child
+    // window and back, and the box, left for a moment, finishes the date of
+    // itself; a toolbar's button leaves the focus where it is.)
+    void typedDateTakenByAClick_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("taken");
+        QTest::newRow("a lone day digit") << u"2024031"_s << u"2024-03-1"_s << QDate(2024, 3, 1);
+        QTest::newRow("a lone month digit") << u"20241"_s << u"2024-1-31"_s << QDate(2024, 1, 31);
+    }
+    void typedDateTakenByAClick()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QDate, taken);
+        QMainWindow window;
+        auto* box = new QDateEdit(Clock::today(), &window);
+        box->setObjectName(u"DT1"_s);
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(u"yyyy-MM-dd"_s);
+        window.setCentralWidget(box);
+        QDate read;
+        QAction* act = window.addToolBar(QString())->addAction(u"显示"_s, [&] { read = box->date(); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        typeKeys(typed);
+        QCOMPARE(box->text(), shown);
+        QWidget* button = window.findChild<QToolBar*>()->widgetForAction(act);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(focusName(), u"DT1"_s);
+        QCOMPARE(read, taken);
+        QCOMPARE(box->text(), taken.toString(u"yyyy-MM-dd"_s));
     }
 
     // F4 and Alt+Down in a date box, and a click on its arrow, drop its

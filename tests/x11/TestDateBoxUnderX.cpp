@@ -5,10 +5,12 @@
 // goes in whole; F4 and Alt+Down drop the calendar down, the arrow keys move
 // in it, Enter picks and Esc closes it with the date as it was, the focus
 // back in the date; after 保存 the grid shows its current cell and the next
-// document's first line is picked by Enter.
+// document's first line is picked by Enter; 保存 or 取消 and 新增 typed in a
+// row act in turn.
 #include "ui/TestDocumentSupport.h"
 
 #include <QCalendarWidget>
+#include <QTimer>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -103,6 +105,40 @@ private slots:
         pressIn(&d.w, Qt::Key_Return);
         QCOMPARE(modals.names(), QStringList { u"frm所有货品"_s });
         QCOMPARE(d.cell(1, 0), u"G2"_s);
+    }
+
+    // Alt+S or Alt+C, then Alt+A 15 ms later, as a clerk types them
+    // holding Alt: the document is stored with its line, or dropped, and a
+    // new one starts, the focus in its date.
+    void accessKeysInARow_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::newRow("Alt+S Alt+A") << int(Qt::Key_S);
+        QTest::newRow("Alt+C Alt+A") << int(Qt::Key_C);
+    }
+    void accessKeysInARow()
+    {
+        QFETCH(int, first);
+        NewDocument entry;
+        DocWin& d = entry.d;
+        const MessageRecorder& r = entry.r;
+        pressIn(&d.w, Qt::Key(first), Qt::AltModifier);
+        bool pressed = false;
+        QTimer later;
+        later.setSingleShot(true);
+        later.callOnTimeout([&] {
+            pressIn(&d.w, Qt::Key_A, Qt::AltModifier);
+            pressed = true;
+        });
+        later.start(15);
+        QTRY_VERIFY(pressed);
+        QTRY_VERIFY(d.entering() && d.cell(1, 0).isEmpty());
+        QCOMPARE(d.lines(), 1);
+        QTRY_COMPARE(focusName(), u"DT日期"_s);
+        QVERIFY2(r.messages.isEmpty(), qPrintable(last(r)));
+        const bool saved = first == Qt::Key_S;
+        QCOMPARE(db::scalar(u"SELECT COUNT(*) FROM 库存业务"_s).toInt(), saved ? 1 : 0);
+        QCOMPARE(db::scalar(u"SELECT COUNT(*) FROM 库存业务货品明细"_s).toInt(), saved ? 1 : 0);
     }
 
     void wholeDateAfterShiftTab()
