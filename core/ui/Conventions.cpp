@@ -1,5 +1,6 @@
 #include "core/ui/Conventions.h"
 
+#include "core/ui/ActivationHistory.h"
 #include "core/ui/DateBox.h"
 #include "core/ui/EnterKey.h"
 
@@ -352,6 +353,7 @@ void setUpConventions()
     else
         delete qt;
     app->installEventFilter(new WindowKeys(app));
+    followActivations();
 }
 
 } // namespace vrmx::ui

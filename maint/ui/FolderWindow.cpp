@@ -1,11 +1,11 @@
 #include "maint/ui/FolderWindow.h"
 
+#include "core/ui/ActivationHistory.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "maint/DatabaseFile.h"
 #include "maint/ui/Operation.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -177,15 +177,14 @@ void FolderWindow::setFolder(const QString& path)
 
 bool FolderWindow::event(QEvent* e)
 {
-    // The box is set again when the window comes back from another window,
-    // not from a message box or dialog of its own, which would throw away
-    // a folder the operator typed.
-    if (e->type() == QEvent::WindowDeactivate)
-        m_leftForItsOwn = isItsOwn(QApplication::activeModalWidget()) || isItsOwn(QApplication::activeWindow());
+    // The box is set again when the window comes back from another window
+    // of the program, not from another program (a file manager the operator
+    // looked up the folder's name in) nor from a message box or dialog of
+    // its own, which would throw away a folder the operator typed.
     if (e->type() == QEvent::WindowActivate) {
-        if (!m_leftForItsOwn)
+        const QWidget* before = vrmx::ui::windowActiveBefore(this);
+        if (before && before != this && !isItsOwn(before))
             Form_Activate();
-        m_leftForItsOwn = false;
     }
     return QDialog::event(e);
 }

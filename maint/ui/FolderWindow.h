@@ -30,10 +30,10 @@ const QList<FolderWindowForm>& folderWindowForms();
 // opens one), the folder box Text1 (the chosen folder followed by "/", which
 // the operator may also type) and, on the restore window, the presence line
 // Label2. The box is set again whenever the window becomes active after
-// another window was (not when a message box or dialog of its own closes:
-// a typed folder stays) and at every change of folder; the presence line
-// only at a change of folder. The folder list starts at the process's
-// current folder.
+// another window of the program was (not when a message box or dialog of its
+// own closes, nor when the operator comes back from another program: a typed
+// folder stays) and at every change of folder; the presence line only at a
+// change of folder. The folder list starts at the process's current folder.
 class FolderWindow : public QDialog {
     Q_OBJECT
 public:
@@ -71,7 +71,6 @@ private:
     QLabel* m_presence = nullptr;
     QString m_folder;
     int m_driveIndex = -1;
-    bool m_leftForItsOwn = false; // the activation went to a window of its own
 };
 
 } // namespace vrmx::maint::ui

@@ -6,6 +6,7 @@
 #include "core/ui/WindowRegistry.h"
 #include "maint/DatabaseFile.h"
 #include "maint/ui/FolderWindow.h"
+#include "maint/ui/MaintMainWindow.h"
 #include "support/MaintSupport.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -66,6 +68,20 @@ void withAndWithoutClosingSlash()
     QTest::addColumn<QString>("ending");
     QTest::newRow("without /") << QString();
     QTest::newRow("with /") << QStringLiteral("/");
+}
+
+// The operator goes to another program and comes back to `window`: the
+// desktop's activation leaves the program's windows for a window that is
+// none of them, then comes back to `window`.
+void toAnotherProgramAndBack(QWidget* window)
+{
+    QWindow elsewhere;
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(!QApplication::activeWindow());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // The message boxes shown while it lives, as the user meets them: each one
@@ -208,14 +224,69 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), o.get("Command1"));
     }
 
+    // The restore window, open beside the main window, has the folder
+    // list's path in its box again when the operator reaches it again from
+    // the main window (by 数据恢复), and keeps a folder the operator typed
+    // when he comes back to it from another program.
+    void activationSetsTheBoxAgain_data()
+    {
+        QTest::addColumn<bool>("fromTheMainWindow");
+        QTest::newRow("from the main window") << true;
+        QTest::newRow("from another program") << false;
+    }
     void activationSetsTheBoxAgain()
     {
-        Opened o(QStringLiteral("frm恢复"));
-        o.w->setFolder(QStringLiteral("/tmp"));
-        o.get<QLineEdit>("Text1")->setText(QStringLiteral("/别处/"));
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(o.w.get(), &activate);
-        QCOMPARE(o.box(), QStringLiteral("/tmp/"));
+        QFETCH(bool, fromTheMainWindow);
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        maint::ui::MaintMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.entry(QStringLiteral("数据恢复"))->trigger();
+        std::unique_ptr<QWidget> restore;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frm恢复") && w->isVisible())
+                restore.reset(w);
+        QVERIFY(restore);
+        QVERIFY(QTest::qWaitForWindowActive(restore.get()));
+        auto* box = restore->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QCOMPARE(box->text(), dir.path() + u'/');
+        box->setFocus();
+        box->selectAll();
+        typeCharacters(restore.get(), QStringLiteral("/别处/"));
+
+        if (fromTheMainWindow) {
+            main.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            main.entry(QStringLiteral("数据恢复"))->trigger();
+            QVERIFY(QTest::qWaitForWindowActive(restore.get()));
+        } else {
+            toAnotherProgramAndBack(restore.get());
+        }
+        QCOMPARE(box->text(), fromTheMainWindow ? dir.path() + u'/' : QStringLiteral("/别处/"));
+    }
+
+    // A folder typed into the backup window stays there when the operator
+    // goes to another program (to look up the folder's name) and comes back,
+    // and 开始备份 writes the backup into it.
+    void theTypedFolderIsKeptBackFromAnotherProgram()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        QDir::setCurrent(dir.path());
+        Opened o(QStringLiteral("frm备份"));
+        auto* box = o.get<QLineEdit>("Text1");
+        const QString folder = dir.filePath(QStringLiteral("备份"));
+        box->setFocus();
+        box->selectAll();
+        typeCharacters(o.w.get(), folder);
+        toAnotherProgramAndBack(o.w.get());
+        QCOMPARE(o.box(), folder);
+        ui::MessageRecorder r;
+        o.start();
+        QCOMPARE(last(r), QStringLiteral("数据备份|数据备份完成！"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("备份/") + maint::backupFileName())).isFile());
+        QVERIFY(!QFileInfo::exists(dir.filePath(maint::backupFileName())));
     }
 
     // A folder typed into the box stays there after the window's own

@@ -1,8 +1,9 @@
 // The backup window's folder box on a desktop with a window manager
 // (tests/x11/run-under-x.sh), where the window manager hands the activation
 // back as a message box closes: a folder the operator typed stays after the
-// window's own message box, answered by Enter, and the box is set again when
-// the window comes back from another window.
+// window's own message box, answered by Enter, and after the operator has
+// been in another program, and the box is set again when the window comes
+// back from another window of the program.
 #include "app/windows/WindowCatalog.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,8 +26,33 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace vrmx;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Started with this argument the test program is another program on the
+// desktop: it shows a window of its own and ends when its input closes.
+const QString AnotherProgram = u"--another-program"_s;
+
+int runAnotherProgram(QApplication& app)
+{
+    QWidget window;
+    window.setWindowTitle(u"另一个程序"_s);
+    window.resize(400, 300);
+    window.show();
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char c;
+        if (::read(0, &c, 1) <= 0)
+            app.quit();
+    });
+    return app.exec();
+}
+
+} // namespace
 
 class TestFolderWindowUnderX : public QObject {
     Q_OBJECT
@@ -91,7 +119,56 @@ private slots:
         QCOMPARE(box->text(), dir.path() + u'/');
         QDir::setCurrent(start);
     }
+
+    // The operator types a folder, goes to another program (a file manager,
+    // to look up the folder's name), closes it and is back: the typed folder
+    // is still in the box, and 开始备份 writes the backup there.
+    void theTypedFolderIsKeptBackFromAnotherProgram()
+    {
+        test::TestDb t;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"备份"_s));
+        const QString start = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(u"frm备份"_s, nullptr, true));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* box = w->findChild<QLineEdit*>(u"Text1"_s);
+        const QString folder = dir.filePath(u"备份"_s);
+        box->setFocus();
+        box->selectAll();
+        test::typeCharacters(w.get(), folder);
+
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        other.start(QCoreApplication::applicationFilePath(), { AnotherProgram });
+        QVERIFY(other.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 30000);
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(other.exitCode(), 0);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(200);
+        QCOMPARE(box->text(), folder);
+
+        vrmx::ui::MessageRecorder r;
+        QTest::mouseClick(w->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+        QCOMPARE(test::last(r), u"数据备份|数据备份完成！"_s);
+        QVERIFY(QFileInfo(dir.filePath(u"备份/"_s + maint::backupFileName())).isFile());
+        QVERIFY(!QFileInfo::exists(dir.filePath(maint::backupFileName())));
+        QDir::setCurrent(start);
+    }
 };
 
-QTEST_MAIN(TestFolderWindowUnderX)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == AnotherProgram)
+        return runAnotherProgram(app);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFolderWindowUnderX test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestFolderWindowUnderX.moc"
