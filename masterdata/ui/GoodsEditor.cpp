@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -132,6 +133,14 @@ GoodsEditor::GoodsEditor(Mode mode, const QString& editHP, QWidget* parent)
     setWindowTitle(mode == Mode::Add ? QStringLiteral("货品资料添加") : QStringLiteral("货品资料修改"));
     buildControls();
     setAssembledHeight();
+    // Centred across the screen, 1000 twips below its top. Placed before the
+    // window exists, where Qt takes the position for its frame's (moved once
+    // shown, the frame would stand a title bar higher); QDialog then leaves
+    // it where it is as it shows.
+    QRect frame = frameGeometry();
+    if (const QScreen* screen = this->screen())
+        frame.moveCenter(screen->availableGeometry().center());
+    move(frame.left(), px(1000));
 
     // Load: the lists of categories, units and the warehouses this user may use.
     vrmx::ui::guarded(this, [this] {
@@ -375,7 +384,6 @@ void GoodsEditor::firstActivation()
             AddHPFckc();
             m_QCflag = true;
         }
-        move(x(), px(1000));
         m_firstActivation = false;
     } catch (const RefusalError& e) {
         // The item is being edited elsewhere: say who, and close.

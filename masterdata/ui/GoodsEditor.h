@@ -23,7 +23,8 @@ class CellEditor;
 
 // frm货品编辑: one goods item with its prices, limits, category, unit,
 // default warehouse and picture, its components (when it can be assembled)
-// and its stock per warehouse. Opened modally by the goods list.
+// and its stock per warehouse. Opened modally by the goods list, centred
+// across the screen 1000 twips below its top.
 class GoodsEditor : public QDialog, public ComponentTarget {
 public:
     enum class Mode { Add, Edit };
