@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
+#include <memory>
 #include <tuple>
 
 using namespace vrmx;
@@ -227,6 +229,46 @@ void rowsOfEveryList(test::TestDb& t, int rows)
         t.goods(code, QStringLiteral("货品%1").arg(i));
         t.stock(QStringLiteral("1号仓"), code, 1, 1, 1);
     }
+}
+
+// The colour a cell of a list is painted in beside its text, where the user
+// sees whether it is chosen.
+QRgb groundOf(const QTableView* list, const QModelIndex& index)
+{
+    const QRect cell = list->visualRect(index);
+    return list->viewport()->grab(QRect(cell.left() + 1, cell.center().y(), 1, 1)).toImage().pixel(0, 0);
+}
+
+// The colour of a cell's text: of its pixels the one farthest from its
+// ground, the inside of a stroke.
+QRgb inkOf(const QTableView* list, const QModelIndex& index)
+{
+    const QImage cell = list->viewport()->grab(list->visualRect(index)).toImage();
+    const QRgb ground = groundOf(list, index);
+    QRgb ink = ground;
+    int farthest = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb c = cell.pixel(x, y);
+            const int d = std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                + std::abs(qBlue(c) - qBlue(ground));
+            if (d > farthest) {
+                farthest = d;
+                ink = c;
+            }
+        }
+    return ink;
+}
+
+int distance(QRgb a, const QColor& b)
+{
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+}
+
+// Whether two colours are alike to the eye.
+bool alike(QRgb a, const QColor& b)
+{
+    return distance(a, b) <= 12;
 }
 
 } // namespace
@@ -905,6 +947,66 @@ private slots:
             (QStringList { stops.at((at + 1) % stops.size()), own, stops.at((at + stops.size() - 1) % stops.size()) }));
         QCOMPARE(p.w->chosenRow(), 1);
         QCOMPARE(p.list()->currentIndex().row(), 1);
+    }
+
+    // In every list the chosen row shows where the keys go, as in the other
+    // lists and grids: in the highlight colours while the list has the
+    // focus, on a light tint of them in the cell's own text colour while a
+    // filter box or a button has it.
+    void theChosenRowShowsTheFocus_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("kind"); // the document it is opened over; none: the goods editor
+        const std::pair<const char*, const char*> lists[] = {
+            { "frm仓库列表", "采购收货" },
+            { "frm来往单位列表", "借货出库" },
+            { "frm所有货品", "采购收货" },
+            { "frm分仓货品", "销售出货" },
+            { "frm选择组装拆卸货品", "货品组装" },
+            { "frm组成部件列表", "" },
+        };
+        for (const auto& [list, kind] : lists)
+            QTest::newRow(list) << QString::fromUtf8(list) << QString::fromUtf8(kind);
+    }
+    void theChosenRowShowsTheFocus()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, kind);
+        test::TestDb t;
+        rowsOfEveryList(t, 3);
+        std::unique_ptr<ListOverDocument> overDocument;
+        std::unique_ptr<masterdata::ui::GoodsEditor> editor;
+        std::unique_ptr<QWidget> components;
+        if (kind.isEmpty()) {
+            editor = std::make_unique<masterdata::ui::GoodsEditor>(masterdata::ui::GoodsEditor::Mode::Add, QString());
+            components.reset(vrmx::ui::WindowRegistry::instance().create(list, editor.get(), true));
+        } else {
+            overDocument = std::make_unique<ListOverDocument>(list, kind);
+        }
+        Picker p(kind.isEmpty() ? components.get() : overDocument->w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        QTableView* view = p.list();
+        p.choose(1);
+        QCOMPARE(QApplication::focusWidget(), view);
+        const QModelIndex chosen = view->currentIndex();
+        QCOMPARE(chosen.row(), 1);
+        const QPalette& colours = view->palette();
+        const QVariant foreground = chosen.data(Qt::ForegroundRole);
+        const QColor text = foreground.isValid() ? foreground.value<QColor>() : colours.color(QPalette::Text);
+        QVERIFY(alike(groundOf(view, chosen), colours.color(QPalette::Highlight)));
+        const QRgb focusedInk = inkOf(view, chosen);
+        QVERIFY(distance(focusedInk, colours.color(QPalette::HighlightedText)) < distance(focusedInk, text));
+        const QRgb unchosen = groundOf(view, view->model()->index(0, 0));
+
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != view);
+        QCOMPARE(view->currentIndex(), chosen);
+        QVERIFY(view->selectionModel()->isSelected(chosen));
+        const QRgb ground = groundOf(view, chosen);
+        QVERIFY(!alike(ground, colours.color(QPalette::Highlight)));
+        QVERIFY(ground != unchosen);
+        QVERIFY(alike(inkOf(view, chosen), text));
+        p.shoot(list + QStringLiteral("-no-focus"));
     }
 
     // Every list opens with its first row current and selected; Up and Down

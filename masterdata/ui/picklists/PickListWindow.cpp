@@ -135,7 +135,7 @@ void PickListWindow::build()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(m_form.grid);
-    vrmx::ui::tipElidedCells(m_list);
+    vrmx::ui::tipElidedCells(m_list, vrmx::ui::Selection::ByFocus);
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

@@ -20,7 +20,10 @@ namespace vrmx::masterdata::ui {
 // button, laid out and behaving as its PickListForm says. What a list shows
 // and what a pick does come from its Behaviour. In every list Enter in a
 // filter box or on the list picks the chosen row, and Esc closes the window
-// as its close button does.
+// as its close button does. The chosen row shows by the focus, as in the
+// other lists and grids (ui::lookByFocus): in the highlight colours while
+// the list has it, on a light tint of them while a filter box or a button
+// has it.
 class PickListWindow : public QDialog {
 public:
     // What a pick did.
