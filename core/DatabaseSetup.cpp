@@ -9,10 +9,29 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sqlite3.h>
+
+#include <cerrno>
 
 namespace vrmx {
+
+namespace {
+
+// The errno value of the write behind the engine's failure `code` on
+// `handle`, as the engine keeps it: its database file keeps the last one,
+// but a full disk it tells by SQLITE_FULL alone, and a failure of another
+// file (the journal) it may keep as the connection's; 0 when none is kept.
+int failedWrite(sqlite3* handle, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return ENOSPC;
+    int error = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK || error == 0)
+        error = sqlite3_system_errno(handle);
+    return error;
+}
+
+} // namespace
 
 void createDeliveredDatabase(const QString& path, const QString& adminPassword)
 {
@@ -33,20 +52,14 @@ void createDeliveredDatabase(const QString& path, const QString& adminPassword)
                  {Session::adminName(), password::hash(adminPassword)});
         t.commit();
     } catch (const DbError& e) {
-        // The engine tells a full disk or a file-size limit in English:
-        // writing on at the file's end finds which, for the table's words.
+        // The engine tells a full disk or a file-size limit in English: the
+        // errno value of its failed write gives the table's words.
+        const int error = e.isWriteFailure() ? failedWrite(d.handle(), e.code()) : 0;
         d.close();
-        QString why;
-        if (e.isWriteFailure()) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-            why = fd >= 0 ? whyUnfinished(fd) : fileErrorText(errno);
-            if (fd >= 0)
-                ::close(fd);
-        }
         QFile::remove(path);
-        if (why.isEmpty())
+        if (error == 0)
             throw;
-        throw DbError(Database::creationFailure(path, why), e.code());
+        throw DbError(Database::creationFailure(path, fileErrorText(error, FileStep::Write)), e.code());
     } catch (...) {
         d.close();
         QFile::remove(path);

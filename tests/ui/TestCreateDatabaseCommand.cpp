@@ -84,32 +84,43 @@ private slots:
         Database::instance().close();
     }
 
-    // A disk that fills or a file-size limit met as the file is written:
-    // the program says so in Chinese, naming the file, ends by itself with
-    // 1 and leaves nothing in the folder.
+    // A disk that fills or a file-size limit met as the file is written,
+    // from its start or part of the way (the engine gives back what the
+    // failed step took): the program says so in Chinese, naming the file,
+    // ends by itself with 1 and leaves nothing in the folder.
     void aFileThatCannotBeWritten_data()
     {
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit of 1 KB
+        QTest::addColumn<QString>("fault"); // a disk "full" from the start, a "small" one, a size "limit"
+        QTest::addColumn<qint64>("bytes"); // the disk's size or the limit
         QTest::addColumn<QString>("why");
-        QTest::newRow("EFBIG: a file-size limit") << false << QStringLiteral("文件超过允许的大小");
-        QTest::newRow("ENOSPC: a full disk") << true << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit")
+            << QStringLiteral("limit") << qint64(1024) << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("ENOSPC: a full disk")
+            << QStringLiteral("full") << qint64(64 << 10) << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit met part of the way")
+            << QStringLiteral("limit") << qint64(128 << 10) << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("ENOSPC: a disk that fills part of the way")
+            << QStringLiteral("small") << qint64(128 << 10) << QStringLiteral("磁盘空间不足");
     }
     void aFileThatCannotBeWritten()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(QString, fault);
+        QFETCH(qint64, bytes);
         QFETCH(QString, why);
+        const bool limit = fault == QLatin1String("limit");
         QTemporaryDir dir;
         std::optional<test::FolderFault> full;
-        if (fullDisk) {
-            full.emplace(test::FolderFault::Kind::FullDisk, dir.path(), 64 << 10);
+        if (!limit) {
+            full.emplace(test::FolderFault::Kind::FullDisk, dir.path(), bytes);
             if (!full->unavailable().isEmpty())
                 QSKIP(qPrintable(full->unavailable()));
-            QVERIFY(full->arm());
+            if (fault == QLatin1String("full"))
+                QVERIFY(full->arm());
         }
         const QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
         QString errors;
-        QCOMPARE(runCreate(path, "abc\nabc\n", &errors, fullDisk ? 0 : 1024), 1);
+        QCOMPARE(runCreate(path, "abc\nabc\n", &errors, limit ? bytes : 0), 1);
         QCOMPARE(errors,
             QStringLiteral("不能创建数据库：不能创建数据库文件“%1”：%2\n").arg(QDir::toNativeSeparators(path), why));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
