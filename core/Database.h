@@ -33,7 +33,7 @@ public:
     bool isDuplicate() const;   // a unique key (or primary key) already taken
     bool isBusy() const;        // another program held the file past the busy wait
     // The file could not be written: a full disk, a file-size limit, a write
-    // that failed (whyUnfinished tells which).
+    // that failed.
     bool isWriteFailure() const;
 
 private:

@@ -1,12 +1,8 @@
 #include "core/FileErrors.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vrmx {
 
@@ -70,20 +66,6 @@ QString fileErrorText(int error, FileStep step)
         if (reason.error == error && (!reason.step || *reason.step == step))
             return reason.text.toString();
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString whyUnfinished(int fd)
-{
-    static const char zeros[4096] = {};
-    struct stat st { };
-    qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
-    for (int i = 0; i < 16; ++i) {
-        const ssize_t n = ::pwrite(fd, zeros, sizeof zeros, size);
-        if (n < 0 && errno != EINTR)
-            return fileErrorText(errno, FileStep::Write);
-        size += std::max<ssize_t>(n, 0);
-    }
-    return QStringLiteral("文件没有写完整");
 }
 
 void ignoreFileSizeSignal()

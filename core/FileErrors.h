@@ -40,12 +40,6 @@ std::span<const FileErrorReason> fileErrorReasons();
 // tells the user why a file was not written takes its reason from here.
 QString fileErrorText(int error, FileStep step = FileStep::Open);
 
-// Why writes into the open file `fd` stopped, for a writer that keeps its
-// failed writes to itself (Qt's PDF writer, the database engine): writing on
-// at the end of what it left meets what stopped it, a full disk or a
-// file-size limit, told from the table; "文件没有写完整" when nothing does.
-QString whyUnfinished(int fd);
-
 // A write beyond the file-size limit (ulimit -f) fails with EFBIG, which the
 // table tells ("文件超过允许的大小"), instead of SIGXFSZ ending the program:
 // each program calls this first.

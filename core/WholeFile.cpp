@@ -124,23 +124,34 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// The name of open file `fd` in /proc, which opens the file itself.
+QByteArray selfName(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// The target from the working folder when relative; its ".." are left to
+// the walk, which takes them as the system does, after links too.
+QString fromTheWorkingFolder(const QString& target)
+{
+    return QDir::isAbsolutePath(target) ? target : QDir::currentPath() + u'/' + target;
+}
+
 } // namespace
 
 WholeFile::WholeFile(const QString& target, Options options)
-    : m_target(QFileInfo(target).absoluteFilePath())
+    : m_target(fromTheWorkingFolder(target))
     , m_options(std::move(options))
-    , m_unnamed(m_options.unnamedWorkFiles && m_options.companions.isEmpty())
+    , m_unnamed(m_options.unnamedWorkFiles)
 {
-    QString folder;
+    Descriptor folder;
     QByteArray name;
     resolveLinks(folder, name);
     try {
-        m_folder = std::make_unique<WorkFolder>(folder, name, m_options.companions);
+        m_folder = std::make_unique<WorkFolder>(folder.fd, name, m_options.companions);
     } catch (const std::system_error& e) {
         refuseError(e.code().value());
     }
-    if (name.isEmpty() || name == "." || name == "..")
-        refuseError(EISDIR);
     struct stat earlier { };
     if (::fstatat(m_folder->fd(), name.constData(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(earlier.st_mode))
@@ -168,68 +179,87 @@ bool WholeFile::injected(const Step& step) const
     return isFailed(m_options.fault, step);
 }
 
-// Walks the target's path as the system would, name by name, following
-// every link on the way (a relative one from the folder it is in) and
-// checking each against the shared-folder rule, to the folder, free of
-// links, that holds the file the last one names, there or not.
-void WholeFile::resolveLinks(QString& folder, QByteArray& name) const
+// Walks the target's path as the system would, from the root, one name at
+// a time, each looked up in the folder reached so far, held open, and
+// itself held open (O_PATH) before it is examined: a folder is the next one
+// reached, ".." the parent of the folder reached; a link is read where it
+// stands, checked against the shared-folder rule with the folder holding
+// it, and its text goes in front of the rest (an absolute one from the
+// root, a relative one from that folder). Ends with `folder` open on the
+// folder that holds the file the last link names, there or not, and its
+// `name` in it: no name is looked up twice, so none can be swapped for
+// another between its check and its use.
+void WholeFile::resolveLinks(Descriptor& folder, QByteArray& name) const
 {
     constexpr int MostLinks = 40; // the system's own limit
+    const auto fromRoot = [&] {
+        Descriptor root;
+        root.fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root.fd < 0)
+            refuseError(errno);
+        std::swap(folder.fd, root.fd);
+    };
+    fromRoot();
     QByteArrayList rest = QFile::encodeName(m_target).split('/');
-    QByteArray reached; // empty: the root
     int links = 0;
     while (!rest.isEmpty()) {
         const QByteArray part = rest.takeFirst();
         const bool last = rest.isEmpty();
-        if (last && (part.isEmpty() || part == "." || part == "..")) {
-            name = part; // a folder's name, refused by the caller
-            break;
-        }
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
-            continue;
-        }
-        const QByteArray path = reached + '/' + part;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(path.constData(), link, sizeof link);
-        if (n < 0 && errno != EINVAL && errno != ENOENT)
-            refuseError(errno);
-        if (n < 0) {
-            // A file or folder, or none yet (a missing folder is told when it is opened).
+        if (part.isEmpty() || part == ".") {
+            // A path ending in "/" or "." names a folder.
             if (last)
-                name = part;
-            else
-                reached = path;
+                refuseError(EISDIR);
             continue;
         }
-        if (n == ssize_t(sizeof link))
-            refuseError(ENAMETOOLONG);
+        Descriptor next;
+        next.fd = ::openat(folder.fd, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next.fd < 0 && last && errno == ENOENT) {
+            name = part; // a new file
+            return;
+        }
+        struct stat found { };
+        if (next.fd < 0 || ::fstat(next.fd, &found) != 0)
+            refuseError(errno);
+        if (S_ISDIR(found.st_mode)) {
+            if (last)
+                refuseError(EISDIR);
+            std::swap(folder.fd, next.fd);
+            continue;
+        }
+        if (!S_ISLNK(found.st_mode)) {
+            if (!last)
+                refuseError(ENOTDIR);
+            name = part;
+            return;
+        }
         if (++links > MostLinks)
             refuseError(ELOOP);
-        struct stat own { };
         struct stat holder { };
-        if (::lstat(path.constData(), &own) != 0 || ::stat(reached.isEmpty() ? "/" : reached.constData(), &holder) != 0)
+        if (::fstat(folder.fd, &holder) != 0)
             refuseError(errno);
-        if (!mayFollow(own, holder))
+        if (!mayFollow(found, holder))
             refuse(fileErrorText(EACCES, FileStep::FollowLink), Earlier::NotFollowed);
-        if (link[0] == '/')
-            reached.clear();
+        char link[PATH_MAX];
+        const ssize_t n = ::readlinkat(next.fd, "", link, sizeof link);
+        if (n < 0)
+            refuseError(errno);
+        if (n == ssize_t(sizeof link))
+            refuseError(ENAMETOOLONG);
+        if (n > 0 && link[0] == '/')
+            fromRoot();
         rest = QByteArray(link, n).split('/') + rest;
     }
-    folder = reached.isEmpty() ? QStringLiteral("/") : QFile::decodeName(reached);
 }
 
-// An unnamed work file in `folder` (open as `at`, or by its path), which no
-// one else can open; false where the file system has none, or where the
-// system shows no /proc to give it a name by (it is then closed again).
-bool WholeFile::makeUnnamedWorkFile(const char* folder, int at)
+// An unnamed work file in `folder`, which no one else can open; false where
+// the file system has none, or where the system shows no /proc to give it a
+// name by (it is then closed again).
+bool WholeFile::makeUnnamedWorkFile(int folder)
 {
-    m_fd.fd = ::openat(at, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    m_fd.fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (m_fd.fd < 0)
         return false;
-    if (::access(QByteArray("/proc/self/fd/" + QByteArray::number(m_fd.fd)).constData(), F_OK) == 0)
+    if (::access(selfName(m_fd.fd).constData(), F_OK) == 0)
         return true;
     ::close(m_fd.fd);
     m_fd.fd = -1;
@@ -249,7 +279,7 @@ bool WholeFile::makeWorkFileBeside()
         return false;
     };
     if (m_unnamed) {
-        if (makeUnnamedWorkFile(".", m_folder->fd())) {
+        if (makeUnnamedWorkFile(m_folder->fd())) {
             // Locked, so that another write removing strays leaves it alone
             // once it has a work file's name.
             ::flock(m_fd.fd, LOCK_EX);
@@ -271,11 +301,14 @@ bool WholeFile::makeWorkFileBeside()
 void WholeFile::makeWorkFileElsewhere()
 {
     openTarget();
-    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
-    if (m_unnamed && makeUnnamedWorkFile(temporary.constData(), AT_FDCWD))
+    Descriptor temporary;
+    temporary.fd = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (temporary.fd < 0)
+        refuseError(errno);
+    if (m_unnamed && makeUnnamedWorkFile(temporary.fd))
         return;
     try {
-        m_elsewhere = std::make_unique<WorkFolder>(QDir::tempPath(), m_folder->targetName(), m_options.companions);
+        m_elsewhere = std::make_unique<WorkFolder>(temporary.fd, m_folder->targetName(), m_options.companions);
         m_elsewhere->removeStrays();
         m_named.emplace(*m_elsewhere, 0600);
     } catch (const std::system_error& e) {
@@ -308,7 +341,23 @@ int WholeFile::fd() const
 
 QString WholeFile::path() const
 {
-    return m_named ? m_named->path() : QStringLiteral("/proc/self/fd/%1").arg(m_fd.fd);
+    const QByteArray self = selfName(fd());
+    return ::access(self.constData(), F_OK) == 0 ? QFile::decodeName(self) : QString();
+}
+
+QString WholeFile::whyUnfinished() const
+{
+    static const char zeros[4096] = {};
+    const int fd = this->fd();
+    struct stat st { };
+    qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    for (int i = 0; i < 16; ++i) {
+        const ssize_t n = ::pwrite(fd, zeros, sizeof zeros, size);
+        if (n < 0 && errno != EINTR)
+            return fileErrorText(errno, FileStep::Write);
+        size += std::max<ssize_t>(n, 0);
+    }
+    return QStringLiteral("文件没有写完整");
 }
 
 QByteArray WholeFile::content() const
@@ -387,7 +436,7 @@ bool WholeFile::putInPlace()
     } else {
         // Between its linking and its renaming the file has a work file's
         // name, which the next write removes should this one be killed there.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        const QByteArray self = selfName(fd);
         int linked = -1;
         for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
             name = m_folder->newName();
@@ -430,7 +479,13 @@ void WholeFile::copyIn()
     if (readable && !readFully(m_targetFd.fd, earlier))
         refuseError(errno);
     struct stat st { };
-    if (::fstat(work, &st) != 0)
+    struct stat target { };
+    if (::fstat(work, &st) != 0 || ::fstat(m_targetFd.fd, &target) != 0)
+        refuseError(errno);
+    // The user's own file that must stay his alone is closed to others before
+    // it holds the new bytes; another user's keeps the mode he gave it.
+    const bool closed = m_options.ownerOnly && target.st_uid == ::geteuid() && (target.st_mode & 07777) != 0600;
+    if (closed && ::fchmod(m_targetFd.fd, 0600) != 0)
         refuseError(errno);
     FileStep step = FileStep::Write;
     const auto take = [&](const Step& next, const auto& call) {
@@ -458,6 +513,8 @@ void WholeFile::copyIn()
                    { FileStep::Write, 0, true, true })
             && cutTo(earlier.size(), true) && sync(true);
     }
+    if (kept && closed)
+        kept = ::fchmod(m_targetFd.fd, target.st_mode & 07777) == 0;
     refuse(fileErrorText(error, failed), kept ? Earlier::AsItIs : Earlier::Lost);
 }
 

@@ -22,21 +22,31 @@ namespace vrmx {
 // byte, no work file is left, and a RefusalError names the target and why
 // (fileErrorText), in the caller's words.
 //
-// - The target may be a link, or a chain of them, also to a file not yet
-//   there, and its folder may be reached through links: the file the links
-//   name is written, in its own folder, and the links stay. A link in a
-//   shared folder (world-writable and sticky, as /tmp), wherever it stands
-//   in the path, is followed only when it is the user's own or the folder
-//   owner's, as the system's protected-links rule says of the last one,
-//   whatever the machine's setting: another user's link there is refused.
+// - The target's path is walked as the system walks it, a name at a time,
+//   each open before the next is looked up in it, from the root: a link is
+//   read where it stands and its text taken in front of the rest of the
+//   path, ".." is the parent of the folder reached (after a link, of the
+//   folder the link led to). The target may be a link, or a chain of them
+//   (at most 40, as the system), also to a file not yet there, and its
+//   folder may be reached through links: the file the links name is
+//   written, in its own folder, and the links stay. A link in a shared
+//   folder (world-writable and sticky, as /tmp), wherever it stands in the
+//   path, is followed only when it is the user's own or the folder owner's,
+//   as the system's protected-links rule says of the last one, whatever the
+//   machine's setting: another user's link there is refused.
+// - The walk ends with the folder open; everything after goes through that
+//   descriptor and the file's name in it (WorkFolder), never through the
+//   path: a name swapped on the way by someone else after the walk changes
+//   nothing of where the file is written.
 // - The work file has no name (O_TMPFILE) until it is whole: a write that is
 //   killed leaves nothing. It is given one, a work file's (WorkFolder), just
 //   before it is renamed over the target. Where the file system has no
-//   unnamed files, where the system shows no /proc to name one by, or for a
-//   writer that opens it by its name and makes files beside it (companions),
-//   it is a named work file from the start, locked while the write runs.
-//   Either way every write first removes the work files of its target that
-//   killed writes left, and only those (WorkFolder's mark).
+//   unnamed files, or where the system shows no /proc to name one by, it is
+//   a named work file from the start, locked while the write runs. Either
+//   way every write first removes the work files of its target that killed
+//   writes left, and only those (WorkFolder's mark). A writer that opens
+//   the work file by a name gets "/proc/self/fd/N" (path()), which opens the
+//   file itself wherever it stands.
 // - Only its owner can read a work file until the commit: an unnamed one
 //   cannot be opened by others, a named one is 0600. The commit gives it the
 //   earlier file's mode (a new file's: 0666 less the umask), or keeps it
@@ -50,7 +60,10 @@ namespace vrmx {
 //   (another user's file in a shared folder): the work file beside it is
 //   copied in, into the file examined alone (refused when another has taken
 //   its place). When that fails, the earlier bytes are written back, all of
-//   them, and the message says whether that worked.
+//   them, and the message says whether that worked. A file that must stay
+//   its owner's alone is made 0600 before the new bytes go in, where it is
+//   the user's own, and given its mode back with its earlier bytes; another
+//   user's file keeps the mode he gave it.
 class WholeFile {
 public:
     // A step of the write, as the test hook sees it just before it is taken.
@@ -69,9 +82,9 @@ public:
         // Unnamed work files where the file system has them; false (tests)
         // makes the named one of file systems that have not.
         bool unnamedWorkFiles = true;
-        // A writer that opens the work file by its name and makes files
-        // named after it with these suffixes (the database engine's
-        // "-journal"): the work file is a named one, and they go with it.
+        // Suffixes of files named after a work file (the database engine's
+        // "-journal") that killed writes of earlier releases left beside
+        // theirs: removed with the work files they belong to.
         QByteArrayList companions {};
         // The file stays readable by its owner alone (0600), whatever the
         // earlier file's mode: it holds what others must not read.
@@ -87,11 +100,17 @@ public:
     WholeFile& operator=(const WholeFile&) = delete;
 
     // The work file, empty at first: its descriptor, and a name that opens
-    // it for a writer that wants one ("/proc/self/fd/N" while it has none).
-    // A writer that has failed without telling why finds it out from the
-    // descriptor (whyUnfinished).
+    // it for a writer that wants one: "/proc/self/fd/N", named or not;
+    // empty where the system shows no /proc, as no other name may be given
+    // out (it would be looked up again through the target's folder).
     int fd() const;
     QString path() const;
+
+    // Why the writes of a writer that keeps its failed writes to itself (Qt's
+    // PDF writer) stopped before the work file was whole: writing on at the
+    // end of what it left meets what stopped it, a full disk or a file-size
+    // limit, told from the table; "文件没有写完整" when nothing does.
+    QString whyUnfinished() const;
 
     // The work file's bytes; writing bytes `from` up to `to` of `bytes` at
     // the same place in it; cutting it to `size` bytes; the bytes of another
@@ -123,15 +142,15 @@ private:
     };
     [[noreturn]] void refuse(const QString& why, Earlier earlier) const;
     bool injected(const Step& step) const;
-    void resolveLinks(QString& folder, QByteArray& name) const;
-    bool makeUnnamedWorkFile(const char* folder, int at);
+    void resolveLinks(Descriptor& folder, QByteArray& name) const;
+    bool makeUnnamedWorkFile(int folder);
     bool makeWorkFileBeside();
     void makeWorkFileElsewhere();
     void openTarget();
     bool putInPlace();
     void copyIn();
 
-    QString m_target; // absolute, as the caller named it
+    QString m_target; // as the caller named it, from the working folder when relative
     Options m_options;
     bool m_unnamed = true; // an unnamed work file, where the system makes one
     std::unique_ptr<WorkFolder> m_folder; // of the file the links name

@@ -1,6 +1,5 @@
 #include "core/WorkFile.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -45,16 +44,16 @@ bool isPlainFile(int folder, const QByteArray& name)
 
 } // namespace
 
-WorkFolder::WorkFolder(const QString& folder, const QByteArray& targetName, QByteArrayList companions)
-    : m_path(folder)
-    , m_targetName(targetName)
+WorkFolder::WorkFolder(int folder, const QByteArray& targetName, QByteArrayList companions)
+    : m_targetName(targetName)
     , m_companions(std::move(companions))
 {
-    const QByteArray path = QFile::encodeName(folder);
-    m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Opened again through `folder`, for listing and syncing: the same folder
+    // whatever its names meanwhile.
+    m_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder one may write in but not list still takes files.
     if (m_fd < 0 && errno == EACCES)
-        m_fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0)
         fail(errno);
     const long longest = ::fpathconf(m_fd, _PC_NAME_MAX);
@@ -157,17 +156,9 @@ LockedWorkFile::LockedWorkFile(const WorkFolder& folder, mode_t mode)
 
 LockedWorkFile::~LockedWorkFile()
 {
-    if (!m_kept) {
+    if (!m_kept)
         ::unlinkat(m_folder.fd(), m_name.constData(), 0);
-        for (const QByteArray& companion : m_folder.companions())
-            ::unlinkat(m_folder.fd(), (m_name + companion).constData(), 0);
-    }
     ::close(m_fd);
-}
-
-QString LockedWorkFile::path() const
-{
-    return m_folder.path() + u'/' + QFile::decodeName(m_name);
 }
 
 } // namespace vrmx

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QString>
 
 #include <sys/types.h>
 
@@ -15,13 +14,17 @@ namespace vrmx {
 // longest name the folder takes. Other programs name their own files
 // ".<name>.XXXXXX" too: only a name with the mark is ours. A write holds its
 // work file locked (flock) for as long as it runs, so a work file nobody
-// holds was left by a write that was killed; removeStrays() removes those. A
-// work file may have companions, files named after it with a suffix (a
-// database's "-journal"), which go with it. Failures throw std::system_error
-// with the errno value.
+// holds was left by a write that was killed; removeStrays() removes those,
+// and their companions, files named after them with a suffix, which the
+// backups of earlier releases made beside theirs (the database's
+// "-journal"). The folder is reached through a descriptor, never by its
+// path, and every name is taken relative to it. Failures throw
+// std::system_error with the errno value.
 class WorkFolder {
 public:
-    WorkFolder(const QString& folder, const QByteArray& targetName, QByteArrayList companions = {});
+    // `folder` open on the folder (O_PATH will do), not kept: the WorkFolder
+    // opens its own through it.
+    WorkFolder(int folder, const QByteArray& targetName, QByteArrayList companions = {});
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -29,9 +32,7 @@ public:
     // Opened for reading where the folder allows it, else for finding its
     // files alone (O_PATH: then nothing is listed or synced).
     int fd() const { return m_fd; }
-    const QString& path() const { return m_path; }
     const QByteArray& targetName() const { return m_targetName; }
-    const QByteArrayList& companions() const { return m_companions; }
 
     // Removes the work files of this target that no running write holds,
     // with their companions, and companions whose work file is gone. Files
@@ -46,15 +47,14 @@ public:
     void sync() const;
 
 private:
-    QString m_path;
     QByteArray m_targetName;
     QByteArray m_prefix; // ".<name>.vrmx-", the name cut short where needed
     QByteArrayList m_companions;
     int m_fd = -1;
 };
 
-// A new work file in a WorkFolder, locked while it lives and removed with
-// its companions when it goes, unless kept (it has become the target).
+// A new work file in a WorkFolder, locked while it lives and removed when it
+// goes, unless kept (it has become the target).
 class LockedWorkFile {
 public:
     // A file of `mode` as a new file is made (the umask applies): 0600 for
@@ -66,7 +66,6 @@ public:
 
     int fd() const { return m_fd; }
     const QByteArray& name() const { return m_name; }
-    QString path() const;
     void keep() { m_kept = true; }
 
 private:

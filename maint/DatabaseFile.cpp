@@ -1,6 +1,7 @@
 #include "maint/DatabaseFile.h"
 
 #include "core/Database.h"
+#include "core/DescriptorDatabase.h"
 #include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "core/WholeFile.h"
@@ -15,6 +16,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace vrmx::maint {
 
 namespace {
@@ -24,8 +30,36 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// The first column of every row of `sql` on `handle`, as text.
+QStringList firstColumn(sqlite3* handle, const QString& sql, const QString& parameter = QString())
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(handle, rc);
+    const QByteArray bound = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+    QStringList out;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        db::failOn(handle, rc);
+    return out;
+}
+
+// The integrity check's findings; empty when the file is sound.
+QStringList integrityFindings(sqlite3* handle)
+{
+    const QStringList found = firstColumn(handle, QStringLiteral("PRAGMA integrity_check"));
+    if (found == QStringList { QStringLiteral("ok") })
+        return {};
+    return found;
+}
+
 // A connection of its own on a file other than the program's database: the
-// backup being read or written, or an empty database in memory.
+// backup being restored, read alone, or an empty database in memory.
 class FileConnection {
 public:
     struct InMemory { };
@@ -38,12 +72,12 @@ public:
             db::failOn(nullptr, rc);
         }
     }
-    FileConnection(const QString& path, bool readOnly)
+    explicit FileConnection(const QString& path)
     {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-            + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
-        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
-        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &m_handle, flags, nullptr);
+            + QStringLiteral("?mode=ro");
+        const int rc
+            = sqlite3_open_v2(uri.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
             sqlite3_close(m_handle);
@@ -68,29 +102,7 @@ public:
     // The first column of every row, as text.
     QStringList texts(const QString& sql, const QString& parameter = QString())
     {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
-        if (rc != SQLITE_OK)
-            db::failOn(m_handle, rc);
-        const QByteArray bound = parameter.toUtf8();
-        if (!parameter.isNull())
-            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-        QStringList out;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            db::failOn(m_handle, rc);
-        return out;
-    }
-
-    // The integrity check's findings; empty when the file is sound.
-    QStringList integrityFindings()
-    {
-        const QStringList found = texts(QStringLiteral("PRAGMA integrity_check"));
-        if (found == QStringList{QStringLiteral("ok")})
-            return {};
-        return found;
+        return firstColumn(m_handle, sql, parameter);
     }
 
 private:
@@ -171,6 +183,27 @@ void checkHeader(const QString& source)
         throw DbError(QStringLiteral("“%1”不是本系统的备份文件（日志格式不同）。").arg(shown(source)), SQLITE_NOTADB);
 }
 
+// Why the engine could not copy the database into a backup's work file, in
+// Chinese: a failed read or write of the work file by its errno value, what
+// the engine met in the program's database by its result code.
+QString whyNotCopied(int code, int fileError)
+{
+    if (fileError != 0)
+        return fileErrorText(fileError, FileStep::Write);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("其他程序正在写入数据库");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_IOERR:
+        return QStringLiteral("读取数据库文件时出错");
+    default:
+        return QStringLiteral("复制数据库时出错");
+    }
+}
+
 // The backup file must be another file than the database: replacing the
 // database's own file behind its open connection would part the two.
 void refuseTheDatabaseItself(const QString& file)
@@ -191,40 +224,46 @@ const QString& backupFileName()
 void backup(const QString& target)
 {
     Connection connection;
+    // A folder that is not there, or no folder, is named as such; any other
+    // reason its lookup fails (a link the system will not follow) is left to
+    // the writer, which tells it of the backup file.
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QFileInfo::exists(folder))
+    struct stat found { };
+    const bool there = ::stat(QFile::encodeName(folder).constData(), &found) == 0;
+    if (!there && (errno == ENOENT || errno == ENOTDIR))
         throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(shown(folder)));
-    if (!QFileInfo(folder).isDir())
+    if (there && !S_ISDIR(found.st_mode))
         throw DbError(QStringLiteral("“%1”不是文件夹。").arg(shown(folder)));
     refuseTheDatabaseItself(target);
 
     // Written as every file the programs write is (WholeFile): through the
     // user's links, the earlier backup kept until the new one is whole. The
-    // engine writes the work file by its name, with its journal beside it.
+    // engine works on the work file by its descriptor alone and makes no
+    // journal; journals beside work files that killed backups left still go.
+    int code = 0;
     try {
         WholeFile file(target,
             { .failure = QStringLiteral("不能写入备份文件“%1”：%2"),
                 .title = QStringLiteral("数据备份"),
                 .companions = { "-journal" },
                 .ownerOnly = true });
-        try {
-            FileConnection out(file.path(), false);
-            out.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-            copyDatabase(Database::instance().handle(), out.handle());
-            const QStringList wrong = out.integrityFindings();
-            if (!wrong.isEmpty())
-                throw DbError(
-                    QStringLiteral("备份文件核对不符，没有保存：\n%1").arg(firstOf(wrong, ShownIntegrityFindings)),
-                    SQLITE_CORRUPT);
-        } catch (const DbError& e) {
-            // The engine tells a full disk or a file-size limit in English.
-            if (e.isWriteFailure())
-                file.refuse(whyUnfinished(file.fd()));
-            throw;
+        {
+            std::optional<DescriptorDatabase> out;
+            try {
+                out.emplace(file.fd());
+                copyDatabase(Database::instance().handle(), out->handle());
+                if (!integrityFindings(out->handle()).isEmpty()) {
+                    code = SQLITE_CORRUPT;
+                    file.refuse(QStringLiteral("备份文件核对不符"));
+                }
+            } catch (const DbError& e) {
+                code = e.code();
+                file.refuse(whyNotCopied(e.code(), out ? out->fileError() : 0));
+            }
         }
         file.commit();
     } catch (const RefusalError& e) {
-        throw DbError(e.refusal().text);
+        throw DbError(e.refusal().text, code);
     }
 }
 
@@ -244,12 +283,12 @@ void restore(const QString& source)
     refuseTheDatabaseItself(source);
     checkHeader(source);
 
-    FileConnection in(source, true);
+    FileConnection in(source);
     in.exec(QStringLiteral("BEGIN"));
     const QString damaged = QStringLiteral("备份文件已损坏，不能恢复：\n%1");
     QStringList wrong;
     try {
-        wrong = in.integrityFindings();
+        wrong = integrityFindings(in.handle());
     } catch (const DbError& e) {
         throw DbError(damaged.arg(e.message()), e.code());
     }

@@ -16,16 +16,18 @@ const QString& backupFileName();
 
 // Writes a copy of the database to `target` (replacing a file of that name)
 // as every file the programs write is written (WholeFile): the engine's
-// online backup into a work file, which must pass the integrity check before
-// it takes the target's place, so a failed backup never destroys the
-// previous one; through the user's links, but not another user's in a
-// shared folder; copied into a writable target whose folder takes no new
-// file or refuses the rename. The copy is readable by its owner only (it
-// holds the password hashes). It holds the last committed state, also while
-// another program writes. Work files that killed backups left beside the
-// target (hidden files of the same naming pattern that no running backup
-// holds) are removed first. A failure names the file and says why, in
-// Chinese; a folder that is missing or no folder is named as such.
+// online backup into a work file, which the engine reaches by its
+// descriptor alone (DescriptorDatabase), making no journal, and which must
+// pass the integrity check before it takes the target's place, so a failed
+// backup never destroys the previous one; through the user's links, but not
+// another user's in a shared folder; copied into a writable target whose
+// folder takes no new file or refuses the rename. The copy is readable by
+// its owner only (it holds the password hashes). It holds the last committed
+// state, also while another program writes. Work files that killed backups
+// left beside the target (hidden files of the same naming pattern that no
+// running backup holds) are removed first. A failure names the file and says why, in
+// Chinese alone (a failed write by its errno value); a folder that is
+// missing or no folder is named as such.
 void backup(const QString& target);
 
 // Replaces the content of the database by the backup file `source` in one

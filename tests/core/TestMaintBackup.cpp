@@ -17,15 +17,19 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <climits>
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vrmx;
@@ -95,14 +99,20 @@ bool lockedElsewhere(const QString& file)
 }
 
 // A backup in a program of its own, which the test can kill: the test
-// program started again with "--backup-into DATABASE TARGET". It opens the
-// database, says "open", and starts the backup when it reads a line.
+// program started again with "--backup-into DATABASE TARGET", and "--held"
+// to be held to the files' permissions as a plain user is. It opens the
+// database, says "open", and starts the backup when it reads a line; then
+// says "done", or "failed: " and why.
 const QString BackupOption = QStringLiteral("--backup-into");
+const QString HeldOption = QStringLiteral("--held");
 
 std::optional<int> runBackupProgram(const QStringList& arguments)
 {
-    if (arguments.size() != 4 || arguments.at(1) != BackupOption)
+    if (arguments.size() < 4 || arguments.size() > 5 || arguments.at(1) != BackupOption)
         return std::nullopt;
+    std::optional<HeldToPermissions> held;
+    if (arguments.value(4) == HeldOption && !held.emplace().isHeld())
+        return 2;
     Session::app().DBpath = arguments.at(2);
     maint::Connection open;
     // It waits for the test's lock as long as the test needs, until it is killed.
@@ -110,17 +120,127 @@ std::optional<int> runBackupProgram(const QStringList& arguments)
     std::cout << "open" << std::endl;
     std::string line;
     std::getline(std::cin, line);
-    maint::backup(arguments.at(3));
+    try {
+        maint::backup(arguments.at(3));
+    } catch (const DbError& e) {
+        std::cout << "failed: " << e.message().toStdString() << std::endl;
+        return 1;
+    }
     std::cout << "done" << std::endl;
     return 0;
 }
 
-bool readLine(QProcess& p, const QByteArray& expected)
+// The next line the program says; empty when it says none.
+QString lineOf(QProcess& p)
 {
     while (!p.canReadLine())
         if (!p.waitForReadyRead(30000))
+            return {};
+    return QString::fromUtf8(p.readLine().trimmed());
+}
+
+bool readLine(QProcess& p, const QByteArray& expected)
+{
+    return lineOf(p) == QString::fromUtf8(expected);
+}
+
+// Starts the backup program on a copy of the test's database, which it
+// backs up into `target` with its own temporary folder when one is given,
+// and holds that copy so that the backup, once started, waits at the copy
+// for the test to release it.
+struct HeldBackup {
+    QString copy;
+    QProcess program;
+    std::optional<OtherConnection> holder;
+
+    bool start(TestDb& t, const QString& target, const QString& temporary = {}, bool held = false)
+    {
+        copy = t.folder() + QStringLiteral("/copy.mdb");
+        if (!QFile::copy(t.path(), copy))
             return false;
-    return p.readLine().trimmed() == expected;
+        if (!temporary.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("TMPDIR"), temporary);
+            program.setProcessEnvironment(environment);
+        }
+        QStringList arguments { BackupOption, copy, target };
+        if (held)
+            arguments << HeldOption;
+        program.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!readLine(program, "open"))
+            return false;
+        holder.emplace(copy);
+        if (!holder->exec(QStringLiteral("BEGIN EXCLUSIVE")))
+            return false;
+        program.write("go\n");
+        return true;
+    }
+};
+
+// The file that process `pid` holds open in `folder` other than the backup
+// file: a running backup's work file, a named one or one without a name
+// ("#inode (deleted)"); empty when it holds none there.
+QString workFileOf(qint64 pid, const QString& folder)
+{
+    const QString prefix = QFileInfo(folder).canonicalFilePath() + u'/';
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char name[PATH_MAX];
+        const ssize_t n = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(), name, sizeof name);
+        const QString file = n > 0 ? QFile::decodeName(QByteArray(name, n)) : QString();
+        if (file.startsWith(prefix) && file != prefix + maint::backupFileName())
+            return file;
+    }
+    return {};
+}
+
+// Another program that plants, over and over until it is stopped, beside
+// every work file with a name in `folders`, a link named as its journal
+// would be, to `file`: a race with the engine for the journal's name.
+class JournalPlanter {
+public:
+    JournalPlanter(const QStringList& folders, const QString& file)
+        : m_thread([this, folders, file] {
+            const QRegularExpression workFile(
+                u'^' + QRegularExpression::escape(workFilePrefix()) + QStringLiteral("[A-Za-z0-9]{6}$"));
+            const QByteArray target = QFile::encodeName(file);
+            while (!m_stop.load())
+                for (const QString& folder : folders)
+                    for (const QString& name : filesIn(folder).filter(workFile)) {
+                        const QString link = folder + u'/' + name + QStringLiteral("-journal");
+                        if (::symlink(target.constData(), QFile::encodeName(link).constData()) == 0)
+                            m_planted << link;
+                    }
+        })
+    {
+    }
+    ~JournalPlanter() { stop(); }
+    JournalPlanter(const JournalPlanter&) = delete;
+    JournalPlanter& operator=(const JournalPlanter&) = delete;
+
+    // Stops it; the links it planted.
+    QStringList stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_planted;
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    QStringList m_planted; // the thread's until it ends
+    std::thread m_thread;
+};
+
+// Goods rows that make the database about 2.8 MB: more than a disk of 4 MiB
+// holds twice.
+void growTheDatabase(TestDb& t)
+{
+    Transaction tx;
+    for (int i = 0; i < 7000; ++i)
+        t.goods(QStringLiteral("大%1").arg(i), QString(100, u'货'));
+    tx.commit();
 }
 
 // A backup file beside the database, written by the backup.
@@ -189,12 +309,15 @@ private slots:
     void aBackupIsItsOwnersAlone_data()
     {
         QTest::addColumn<int>("earlier"); // -1: none
-        QTest::newRow("a new backup") << -1;
-        QTest::newRow("over a backup of mode 0644") << 0644;
+        QTest::addColumn<bool>("copiedIn"); // into the earlier one, as its folder takes no new file
+        QTest::newRow("a new backup") << -1 << false;
+        QTest::newRow("over a backup of mode 0644") << 0644 << false;
+        QTest::newRow("into the user's backup of mode 0644 in a read-only folder") << 0644 << true;
     }
     void aBackupIsItsOwnersAlone()
     {
         QFETCH(int, earlier);
+        QFETCH(bool, copiedIn);
         TestDb t;
         fixture(t);
         const QString bak = t.folder() + QStringLiteral("/bak");
@@ -204,9 +327,14 @@ private slots:
             maint::backup(target);
             QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(earlier)) == 0);
         }
+        std::optional<FolderFault> readOnly;
+        if (copiedIn)
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, bak).arm());
         const mode_t own = ::umask(0);
         maint::backup(target);
         ::umask(own);
+        readOnly.reset();
+        QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
         struct stat st { };
         QVERIFY(::stat(QFile::encodeName(target).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
@@ -322,6 +450,100 @@ private slots:
         QStringList left = filesIn(bak);
         left.removeAll(QStringLiteral("占满.bin"));
         QCOMPARE(left, QStringList { maint::backupFileName() });
+    }
+
+    // A disk that fills or a file-size limit met as the engine writes a
+    // database of some megabytes, which gives the room back as it fails: the
+    // reason is that of the engine's own failed write, and the previous
+    // backup stays. The second backup on a disk of 4 MiB; a file-size limit
+    // of 1 MiB or of 2 MiB, which the engine meets at different steps of its
+    // copy.
+    void aLargeBackupThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
+        QTest::addColumn<qint64>("bytes"); // the disk's size or the limit
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ENOSPC: a full disk") << true << qint64(4 << 20) << QStringLiteral("磁盘空间不足");
+        QTest::newRow("EFBIG: a file-size limit of 1 MiB")
+            << false << qint64(1 << 20) << QStringLiteral("文件超过允许的大小");
+        QTest::newRow("EFBIG: a file-size limit of 2 MiB")
+            << false << qint64(2 << 20) << QStringLiteral("文件超过允许的大小");
+    }
+    void aLargeBackupThatCannotBeWritten()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, why);
+        TestDb t;
+        fixture(t);
+        growTheDatabase(t);
+        QVERIFY(QFileInfo(t.path()).size() > 2500000);
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        FolderFault fault(fullDisk ? FolderFault::Kind::FullDisk : FolderFault::Kind::SizeLimit, bak, bytes);
+        if (!fault.unavailable().isEmpty())
+            QSKIP(qPrintable(fault.unavailable()));
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        changeEverything();
+        if (!fullDisk)
+            QVERIFY(fault.arm());
+        const Failure f = failureOf([&] { maint::backup(previous); });
+        fault.disarm();
+        QCOMPARE(f.message,
+            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。")
+                .arg(QDir::toNativeSeparators(previous), why));
+        QCOMPARE(bytesOf(previous), previousBytes);
+        QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
+    }
+
+    // What stops the engine in the program's database is told in Chinese
+    // alone, the backup file named, and the previous backup stays: another
+    // program writing past the wait, a damaged page, an index out of step
+    // with its table, which the check of the copy finds.
+    void aFailureOfTheDatabaseIsToldInChinese_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another program writing") << QStringLiteral("busy") << QStringLiteral("其他程序正在写入数据库");
+        QTest::newRow("a damaged page") << QStringLiteral("page") << QStringLiteral("数据库文件已损坏");
+        QTest::newRow("an index out of step") << QStringLiteral("index") << QStringLiteral("备份文件核对不符");
+    }
+    void aFailureOfTheDatabaseIsToldInChinese()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
+        TestDb t;
+        fixture(t);
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        std::optional<OtherConnection> other;
+        if (fault == QLatin1String("busy")) {
+            shortBusyWait();
+            other.emplace(t.path());
+            QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        } else if (fault == QLatin1String("page")) {
+            // Garbage over the head of the goods table's first page.
+            const qint64 page
+                = db::scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '货品资料'")).toLongLong();
+            QVERIFY(page > 1);
+            corrupt(t.path(), (page - 1) * 4096, QByteArray(64, '\x5a'));
+            t.reopen();
+        } else {
+            // The index's stored definition no longer matches its entries.
+            Database::instance().execScript(
+                QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                               "'CREATE INDEX 分仓期初_货品编码 ON 分仓期初 (仓库名称)' "
+                               "WHERE name = '分仓期初_货品编码'; PRAGMA writable_schema = OFF;"));
+            t.reopen();
+        }
+        const Failure f = failureOf([&] { maint::backup(previous); });
+        QCOMPARE(f.message,
+            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。")
+                .arg(QDir::toNativeSeparators(previous), why));
+        QCOMPARE(f.busy, fault == QLatin1String("busy"));
+        QCOMPARE(bytesOf(previous), previousBytes);
+        QCOMPARE(filesIn(QFileInfo(previous).path()), QStringList { maint::backupFileName() });
     }
 
     // A backup to a link — the user's own, to an earlier backup or to none
@@ -460,8 +682,10 @@ private slots:
         QCOMPARE(snapshot(), later);
     }
 
-    // A backup killed while it copies leaves its work file; the next backup
-    // removes it, but not the work file of a backup that is still running.
+    // A backup killed while it copies leaves nothing once the next backup
+    // has run: its work file has no name and goes with it, or, where it has
+    // one, the next backup removes it; a backup meanwhile leaves the running
+    // one's work file alone.
     void killedBackupLeavesNothingAfterTheNext()
     {
         TestDb t;
@@ -469,27 +693,23 @@ private slots:
         const QString folder = t.folder() + QStringLiteral("/bak");
         QDir().mkpath(folder);
         const QString target = folder + u'/' + maint::backupFileName();
-        // The other program backs up a copy of the database, which the test
-        // holds so that its backup stops at the copy until it is killed.
-        const QString copy = t.folder() + QStringLiteral("/copy.mdb");
-        QVERIFY(QFile::copy(t.path(), copy));
-        QProcess other;
-        other.start(QCoreApplication::applicationFilePath(), { BackupOption, copy, target });
-        QVERIFY(readLine(other, "open"));
-        OtherConnection holder(copy);
-        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        other.write("go\n");
-        QTRY_VERIFY_WITH_TIMEOUT(workFilesIn(folder).size() == 1, 30000);
-        const QString running = workFilesIn(folder).value(0);
-        QTRY_VERIFY_WITH_TIMEOUT(lockedElsewhere(folder + u'/' + running), 30000);
+        HeldBackup other;
+        QVERIFY(other.start(t, target));
+        const qint64 pid = other.program.processId();
+        QString work;
+        QTRY_VERIFY_WITH_TIMEOUT(!(work = workFileOf(pid, folder)).isEmpty(), 30000);
+        const QStringList running = workFilesIn(folder); // its name, where it has one
+        if (!running.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(lockedElsewhere(folder + u'/' + running.first()), 30000);
 
         maint::backup(target);
-        QCOMPARE(filesIn(folder), (QStringList { running, maint::backupFileName() }));
+        QCOMPARE(filesIn(folder), running + QStringList { maint::backupFileName() });
+        QCOMPARE(workFileOf(pid, folder), work);
 
-        other.kill();
-        QVERIFY(other.waitForFinished(30000));
-        holder.release();
-        QCOMPARE(filesIn(folder), (QStringList { running, maint::backupFileName() }));
+        other.program.kill();
+        QVERIFY(other.program.waitForFinished(30000));
+        other.holder->release();
+        QCOMPARE(filesIn(folder), running + QStringList { maint::backupFileName() });
 
         changeEverything();
         const QString later = snapshot();
@@ -498,6 +718,29 @@ private slots:
         db::exec(QStringLiteral("DELETE FROM 分仓期初"));
         maint::restore(target);
         QCOMPARE(snapshot(), later);
+    }
+
+    // A backup killed while it copies into the temporary folder, as its own
+    // folder takes no new file, leaves nothing there: no work file, no
+    // journal.
+    void killedBackupLeavesNothingInTheTemporaryFolder()
+    {
+        TestDb t;
+        fixture(t);
+        const QString previous = backupBeside(t);
+        const QString temporary = t.folder() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(temporary));
+        FolderFault readOnly(FolderFault::Kind::ReadOnlyFolder, QFileInfo(previous).path());
+        QVERIFY(readOnly.arm());
+        HeldBackup other;
+        QVERIFY(other.start(t, previous, temporary, true));
+        QTRY_VERIFY_WITH_TIMEOUT(!workFileOf(other.program.processId(), temporary).isEmpty(), 30000);
+
+        other.program.kill();
+        QVERIFY(other.program.waitForFinished(30000));
+        other.holder->release();
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
     }
 
     // What a backup removes beside its target: work files of its own naming
@@ -574,6 +817,134 @@ private slots:
         db::exec(QStringLiteral("DELETE FROM 分仓期初"));
         maint::restore(file);
         QCOMPARE(snapshot(), later);
+    }
+
+    // Links named as a backup's journal would be, to a file of the user's,
+    // planted beside the backup and in the temporary folder before it runs
+    // and, beside each work file that has a name, over and over while it
+    // runs: the backup is whole, the file they name as it was, and no file
+    // appears beside them, as the engine makes no journal.
+    void plantedJournalLinks_data()
+    {
+        QTest::addColumn<bool>("elsewhere"); // the folder takes no new file: the work file goes to the temporary one
+        QTest::newRow("the work file beside the backup") << false;
+        QTest::newRow("the work file in the temporary folder") << true;
+    }
+    void plantedJournalLinks()
+    {
+        QFETCH(bool, elsewhere);
+        TestDb t;
+        fixture(t);
+        const QString saved = snapshot();
+        const QString target = backupBeside(t);
+        const QString bak = QFileInfo(target).path();
+        const QString temporary = t.folder() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(temporary));
+        const QString users = t.folder() + QStringLiteral("/用户的.txt");
+        QFile own(users);
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("用户的文件") > 0);
+        own.close();
+        const QString journal = workFilePrefix() + QStringLiteral("a1B2c3-journal");
+        QStringList links { bak + u'/' + journal, temporary + u'/' + journal };
+        for (const QString& link : std::as_const(links))
+            QVERIFY(QFile::link(users, link));
+        std::optional<FolderFault> readOnly;
+        if (elsewhere)
+            QVERIFY(readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, bak).arm());
+
+        HeldBackup other;
+        QVERIFY(other.start(t, target, temporary, elsewhere));
+        QTRY_VERIFY_WITH_TIMEOUT(!workFileOf(other.program.processId(), elsewhere ? temporary : bak).isEmpty(), 30000);
+        JournalPlanter planter({ bak, temporary }, users);
+        other.holder->release();
+        const QString said = lineOf(other.program);
+        links << planter.stop();
+        QCOMPARE(said, QStringLiteral("done"));
+        QVERIFY(other.program.waitForFinished(30000));
+        readOnly.reset();
+
+        QCOMPARE(bytesOf(users), QByteArray("用户的文件"));
+        for (const QString& folder : { bak, temporary })
+            for (const QString& name : filesIn(folder)) {
+                const QString file = folder + u'/' + name;
+                QVERIFY2(file == target || (links.contains(file) && QFileInfo(file).isSymLink()), qPrintable(file));
+            }
+        db::exec(QStringLiteral("DELETE FROM 分仓期初"));
+        maint::restore(target);
+        QCOMPARE(snapshot(), saved);
+    }
+
+    // Another user swaps, in a shared folder, a folder of his own and his
+    // link to the user's folder, over and over, while the user backs up
+    // into the other's folder, tens of times: nothing reaches the user's
+    // folder, and each backup is whole in the other's folder or refused in
+    // Chinese, the backup file named. Under either rule of the system for
+    // links in shared folders, where the test may set it.
+    void aSwappedFolderLeadsNowhereElse_data()
+    {
+        QTest::addColumn<int>("protect");
+        QTest::newRow("links in shared folders followed") << 0;
+        QTest::newRow("links in shared folders protected") << 1;
+    }
+    void aSwappedFolderLeadsNowhereElse()
+    {
+        QFETCH(int, protect);
+        if (::geteuid() != 0)
+            QSKIP("another user's folder needs root to be made");
+        const ProtectedLinks setting(protect);
+        if (ProtectedLinks::current() != protect)
+            QSKIP(qPrintable(QStringLiteral("the protected-links setting is %1 here").arg(ProtectedLinks::current())));
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        fixture(t);
+        SwappedFolderLink scene(t.folder(), otherUser, otherUser);
+        QVERIFY(scene.isRunning());
+        const QString own = scene.mine() + u'/' + maint::backupFileName();
+        maint::backup(own);
+        const QByteArray ownBytes = bytesOf(own);
+        // His folder, whichever name it has at the moment: a backup there is
+        // read through it and looked at in a copy, never by a path.
+        int hisFolder = -1;
+        const QByteArray sw = QFile::encodeName(QFileInfo(scene.target(QString())).absolutePath());
+        while (hisFolder < 0)
+            hisFolder = ::open(sw.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const QString looked = t.folder() + QStringLiteral("/看的.bak");
+        const auto copyHisBackup = [&] {
+            const int from = ::openat(
+                hisFolder, QFile::encodeName(maint::backupFileName()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            QFile to(looked);
+            QFile in;
+            const bool copied = from >= 0 && in.open(from, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                && to.open(QIODevice::WriteOnly | QIODevice::Truncate) && to.write(in.readAll()) > 0;
+            if (from >= 0 && !in.isOpen())
+                ::close(from);
+            return copied;
+        };
+        changeEverything();
+
+        const QString target = scene.target(maint::backupFileName());
+        const QString refused = QStringLiteral("不能写入备份文件“%1”：").arg(QDir::toNativeSeparators(target));
+        const quint64 swapsBefore = scene.swaps();
+        for (int i = 0; i < 30; ++i) {
+            const Failure f = failureOf([&] { maint::backup(target); });
+            if (f.failed()) {
+                QVERIFY2(f.message.startsWith(refused) && f.message.endsWith(u'。')
+                        && !f.message.sliced(refused.size()).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                    qPrintable(f.message));
+                continue;
+            }
+            QVERIFY(copyHisBackup());
+            OtherConnection copy(looked);
+            QCOMPARE(copy.texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+            QCOMPARE(copy.texts(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '后来的表'")),
+                QStringList { QStringLiteral("1") });
+        }
+        const quint64 swapsAfter = scene.swaps();
+        scene.stop();
+        ::close(hisFolder);
+        QCOMPARE(filesIn(scene.mine()), QStringList { maint::backupFileName() });
+        QCOMPARE(bytesOf(own), ownBytes);
+        QVERIFY(swapsAfter > swapsBefore);
     }
 
     void theDatabaseItselfIsNoBackup()

@@ -1,16 +1,19 @@
 // A file written whole or not at all (the writer behind every PDF, the
 // workbook's save and the backup): the reasons it gives, its work files and
 // what killed writes left of them, the steps of a write and each one
-// failing, names as long as a folder takes, links anywhere in the path, a
-// system without /proc, the mode and group a file keeps, and the copy into a
-// writable file of a folder that takes no new file or of another user in a
-// shared folder, with its failures.
+// failing, names as long as a folder takes, links anywhere in the path (as
+// many as the system follows, ".." after them, another user swapping his
+// folder for his link while the user writes), a system without /proc, the
+// mode and group a file keeps, and the copy into a writable file of a folder
+// that takes no new file or of another user in a shared folder, with its
+// failures.
 #include "core/FileErrors.h"
 #include "core/Refusal.h"
 #include "core/WholeFile.h"
 #include "support/FileFaults.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -194,7 +197,9 @@ private slots:
     // Whether the writer's work file has a name: none while it is written
     // (the folder shows the earlier file alone), or, where the system has
     // no unnamed files, a hidden one with our mark, locked by the write.
-    // Either way no one but its owner can read it while it is written.
+    // Either way no one but its owner can read it while it is written, and
+    // a writer that opens it by a name gets /proc's, which opens the file
+    // itself, not the folder's.
     void theWorkFile_data() { forBothKinds(); }
     void theWorkFile()
     {
@@ -206,7 +211,7 @@ private slots:
         std::optional<WholeFile> file;
         file.emplace(target, options(unnamed));
         ::umask(own);
-        QCOMPARE(file->path().startsWith(QStringLiteral("/proc/self/fd/")), unnamed);
+        QCOMPARE(file->path(), QStringLiteral("/proc/self/fd/%1").arg(file->fd()));
         const QStringList during = filesIn(dir.path());
         if (unnamed) {
             QCOMPARE(during, QStringList { QStringLiteral("报表.pdf") });
@@ -222,7 +227,9 @@ private slots:
             QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
             ::close(other);
         }
-        file->writeAt("new", 0, 3);
+        QFile writer(file->path());
+        QVERIFY2(writer.open(QIODevice::WriteOnly) && writer.write("new") == 3, qPrintable(writer.errorString()));
+        writer.close();
         if (!unnamed)
             QCOMPARE(octal(statOf(file->fd()).st_mode & 0777), octal(0600));
         file->commit();
@@ -337,7 +344,10 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList { name });
         if (!unnamed) {
             WholeFile file(target, options(false));
-            const QString work = QFileInfo(file.path()).fileName();
+            QStringList works = filesIn(dir.path());
+            works.removeOne(name);
+            QCOMPARE(works.size(), 1);
+            const QString& work = works.first();
             QVERIFY2(work.toUtf8().size() <= NAME_MAX, qPrintable(work));
             QCOMPARE(QString::fromUtf8(work.toUtf8()), work); // whole characters
             QVERIFY2(work.startsWith(u'.' + name.first(40)), qPrintable(work));
@@ -752,36 +762,42 @@ private slots:
 
     // Without /proc (a system that does not show it, or a program shut off
     // from it) there is no way to name an unnamed work file: the write
-    // takes a named one, opened by its name as a printer opens it, and a
-    // new file gets the user's mode; the umask, read by setting it where
-    // /proc does not show it, is as it was.
+    // takes a named one, and gives no name a writer could open it by (the
+    // folder's would be looked up again); a new file gets the user's mode;
+    // the umask, read by setting it where /proc does not show it, is as it
+    // was; the unnamed file tried first is closed again.
     void withoutProc()
     {
-        PrivateMounts mounts;
-        if (!mounts.isAvailable())
-            QSKIP(qPrintable(mounts.why()));
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
-        QVERIFY(mounts.tmpfs(QStringLiteral("/proc"), 1 << 20, true));
-        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
-        const mode_t own = ::umask(027);
+        const qsizetype open = openFiles();
         QString refused;
-        try {
-            WholeFile file(target, options());
-            QFile printer(file.path());
-            if (!printer.open(QIODevice::WriteOnly) || printer.write("new") != 3)
-                QFAIL(qPrintable(printer.fileName() + u' ' + printer.errorString()));
-            printer.close();
-            file.commit();
-        } catch (const RefusalError& e) {
-            refused = e.refusal().text;
+        QString path = QStringLiteral("not asked");
+        mode_t after = 0;
+        {
+            PrivateMounts mounts;
+            if (!mounts.isAvailable())
+                QSKIP(qPrintable(mounts.why()));
+            QVERIFY(mounts.tmpfs(QStringLiteral("/proc"), 1 << 20, true));
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
+            const mode_t own = ::umask(027);
+            try {
+                WholeFile file(target, options());
+                path = file.path();
+                file.writeAt("new", 0, 3);
+                file.commit();
+            } catch (const RefusalError& e) {
+                refused = e.refusal().text;
+            }
+            after = ::umask(own);
         }
-        const mode_t after = ::umask(own);
         QCOMPARE(refused, QString());
+        QCOMPARE(path, QString());
         QCOMPARE(octal(int(after)), octal(027));
         QCOMPARE(bytesOf(target), QByteArray("new"));
         QCOMPARE(octal(statOf(target).st_mode & 0777), octal(0640));
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+        QCOMPARE(openFiles(), open);
     }
 
     // A writable file in a folder that takes no new file, when the
@@ -865,6 +881,202 @@ private slots:
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(octal(after.st_mode & 0777), octal(0666));
         QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A file that must stay its owner's alone (the backup), copied into the
+    // user's own file of a folder that takes no new file: the file is 0600
+    // before the new bytes go in and stays so; when the copy fails, the
+    // earlier bytes and the earlier mode come back. Another user's file in
+    // a shared folder keeps the mode he gave it.
+    void ownerOnlyCopiedIn_data()
+    {
+        QTest::addColumn<bool>("others"); // another user's file in a shared folder, else the user's own
+        QTest::addColumn<bool>("failing"); // the copy in fails
+        QTest::addColumn<int>("during"); // the mode as the new bytes go in
+        QTest::addColumn<int>("mode"); // at the end
+        QTest::newRow("the user's own file") << false << false << 0600 << 0600;
+        QTest::newRow("the user's own file, the copy failing") << false << true << 0600 << 0644;
+        QTest::newRow("another user's file in a shared folder") << true << false << 0666 << 0666;
+    }
+    void ownerOnlyCopiedIn()
+    {
+        QFETCH(bool, others);
+        QFETCH(bool, failing);
+        QFETCH(int, during);
+        QFETCH(int, mode);
+        if (others && ::geteuid() != 0)
+            QSKIP("a program of another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString folder = dir.filePath(QStringLiteral("备份"));
+        const QString target = folder + QStringLiteral("/仓库管理备份.bak");
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray earlier = content(5000, 'e');
+        QVERIFY(make(target, earlier, others ? 0666 : 0644));
+        const ino_t inode = statOf(target).st_ino;
+        const QByteArray written = content(3000, 'n');
+        int seen = -1;
+        const auto run = [&] {
+            WholeFile::Options backup = options(true, [&](const WholeFile::Step& step) {
+                if (step.intoTarget && step.what == FileStep::Write && !step.restoring && step.at == 0)
+                    seen = int(statOf(target).st_mode & 0777);
+                return failing && step.intoTarget && step.what == FileStep::Sync && !step.restoring ? EIO : 0;
+            });
+            backup.ownerOnly = true;
+            try {
+                WholeFile file(target, std::move(backup));
+                file.writeAt(written, 0, written.size());
+                file.commit();
+            } catch (const RefusalError& e) {
+                return e.refusal().text == kept(target, QStringLiteral("磁盘读写出错")) ? 1 : 2;
+            }
+            return seen == during ? 0 : 3;
+        };
+        if (others) {
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+            QCOMPARE(asUser(kNobody, kNogroup, {}, run), 0);
+        } else {
+            FolderFault readOnly(FolderFault::Kind::ReadOnlyFolder, folder);
+            QVERIFY(readOnly.arm());
+            QCOMPARE(run(), failing ? 1 : 0);
+            QCOMPARE(octal(seen), octal(during));
+        }
+        QVERIFY(bytesOf(target) == (failing ? earlier : written));
+        QCOMPARE(statOf(target).st_ino, inode);
+        QCOMPARE(octal(statOf(target).st_mode & 0777), octal(mode));
+        QCOMPARE(filesIn(folder), QStringList { QStringLiteral("仓库管理备份.bak") });
+    }
+
+    // A chain of links is followed as far as the system follows one, 40
+    // links; the 41st is refused as the system refuses it, and the file at
+    // the chain's end stays as it was.
+    void aChainOfLinks_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::newRow("40 links") << 40;
+        QTest::newRow("41 links") << 41;
+    }
+    void aChainOfLinks()
+    {
+        QFETCH(int, links);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(file, "earlier"));
+        const auto link = [&](int i) { return dir.filePath(QStringLiteral("链%1").arg(i)); };
+        for (int i = 0; i < links; ++i) {
+            const QString next = i + 1 < links ? QStringLiteral("链%1").arg(i + 1) : QStringLiteral("报表.pdf");
+            QVERIFY(QFile::link(next, link(i)));
+        }
+        const QString target = link(0);
+        // The system's own answer, for the same path.
+        const bool systemFollows = QFile(target).open(QIODevice::ReadOnly);
+        const QString refused = write(target, "new");
+        if (links <= 40) {
+            QVERIFY(systemFollows);
+            QCOMPARE(refused, QString());
+            QCOMPARE(bytesOf(file), QByteArray("new"));
+        } else {
+            QVERIFY(!systemFollows);
+            QCOMPARE(refused,
+                kFailure.arg(QDir::toNativeSeparators(target), QStringLiteral("路径中的链接太多或绕成了圈")) + u'。');
+            QCOMPARE(bytesOf(file), QByteArray("earlier"));
+        }
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(filesIn(dir.path()).size(), links + 1);
+    }
+
+    // ".." after a link is the parent of the folder the link reached, as the
+    // system and the shell take it, not the name before it in the text:
+    // "mine/../x.pdf", mine a link to elsewhere/sub, is elsewhere/x.pdf.
+    void dotDotAfterALink_data()
+    {
+        QTest::addColumn<QString>("linkText"); // of "mine"
+        QTest::addColumn<QString>("path"); // of the target, from the test's folder
+        QTest::addColumn<QString>("landed"); // where the file is, from the test's folder
+        QTest::newRow("a relative link") << QStringLiteral("elsewhere/sub") << QStringLiteral("mine/../x.pdf")
+                                         << QStringLiteral("elsewhere/x.pdf");
+        QTest::newRow("an absolute link")
+            << QStringLiteral("/elsewhere/sub") << QStringLiteral("mine/../x.pdf") << QStringLiteral("elsewhere/x.pdf");
+        QTest::newRow("down again") << QStringLiteral("elsewhere/sub") << QStringLiteral("mine/../sub/x.pdf")
+                                    << QStringLiteral("elsewhere/sub/x.pdf");
+        QTest::newRow("twice up") << QStringLiteral("elsewhere/sub") << QStringLiteral("mine/../../elsewhere/x.pdf")
+                                  << QStringLiteral("elsewhere/x.pdf");
+    }
+    void dotDotAfterALink()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, path);
+        QFETCH(QString, landed);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere/sub")));
+        const QString link = linkText.startsWith(u'/') ? dir.path() + linkText : linkText;
+        QVERIFY(QFile::link(link, dir.filePath(QStringLiteral("mine"))));
+        const QString target = dir.filePath(path);
+        QCOMPARE(write(target, "new"), QString());
+        QCOMPARE(bytesOf(dir.filePath(landed)), QByteArray("new"));
+        // The system reads the file back by the same path.
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+        QStringList tree;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            tree << QDir(dir.path()).relativeFilePath(it.next());
+        QCOMPARE(tree, QStringList { landed });
+    }
+
+    // Another user swaps his folder "sw" in a shared folder for his link to
+    // the user's folder, in a loop, while the user saves workbooks into
+    // "sw": each one lands in his folder or is refused for his link, none in
+    // the user's folder, whatever the system's protected-links setting.
+    void aFolderSwappedForALink_data()
+    {
+        QTest::addColumn<int>("protect");
+        QTest::newRow("protected links 0") << 0;
+        QTest::newRow("protected links 1") << 1;
+    }
+    void aFolderSwappedForALink()
+    {
+        QFETCH(int, protect);
+        if (::geteuid() != 0)
+            QSKIP("another user's program needs root");
+        const ProtectedLinks setting(protect);
+        if (ProtectedLinks::current() != protect)
+            QSKIP(qPrintable(QStringLiteral("the protected-links setting is %1 here").arg(ProtectedLinks::current())));
+        QTemporaryDir dir;
+        QTemporaryDir exported;
+        const QString workbook = exported.filePath(QStringLiteral("导出.xlsx"));
+        QVERIFY(make(workbook, content(20000, 'w')));
+        SwappedFolderLink race(dir.path(), kOther, kOther);
+        QVERIFY(race.isRunning());
+        QTRY_VERIFY(race.swaps() > 0);
+        const quint64 before = race.swaps();
+        QStringList written;
+        QStringList wrong;
+        constexpr int Saves = 300;
+        for (int i = 0; i < Saves; ++i) {
+            const QString name = QStringLiteral("工作簿%1.xlsx").arg(i);
+            const QString target = race.target(name);
+            try {
+                // As the export's save writes the workbook where the user chose.
+                WholeFile file(target, options());
+                file.copyFrom(workbook);
+                file.commit();
+                written << name;
+            } catch (const RefusalError& e) {
+                if (e.refusal().text
+                    != kFailure.arg(QDir::toNativeSeparators(target), fileErrorText(EACCES, FileStep::FollowLink))
+                        + u'。')
+                    wrong << e.refusal().text;
+            }
+        }
+        const quint64 during = race.swaps() - before;
+        race.stop();
+        QVERIFY2(during > 0, "no swap while the workbooks were saved");
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(filesIn(race.mine()), QStringList());
+        written.sort();
+        QCOMPARE(filesIn(race.hisFolder()), written);
+        for (const QString& name : std::as_const(written))
+            QVERIFY(bytesOf(race.hisFolder() + u'/' + name) == bytesOf(workbook));
     }
 };
 

@@ -4,12 +4,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -188,6 +192,108 @@ int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+NameSwapper::NameSwapper(const QString& folder, const QString& one, const QString& other, uid_t uid, gid_t gid)
+{
+    void* shared = ::mmap(nullptr, sizeof(quint64), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return;
+    m_swaps = static_cast<quint64*>(shared);
+    *m_swaps = 0;
+    const QByteArray at = QFile::encodeName(folder);
+    const QByteArray first = QFile::encodeName(one);
+    const QByteArray second = QFile::encodeName(other);
+    m_child = ::fork();
+    if (m_child != 0)
+        return;
+    // The child ends with its parent, should the test be killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+        ::_exit(255);
+    const int dir = ::open(at.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (;;)
+        if (::renameat2(dir, first.constData(), dir, second.constData(), RENAME_EXCHANGE) == 0)
+            __atomic_add_fetch(m_swaps, 1, __ATOMIC_RELAXED);
+}
+
+NameSwapper::~NameSwapper()
+{
+    if (m_child > 0) {
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    if (m_swaps)
+        ::munmap(m_swaps, sizeof(quint64));
+}
+
+quint64 NameSwapper::swaps() const
+{
+    return m_swaps ? __atomic_load_n(m_swaps, __ATOMIC_RELAXED) : 0;
+}
+
+namespace {
+
+const char kProtectedLinks[] = "/proc/sys/fs/protected_symlinks";
+
+} // namespace
+
+ProtectedLinks::ProtectedLinks(int value)
+{
+    const int own = current();
+    if (own < 0 || own == value)
+        return;
+    QFile setting(QString::fromLatin1(kProtectedLinks));
+    if (setting.open(QIODevice::WriteOnly) && setting.write(QByteArray::number(value)) > 0)
+        m_own = QByteArray::number(own);
+}
+
+ProtectedLinks::~ProtectedLinks()
+{
+    if (m_own.isEmpty())
+        return;
+    QFile setting(QString::fromLatin1(kProtectedLinks));
+    if (setting.open(QIODevice::WriteOnly))
+        setting.write(m_own);
+}
+
+int ProtectedLinks::current()
+{
+    QFile setting(QString::fromLatin1(kProtectedLinks));
+    bool read = false;
+    const int value = setting.open(QIODevice::ReadOnly) ? setting.readAll().trimmed().toInt(&read) : -1;
+    return read ? value : -1;
+}
+
+SwappedFolderLink::SwappedFolderLink(const QString& folder, uid_t uid, gid_t gid)
+    : m_shared(folder + QStringLiteral("/shared"))
+    , m_mine(folder + QStringLiteral("/mine"))
+{
+    const QByteArray shared = QFile::encodeName(m_shared);
+    const QByteArray his = shared + "/sw";
+    const QByteArray link = shared + "/swalt";
+    const bool made = ::chmod(QFile::encodeName(folder).constData(), 0755) == 0
+        && ::mkdir(QFile::encodeName(m_mine).constData(), 0755) == 0 && ::mkdir(shared.constData(), 0755) == 0
+        && ::chmod(shared.constData(), 01777) == 0 && ::mkdir(his.constData(), 0777) == 0
+        && ::chmod(his.constData(), 0777) == 0 && ::chown(his.constData(), uid, gid) == 0
+        && ::symlink(QFile::encodeName(m_mine).constData(), link.constData()) == 0
+        && ::lchown(link.constData(), uid, gid) == 0;
+    if (made)
+        m_swapper.emplace(m_shared, QStringLiteral("sw"), QStringLiteral("swalt"), uid, gid);
+}
+
+QString SwappedFolderLink::target(const QString& name) const
+{
+    return m_shared + QStringLiteral("/sw/") + name;
+}
+
+QString SwappedFolderLink::hisFolder() const
+{
+    const QString sw = m_shared + QStringLiteral("/sw");
+    struct stat st { };
+    return ::lstat(QFile::encodeName(sw).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        ? sw
+        : m_shared + QStringLiteral("/swalt");
 }
 
 } // namespace vrmx::test

@@ -5,6 +5,7 @@
 // permissions a plain user is held to, file systems of its own (a small one
 // that fills, a read-only one), and another user's process.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -127,5 +128,75 @@ private:
 // result is the child's exit code; -1 when the child could not become that
 // user or did not end normally. Needs root.
 int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function<int()>& work);
+
+// Another user's program that exchanges two names of a folder in a loop
+// (renameat2 with RENAME_EXCHANGE: at every moment each name is there), as
+// one who races a writer between its check of a path and its use: a folder
+// of his own and his link to the user's folder, say. It runs as user `uid`
+// of group `gid` from when it is made until it goes. Needs root.
+class NameSwapper {
+public:
+    NameSwapper(const QString& folder, const QString& one, const QString& other, uid_t uid, gid_t gid);
+    ~NameSwapper();
+    NameSwapper(const NameSwapper&) = delete;
+    NameSwapper& operator=(const NameSwapper&) = delete;
+
+    // Whether it started, and how many exchanges it has made so far.
+    bool isRunning() const { return m_child > 0; }
+    quint64 swaps() const;
+
+private:
+    pid_t m_child = -1;
+    quint64* m_swaps = nullptr; // shared with the child
+};
+
+// The system's protected-links setting (/proc/sys/fs/protected_symlinks:
+// 1, the system follows no other user's link in a shared folder; 0, it
+// follows every link) set to `value` while the object lives, where the
+// system lets it be written, and set back at the end, whatever happens.
+class ProtectedLinks {
+public:
+    explicit ProtectedLinks(int value);
+    ~ProtectedLinks();
+    ProtectedLinks(const ProtectedLinks&) = delete;
+    ProtectedLinks& operator=(const ProtectedLinks&) = delete;
+
+    // The setting now; -1 where the system does not show it.
+    static int current();
+
+private:
+    QByteArray m_own; // to set back; empty: not changed
+};
+
+// Another user racing the user's writes into his folder in a shared folder:
+// in `folder` (made passable for all), the shared folder "shared" (mode
+// 1777, as /tmp) and the user's own folder "mine"; in "shared", user `uid`'s
+// folder "sw" (every user may write in it) and his link "swalt" to "mine",
+// whose names his program exchanges in a loop (NameSwapper) from the
+// object's making until stop(). A write to "shared/sw/NAME" must land in
+// his folder or be refused for his link, never go into "mine". Needs root.
+class SwappedFolderLink {
+public:
+    SwappedFolderLink(const QString& folder, uid_t uid, gid_t gid);
+    SwappedFolderLink(const SwappedFolderLink&) = delete;
+    SwappedFolderLink& operator=(const SwappedFolderLink&) = delete;
+
+    // Whether all was made and the swapping runs, and how many swaps so far.
+    bool isRunning() const { return m_swapper && m_swapper->isRunning(); }
+    quint64 swaps() const { return m_swapper ? m_swapper->swaps() : 0; }
+    void stop() { m_swapper.reset(); }
+
+    // "shared/sw/NAME", where the user writes.
+    QString target(const QString& name) const;
+    // The user's own folder, and his, by whichever of its two names the
+    // swaps left it (once stopped).
+    const QString& mine() const { return m_mine; }
+    QString hisFolder() const;
+
+private:
+    QString m_shared;
+    QString m_mine;
+    std::optional<NameSwapper> m_swapper;
+};
 
 } // namespace vrmx::test

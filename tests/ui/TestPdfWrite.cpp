@@ -5,11 +5,14 @@
 // and the user is told which file and why, in Chinese. It is the user's own
 // file: written through links (but another user's in a shared folder), under
 // names as long as a folder takes, into a writable file of a read-only
-// folder, with the file's mode and group; a killed print leaves nothing that
-// the next one does not remove, and the next one removes nothing else. The
-// print dialog refuses a name by the same rules before its own check can
-// touch the file.
+// folder, with the file's mode and group, where the system shows no /proc
+// too; a killed print leaves nothing that the next one does not remove, and
+// the next one removes nothing else; another user swapping his folder for
+// his link while the user prints into it gets nothing into the user's
+// folder. The print dialog refuses a name by the same rules before its own
+// check can touch the file.
 #include "core/report/PdfFile.h"
+#include "core/report/PdfText.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/report/ReportPreview.h"
 #include "core/ui/report/ReportPrinter.h"
@@ -67,18 +70,34 @@ Layout printout(const QStringList& texts)
 const QStringList kGrowing { QStringLiteral("货品𠀋号"), QStringLiteral("规格𠮟型"), QStringLiteral("客户😀甲") };
 const QStringList kPlain { QStringLiteral("PLAIN-PRINT-2024"), QStringLiteral("ABC-123") };
 
+// A print of `rows` lines, each of ten ideographs no other line has: the
+// font the file carries grows with every line.
+std::pair<Layout, Rowset> manyIdeographs(int rows)
+{
+    Layout rp(QStringLiteral("RP写入"), QStringLiteral("写入"), false, 9000);
+    rp.section(SectionKind::Detail).setHeight(300).field(0, 50, 6000, 200, QStringLiteral("名称"));
+    Rowset lines;
+    lines.columns = QStringList { QStringLiteral("名称") };
+    for (int i = 0; i < rows; ++i) {
+        QString line;
+        for (int c = 0; c < 10; ++c)
+            line += QChar(char16_t(0x4E00 + 10 * i + c));
+        lines.rows.push_back({ line });
+    }
+    return { rp, lines };
+}
+
 struct Printed {
     bool limited = true; // the file-size limit was in force
     QString printerFile; // the printer's output file name after the print
 };
 
-// Prints `rp` to `file` as the user does: straight to the file as a
-// caller of writePdf shows its errors, or from the preview with the print
+// Prints `rp` of `rows` to `file` as the user does: straight to the file as
+// a caller of writePdf shows its errors, or from the preview with the print
 // dialog's "print to file"; with a `limit`, under that file-size limit.
-Printed print(const Layout& rp, const QString& file, bool dialog, qint64 limit = 0)
+Printed print(const Layout& rp, const QString& file, bool dialog, qint64 limit = 0, const Rowset& rows = {})
 {
-    Rowset none;
-    const auto data = makeData(QStringLiteral("x"), none);
+    const auto data = makeData(QStringLiteral("x"), rows);
     Printed printed;
     if (!dialog) {
         std::optional<FileSizeLimit> limited;
@@ -300,28 +319,34 @@ private slots:
     // after, while its text layer is mended and the file grows: the earlier
     // file of its name stays byte for byte, no work file is left, the
     // printer keeps its file name and the user reads which file failed and
-    // why.
+    // why, also when the limit is far into a large print.
     void aFailedWriteLeavesTheEarlierFile_data()
     {
         QTest::addColumn<bool>("dialog");
         QTest::addColumn<bool>("mending"); // the limit between the painted and the mended size
-        QTest::newRow("straight to the file, full while painted") << false << false;
-        QTest::newRow("straight to the file, full while mended") << false << true;
-        QTest::newRow("print to file, full while painted") << true << false;
-        QTest::newRow("print to file, full while mended") << true << true;
+        QTest::addColumn<qint64>("limit"); // fixed, for a large print; 0: from the print's size
+        QTest::newRow("straight to the file, full while painted") << false << false << qint64(0);
+        QTest::newRow("straight to the file, full while mended") << false << true << qint64(0);
+        QTest::newRow("print to file, full while painted") << true << false << qint64(0);
+        QTest::newRow("print to file, full while mended") << true << true << qint64(0);
+        QTest::newRow("straight to the file, full at 200 KiB") << false << false << qint64(200 << 10);
+        QTest::newRow("print to file, full at 200 KiB") << true << false << qint64(200 << 10);
     }
     void aFailedWriteLeavesTheEarlierFile()
     {
         QFETCH(bool, dialog);
         QFETCH(bool, mending);
+        QFETCH(qint64, limit);
         QTemporaryDir scratch, dir;
-        const Layout rp = printout(kGrowing);
+        const auto [rp, rows] = limit > 0 ? manyIdeographs(400) : std::pair { printout(kGrowing), Rowset() };
         // The mended size, from the same print where nothing stops it; the
         // painted file is smaller by the entries the mending adds.
         const QString measured = scratch.filePath(QStringLiteral("报表.pdf"));
-        print(rp, measured, dialog);
+        print(rp, measured, dialog, 0, rows);
         const qint64 mended = QFileInfo(measured).size();
         QVERIFY(mended > 0);
+        // A large print passes its limit by far, while painted.
+        QVERIFY2(limit == 0 || mended > 2 * limit, qPrintable(QString::number(mended)));
 
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
         print(printout({ QStringLiteral("旧的报表") }), target, false);
@@ -329,7 +354,7 @@ private slots:
         QVERIFY(!earlier.isEmpty());
 
         ui::MessageRecorder recorder;
-        const Printed printed = print(rp, target, dialog, mending ? mended - 1 : mended / 2);
+        const Printed printed = print(rp, target, dialog, limit > 0 ? limit : mending ? mended - 1 : mended / 2, rows);
         QVERIFY(printed.limited);
         QCOMPARE(recorder.messages.size(), 1);
         const ui::Message& told = recorder.messages.first();
@@ -882,6 +907,101 @@ private slots:
         QVERIFY2(!reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(reason));
         QVERIFY(bytesOf(target) == before);
         QCOMPARE(filesIn(dir.path()), files);
+    }
+
+    // Where the system shows no /proc, no name leads the printer to the
+    // work file: the print is painted in a folder of the program's own in
+    // the temporary folder and its bytes go into the work file. It reads
+    // back whole over the earlier file, nothing is left beside it, nor in
+    // the temporary folder.
+    void printingWithoutProc_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("straight to the file") << false;
+        QTest::newRow("print to file") << true;
+    }
+    void printingWithoutProc()
+    {
+        QFETCH(bool, dialog);
+        QTemporaryDir dir, temporary;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        print(printout({ QStringLiteral("旧的报表") }), target, false);
+        const QByteArray ownTemporary = qgetenv("TMPDIR");
+        const auto restore
+            = qScopeGuard([&] { ownTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", ownTemporary); });
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        ui::MessageRecorder recorder;
+        {
+            PrivateMounts mounts;
+            if (!mounts.isAvailable())
+                QSKIP(qPrintable(mounts.why()));
+            QVERIFY(mounts.tmpfs(QStringLiteral("/proc"), 1 << 20, true));
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
+            print(printout(kGrowing), target, dialog);
+        }
+        QCOMPARE(recorder.texts(), QStringList());
+        const QString faults = printedFaults(target, kGrowing);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY2(crossReferenceFaults(target).isEmpty(), qPrintable(crossReferenceFaults(target)));
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+        QCOMPARE(filesIn(temporary.path()), QStringList());
+    }
+
+    // Another user swaps his folder "sw" in a shared folder for his link to
+    // the user's folder, in a loop, while the user prints into "sw": each
+    // print lands in his folder, whole, or is refused for his link, none in
+    // the user's folder, whatever the system's protected-links setting.
+    void aFolderSwappedForALink_data()
+    {
+        QTest::addColumn<int>("protect");
+        QTest::newRow("protected links 0") << 0;
+        QTest::newRow("protected links 1") << 1;
+    }
+    void aFolderSwappedForALink()
+    {
+        QFETCH(int, protect);
+        if (::geteuid() != 0)
+            QSKIP("another user's program needs root");
+        constexpr uid_t otherUser = 1234;
+        const ProtectedLinks setting(protect);
+        if (ProtectedLinks::current() != protect)
+            QSKIP(qPrintable(QStringLiteral("the protected-links setting is %1 here").arg(ProtectedLinks::current())));
+        QTemporaryDir dir;
+        SwappedFolderLink race(dir.path(), otherUser, otherUser);
+        QVERIFY(race.isRunning());
+        QTRY_VERIFY(race.swaps() > 0);
+        const quint64 before = race.swaps();
+        const Layout rp = printout(kPlain);
+        ui::MessageRecorder recorder;
+        QStringList printed;
+        QStringList wrong;
+        constexpr int Prints = 200;
+        for (int i = 0; i < Prints; ++i) {
+            const QString name = QStringLiteral("报表%1.pdf").arg(i);
+            const QString target = race.target(name);
+            const qsizetype told = recorder.messages.size();
+            print(rp, target, false);
+            if (recorder.messages.size() == told)
+                printed << name;
+            else if (recorder.messages.last().text
+                != refusal(target, QStringLiteral("这是其他用户在共享文件夹中建立的链接"), false))
+                wrong << recorder.messages.last().text;
+        }
+        const quint64 during = race.swaps() - before;
+        race.stop();
+        QVERIFY2(during > 0, "no swap while the user printed");
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(filesIn(race.mine()), QStringList());
+        QStringList landed = filesIn(race.hisFolder());
+        landed.sort();
+        printed.sort();
+        QCOMPARE(landed, printed);
+        for (const QString& name : std::as_const(printed))
+            QVERIFY2(pdfIsWhole(bytesOf(race.hisFolder() + u'/' + name)), qPrintable(name));
+        if (!printed.isEmpty()) {
+            const QString faults = printedFaults(race.hisFolder() + u'/' + printed.first(), kPlain);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        }
     }
 };
 

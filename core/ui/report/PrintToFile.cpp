@@ -26,10 +26,13 @@ QString chosenFile(const QLineEdit& name)
 
 // Qt's own check of the dialog's fields, the slot its header declares and its
 // print button is connected to: it asks before an existing file is
-// overwritten and checks a printer's options, then accepts the dialog.
+// overwritten and checks a printer's options, then accepts the dialog. A Qt
+// without that slot gets the dialog accepted as it is, so that the print
+// button still prints.
 void qtCheck(QPrintDialog& dialog)
 {
-    QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+        dialog.accept();
 }
 
 // Makes the writer's check the first thing the print button of `dialog`

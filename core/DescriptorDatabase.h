@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace vrmx {
+
+// A connection of the database engine on a file that is open already, by
+// its descriptor: the engine never opens a file by a name for it, so no one
+// can put another file in its place. The file is a private work file,
+// thrown away when a write fails: the connection makes no journal
+// (journal_mode=OFF), keeps its temporary data in memory and takes no
+// locks. A failed read, write, sync or cut of the file keeps its errno
+// value (fileError()), which the engine itself tells only as "disk I/O
+// error" or "database or disk is full".
+class DescriptorDatabase {
+public:
+    // `fd` stays the caller's, open for reading and writing, until the
+    // connection has gone. Throws DbError when the engine cannot open it.
+    explicit DescriptorDatabase(int fd);
+    ~DescriptorDatabase();
+    DescriptorDatabase(const DescriptorDatabase&) = delete;
+    DescriptorDatabase& operator=(const DescriptorDatabase&) = delete;
+
+    sqlite3* handle() const { return m_handle; }
+
+    // The errno value of the first read, write, sync or cut of the file
+    // that failed; 0 when none did.
+    int fileError() const;
+
+    struct Opened; // what the engine's file methods work on
+
+private:
+    void close();
+
+    std::unique_ptr<Opened> m_opened;
+    QByteArray m_name; // under which the engine finds it
+    sqlite3* m_handle = nullptr;
+};
+
+} // namespace vrmx
