@@ -882,18 +882,14 @@ private slots:
     // links in shared folders, where the test may set it.
     void aSwappedFolderLeadsNowhereElse_data()
     {
-        QTest::addColumn<int>("protect");
-        QTest::newRow("links in shared folders followed") << 0;
-        QTest::newRow("links in shared folders protected") << 1;
+        ProtectedLinks::addRows();
     }
     void aSwappedFolderLeadsNowhereElse()
     {
         QFETCH(int, protect);
-        if (::geteuid() != 0)
-            QSKIP("another user's folder needs root to be made");
         const ProtectedLinks setting(protect);
-        if (ProtectedLinks::current() != protect)
-            QSKIP(qPrintable(QStringLiteral("the protected-links setting is %1 here").arg(ProtectedLinks::current())));
+        if (const QString why = setting.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         constexpr uid_t otherUser = 1234;
         TestDb t;
         fixture(t);

@@ -1,6 +1,7 @@
 #include "support/FileFaults.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>
@@ -239,6 +240,7 @@ const char kProtectedLinks[] = "/proc/sys/fs/protected_symlinks";
 } // namespace
 
 ProtectedLinks::ProtectedLinks(int value)
+    : m_value(value)
 {
     const int own = current();
     if (own < 0 || own == value)
@@ -263,6 +265,22 @@ int ProtectedLinks::current()
     bool read = false;
     const int value = setting.open(QIODevice::ReadOnly) ? setting.readAll().trimmed().toInt(&read) : -1;
     return read ? value : -1;
+}
+
+void ProtectedLinks::addRows()
+{
+    QTest::addColumn<int>("protect");
+    QTest::newRow("protected links 0") << 0;
+    QTest::newRow("protected links 1") << 1;
+}
+
+QString ProtectedLinks::whyNot() const
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("another user's program needs root");
+    if (current() != m_value)
+        return QStringLiteral("the protected-links setting is %1 here").arg(current());
+    return QString();
 }
 
 SwappedFolderLink::SwappedFolderLink(const QString& folder, uid_t uid, gid_t gid)

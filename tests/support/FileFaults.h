@@ -164,7 +164,15 @@ public:
     // The setting now; -1 where the system does not show it.
     static int current();
 
+    // The rows of a test run at both settings: the column "protect", 0 and 1.
+    static void addRows();
+    // Why a race with another user cannot be run at this setting here (the
+    // test is not root, or the setting could not be written), for QSKIP;
+    // empty when it can.
+    QString whyNot() const;
+
 private:
+    int m_value;
     QByteArray m_own; // to set back; empty: not changed
 };
 

@@ -953,19 +953,15 @@ private slots:
     // the user's folder, whatever the system's protected-links setting.
     void aFolderSwappedForALink_data()
     {
-        QTest::addColumn<int>("protect");
-        QTest::newRow("protected links 0") << 0;
-        QTest::newRow("protected links 1") << 1;
+        ProtectedLinks::addRows();
     }
     void aFolderSwappedForALink()
     {
         QFETCH(int, protect);
-        if (::geteuid() != 0)
-            QSKIP("another user's program needs root");
         constexpr uid_t otherUser = 1234;
         const ProtectedLinks setting(protect);
-        if (ProtectedLinks::current() != protect)
-            QSKIP(qPrintable(QStringLiteral("the protected-links setting is %1 here").arg(ProtectedLinks::current())));
+        if (const QString why = setting.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QTemporaryDir dir;
         SwappedFolderLink race(dir.path(), otherUser, otherUser);
         QVERIFY(race.isRunning());

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 using namespace vrmx;
 using namespace vrmx::masterdata;
@@ -270,6 +271,15 @@ bool alike(QRgb a, const QColor& b)
 {
     return distance(a, b) <= 12;
 }
+
+// Each list a document opens, with a kind of document that opens it.
+constexpr std::pair<const char*, const char*> kListsOverDocuments[] = {
+            { "frm仓库列表", "采购收货" },
+            { "frm来往单位列表", "借货出库" },
+            { "frm所有货品", "采购收货" },
+            { "frm分仓货品", "销售出货" },
+            { "frm选择组装拆卸货品", "货品组装" },
+};
 
 } // namespace
 
@@ -869,14 +879,7 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("from"); // the control that has the focus
-        const std::tuple<const char*, const char*> lists[] = {
-            { "frm仓库列表", "采购收货" },
-            { "frm来往单位列表", "借货出库" },
-            { "frm所有货品", "采购收货" },
-            { "frm分仓货品", "销售出货" },
-            { "frm选择组装拆卸货品", "货品组装" },
-        };
-        for (const auto& [list, kind] : lists) {
+        for (const auto& [list, kind] : kListsOverDocuments) {
             QTest::addRow("%s, from the list", list) << QString::fromUtf8(list) << QString::fromUtf8(kind) << "";
             if (QString::fromUtf8(list) != QStringLiteral("frm仓库列表"))
                 QTest::addRow("%s, from a filter box", list)
@@ -916,14 +919,7 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("kind");
-        const std::pair<const char*, const char*> lists[] = {
-            { "frm仓库列表", "采购收货" },
-            { "frm来往单位列表", "借货出库" },
-            { "frm所有货品", "采购收货" },
-            { "frm分仓货品", "销售出货" },
-            { "frm选择组装拆卸货品", "货品组装" },
-        };
-        for (const auto& [list, kind] : lists)
+        for (const auto& [list, kind] : kListsOverDocuments)
             QTest::newRow(list) << QString::fromUtf8(list) << QString::fromUtf8(kind);
     }
     void tabLeavesEveryList()
@@ -957,16 +953,9 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("kind"); // the document it is opened over; none: the goods editor
-        const std::pair<const char*, const char*> lists[] = {
-            { "frm仓库列表", "采购收货" },
-            { "frm来往单位列表", "借货出库" },
-            { "frm所有货品", "采购收货" },
-            { "frm分仓货品", "销售出货" },
-            { "frm选择组装拆卸货品", "货品组装" },
-            { "frm组成部件列表", "" },
-        };
-        for (const auto& [list, kind] : lists)
+        for (const auto& [list, kind] : kListsOverDocuments)
             QTest::newRow(list) << QString::fromUtf8(list) << QString::fromUtf8(kind);
+        QTest::newRow("frm组成部件列表") << QStringLiteral("frm组成部件列表") << QString();
     }
     void theChosenRowShowsTheFocus()
     {
