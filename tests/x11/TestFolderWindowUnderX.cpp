@@ -52,6 +52,53 @@ int runAnotherProgram(QApplication& app)
     return app.exec();
 }
 
+// The backup window opened in a folder of the test's own, the working
+// folder while it lives, with a folder under it typed into the box, as the
+// operator types it.
+class TypedFolder {
+public:
+    TypedFolder()
+        : m_start(QDir::currentPath())
+    {
+        QDir(m_dir.path()).mkdir(u"备份"_s);
+        QDir::setCurrent(m_dir.path());
+    }
+    ~TypedFolder()
+    {
+        window.reset();
+        QDir::setCurrent(m_start);
+    }
+    TypedFolder(const TypedFolder&) = delete;
+    TypedFolder& operator=(const TypedFolder&) = delete;
+
+    // Opens the window and types `typed`, under the test's folder; false
+    // when the window did not become active.
+    bool type(const QString& typed)
+    {
+        window.reset(vrmx::ui::WindowRegistry::instance().create(u"frm备份"_s, nullptr, true));
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        box = window->findChild<QLineEdit*>(u"Text1"_s);
+        folder = m_dir.filePath(typed);
+        box->setFocus();
+        box->selectAll();
+        test::typeCharacters(window.get(), folder);
+        return box->text() == folder;
+    }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit* box = nullptr;
+    QString folder;
+
+private:
+    test::TestDb m_db;
+    QTemporaryDir m_dir;
+    QString m_start;
+};
+
 } // namespace
 
 class TestFolderWindowUnderX : public QObject {
@@ -75,20 +122,11 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, told);
-        test::TestDb t;
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(u"备份"_s));
-        const QString start = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        const std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(u"frm备份"_s, nullptr, true));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        auto* box = w->findChild<QLineEdit*>(u"Text1"_s);
-        const QString folder = dir.filePath(typed);
-        box->setFocus();
-        box->selectAll();
-        test::typeCharacters(w.get(), folder);
-        QCOMPARE(box->text(), folder);
+        TypedFolder f;
+        QVERIFY(f.type(typed));
+        QWidget* w = f.window.get();
+        QLineEdit* box = f.box;
+        const QString& folder = f.folder;
 
         // Each message box is read and answered by Enter once it is active.
         QStringList texts;
@@ -105,19 +143,18 @@ private slots:
             QTest::mouseClick(w->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
             QCOMPARE(texts.size(), time);
             QVERIFY2(texts.last().startsWith(told), qPrintable(texts.last()));
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QTest::qWait(200);
             QCOMPARE(box->text(), folder);
         }
-        QCOMPARE(QFileInfo(dir.filePath(u"备份/"_s + maint::backupFileName())).isFile(), typed == u"备份"_s);
+        QCOMPARE(QFileInfo(f.path(u"备份/"_s + maint::backupFileName())).isFile(), typed == u"备份"_s);
 
         QWidget other;
         other.show();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QCOMPARE(box->text(), dir.path() + u'/');
-        QDir::setCurrent(start);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(box->text(), f.root() + u'/');
     }
 
     // The operator types a folder, goes to another program (a file manager,
@@ -125,19 +162,8 @@ private slots:
     // is still in the box, and 开始备份 writes the backup there.
     void theTypedFolderIsKeptBackFromAnotherProgram()
     {
-        test::TestDb t;
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(u"备份"_s));
-        const QString start = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        const std::unique_ptr<QWidget> w(vrmx::ui::WindowRegistry::instance().create(u"frm备份"_s, nullptr, true));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        auto* box = w->findChild<QLineEdit*>(u"Text1"_s);
-        const QString folder = dir.filePath(u"备份"_s);
-        box->setFocus();
-        box->selectAll();
-        test::typeCharacters(w.get(), folder);
+        TypedFolder f;
+        QVERIFY(f.type(u"备份"_s));
 
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -148,16 +174,15 @@ private slots:
         QVERIFY(other.waitForFinished(30000));
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::qWait(200);
-        QCOMPARE(box->text(), folder);
+        QCOMPARE(f.box->text(), f.folder);
 
         vrmx::ui::MessageRecorder r;
-        QTest::mouseClick(w->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+        QTest::mouseClick(f.window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
         QCOMPARE(test::last(r), u"数据备份|数据备份完成！"_s);
-        QVERIFY(QFileInfo(dir.filePath(u"备份/"_s + maint::backupFileName())).isFile());
-        QVERIFY(!QFileInfo::exists(dir.filePath(maint::backupFileName())));
-        QDir::setCurrent(start);
+        QVERIFY(QFileInfo(f.path(u"备份/"_s + maint::backupFileName())).isFile());
+        QVERIFY(!QFileInfo::exists(f.path(maint::backupFileName())));
     }
 };
 
