@@ -78,8 +78,6 @@ void followActivations()
 
 QWidget* windowActiveBefore(const QWidget* window)
 {
-    // Not set up yet: followed from here on, the window asking the active one.
-    followActivations();
     return history ? history->before(window) : nullptr;
 }
 

@@ -13,7 +13,8 @@ void followActivations();
 
 // The window of the program that was active before `window`, the one being
 // activated or the active one: `window` itself when the user comes back to
-// it from another program, null when none was (it is the first). A window
+// it from another program, null when none was (it is the first, or the
+// activations are not followed: ui::setUpConventions follows them). A window
 // that has gone since (a message box, deleted once closed) stands in by the
 // nearest of the windows it was opened over that is still there.
 QWidget* windowActiveBefore(const QWidget* window);
