@@ -282,7 +282,7 @@ const char* vfsName()
 
 } // namespace
 
-DescriptorDatabase::DescriptorDatabase(int fd)
+DescriptorDatabase::DescriptorDatabase(int fd, Access access)
     : m_opened(std::make_unique<Opened>())
 {
     static std::atomic<quint64> opened { 0 };
@@ -293,7 +293,8 @@ DescriptorDatabase::DescriptorDatabase(int fd)
         QMutexLocker lock(&registryLock);
         registry.insert(m_name, m_opened.get());
     }
-    int rc = sqlite3_open_v2(m_name.constData(), &m_handle, SQLITE_OPEN_READWRITE, vfs);
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(m_name.constData(), &m_handle, flags, vfs);
     // Exclusive first: a change of the journal mode then removes no journal by its name.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA temp_store=MEMORY;",

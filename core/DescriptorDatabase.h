@@ -11,16 +11,20 @@ namespace vrmx {
 // A connection of the database engine on a file that is open already, by
 // its descriptor: the engine never opens a file by a name for it, so no one
 // can put another file in its place. The file is a private work file,
-// thrown away when a write fails: the connection makes no journal
-// (journal_mode=OFF), keeps its temporary data in memory and takes no
-// locks. A failed read, write, sync or cut of the file keeps its errno
-// value (fileError()), which the engine itself tells only as "disk I/O
-// error" or "database or disk is full".
+// thrown away when a write fails, or a file read alone: the connection
+// makes no journal and reads none (journal_mode=OFF; a journal beside the
+// file, whoever put it there, is neither read nor in the way), keeps its
+// temporary data in memory and takes no locks. A failed read, write, sync
+// or cut of the file keeps its errno value (fileError()), which the engine
+// itself tells only as "disk I/O error" or "database or disk is full".
 class DescriptorDatabase {
 public:
-    // `fd` stays the caller's, open for reading and writing, until the
-    // connection has gone. Throws DbError when the engine cannot open it.
-    explicit DescriptorDatabase(int fd);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // `fd` stays the caller's, open for reading (and for writing unless the
+    // connection only reads), until the connection has gone. Throws DbError
+    // when the engine cannot open it.
+    explicit DescriptorDatabase(int fd, Access access = Access::ReadWrite);
     ~DescriptorDatabase();
     DescriptorDatabase(const DescriptorDatabase&) = delete;
     DescriptorDatabase& operator=(const DescriptorDatabase&) = delete;
