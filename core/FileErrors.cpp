@@ -18,6 +18,10 @@ constexpr FileErrorReason kReasons[] = {
     { ELOOP, std::nullopt, u"路径中的链接太多或绕成了圈" },
     // What the system itself says of such a link where it applies the rule.
     { EACCES, FileStep::FollowLink, u"这是其他用户在共享文件夹中建立的链接" },
+    { EACCES, FileStep::OthersFile, u"这是其他用户在共享文件夹中建立的文件" },
+    { EACCES, FileStep::Read, u"没有读取权限" },
+    { EPERM, FileStep::Read, u"没有读取权限" },
+    { ESTALE, FileStep::Read, u"文件在读取前被换成了另一个文件" },
     { EACCES, std::nullopt, u"没有写入权限" },
     // The target replaced by another file between its examination and the
     // copy into it.
@@ -66,6 +70,11 @@ QString fileErrorText(int error, FileStep step)
         if (reason.error == error && (!reason.step || *reason.step == step))
             return reason.text.toString();
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString notARegularFileText()
+{
+    return QStringLiteral("这不是普通文件");
 }
 
 void ignoreFileSizeSignal()

@@ -14,6 +14,7 @@ namespace vrmx {
 enum class FileStep {
     Open, // the folder, the target, a new work file
     FollowLink, // a link of the target's path
+    OthersFile, // the file found under the target's name, another user's in a shared folder
     Reopen, // the target, examined before, opened to be written in place
     Write,
     Sync,
@@ -21,6 +22,7 @@ enum class FileStep {
     Link, // an unnamed work file given its name
     Rename, // the work file put in the target's place
     SyncFolder,
+    Read, // a file read, not written: a backup restored
 };
 
 // A row of the reason table: an errno value, the step it is told for (none:
@@ -39,6 +41,10 @@ std::span<const FileErrorReason> fileErrorReasons();
 // the system's own text only for an error no row names. Every message that
 // tells the user why a file was not written takes its reason from here.
 QString fileErrorText(int error, FileStep step = FileStep::Open);
+
+// Why a name that stands for a FIFO, a socket or a device is neither written
+// nor read as a file.
+QString notARegularFileText();
 
 // A write beyond the file-size limit (ulimit -f) fails with EFBIG, which the
 // table tells ("文件超过允许的大小"), instead of SIGXFSZ ending the program:

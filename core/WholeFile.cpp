@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -99,17 +98,6 @@ bool isRefusedByTheFolder(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The system's rule for links in a shared folder (one every user may write
-// in, sticky so that each keeps his own files, as /tmp): another user may
-// have put the link there to have the file it names written, so it is
-// followed only when it is the follower's own or the folder owner's.
-bool mayFollow(const struct stat& link, const struct stat& folder)
-{
-    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
 // A new file's permission bits: 0666 less the umask, which the system shows
 // in /proc (umask() would change it for every thread while it is read).
 mode_t newFileMode()
@@ -144,25 +132,28 @@ WholeFile::WholeFile(const QString& target, Options options)
     , m_options(std::move(options))
     , m_unnamed(m_options.unnamedWorkFiles)
 {
-    Descriptor folder;
-    QByteArray name;
-    resolveLinks(folder, name);
     try {
-        m_folder = std::make_unique<WorkFolder>(folder.fd, name, m_options.companions);
+        m_walk = std::make_unique<PathWalk>(m_target);
+    } catch (const WalkStop& stop) {
+        if (m_options.walkStopped)
+            m_options.walkStopped(stop);
+        // Another user's file stands there as it was; of anything else met on
+        // the way nothing is said.
+        refuse(fileErrorText(stop.error, stop.step),
+            stop.step == FileStep::OthersFile ? Earlier::AsItIs : Earlier::Unsaid);
+    }
+    m_earlier = m_walk->found();
+    if (m_earlier && !S_ISREG(m_earlier->st_mode))
+        refuse(notARegularFileText(), Earlier::Unsaid);
+    const QByteArray& name = m_walk->name();
+    try {
+        m_folder = std::make_unique<WorkFolder>(m_walk->folder(), name, m_options.companions);
     } catch (const std::system_error& e) {
         refuseError(e.code().value());
     }
-    struct stat earlier { };
-    if (::fstatat(m_folder->fd(), name.constData(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(earlier.st_mode))
-            refuseError(EISDIR);
-        // A file its user may not write is not replaced either.
-        if (::faccessat(m_folder->fd(), name.constData(), W_OK, AT_EACCESS) != 0)
-            refuseError(errno);
-        m_earlier = earlier;
-    } else if (errno != ENOENT) {
+    // A file its user may not write is not replaced either.
+    if (m_earlier && ::faccessat(m_folder->fd(), name.constData(), W_OK, AT_EACCESS) != 0)
         refuseError(errno);
-    }
     m_folder->removeStrays();
     if (!makeWorkFileBeside())
         makeWorkFileElsewhere();
@@ -177,78 +168,6 @@ WholeFile::Descriptor::~Descriptor()
 bool WholeFile::injected(const Step& step) const
 {
     return isFailed(m_options.fault, step);
-}
-
-// Walks the target's path as the system would, from the root, one name at
-// a time, each looked up in the folder reached so far, held open, and
-// itself held open (O_PATH) before it is examined: a folder is the next one
-// reached, ".." the parent of the folder reached; a link is read where it
-// stands, checked against the shared-folder rule with the folder holding
-// it, and its text goes in front of the rest (an absolute one from the
-// root, a relative one from that folder). Ends with `folder` open on the
-// folder that holds the file the last link names, there or not, and its
-// `name` in it: no name is looked up twice, so none can be swapped for
-// another between its check and its use.
-void WholeFile::resolveLinks(Descriptor& folder, QByteArray& name) const
-{
-    constexpr int MostLinks = 40; // the system's own limit
-    const auto fromRoot = [&] {
-        Descriptor root;
-        root.fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (root.fd < 0)
-            refuseError(errno);
-        std::swap(folder.fd, root.fd);
-    };
-    fromRoot();
-    QByteArrayList rest = QFile::encodeName(m_target).split('/');
-    int links = 0;
-    while (!rest.isEmpty()) {
-        const QByteArray part = rest.takeFirst();
-        const bool last = rest.isEmpty();
-        if (part.isEmpty() || part == ".") {
-            // A path ending in "/" or "." names a folder.
-            if (last)
-                refuseError(EISDIR);
-            continue;
-        }
-        Descriptor next;
-        next.fd = ::openat(folder.fd, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (next.fd < 0 && last && errno == ENOENT) {
-            name = part; // a new file
-            return;
-        }
-        struct stat found { };
-        if (next.fd < 0 || ::fstat(next.fd, &found) != 0)
-            refuseError(errno);
-        if (S_ISDIR(found.st_mode)) {
-            if (last)
-                refuseError(EISDIR);
-            std::swap(folder.fd, next.fd);
-            continue;
-        }
-        if (!S_ISLNK(found.st_mode)) {
-            if (!last)
-                refuseError(ENOTDIR);
-            name = part;
-            return;
-        }
-        if (++links > MostLinks)
-            refuseError(ELOOP);
-        struct stat holder { };
-        if (::fstat(folder.fd, &holder) != 0)
-            refuseError(errno);
-        if (!mayFollow(found, holder))
-            refuse(fileErrorText(EACCES, FileStep::FollowLink), Earlier::NotFollowed);
-        char link[PATH_MAX];
-        const ssize_t n = ::readlinkat(next.fd, "", link, sizeof link);
-        if (n < 0)
-            refuseError(errno);
-        if (n == ssize_t(sizeof link))
-            refuseError(ENAMETOOLONG);
-        if (n > 0 && link[0] == '/')
-            fromRoot();
-        rest = QByteArray(link, n).split('/') + rest;
-    }
 }
 
 // An unnamed work file in `folder`, which no one else can open; false where
@@ -320,18 +239,18 @@ void WholeFile::makeWorkFileElsewhere()
 // one put in its place since, nor one made where there was none.
 void WholeFile::openTarget()
 {
-    const QByteArray& name = m_folder->targetName();
-    m_targetFd.fd = ::openat(m_folder->fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    // A file one may write but not read: its earlier bytes cannot be kept.
-    if (m_targetFd.fd < 0 && errno == EACCES)
-        m_targetFd.fd = ::openat(m_folder->fd(), name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_targetFd.fd < 0)
-        refuseError(errno);
-    struct stat opened { };
-    if (::fstat(m_targetFd.fd, &opened) != 0)
-        refuseError(errno);
-    if (!m_earlier || opened.st_dev != m_earlier->st_dev || opened.st_ino != m_earlier->st_ino)
-        refuseError(ESTALE, FileStep::Reopen);
+    try {
+        try {
+            m_targetFd.fd = m_walk->openFound(O_RDWR);
+        } catch (const WalkStop& stop) {
+            // A file one may write but not read: its earlier bytes cannot be kept.
+            if (stop.error != EACCES)
+                throw;
+            m_targetFd.fd = m_walk->openFound(O_WRONLY);
+        }
+    } catch (const WalkStop& stop) {
+        refuseError(stop.error, stop.error == ESTALE ? FileStep::Reopen : FileStep::Open);
+    }
 }
 
 int WholeFile::fd() const
@@ -391,6 +310,12 @@ void WholeFile::copyFrom(const QString& source) const
         ::close(from);
     if (!copied)
         refuseError(error, FileStep::Write);
+}
+
+void WholeFile::sync() const
+{
+    if (injected({ FileStep::Sync }) || ::fsync(fd()) != 0)
+        refuseError(errno, FileStep::Sync);
 }
 
 void WholeFile::commit()
@@ -530,9 +455,12 @@ void WholeFile::refuseError(int error, FileStep step) const
 
 void WholeFile::refuse(const QString& why, Earlier earlier) const
 {
+    // Before the walk has ended, only another user's file found under the
+    // name is said to be as it was.
+    const bool fileThere = !m_walk || (m_earlier && S_ISREG(m_earlier->st_mode));
     const QString ending = earlier == Earlier::Lost ? QStringLiteral("，原有的文件已被改写，未能恢复。")
-        : earlier == Earlier::AsItIs && QFileInfo(m_target).isFile() ? QStringLiteral("，原有的文件没有改动。")
-                                                                     : QStringLiteral("。");
+        : earlier == Earlier::AsItIs && fileThere   ? QStringLiteral("，原有的文件没有改动。")
+                                                    : QStringLiteral("。");
     throw RefusalError(Refusal { m_options.failure.arg(QDir::toNativeSeparators(m_target), why) + ending,
         m_options.title, MsgIcon::Exclamation, QString() });
 }

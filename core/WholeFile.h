@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileErrors.h"
+#include "core/PathWalk.h"
 #include "core/Refusal.h"
 #include "core/WorkFile.h"
 
@@ -22,22 +23,18 @@ namespace vrmx {
 // byte, no work file is left, and a RefusalError names the target and why
 // (fileErrorText), in the caller's words.
 //
-// - The target's path is walked as the system walks it, a name at a time,
-//   each open before the next is looked up in it, from the root: a link is
-//   read where it stands and its text taken in front of the rest of the
-//   path, ".." is the parent of the folder reached (after a link, of the
-//   folder the link led to). The target may be a link, or a chain of them
-//   (at most 40, as the system), also to a file not yet there, and its
-//   folder may be reached through links: the file the links name is
-//   written, in its own folder, and the links stay. A link in a shared
-//   folder (world-writable and sticky, as /tmp), wherever it stands in the
-//   path, is followed only when it is the user's own or the folder owner's,
-//   as the system's protected-links rule says of the last one, whatever the
-//   machine's setting: another user's link there is refused.
+// - The target's path is walked as the system walks it (PathWalk): through
+//   links, also a chain of them to a file not yet there, and the file the
+//   links name is written, in its own folder, and the links stay; but
+//   another user's link or file in a shared folder (others may write in it,
+//   it has the sticky bit, as /tmp) is refused before anything is written,
+//   whatever the machine's settings. So is a name that stands for anything
+//   but a regular file (a FIFO, a socket, a device), which stays as it is.
 // - The walk ends with the folder open; everything after goes through that
 //   descriptor and the file's name in it (WorkFolder), never through the
 //   path: a name swapped on the way by someone else after the walk changes
-//   nothing of where the file is written.
+//   nothing of where the file is written, and the file examined there is
+//   the one that is replaced or written into (earlier()).
 // - The work file has no name (O_TMPFILE) until it is whole: a write that is
 //   killed leaves nothing. It is given one, a work file's (WorkFolder), just
 //   before it is renamed over the target. Where the file system has no
@@ -89,6 +86,10 @@ public:
         // The file stays readable by its owner alone (0600), whatever the
         // earlier file's mode: it holds what others must not read.
         bool ownerOnly = false;
+        // Sees why the walk of the target's path stopped, before the writer
+        // refuses in its own words: a caller that tells some of those apart
+        // (a missing folder) throws its own refusal from here.
+        std::function<void(const WalkStop&)> walkStopped {};
         // Tests: sees each step (every write, the syncs, a cut, the link, the
         // rename, the folder's sync) before it is taken, and returns an errno
         // value to fail it with, or 0 to let it be taken.
@@ -106,6 +107,11 @@ public:
     int fd() const;
     QString path() const;
 
+    // The file under the target's name as the walk found it, examined
+    // through its own descriptor: the one the commit replaces or writes into.
+    // None when the target is new.
+    const std::optional<struct stat>& earlier() const { return m_earlier; }
+
     // Why the writes of a writer that keeps its failed writes to itself (Qt's
     // PDF writer) stopped before the work file was whole: writing on at the
     // end of what it left meets what stopped it, a full disk or a file-size
@@ -120,6 +126,10 @@ public:
     void cut(qint64 size) const;
     void copyFrom(const QString& source) const;
 
+    // Syncs the work file, so that what is read of it next is what stands on
+    // the disk.
+    void sync() const;
+
     // Puts the work file, synced, in the target's place, with the earlier
     // file's group and mode, and syncs the folder; or copies it in (above).
     void commit();
@@ -129,9 +139,10 @@ public:
     [[noreturn]] void refuseError(int error, FileStep step = FileStep::Open) const;
 
 private:
-    // What the message says of the earlier file: unchanged (when there is
-    // one), lost, or nothing (a link not followed).
-    enum class Earlier { AsItIs, Lost, NotFollowed };
+    // What the message says of the earlier file: unchanged (where a regular
+    // file was found under the name), lost (bytes of it changed and not
+    // written back), or nothing.
+    enum class Earlier { AsItIs, Lost, Unsaid };
     // An open file, closed when it goes: also when the constructor refuses.
     struct Descriptor {
         int fd = -1;
@@ -142,7 +153,6 @@ private:
     };
     [[noreturn]] void refuse(const QString& why, Earlier earlier) const;
     bool injected(const Step& step) const;
-    void resolveLinks(Descriptor& folder, QByteArray& name) const;
     bool makeUnnamedWorkFile(int folder);
     bool makeWorkFileBeside();
     void makeWorkFileElsewhere();
@@ -153,6 +163,7 @@ private:
     QString m_target; // as the caller named it, from the working folder when relative
     Options m_options;
     bool m_unnamed = true; // an unnamed work file, where the system makes one
+    std::unique_ptr<PathWalk> m_walk;
     std::unique_ptr<WorkFolder> m_folder; // of the file the links name
     std::unique_ptr<WorkFolder> m_elsewhere; // the temporary folder, for a named work file there
     std::optional<LockedWorkFile> m_named;

@@ -21,12 +21,14 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace vrmx;
@@ -108,8 +110,8 @@ QString kept(const QString& target, const QString& why)
 QString named(const WholeFile::Step& step)
 {
     // In FileStep's order.
-    static const char* const names[]
-        = { "open", "follow link", "reopen", "write", "sync", "cut", "link", "rename", "sync folder" };
+    static const char* const names[] = { "open", "follow link", "others' file", "reopen", "write", "sync", "cut",
+        "link", "rename", "sync folder", "read" };
     QString name = QString::fromLatin1(names[int(step.what)]);
     if (step.what == FileStep::Write || step.what == FileStep::Cut)
         name += QStringLiteral(" %1").arg(step.at);
@@ -883,6 +885,142 @@ private slots:
         QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
     }
 
+    // A file found under the name in a shared folder — one others may write
+    // in, world or group, with the sticky bit — that is neither the user's
+    // nor the folder owner's may have been put there for the user's bytes to
+    // go into: refused before anything is written, as his link is, and it
+    // stays as it was. The user's own file and the folder owner's are
+    // written; so is a third user's file in a folder without the sticky bit,
+    // where nothing keeps the user from replacing it.
+    void othersFilesInASharedFolder_data()
+    {
+        QTest::addColumn<int>("folderMode"); // the folder is root's, of group nogroup
+        QTest::addColumn<uint>("owner"); // of the file found; the writer is nobody
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("world-writable and sticky, a third user's file") << 01777 << uint(kOther) << true;
+        QTest::newRow("group-writable and sticky, a third user's file") << 01770 << uint(kOther) << true;
+        QTest::newRow("world-writable and sticky, the folder owner's file") << 01777 << 0u << false;
+        QTest::newRow("world-writable and sticky, the user's own file") << 01777 << uint(kNobody) << false;
+        QTest::newRow("group-writable, not sticky, a third user's file") << 0770 << uint(kOther) << false;
+    }
+    void othersFilesInASharedFolder()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(uint, owner);
+        QFETCH(bool, refused);
+        if (::geteuid() != 0)
+            QSKIP("a program of another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString folder = dir.filePath(QStringLiteral("共享"));
+        const QString target = folder + QStringLiteral("/报表.pdf");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(setOwner(folder, 0, kNogroup));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+        const QByteArray earlier = content(5000, 'e');
+        QVERIFY(make(target, earlier, 0666));
+        QVERIFY(setOwner(target, uid_t(owner), kNogroup));
+        const struct stat before = statOf(target);
+        const QByteArray written = content(3000, 'n');
+        const QString expected
+            = refused ? kept(target, QStringLiteral("这是其他用户在共享文件夹中建立的文件")) : QString();
+        QCOMPARE(asUser(kNobody, kNogroup, {}, [&] { return write(target, written) == expected ? 0 : 1; }), 0);
+        QVERIFY(bytesOf(target) == (refused ? earlier : written));
+        if (refused) {
+            QCOMPARE(statOf(target).st_ino, before.st_ino);
+            QCOMPARE(statOf(target).st_uid, before.st_uid);
+            QCOMPARE(octal(statOf(target).st_mode & 0777), octal(0666));
+        }
+        QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A name that stands for a FIFO, a socket or a device is no file to
+    // write: refused before anything is opened for writing (a FIFO would
+    // keep the writer waiting for a reader), and it stays what it was. No
+    // earlier file is said to be changed or kept.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("a FIFO") << int(S_IFIFO);
+        QTest::newRow("a socket") << int(S_IFSOCK);
+        QTest::newRow("a device") << int(S_IFCHR);
+    }
+    void notARegularFile()
+    {
+        QFETCH(int, type);
+        if (type == S_IFCHR && ::geteuid() != 0)
+            QSKIP("a device needs root to be made");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        // The device is /dev/null's.
+        QVERIFY(::mknod(QFile::encodeName(target).constData(), mode_t(type) | 0666, type == S_IFCHR ? makedev(1, 3) : 0)
+            == 0);
+        const struct stat before = statOf(target);
+        QCOMPARE(write(target, "new"), kFailure.arg(target, QStringLiteral("这不是普通文件")) + u'。');
+        const struct stat after = statOf(target);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A program started while a file is written (the desktop's opener, a
+    // printer's command) gets none of the writer's descriptors: neither the
+    // folders the walk holds, nor the work file.
+    void aChildStartedMeanwhileHoldsNothing_data() { forBothKinds(); }
+    void aChildStartedMeanwhileHoldsNothing()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        QTemporaryDir listing;
+        const QString folder = dir.filePath(QStringLiteral("报表/本月"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/报表.pdf");
+        const QString held = listing.filePath(QStringLiteral("held.txt"));
+        QString refused = write(target, content(3000, 'n'), unnamed, [&](const WholeFile::Step& step) {
+            if (step.what == FileStep::Write && step.at == 0)
+                std::system(qPrintable(QStringLiteral("ls -l /proc/self/fd/ > '%1'").arg(held)));
+            return 0;
+        });
+        QCOMPARE(refused, QString());
+        const QByteArray seen = bytesOf(held);
+        QVERIFY2(seen.contains("/proc/"), seen.constData()); // the listing itself
+        QVERIFY2(!seen.contains(QFile::encodeName(dir.path())), seen.constData());
+    }
+
+    // A named work file made in the temporary folder, where the target's
+    // folder takes no new file, is its owner's alone while it is written,
+    // whatever the umask.
+    void aNamedWorkFileElsewhereIsTheOwners()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir temporary;
+        const QString target = dir.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(make(target, "earlier"));
+        const QByteArray ownTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const mode_t own = ::umask(0);
+        QStringList seen;
+        QString refused;
+        {
+            FolderFault readOnly(FolderFault::Kind::ReadOnlyFolder, dir.path());
+            QVERIFY(readOnly.arm());
+            refused = write(target, "new", false, [&](const WholeFile::Step& step) {
+                if (step.what == FileStep::Write && !step.intoTarget)
+                    for (const QString& name : filesIn(temporary.path()))
+                        seen << name + u' ' + octal(statOf(temporary.filePath(name)).st_mode & 0777);
+                return 0;
+            });
+        }
+        ::umask(own);
+        ownTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", ownTemporary);
+        QCOMPARE(refused, QString());
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.constFirst().startsWith(QStringLiteral(".报表.pdf.vrmx-")), qPrintable(seen.constFirst()));
+        QVERIFY2(seen.constFirst().endsWith(QStringLiteral(" 0600")), qPrintable(seen.constFirst()));
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+        QCOMPARE(filesIn(temporary.path()), QStringList());
+    }
+
     // A file that must stay its owner's alone (the backup), copied into the
     // user's own file of a folder that takes no new file: the file is 0600
     // before the new bytes go in and stays so; when the copy fails, the
@@ -1027,10 +1165,7 @@ private slots:
     // the user's folder, in a loop, while the user saves workbooks into
     // "sw": each one lands in his folder or is refused for his link, none in
     // the user's folder, whatever the system's protected-links setting.
-    void aFolderSwappedForALink_data()
-    {
-        ProtectedLinks::addRows();
-    }
+    void aFolderSwappedForALink_data() { ProtectedLinks::addRows(); }
     void aFolderSwappedForALink()
     {
         QFETCH(int, protect);
