@@ -54,13 +54,13 @@ namespace vrmx {
 //   work file is made in the temporary folder and copied into the target at
 //   the end: the new bytes over the earlier ones from the start, synced, the
 //   rest cut off. So too where the folder refuses the rename over the target
-//   (another user's file in a shared folder): the work file beside it is
+//   (the folder owner's file in a shared folder): the work file beside it is
 //   copied in, into the file examined alone (refused when another has taken
 //   its place). When that fails, the earlier bytes are written back, all of
 //   them, and the message says whether that worked. A file that must stay
 //   its owner's alone is made 0600 before the new bytes go in, where it is
-//   the user's own, and given its mode back with its earlier bytes; another
-//   user's file keeps the mode he gave it.
+//   the user's own, and given its mode back with its earlier bytes; the
+//   folder owner's file keeps the mode he gave it.
 class WholeFile {
 public:
     // A step of the write, as the test hook sees it just before it is taken.

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DescriptorDatabase.h"
 #include "core/FileErrors.h"
+#include "core/PathWalk.h"
 #include "core/Schema.h"
 #include "core/WholeFile.h"
 #include "maint/Connection.h"
@@ -12,14 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vrmx::maint {
 
@@ -58,8 +61,7 @@ QStringList integrityFindings(sqlite3* handle)
     return found;
 }
 
-// A connection of its own on a file other than the program's database: the
-// backup being restored, read alone, or an empty database in memory.
+// A connection of its own on an empty database in memory.
 class FileConnection {
 public:
     struct InMemory { };
@@ -71,20 +73,6 @@ public:
             m_handle = nullptr;
             db::failOn(nullptr, rc);
         }
-    }
-    explicit FileConnection(const QString& path)
-    {
-        const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-            + QStringLiteral("?mode=ro");
-        const int rc
-            = sqlite3_open_v2(uri.toUtf8().constData(), &m_handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString why = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
-            sqlite3_close(m_handle);
-            m_handle = nullptr;
-            throw DbError(QStringLiteral("无法打开“%1”：%2").arg(shown(path), why), rc);
-        }
-        sqlite3_busy_timeout(m_handle, 5000);
     }
     ~FileConnection() { sqlite3_close(m_handle); }
     FileConnection(const FileConnection&) = delete;
@@ -148,7 +136,7 @@ const QHash<QString, QStringList>& releaseColumns()
 
 // The tables of the backup that lack columns the programs read, one line
 // each with the columns missing; the columns the upgrade adds may be missing.
-QStringList missingColumns(FileConnection& backup)
+QStringList missingColumns(sqlite3* backup)
 {
     QStringList out;
     for (const schema::Object& o : schema::objects()) {
@@ -156,7 +144,7 @@ QStringList missingColumns(FileConnection& backup)
         if (release == releaseColumns().constEnd())
             continue;
         const QStringList present
-            = backup.texts(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), o.name);
+            = firstColumn(backup, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), o.name);
         if (present.isEmpty())
             continue; // a missing table is either refused before or one the upgrade adds
         QStringList missing;
@@ -171,15 +159,18 @@ QStringList missingColumns(FileConnection& backup)
 
 // A backup must be an SQLite file in the rollback-journal format this program
 // writes: a file in write-ahead format would switch the database over to it.
-void checkHeader(const QString& source)
+void checkHeader(int fd, const QString& source)
 {
-    QFile f(source);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(source), f.errorString()));
-    const QByteArray head = f.read(20);
-    if (head.size() < 20 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    char head[20] = {};
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(source), fileErrorText(errno, FileStep::Read)));
+    if (n < ssize_t(sizeof head) || !QByteArray(head, sizeof head).startsWith(QByteArrayLiteral("SQLite format 3\0")))
         throw DbError(QStringLiteral("“%1”不是本系统的备份文件。").arg(shown(source)), SQLITE_NOTADB);
-    if (head.at(18) != 1 || head.at(19) != 1)
+    if (head[18] != 1 || head[19] != 1)
         throw DbError(QStringLiteral("“%1”不是本系统的备份文件（日志格式不同）。").arg(shown(source)), SQLITE_NOTADB);
 }
 
@@ -205,12 +196,50 @@ QString whyNotCopied(int code, int fileError)
 }
 
 // The backup file must be another file than the database: replacing the
-// database's own file behind its open connection would part the two.
-void refuseTheDatabaseItself(const QString& file)
+// database's own file behind its open connection would part the two, and
+// restoring it from itself means nothing. Decided on the file the walk of
+// the backup's path found, never on a name looked up again.
+void refuseTheDatabaseItself(const std::optional<struct stat>& found, const QString& file)
 {
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == QFileInfo(Database::instance().path()).canonicalFilePath())
+    struct stat database { };
+    if (found && ::stat(QFile::encodeName(Database::instance().path()).constData(), &database) == 0
+        && found->st_dev == database.st_dev && found->st_ino == database.st_ino)
         throw DbError(QStringLiteral("“%1”就是数据库文件本身。").arg(shown(file)));
+}
+
+// The folder of `file` as the user gave it, from the working folder when
+// relative: a message names the folder typed, its ".." and links as they are.
+QString typedFolder(const QString& file)
+{
+    const QString absolute = QDir::isAbsolutePath(file) ? file : QDir::currentPath() + u'/' + file;
+    const qsizetype slash = absolute.lastIndexOf(u'/');
+    return QDir::toNativeSeparators(slash > 0 ? absolute.first(slash) : QStringLiteral("/"));
+}
+
+// The edit locks of 记录锁 that editors of the live database hold, kept in a
+// table of the connection's own while a restore copies the backup in: the
+// backup's locks were taken by editors long gone, and would keep others
+// from their records.
+const QString KeptLocks = QStringLiteral("temp.恢复前记录锁");
+const QString LockColumns = QStringLiteral("表名, 键值, 用户名, 主机, 进程, 时间");
+
+void keepTheLiveLocks()
+{
+    db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
+    db::exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.记录锁").arg(KeptLocks, LockColumns));
+}
+
+// After the copy: the backup's locks give way to the live ones kept.
+void putBackTheLiveLocks()
+{
+    {
+        Transaction t;
+        db::exec(QStringLiteral("DELETE FROM main.记录锁"));
+        db::exec(
+            QStringLiteral("INSERT OR REPLACE INTO main.记录锁 (%2) SELECT %2 FROM %1").arg(KeptLocks, LockColumns));
+        t.commit();
+    }
+    db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
 }
 
 } // namespace
@@ -224,18 +253,6 @@ const QString& backupFileName()
 void backup(const QString& target)
 {
     Connection connection;
-    // A folder that is not there, or no folder, is named as such; any other
-    // reason its lookup fails (a link the system will not follow) is left to
-    // the writer, which tells it of the backup file.
-    const QString folder = QFileInfo(target).absolutePath();
-    struct stat found { };
-    const bool there = ::stat(QFile::encodeName(folder).constData(), &found) == 0;
-    if (!there && (errno == ENOENT || errno == ENOTDIR))
-        throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(shown(folder)));
-    if (there && !S_ISDIR(found.st_mode))
-        throw DbError(QStringLiteral("“%1”不是文件夹。").arg(shown(folder)));
-    refuseTheDatabaseItself(target);
-
     // Written as every file the programs write is (WholeFile): through the
     // user's links, the earlier backup kept until the new one is whole. The
     // engine works on the work file by its descriptor alone and makes no
@@ -246,19 +263,56 @@ void backup(const QString& target)
             { .failure = QStringLiteral("不能写入备份文件“%1”：%2"),
                 .title = QStringLiteral("数据备份"),
                 .companions = { "-journal" },
-                .ownerOnly = true });
+                .ownerOnly = true,
+                // A folder of the path that is not there, or no folder, is
+                // named as such, as typed; anything else met on the way, such
+                // as a link the system will not follow, is told of the file.
+                .walkStopped = [&](const WalkStop& stop) {
+                    using Where = WalkStop::Where;
+                    if (stop.where == Where::TheName || (stop.error != ENOENT && stop.error != ENOTDIR))
+                        return;
+                    if (stop.error == ENOTDIR && stop.where == Where::TheFolder)
+                        throw DbError(QStringLiteral("“%1”不是文件夹。").arg(typedFolder(target)));
+                    throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(typedFolder(target)));
+                } });
+        refuseTheDatabaseItself(file.earlier(), target);
         {
             std::optional<DescriptorDatabase> out;
             try {
                 out.emplace(file.fd());
                 copyDatabase(Database::instance().handle(), out->handle());
-                if (!integrityFindings(out->handle()).isEmpty()) {
-                    code = SQLITE_CORRUPT;
-                    file.refuse(QStringLiteral("备份文件核对不符"));
-                }
             } catch (const DbError& e) {
                 code = e.code();
                 file.refuse(whyNotCopied(e.code(), out ? out->fileError() : 0));
+            }
+        }
+        // Checked as it stands on the disk, by a connection of its own: the
+        // copy's connection would check the pages it holds, whatever reached
+        // the file.
+        file.sync();
+        {
+            std::optional<DescriptorDatabase> copy;
+            QStringList wrong;
+            try {
+                copy.emplace(file.fd(), DescriptorDatabase::Access::ReadOnly);
+                wrong = integrityFindings(copy->handle());
+                // A file cut short reads as pages of zeros past its end.
+                const qint64 pages
+                    = firstColumn(copy->handle(), QStringLiteral("PRAGMA page_count")).value(0).toLongLong();
+                const qint64 pageSize
+                    = firstColumn(copy->handle(), QStringLiteral("PRAGMA page_size")).value(0).toLongLong();
+                struct stat written { };
+                if (::fstat(file.fd(), &written) != 0 || written.st_size != pages * pageSize)
+                    wrong << QStringLiteral("文件长度不符");
+            } catch (const DbError& e) {
+                code = e.code();
+                if (copy && copy->fileError() != 0)
+                    file.refuse(fileErrorText(copy->fileError(), FileStep::Read));
+                file.refuse(whyNotCopied(e.code(), 0));
+            }
+            if (!wrong.isEmpty()) {
+                code = SQLITE_CORRUPT;
+                file.refuse(QStringLiteral("备份文件核对不符"));
             }
         }
         file.commit();
@@ -278,23 +332,48 @@ QStringList requiredTables()
 void restore(const QString& source)
 {
     Connection connection;
-    if (!QFileInfo(source).isFile())
-        throw DbError(QStringLiteral("找不到备份文件“%1”。").arg(shown(source)), SQLITE_CANTOPEN);
-    refuseTheDatabaseItself(source);
-    checkHeader(source);
+    // The backup is reached as every file the programs write (PathWalk):
+    // through the user's links, never through another user's link or file in
+    // a shared folder, and opened once; all that follows reads that file.
+    const auto refused = [&](int error, FileStep step) {
+        return DbError(QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown(source), fileErrorText(error, step)));
+    };
+    const auto notThere
+        = [&] { return DbError(QStringLiteral("找不到备份文件“%1”。").arg(shown(source)), SQLITE_CANTOPEN); };
+    int fd = -1;
+    try {
+        const PathWalk walk(source);
+        if (!walk.found())
+            throw notThere();
+        if (!S_ISREG(walk.found()->st_mode))
+            throw DbError(QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown(source), notARegularFileText()));
+        refuseTheDatabaseItself(walk.found(), source);
+        fd = walk.openFound(O_RDONLY);
+    } catch (const WalkStop& stop) {
+        if (stop.error == ENOENT)
+            throw notThere();
+        throw refused(stop.error, stop.step == FileStep::Reopen ? FileStep::Read : stop.step);
+    }
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    checkHeader(fd, source);
 
-    FileConnection in(source);
-    in.exec(QStringLiteral("BEGIN"));
+    std::optional<DescriptorDatabase> in;
     const QString damaged = QStringLiteral("备份文件已损坏，不能恢复：\n%1");
     QStringList wrong;
     try {
-        wrong = integrityFindings(in.handle());
+        in.emplace(fd, DescriptorDatabase::Access::ReadOnly);
+        // The checks and the copy read the backup in one read transaction.
+        firstColumn(in->handle(), QStringLiteral("BEGIN"));
+        wrong = integrityFindings(in->handle());
     } catch (const DbError& e) {
+        if (in && in->fileError() != 0)
+            throw refused(in->fileError(), FileStep::Read);
         throw DbError(damaged.arg(e.message()), e.code());
     }
     if (!wrong.isEmpty())
         throw DbError(damaged.arg(firstOf(wrong, ShownIntegrityFindings)), SQLITE_CORRUPT);
-    const QStringList present = in.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    const QStringList present
+        = firstColumn(in->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList missing;
     for (const QString& table : requiredTables())
         if (!present.contains(table, Qt::CaseInsensitive))
@@ -306,21 +385,24 @@ void restore(const QString& source)
     // A file without any table of ours is another program's, whatever its version says.
     if (missing.size() == requiredTables().size())
         throw notOurs();
-    const int version = in.texts(QStringLiteral("PRAGMA user_version")).value(0).toInt();
+    const int version = firstColumn(in->handle(), QStringLiteral("PRAGMA user_version")).value(0).toInt();
     if (version > schema::Version)
         throw DbError(QStringLiteral("备份文件属于更新的版本（%1），本程序只能使用版本%2及以前的数据，不能恢复。")
                           .arg(version)
                           .arg(schema::Version));
     if (!missing.isEmpty())
         throw notOurs();
-    const QStringList lacking = missingColumns(in);
+    const QStringList lacking = missingColumns(in->handle());
     if (!lacking.isEmpty())
         throw DbError(QStringLiteral("备份文件中缺少本程序读取的字段，不能恢复：\n%1").arg(firstOf(lacking)));
-    if (in.texts(QStringLiteral("SELECT 1 FROM 用户 WHERE 用户名 = ? LIMIT 1"), QStringLiteral("管理员")).isEmpty())
+    if (firstColumn(
+            in->handle(), QStringLiteral("SELECT 1 FROM 用户 WHERE 用户名 = ? LIMIT 1"), QStringLiteral("管理员"))
+            .isEmpty())
         throw DbError(QStringLiteral("备份文件中没有管理员用户，不能恢复。"));
 
-    copyDatabase(in.handle(), Database::instance().handle());
-    in.exec(QStringLiteral("COMMIT"));
+    keepTheLiveLocks();
+    copyDatabase(in->handle(), Database::instance().handle());
+    putBackTheLiveLocks();
 }
 
 void compact()
@@ -334,7 +416,7 @@ QStringList findings()
     Connection connection;
     QStringList out;
     const QStringList integrity = db::texts(QStringLiteral("PRAGMA integrity_check"));
-    if (integrity != QStringList{QStringLiteral("ok")})
+    if (integrity != QStringList { QStringLiteral("ok") })
         out << integrity;
     out << foreignKeyFindings();
     return out;

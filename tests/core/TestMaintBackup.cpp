@@ -8,6 +8,7 @@
 #include "maint/DatabaseFile.h"
 #include "maint/NegativeStock.h"
 #include "maint/Upgrade.h"
+#include "masterdata/RecordLock.h"
 #include "support/FileFaults.h"
 #include "support/MaintSupport.h"
 
@@ -29,6 +30,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -629,14 +631,14 @@ private slots:
     }
 
     // A backup the user may write where the folder takes no new file or
-    // refuses the rename over it — a read-only folder, or another user's
+    // refuses the rename over it — a read-only folder, or the folder owner's
     // writable file in a shared folder — is written in place: the copy goes
     // over its bytes, and the file keeps its inode, owner and mode.
     void backupCopiedIn_data()
     {
-        QTest::addColumn<bool>("shared"); // another user's file in a shared folder, else a read-only folder
+        QTest::addColumn<bool>("shared"); // the folder owner's file in a shared folder, else a read-only folder
         QTest::newRow("a writable backup in a read-only folder") << false;
-        QTest::newRow("another user's writable file in a shared folder") << true;
+        QTest::newRow("the folder owner's writable file in a shared folder") << true;
     }
     void backupCopiedIn()
     {
@@ -941,6 +943,370 @@ private slots:
         QCOMPARE(filesIn(scene.mine()), QStringList { maint::backupFileName() });
         QCOMPARE(bytesOf(own), ownBytes);
         QVERIFY(swapsAfter > swapsBefore);
+    }
+
+    // Another user's file in a shared folder (world-writable and sticky, as
+    // /tmp), planted under the backup's name: the backup is refused before
+    // anything goes into it (it would hand him the password hashes), his
+    // file stays as he made it; restoring from it, or through his link
+    // there, is refused (he could have put a user of his in it), and the
+    // database stays as it was.
+    void anotherUsersFileInASharedFolder_data()
+    {
+        QTest::addColumn<QString>("planted"); // "file" or "link"
+        QTest::addColumn<bool>("restoring");
+        QTest::newRow("his empty file, backed up into") << QStringLiteral("file") << false;
+        QTest::newRow("his database, restored from") << QStringLiteral("file") << true;
+        QTest::newRow("his link to his database, restored through") << QStringLiteral("link") << true;
+    }
+    void anotherUsersFileInASharedFolder()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, restoring);
+        if (::geteuid() != 0)
+            QSKIP("another user's file needs root to be made");
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        fixture(t);
+        const QString shared = t.folder() + QStringLiteral("/共享");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString target = shared + u'/' + maint::backupFileName();
+        // His database: a backup of this one with a user of his.
+        const QString his
+            = restoring && planted == QLatin1String("link") ? t.folder() + QStringLiteral("/他的.bak") : target;
+        if (restoring) {
+            backupBeside(t);
+            QVERIFY(QFile::copy(t.folder() + QStringLiteral("/bak/") + maint::backupFileName(), his));
+            OtherConnection hisOwn(his);
+            QVERIFY(hisOwn.exec(QStringLiteral("INSERT INTO 用户 (用户名) VALUES ('后门')")));
+        } else {
+            QFile empty(his);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(::chmod(QFile::encodeName(his).constData(), 0666) == 0);
+        QVERIFY(::chown(QFile::encodeName(his).constData(), otherUser, otherUser) == 0);
+        if (his != target) {
+            QVERIFY(QFile::link(his, target));
+            QVERIFY(::lchown(QFile::encodeName(target).constData(), otherUser, otherUser) == 0);
+        }
+        const QByteArray hisBytes = bytesOf(his);
+        const QByteArray before = bytesOf(t.path());
+        const Failure f = failureOf([&] { restoring ? maint::restore(target) : maint::backup(target); });
+        const QString shown = QDir::toNativeSeparators(target);
+        const QString what = planted == QLatin1String("file") ? QStringLiteral("这是其他用户在共享文件夹中建立的文件")
+                                                              : QStringLiteral("这是其他用户在共享文件夹中建立的链接");
+        QCOMPARE(f.message,
+            restoring ? QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown, what)
+                      : QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。").arg(shown, what));
+        QCOMPARE(bytesOf(his), hisBytes);
+        QCOMPARE(bytesOf(t.path()), before);
+        QCOMPARE(QFileInfo(his).ownerId(), otherUser);
+        QCOMPARE(filesIn(shared), QStringList { maint::backupFileName() });
+    }
+
+    // Whether the backup would be the database itself is decided on the
+    // file the walk of its path found, never on a name looked up again:
+    // another user who keeps exchanging, in a folder of his where the
+    // system follows his links, the backup's name between a file of his and
+    // a link to the database has each backup refused or written into his
+    // folder, and the database, written meanwhile, loses nothing. So too for
+    // a hard link to the database, and for a restore through such a link.
+    void theDatabaseUnderAnotherName()
+    {
+        if (::geteuid() != 0)
+            QSKIP("another user's program needs root");
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        fixture(t);
+        const QString his = t.folder() + QStringLiteral("/他的");
+        QVERIFY(::chmod(QFile::encodeName(t.folder()).constData(), 0755) == 0);
+        QVERIFY(QDir().mkpath(his));
+        QVERIFY(::chown(QFile::encodeName(his).constData(), otherUser, otherUser) == 0);
+        QVERIFY(::chmod(QFile::encodeName(his).constData(), 0777) == 0);
+        const QString target = his + QStringLiteral("/b.bak");
+        const QString hard = t.folder() + QStringLiteral("/硬链接.bak");
+        QVERIFY(::link(QFile::encodeName(t.path()).constData(), QFile::encodeName(hard).constData()) == 0);
+        for (const QString& other : { hard, target }) {
+            if (other == target)
+                QVERIFY(QFile::link(t.path(), target));
+            const QString itself = QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(other));
+            QCOMPARE(failureOf([&] { maint::backup(other); }).message, itself);
+            QCOMPARE(failureOf([&] { maint::restore(other); }).message, itself);
+        }
+        QVERIFY(QFile::remove(target));
+        QFile file(his + QStringLiteral("/他的文件"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(t.path(), his + QStringLiteral("/alt")));
+        const auto inode = [](const QString& file) {
+            struct stat st { };
+            ::stat(QFile::encodeName(file).constData(), &st);
+            return st.st_ino;
+        };
+        const ino_t database = inode(t.path()); // stays the one file
+        QVERIFY(QFile::rename(his + QStringLiteral("/他的文件"), target));
+        OtherConnection writer(t.path());
+        int written = 0;
+        {
+            NameSwapper swapper(his, QStringLiteral("b.bak"), QStringLiteral("alt"), otherUser, otherUser);
+            QVERIFY(swapper.isRunning());
+            const quint64 before = swapper.swaps();
+            for (int i = 0; i < 100; ++i) {
+                const Failure f = failureOf([&] { maint::backup(target); });
+                QVERIFY2(
+                    !f.failed() || f.message.contains(QStringLiteral("就是数据库文件本身")), qPrintable(f.message));
+                QVERIFY2(writer.exec(QStringLiteral("INSERT INTO 计量单位 VALUES ('单位%1')").arg(i)),
+                    qPrintable(writer.error()));
+                ++written;
+            }
+            QVERIFY(swapper.swaps() > before);
+        }
+        QCOMPARE(inode(t.path()), database);
+        QCOMPARE(db::texts(QStringLiteral("SELECT count(*) FROM 计量单位 WHERE 计量单位 LIKE '单位%'")),
+            QStringList { QString::number(written) });
+        QVERIFY(sound());
+    }
+
+    // The backup's folder as the system walks it: ".." after the user's own
+    // link is the parent of the folder the link leads to, and a folder that
+    // is not there, or is a file, is named as typed.
+    void theFolderAsTheSystemWalksIt_data()
+    {
+        QTest::addColumn<QString>("typed"); // from the test's folder
+        QTest::addColumn<QString>("written"); // where the backup lands; empty: refused
+        QTest::addColumn<QString>("refusal"); // %1 the folder typed
+        QTest::newRow("\"..\" after the user's link")
+            << QStringLiteral("入口/../归档") << QStringLiteral("甲/归档") << QString();
+        QTest::newRow("a folder not there")
+            << QStringLiteral("缺少") << QString() << QStringLiteral("备份目录“%1”不存在。");
+        QTest::newRow("two folders not there")
+            << QStringLiteral("缺少/下层") << QString() << QStringLiteral("备份目录“%1”不存在。");
+        QTest::newRow("a folder not there after \"..\"")
+            << QStringLiteral("入口/../缺少") << QString() << QStringLiteral("备份目录“%1”不存在。");
+        QTest::newRow("a file") << QStringLiteral("文件.txt") << QString() << QStringLiteral("“%1”不是文件夹。");
+        QTest::newRow("the user's link to a file")
+            << QStringLiteral("到文件") << QString() << QStringLiteral("“%1”不是文件夹。");
+        QTest::newRow("under a file") << QStringLiteral("文件.txt/下层") << QString()
+                                      << QStringLiteral("备份目录“%1”不存在。");
+    }
+    void theFolderAsTheSystemWalksIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, refusal);
+        TestDb t;
+        fixture(t);
+        const QString base = t.folder() + u'/';
+        QVERIFY(QDir().mkpath(base + QStringLiteral("甲/乙")));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("甲/归档")));
+        QVERIFY(QFile::link(base + QStringLiteral("甲/乙"), base + QStringLiteral("入口")));
+        QFile file(base + QStringLiteral("文件.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        QVERIFY(QFile::link(base + QStringLiteral("文件.txt"), base + QStringLiteral("到文件")));
+        const Failure f = failureOf([&] { maint::backup(base + typed + u'/' + maint::backupFileName()); });
+        if (written.isEmpty()) {
+            QCOMPARE(f.message, refusal.arg(QDir::toNativeSeparators(base + typed)));
+        } else {
+            QCOMPARE(f.message, QString());
+            QCOMPARE(filesIn(base + written), QStringList { maint::backupFileName() });
+        }
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("归档")));
+        QCOMPARE(bytesOf(base + QStringLiteral("文件.txt")), QByteArray("x"));
+    }
+
+    // A FIFO, a socket or a device under the backup's name is no file to
+    // write or restore from: refused before it is opened (a FIFO would keep
+    // the tool waiting), and it stays what it was.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("restoring");
+        for (const bool restoring : { false, true }) {
+            const char* const operation = restoring ? "restored from" : "backed up into";
+            QTest::addRow("a FIFO, %s", operation) << int(S_IFIFO) << restoring;
+            QTest::addRow("a socket, %s", operation) << int(S_IFSOCK) << restoring;
+            QTest::addRow("a device, %s", operation) << int(S_IFCHR) << restoring;
+        }
+    }
+    void notARegularFile()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, restoring);
+        if (type == S_IFCHR && ::geteuid() != 0)
+            QSKIP("a device needs root to be made");
+        TestDb t;
+        fixture(t);
+        const QString folder = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u'/' + maint::backupFileName();
+        // The device is /dev/null's.
+        QVERIFY(::mknod(QFile::encodeName(target).constData(), mode_t(type) | 0666, type == S_IFCHR ? makedev(1, 3) : 0)
+            == 0);
+        struct stat before { };
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &before) == 0);
+        const QByteArray database = bytesOf(t.path());
+        const Failure f = failureOf([&] { restoring ? maint::restore(target) : maint::backup(target); });
+        const QString shown = QDir::toNativeSeparators(target);
+        QCOMPARE(f.message,
+            restoring ? QStringLiteral("备份文件“%1”：这不是普通文件，不能恢复。").arg(shown)
+                      : QStringLiteral("不能写入备份文件“%1”：这不是普通文件。").arg(shown));
+        struct stat after { };
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &after) == 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(bytesOf(t.path()), database);
+        QCOMPARE(filesIn(folder), QStringList { maint::backupFileName() });
+    }
+
+    // A file-size limit that cuts the engine's last write short, inside the
+    // last page of the copy: the part written is not taken for the whole
+    // page, and the backup is refused for the limit, the previous one kept.
+    void aWriteCutShortInTheLastPage()
+    {
+        TestDb t;
+        fixture(t);
+        const QString bak = t.folder() + QStringLiteral("/bak");
+        QVERIFY(QDir().mkpath(bak));
+        const QString previous = backupBeside(t);
+        const QByteArray previousBytes = bytesOf(previous);
+        changeEverything();
+        // No free page at the end: the bytes cut off hold rows.
+        Database::instance().execScript(QStringLiteral("VACUUM;"));
+        const qint64 size = QFileInfo(t.path()).size();
+        FolderFault limit(FolderFault::Kind::SizeLimit, bak, size - 100);
+        if (!limit.unavailable().isEmpty())
+            QSKIP(qPrintable(limit.unavailable()));
+        QVERIFY(limit.arm());
+        const Failure f = failureOf([&] { maint::backup(previous); });
+        limit.disarm();
+        QCOMPARE(f.message,
+            QStringLiteral("不能写入备份文件“%1”：文件超过允许的大小，原有的文件没有改动。")
+                .arg(QDir::toNativeSeparators(previous)));
+        QCOMPARE(bytesOf(previous), previousBytes);
+        QCOMPARE(filesIn(bak), QStringList { maint::backupFileName() });
+    }
+
+    // A "-journal" beside the backup, the user's own or one another user put
+    // into a shared folder, is neither read nor in the way: the restore gives
+    // back what the backup holds, and the journal stays as it was.
+    void aJournalBesideTheBackup_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the user's own, in the user's folder") << false;
+        QTest::newRow("another user's, in a shared folder") << true;
+    }
+    void aJournalBesideTheBackup()
+    {
+        QFETCH(bool, shared);
+        if (shared && ::geteuid() != 0)
+            QSKIP("another user's file needs root to be made");
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        const QString saved = snapshot();
+        if (shared)
+            QVERIFY(::chmod(QFile::encodeName(QFileInfo(file).path()).constData(), 01777) == 0);
+        // What another database's interrupted write leaves: its earlier pages
+        // behind a header the engine takes for a journal to be played back.
+        const QString journal = file + QStringLiteral("-journal");
+        {
+            const QString other = t.folder() + QStringLiteral("/另一个.mdb");
+            QVERIFY(QFile::copy(t.path(), other));
+            OtherConnection writer(other);
+            QVERIFY(writer.exec(QStringLiteral("BEGIN; DELETE FROM 库存业务货品明细;")));
+            QVERIFY(QFile::copy(other + QStringLiteral("-journal"), journal));
+            writer.exec(QStringLiteral("ROLLBACK"));
+        }
+        corrupt(journal, 0, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+        if (shared)
+            QVERIFY(::chown(QFile::encodeName(journal).constData(), 1234, 1234) == 0);
+        const QByteArray journalBytes = bytesOf(journal);
+        changeEverything();
+        const Failure f = failureOf([&] { maint::restore(file); });
+        QCOMPARE(f.message, QString());
+        QCOMPARE(snapshot(), saved);
+        QCOMPARE(bytesOf(journal), journalBytes);
+    }
+
+    // The restore reads the one file it examined: another user exchanging
+    // the backup's name, in a folder of his, between a backup and a database
+    // in write-ahead format (which would switch the database over to it, and
+    // which the header check refuses) has each restore give back the backup
+    // or refuse (the one format, or a file swapped between its lookup and
+    // its opening), never take the header of one file and the pages of the
+    // other.
+    void theRestoreReadsOneFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("another user's program needs root");
+        constexpr uid_t otherUser = 1234;
+        TestDb t;
+        fixture(t);
+        const QString file = backupBeside(t);
+        const QString saved = snapshot();
+        const QString his = t.folder() + QStringLiteral("/他的");
+        QVERIFY(::chmod(QFile::encodeName(t.folder()).constData(), 0755) == 0);
+        QVERIFY(QDir().mkpath(his));
+        const QString target = his + u'/' + maint::backupFileName();
+        QVERIFY(QFile::copy(file, target));
+        const QString wal = his + QStringLiteral("/alt");
+        QVERIFY(QFile::copy(file, wal));
+        {
+            OtherConnection other(wal);
+            QVERIFY(other.exec(QStringLiteral("DELETE FROM 来往单位资料; PRAGMA journal_mode = WAL;")));
+        }
+        for (const QString& name : { his, target, wal })
+            QVERIFY(::chown(QFile::encodeName(name).constData(), otherUser, otherUser) == 0);
+        changeEverything();
+        int restored = 0;
+        {
+            NameSwapper swapper(his, maint::backupFileName(), QStringLiteral("alt"), otherUser, otherUser);
+            QVERIFY(swapper.isRunning());
+            for (int i = 0; i < 60; ++i) {
+                const Failure f = failureOf([&] { maint::restore(target); });
+                QVERIFY2(!f.failed() || f.message.contains(QStringLiteral("日志格式不同"))
+                        || f.message.contains(QStringLiteral("文件在读取前被换成了另一个文件")),
+                    qPrintable(f.message));
+                const QByteArray head = bytesOf(t.path()).first(20);
+                QCOMPARE(int(head.at(18)), 1);
+                QCOMPARE(int(head.at(19)), 1);
+                if (!f.failed()) {
+                    QCOMPARE(snapshot(), saved);
+                    ++restored;
+                }
+            }
+        }
+        QVERIFY(restored > 0);
+        QVERIFY(sound());
+    }
+
+    // Edit locks do not come back with a backup: one held while the backup
+    // was made, and released since, keeps no one from the record after the
+    // restore. A lock held by an editor at work when the restore runs stays.
+    void aRestoreBringsBackNoEditLock()
+    {
+        TestDb t;
+        fixture(t);
+        Session::app().YHname = QStringLiteral("管理员");
+        const QString table = QStringLiteral("来往单位资料");
+        QString file;
+        {
+            const masterdata::RecordLock lock = masterdata::RecordLock::acquire(table, QStringLiteral("甲公司"));
+            file = backupBeside(t);
+        }
+        const masterdata::RecordLock atWork = masterdata::RecordLock::acquire(table, QStringLiteral("乙公司"));
+        maint::restore(file);
+        QCOMPARE(db::texts(QStringLiteral("SELECT 键值 FROM 记录锁")), QStringList { QStringLiteral("乙公司") });
+        QVERIFY(masterdata::RecordLock::holder(table, QStringLiteral("甲公司")).isEmpty());
+        // Another program's editor takes the record the backup had locked.
+        OtherConnection other(t.path());
+        QVERIFY(other.exec(
+            QStringLiteral("INSERT INTO 记录锁 (表名, 键值, 用户名, 主机, 进程, 时间) VALUES ('%1', '甲公司', '张三', "
+                           "'别的电脑', 1, strftime('%Y-%m-%dT%H:%M:%S', 'now'))")
+                .arg(table)));
+        QCOMPARE(masterdata::RecordLock::holder(table, QStringLiteral("甲公司")), QStringLiteral("张三"));
     }
 
     void theDatabaseItselfIsNoBackup()

@@ -857,8 +857,8 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
     }
 
-    // Another user's file in a shared folder (mode 1777, as /tmp) that the
-    // user may write: the folder refuses the rename over it, so the work
+    // The folder owner's file in a shared folder (mode 1777, as /tmp) that
+    // the user may write: the folder refuses the rename over it, so the work
     // file is copied in; the file keeps its owner, inode and mode.
     void anotherUsersFileInASharedFolder_data() { forBothKinds(); }
     void anotherUsersFileInASharedFolder()
@@ -1024,8 +1024,8 @@ private slots:
     // A file that must stay its owner's alone (the backup), copied into the
     // user's own file of a folder that takes no new file: the file is 0600
     // before the new bytes go in and stays so; when the copy fails, the
-    // earlier bytes and the earlier mode come back. Another user's file in
-    // a shared folder keeps the mode he gave it.
+    // earlier bytes and the earlier mode come back. The file of a shared
+    // folder's owner keeps the mode he gave it.
     void ownerOnlyCopiedIn_data()
     {
         QTest::addColumn<bool>("others"); // another user's file in a shared folder, else the user's own
@@ -1034,7 +1034,7 @@ private slots:
         QTest::addColumn<int>("mode"); // at the end
         QTest::newRow("the user's own file") << false << false << 0600 << 0600;
         QTest::newRow("the user's own file, the copy failing") << false << true << 0600 << 0644;
-        QTest::newRow("another user's file in a shared folder") << true << false << 0666 << 0666;
+        QTest::newRow("the folder owner's file in a shared folder") << true << false << 0666 << 0666;
     }
     void ownerOnlyCopiedIn()
     {
