@@ -430,8 +430,9 @@ void WholeFile::copyIn()
         return;
     const int error = errno;
     const FileStep failed = step;
+    // Nothing written, nothing to give back: the file is as it was.
     bool kept = !copied && written == 0;
-    if (readable) {
+    if (readable && !kept) {
         const qint64 reached = copied ? earlier.size() : std::min<qint64>(written, earlier.size());
         qint64 restored = 0;
         kept = writeFully(m_targetFd.fd, earlier.constData(), reached, 0, restored, m_options.fault,

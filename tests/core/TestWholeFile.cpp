@@ -373,7 +373,7 @@ private slots:
         QTest::addColumn<qint64>("failingFrom"); // the first byte whose write fails; -1: none
         QTest::addColumn<int>("failingSync"); // 1: the first sync fails, 2: the one after the cut
         QTest::addColumn<bool>("failingCut");
-        QTest::addColumn<bool>("failingBack"); // writing the earlier bytes back fails too
+        QTest::addColumn<bool>("failingBack"); // writing the earlier bytes back, or the cut after, fails too
         QTest::addColumn<QString>("ending"); // of the message; empty: written
         const QByteArray small = content(100, 'a');
         const QByteArray large = content(3 << 20, 'b');
@@ -400,6 +400,8 @@ private slots:
             << false << false << large << small << none << 2 << false << false << unchanged;
         QTest::newRow("the sync after the cut fails, growing")
             << false << false << small << large << none << 2 << false << false << unchanged;
+        QTest::newRow("the first write fails, nothing to write back")
+            << false << false << large << other << qint64(0) << 0 << false << true << unchanged;
         QTest::newRow("the earlier bytes cannot be written back")
             << false << false << large << other << qint64(1 << 20) << 0 << false << true << lost;
         QTest::newRow("a write-only file, the first write fails")
@@ -445,7 +447,7 @@ private slots:
                 if (!step.intoTarget)
                     return 0;
                 if (step.restoring)
-                    return failingBack && step.what == FileStep::Write ? EIO : 0;
+                    return failingBack && (step.what == FileStep::Write || step.what == FileStep::Cut) ? EIO : 0;
                 if (step.what == FileStep::Sync)
                     return ++syncs == failingSync ? EIO : 0;
                 if (step.what == FileStep::Cut)
