@@ -48,8 +48,7 @@ int main(int argc, char* argv[])
     for (int run = 0; run < runs; ++run) {
         backups.push_back(msOf([&] { maint::backup(backup); }));
         restores.push_back(msOf([&] { maint::restore(backup); }));
-        out << "backup " << qint64(backups.back()) << " ms, restore " << qint64(restores.back()) << " ms"
-            << Qt::endl;
+        out << "backup " << qint64(backups.back()) << " ms, restore " << qint64(restores.back()) << " ms" << Qt::endl;
     }
     out << "backup_ms=" << qint64(median(backups)) << " restore_ms=" << qint64(median(restores)) << Qt::endl;
     return 0;
