@@ -255,6 +255,15 @@ QString backupBeside(TestDb& t, const QString& name = QStringLiteral("bak"))
     return file;
 }
 
+// A folder every user may write in, with the sticky bit, as /tmp.
+QString sharedFolderIn(TestDb& t)
+{
+    const QString shared = t.folder() + QStringLiteral("/共享");
+    if (!QDir().mkpath(shared) || ::chmod(QFile::encodeName(shared).constData(), 01777) != 0)
+        qFatal("cannot make the shared folder");
+    return shared;
+}
+
 void corrupt(const QString& file, qint64 at, const QByteArray& bytes)
 {
     QFile f(file);
@@ -606,9 +615,7 @@ private slots:
         constexpr uid_t otherUser = 1234;
         TestDb t;
         fixture(t);
-        const QString shared = t.folder() + QStringLiteral("/共享");
-        QVERIFY(QDir().mkpath(shared));
-        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString shared = sharedFolderIn(t);
         const QString named = t.folder() + QStringLiteral("/用户的.bak");
         QFile own(named);
         QVERIFY(own.open(QIODevice::WriteOnly) && own.write("用户的文件") > 0);
@@ -968,9 +975,7 @@ private slots:
         constexpr uid_t otherUser = 1234;
         TestDb t;
         fixture(t);
-        const QString shared = t.folder() + QStringLiteral("/共享");
-        QVERIFY(QDir().mkpath(shared));
-        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString shared = sharedFolderIn(t);
         const QString target = shared + u'/' + maint::backupFileName();
         // His database: a backup of this one with a user of his.
         const QString his

@@ -164,6 +164,18 @@ bool setOwner(const QString& file, uid_t uid, gid_t gid)
     return ::lchown(QFile::encodeName(file).constData(), uid, gid) == 0;
 }
 
+// A folder "共享" in `dir` of `mode`, root's and group nogroup's, which a
+// program of another user reaches.
+QString sharedFolder(const QTemporaryDir& dir, mode_t mode)
+{
+    const QString folder = dir.filePath(QStringLiteral("共享"));
+    if (::chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0 || !QDir().mkdir(folder)
+        || ::chown(QFile::encodeName(folder).constData(), 0, kNogroup) != 0
+        || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
+        qFatal("cannot make the shared folder");
+    return folder;
+}
+
 } // namespace
 
 class TestWholeFile : public QObject {
@@ -869,11 +881,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("a program of another user needs root");
         QTemporaryDir dir;
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-        const QString folder = dir.filePath(QStringLiteral("共享"));
+        const QString folder = sharedFolder(dir, 01777);
         const QString target = folder + QStringLiteral("/报表.pdf");
-        QVERIFY(QDir().mkdir(folder));
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         QVERIFY(make(target, content(5000, 'e'), 0666));
         const struct stat before = statOf(target);
         const QByteArray written = content(3000, 'n');
@@ -913,12 +922,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("a program of another user needs root");
         QTemporaryDir dir;
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-        const QString folder = dir.filePath(QStringLiteral("共享"));
+        const QString folder = sharedFolder(dir, mode_t(folderMode));
         const QString target = folder + QStringLiteral("/报表.pdf");
-        QVERIFY(QDir().mkdir(folder));
-        QVERIFY(setOwner(folder, 0, kNogroup));
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
         const QByteArray earlier = content(5000, 'e');
         QVERIFY(make(target, earlier, 0666));
         QVERIFY(setOwner(target, uid_t(owner), kNogroup));
