@@ -528,8 +528,20 @@ void Database::close()
 QString Database::busyText() const
 {
     const int seconds = std::max(1, (m_busyWaitMs + 500) / 1000);
-    return QStringLiteral("其他程序正在写入数据库，已等候%1秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！")
-        .arg(seconds);
+    const QString kept = m_withoutInput ? QString() : QStringLiteral("（输入的内容仍然保留）");
+    return QStringLiteral("其他程序正在写入数据库，已等候%1秒仍未结束，本次操作没有完成%2，请稍后再试！")
+        .arg(QString::number(seconds), kept);
+}
+
+Database::OperationWithoutInput::OperationWithoutInput()
+    : m_outer(instance().m_withoutInput)
+{
+    instance().m_withoutInput = true;
+}
+
+Database::OperationWithoutInput::~OperationWithoutInput()
+{
+    instance().m_withoutInput = m_outer;
 }
 
 int Database::waitWhileBusy(void* self, int count)

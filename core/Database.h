@@ -191,7 +191,22 @@ public:
     using BusyWaitHook = std::function<void(bool waiting)>;
     void setBusyWaitHook(BusyWaitHook hook) { m_busyHook = std::move(hook); }
     // "其他程序正在写入数据库……": what a statement that waited in vain says.
+    // The windows keep what the user typed and the text says so; while an
+    // OperationWithoutInput lives it speaks of the operation alone.
     QString busyText() const;
+    // Marks, for as long as it lives, an operation that has nothing typed to
+    // keep (each operation the maintenance tool runs on the file), whichever
+    // connections it opens and closes meanwhile.
+    class OperationWithoutInput {
+    public:
+        OperationWithoutInput();
+        ~OperationWithoutInput();
+        OperationWithoutInput(const OperationWithoutInput&) = delete;
+        OperationWithoutInput& operator=(const OperationWithoutInput&) = delete;
+
+    private:
+        bool m_outer;
+    };
 
     // Raises the engine's last error for this connection as a DbError.
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;
@@ -218,6 +233,7 @@ private:
     BusyWaitHook m_busyHook;
     qint64 m_busySince = 0;  // steady clock, milliseconds
     bool m_waiting = false;
+    bool m_withoutInput = false;
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolled back by the destructor unless committed.

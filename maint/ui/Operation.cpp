@@ -1,11 +1,29 @@
 #include "maint/ui/Operation.h"
 
+#include "core/Database.h"
 #include "core/ui/ChildWindowSupport.h"
 #include "core/ui/Messages.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <exception>
 
 namespace vrmx::maint::ui {
+
+namespace {
+
+// The menu that started the operation has closed, but the screen shows it
+// open until the window repaints what it covered, which an operation that
+// waits for another program would put off for as long as it waits.
+void repaintBeforeWork()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->repaint();
+}
+
+} // namespace
 
 const QString& productTitle()
 {
@@ -18,6 +36,8 @@ bool attempt(QWidget* parent, MsgIcon icon, const std::function<void()>& operati
     QString failure;
     try {
         vrmx::ui::WaitCursor wait;
+        repaintBeforeWork();
+        const Database::OperationWithoutInput nothingTyped;
         operation();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());

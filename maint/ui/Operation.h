@@ -14,9 +14,12 @@ namespace vrmx::maint::ui {
 // carry (toolTitle() in MaintenanceWindows.h is the tool's own).
 const QString& productTitle();  // "Velmora库管"
 
-// Runs an operation of the tool with the wait cursor up. A failure shows its
-// description (after `lead`, when given, on a line of its own) with `icon`
-// under productTitle() and returns false.
+// Runs an operation of the tool with the wait cursor up, shown (the windows
+// repainted) before the operation starts. A failure shows its description
+// (after `lead`, when given, on a line of its own) with `icon` under
+// productTitle() and returns false; another program writing to the file is
+// told as an operation that did not complete, with nothing typed to keep
+// (Database::OperationWithoutInput).
 bool attempt(QWidget* parent, MsgIcon icon, const std::function<void()>& operation, const QString& lead = {});
 
 } // namespace vrmx::maint::ui
