@@ -34,16 +34,30 @@ QString yesNo(const QString& column)
 // Columns that databases of the older release lack. The upgrade adds them
 // with these same definitions; each stands last in its table, where adding a
 // column puts it.
+struct LateColumn {
+    QString table;
+    QString column;
+    QString definition;
+};
+
+const QList<LateColumn>& lateColumns()
+{
+    static const QList<LateColumn> columns = {
+        { QStringLiteral("库存业务"), QStringLiteral("原始单号"), text(QStringLiteral("原始单号"), 50) },
+        { QStringLiteral("库存业务"), QStringLiteral("相关部门"), text(QStringLiteral("相关部门"), 250) },
+        { QStringLiteral("货品资料"), QStringLiteral("图片"), QStringLiteral("图片 BLOB") },
+        { QStringLiteral("货品资料"), QStringLiteral("默认仓库"), text(QStringLiteral("默认仓库"), 50, true) },
+        { QStringLiteral("来往单位资料"), QStringLiteral("仓库名称"), text(QStringLiteral("仓库名称"), 50, true) },
+    };
+    return columns;
+}
+
 QString lateColumn(const QString& table, const QString& column)
 {
-    static const QHash<QString, QString> columns = {
-        {QStringLiteral("库存业务.原始单号"), text(QStringLiteral("原始单号"), 50)},
-        {QStringLiteral("库存业务.相关部门"), text(QStringLiteral("相关部门"), 250)},
-        {QStringLiteral("货品资料.图片"), QStringLiteral("图片 BLOB")},
-        {QStringLiteral("货品资料.默认仓库"), text(QStringLiteral("默认仓库"), 50, true)},
-        {QStringLiteral("来往单位资料.仓库名称"), text(QStringLiteral("仓库名称"), 50, true)},
-    };
-    return columns.value(table + u'.' + column);
+    for (const LateColumn& c : lateColumns())
+        if (c.table == table && c.column == column)
+            return c.definition;
+    return QString();
 }
 
 QStringList tableStatements()
@@ -382,6 +396,33 @@ const Object* object(const QString& name)
 QString addedColumn(const QString& table, const QString& column)
 {
     return lateColumn(table, column);
+}
+
+QStringList tablesAddedByUpgrade()
+{
+    return { QStringLiteral("用户仓库"), QStringLiteral("公司资料") };
+}
+
+bool lacksAddedByUpgrade()
+{
+    for (const QString& table : tablesAddedByUpgrade())
+        if (!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                { table }))
+            return true;
+    for (const LateColumn& c : lateColumns())
+        if (!db::exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?, 'main') WHERE name = ? COLLATE NOCASE"),
+                { c.table, c.column }))
+            return true;
+    return false;
+}
+
+void readAddedByUpgrade()
+{
+    // Preparing a statement looks its names up; no row needs reading.
+    for (const QString& table : tablesAddedByUpgrade())
+        Query(QStringLiteral("SELECT * FROM %1").arg(db::ident(table)));
+    for (const LateColumn& c : lateColumns())
+        Query(QStringLiteral("SELECT %1 FROM %2").arg(db::ident(c.column), db::ident(c.table)));
 }
 
 void create()

@@ -45,6 +45,19 @@ const Object* object(const QString& name);
 // its table defines it (for ALTER TABLE … ADD COLUMN); empty for any other.
 QString addedColumn(const QString& table, const QString& column);
 
+// The tables of the data model that databases of the older release lack.
+// The data upgrade adds them and the addedColumn()s.
+QStringList tablesAddedByUpgrade();
+
+// True when the open database lacks a table or column that the data upgrade
+// adds: a database of the older release, not yet upgraded.
+bool lacksAddedByUpgrade();
+
+// Reads every table and column that the data upgrade adds, as the programs
+// read them: where the open database lacks one, the engine's description of
+// the first (a DbError, "数据库文件中缺少字段“默认仓库”（…）").
+void readAddedByUpgrade();
+
 // The most characters a text column of the data model takes, as its CHECK
 // (length(column) <= n) says; 0 for a column without a limit or unknown.
 // Names compare without regard to letter case, as the database's do.

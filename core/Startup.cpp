@@ -10,6 +10,14 @@
 
 namespace vrmx::startup {
 
+namespace {
+
+// What the user of a database of the older release must do before the main
+// program can use it.
+const QString UpgradeFirst = QStringLiteral("这是旧版本的数据库，请先用维护工具的“数据升级”升级数据库。");
+
+} // namespace
+
 void openDatabase(const QStringList& arguments)
 {
     Session& session = Session::app();
@@ -21,7 +29,16 @@ void openDatabase(const QStringList& arguments)
         if (!schema::holdsDataModel())
             throw DbError(QStringLiteral("“%1”不是本系统的数据库文件。")
                               .arg(QDir::toNativeSeparators(Database::instance().path())));
-        session.loadCompanyName();
+        try {
+            session.loadCompanyName();
+            // The windows read what the data upgrade adds: a database without
+            // it stops here rather than in the first window that reads it.
+            schema::readAddedByUpgrade();
+        } catch (const DbError& e) {
+            if (e.isBusy() || !schema::lacksAddedByUpgrade())
+                throw;
+            throw DbError(e.message() + u'\n' + UpgradeFirst, e.code());
+        }
         report::Set报表连接();
     } catch (...) {
         Database::instance().close();

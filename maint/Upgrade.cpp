@@ -246,9 +246,4 @@ QStringList upgrade()
     }
 }
 
-QStringList tablesAddedByUpgrade()
-{
-    return {QStringLiteral("用户仓库"), QStringLiteral("公司资料")};
-}
-
 } // namespace vrmx::maint

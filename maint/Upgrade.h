@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Schema.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +32,8 @@ const std::vector<UpgradeStep>& upgradeSteps();
 // A database of a later release than this program is refused.
 QStringList upgrade();
 
-// The tables of the data model that databases of the older release lack.
-QStringList tablesAddedByUpgrade();
+// The tables of the data model that databases of the older release lack
+// (the main program tells such a database by them, so the list is the schema's).
+using schema::tablesAddedByUpgrade;
 
 } // namespace vrmx::maint

@@ -1,10 +1,13 @@
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/Session.h"
 #include "core/ui/AboutBox.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Modal.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
+#include "maint/Upgrade.h"
+#include "support/MaintSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QComboBox>
@@ -23,6 +26,29 @@ namespace {
 QStringList arguments(const QString& database)
 {
     return {QStringLiteral("vrmx6.4"), QStringLiteral("--database"), database};
+}
+
+// The columns that databases of the older release lack, as "table.column".
+const QStringList AddedColumns { QStringLiteral("货品资料.图片"), QStringLiteral("货品资料.默认仓库"),
+    QStringLiteral("库存业务.原始单号"), QStringLiteral("库存业务.相关部门"), QStringLiteral("来往单位资料.仓库名称") };
+
+// A database of the older release at `path`, closed; unless `lacking` is
+// empty, given every table and column the upgrade adds but that one.
+void olderDatabase(const QString& path, const QString& lacking)
+{
+    test::createOlderDatabase(path);
+    if (!lacking.isEmpty()) {
+        for (const QString& table : schema::tablesAddedByUpgrade())
+            if (table != lacking)
+                db::exec(schema::object(table)->sql);
+        for (const QString& added : AddedColumns) {
+            const QString table = added.section(u'.', 0, 0);
+            if (added != lacking)
+                db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                             .arg(db::ident(table), schema::addedColumn(table, added.section(u'.', 1))));
+        }
+    }
+    Database::instance().close();
 }
 
 QList<QWidget*> visibleWindows()
@@ -113,6 +139,75 @@ private slots:
         QVERIFY(!Database::instance().isOpen());
         if (kind == QStringLiteral("missing"))
             QVERIFY(!QFile::exists(path));  // never created by opening it
+    }
+
+    // A database of the older release, or one that lacks any table or column
+    // the upgrade adds, ends as an unusable one does: its message is the
+    // engine's description of the first it lacks and, on a line of its own,
+    // what the user must do.
+    void olderDatabaseAsksForTheUpgrade_data()
+    {
+        QTest::addColumn<QString>("lacking"); // empty: the older release's database as it is
+        QTest::addColumn<QString>("description");
+        QTest::newRow("older release") << QString()
+                                       << QStringLiteral("数据库文件中缺少表“公司资料”（no such table: 公司资料）");
+        QTest::newRow("用户仓库") << QStringLiteral("用户仓库")
+                                  << QStringLiteral("数据库文件中缺少表“用户仓库”（no such table: 用户仓库）");
+        for (const QString& added : AddedColumns) {
+            const QString column = added.section(u'.', 1);
+            QTest::newRow(qPrintable(added))
+                << added << QStringLiteral("数据库文件中缺少字段“%1”（no such column: %1）").arg(column);
+        }
+    }
+    void olderDatabaseAsksForTheUpgrade()
+    {
+        QFETCH(QString, lacking);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
+        olderDatabase(path, lacking);
+
+        ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        {
+            ui::Startup startup(arguments(path));
+            QVERIFY(!startup.run());
+            QCOMPARE(startup.exitCode(), 1);
+        }
+        QCOMPARE(messages.texts(),
+            QStringList {
+                description + QStringLiteral("\n这是旧版本的数据库，请先用维护工具的“数据升级”升级数据库。") });
+        QCOMPARE(messages.messages.first().icon, MsgIcon::Information);
+        QCOMPARE(messages.messages.first().title, QStringLiteral("Velmora库管6.4"));
+        QVERIFY(modals.shown.isEmpty());
+        QVERIFY(visibleWindows().isEmpty());
+        QVERIFY(!Database::instance().isOpen());
+    }
+
+    // Once the maintenance tool's 数据升级 has run, the database of the older
+    // release starts: the splash, then the login.
+    void olderDatabaseStartsOnceUpgraded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("仓库管理.mdb"));
+        olderDatabase(path, QString());
+        Database::instance().open(path);
+        maint::upgrade();
+        Database::instance().close();
+
+        ui::MessageRecorder messages;
+        ui::ModalRecorder modals;
+        modals.onModal = [](QWidget* w) {
+            if (auto* splash = qobject_cast<ui::AboutBox*>(w))
+                splash->accept();
+            else
+                answerLogin(w, false);
+        };
+        ui::Startup startup(arguments(path));
+        QVERIFY(!startup.run());
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QCOMPARE(modals.names(), (QStringList { QStringLiteral("frm关于"), QStringLiteral("frm登录") }));
+        QCOMPARE(startup.exitCode(), 0);
     }
 
     void splashThenLoginThenMainWindow_data()
