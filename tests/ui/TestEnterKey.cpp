@@ -3,7 +3,8 @@
 // editable drop-down, a date box, an option button or a check box, it moves
 // on as Tab does; on a focused button it presses that button, never the
 // window's default one; a list keeps its own Enter and the focus. F4 and
-// Alt+Down are the keys that open a list.
+// Alt+Down are the keys that open a list. An access key that two buttons
+// share moves the focus between them, a check box's focuses and toggles it.
 #include "core/Commands.h"
 #include "core/Login.h"
 #include "core/Session.h"
@@ -514,6 +515,50 @@ private slots:
         QCOMPARE(ran, 1);
         QCOMPARE(QApplication::focusWidget()->objectName(), to);
         QVERIFY(window.isVisible());
+    }
+
+    // An access key that two buttons share clicks neither: each press moves
+    // the focus on to the next of them, as Qt does.
+    void aSharedAccessKeyMovesTheFocus()
+    {
+        QDialog window;
+        auto* box = new QLineEdit(&window);
+        auto* save = new QPushButton(QStringLiteral("保存 &S"), &window);
+        auto* search = new QPushButton(QStringLiteral("查找 &S"), &window);
+        save->move(0, 30);
+        search->move(100, 30);
+        QSignalSpy saves(save, &QAbstractButton::clicked);
+        QSignalSpy searches(search, &QAbstractButton::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> focused;
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            focused << QApplication::focusWidget();
+        }
+        QVERIFY(focused[0] == save || focused[0] == search);
+        QCOMPARE(focused[1], focused[0] == save ? search : save);
+        QCOMPARE(focused[2], focused[0]);
+        QCOMPARE(saves.count() + searches.count(), 0);
+    }
+
+    // A check box's access key gives it the focus and ticks it, or takes the
+    // tick away, as Qt does: from a text box, then where the focus now is.
+    void aCheckBoxsAccessKeyFocusesAndToggles()
+    {
+        QDialog window;
+        auto* box = new QLineEdit(&window);
+        auto* check = new QCheckBox(QStringLiteral("允许负库存 &N"), &window);
+        check->move(0, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        for (const bool ticked : { true, false }) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), check);
+            QCOMPARE(check->isChecked(), ticked);
+        }
     }
 
     // The ledger choice opens on its first option, chosen. Enter on an option
