@@ -219,24 +219,33 @@ QString typedFolder(const QString& file)
 // The edit locks of 记录锁 that editors of the live database hold, kept in a
 // table of the connection's own while a restore copies the backup in: the
 // backup's locks were taken by editors long gone, and would keep others
-// from their records.
+// from their records. A file of an older release may have no such table,
+// the live one or the backup.
 const QString KeptLocks = QStringLiteral("temp.恢复前记录锁");
 const QString LockColumns = QStringLiteral("表名, 键值, 用户名, 主机, 进程, 时间");
+
+bool hasLockTable()
+{
+    return db::exists(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '记录锁'"));
+}
 
 void keepTheLiveLocks()
 {
     db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
-    db::exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.记录锁").arg(KeptLocks, LockColumns));
+    if (hasLockTable())
+        db::exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.记录锁").arg(KeptLocks, LockColumns));
 }
 
 // After the copy: the backup's locks give way to the live ones kept.
 void putBackTheLiveLocks()
 {
-    {
+    if (hasLockTable()) {
+        const bool kept = db::exists(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = '恢复前记录锁'"));
         Transaction t;
         db::exec(QStringLiteral("DELETE FROM main.记录锁"));
-        db::exec(
-            QStringLiteral("INSERT OR REPLACE INTO main.记录锁 (%2) SELECT %2 FROM %1").arg(KeptLocks, LockColumns));
+        if (kept)
+            db::exec(QStringLiteral("INSERT OR REPLACE INTO main.记录锁 (%2) SELECT %2 FROM %1")
+                         .arg(KeptLocks, LockColumns));
         t.commit();
     }
     db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
