@@ -2,6 +2,7 @@
 
 #include "core/ui/FormLayout.h"
 #include "core/ui/Pictures.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +14,7 @@ namespace vrmx::ui {
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frm关于"));
+    centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("关于Velmora库管"));
     setFixedClientSize(this, 6945, 4470);
 

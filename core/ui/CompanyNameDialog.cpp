@@ -4,6 +4,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@ CompanyNameDialog::CompanyNameDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm公司名称"));
+    centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("公司名称"));
     setFixedClientSize(this, 4680, 1605);
 

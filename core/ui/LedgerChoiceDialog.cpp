@@ -1,6 +1,7 @@
 #include "core/ui/LedgerChoiceDialog.h"
 
 #include "core/ui/FormLayout.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,7 @@ namespace vrmx::ui {
 LedgerChoiceDialog::LedgerChoiceDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm选择明细表"));
+    centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("库存明细表"));
     setWindowIcon(QIcon());
     resize(px(4680), px(1785));

@@ -7,6 +7,7 @@
 #include "core/ui/Modal.h"
 #include "core/ui/PasswordDialog.h"
 #include "core/ui/Pictures.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +22,7 @@ LoginDialog::LoginDialog(login::Gate& gate, QWidget* parent)
     , m_gate(gate)
 {
     setObjectName(QStringLiteral("frm登录"));
+    centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("用户登录"));
     setFixedClientSize(this, 4440, 2025);
 

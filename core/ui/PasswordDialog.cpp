@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ PasswordDialog::PasswordDialog(const QString& user, Mode mode, QWidget* parent)
     , m_mode(mode)
 {
     setObjectName(QStringLiteral("frm修改密码"));
+    centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("修改密码"));
     setFixedClientSize(this, 4680, 1980);
 

@@ -12,6 +12,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/PanelFocus.h"
 #include "core/ui/TextLimits.h"
+#include "core/ui/WindowPlacement.h"
 #include "documents/PartnerEntry.h"
 #include "documents/ui/FocusGate.h"
 #include "documents/ui/LineCellEditor.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -134,6 +134,7 @@ DocumentDialog::DocumentDialog(const BusinessKind& kind, QWidget* parent)
 {
     setObjectName(kind.form());
     setWindowTitle(kind.caption());
+    vrmx::ui::centreFrameOnScreen(this);
     buildHeader();
 
     m_table->setObjectName(QStringLiteral("MSF"));
@@ -393,11 +394,6 @@ bool DocumentDialog::event(QEvent* e)
 {
     if (e->type() == QEvent::Show && m_setUpPending) {
         m_setUpPending = false;
-        if (const QScreen* screen = this->screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
-        }
         vrmx::ui::guarded(this, [this] { setUp(); });
     }
     return QDialog::event(e);

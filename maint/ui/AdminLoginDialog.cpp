@@ -4,6 +4,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Pictures.h"
+#include "core/ui/WindowPlacement.h"
 #include "maint/AdminLogin.h"
 #include "maint/ui/MaintenanceWindows.h"
 
@@ -19,6 +20,7 @@ AdminLoginDialog::AdminLoginDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm登录系统"));
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("登录vrmxmaint"));
     vrmx::ui::setFixedClientSize(this, 4500, 1710);
 

@@ -3,6 +3,7 @@
 #include "core/ui/ActivationHistory.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowPlacement.h"
 #include "maint/DatabaseFile.h"
 #include "maint/ui/Operation.h"
 
@@ -113,6 +114,7 @@ FolderWindow::FolderWindow(const FolderWindowForm& form, QWidget* parent)
     , m_form(form)
 {
     setObjectName(form.name);
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(form.caption);
     vrmx::ui::setFixedClientSize(this, 4935, 4575);
 

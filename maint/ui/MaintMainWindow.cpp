@@ -5,6 +5,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/Pictures.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowRegistry.h"
 #include "maint/Clearing.h"
 #include "maint/DatabaseFile.h"
@@ -14,14 +15,12 @@
 #include "maint/ui/Operation.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 
 #include <exception>
 
@@ -127,6 +126,7 @@ MaintMainWindow::MaintMainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora软件"));
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowIcon(vrmx::ui::pictures::appIcon());
 
     QMenu* menu = menuBar()->addMenu(QStringLiteral("系统 [&S]"));
@@ -157,19 +157,6 @@ MaintMainWindow::MaintMainWindow(QWidget* parent)
     setFixedSize(vrmx::ui::px(4995), vrmx::ui::px(2385) + menuBar()->sizeHint().height());
 
     Form_Load();
-}
-
-void MaintMainWindow::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        m_centred = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
-    QMainWindow::showEvent(event);
 }
 
 void MaintMainWindow::Form_Load()

@@ -34,9 +34,6 @@ public:
     void 修改密码_Click();
     void 退出_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
     void openModal(const QString& window);
@@ -45,7 +42,6 @@ private:
 
     QHash<QString, QAction*> m_entries;
     bool m_allowNegative = false;  // the tick shown on "允许负库存  &A"
-    bool m_centred = false;
 };
 
 } // namespace vrmx::maint::ui

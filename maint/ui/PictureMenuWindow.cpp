@@ -4,6 +4,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/Pictures.h"
+#include "core/ui/WindowPlacement.h"
 #include "maint/DataPath.h"
 #include "maint/MainProgram.h"
 #include "maint/ui/MaintenanceWindows.h"
@@ -112,6 +113,7 @@ PictureMenuWindow::PictureMenuWindow(const PictureMenuForm& form, QWidget* paren
     , m_form(form)
 {
     setObjectName(form.formName());
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(QString::fromUtf16(form.caption));
     vrmx::ui::setFixedClientSize(this, 2 * kFirstLeft + 3 * kColumn, 2400);
 

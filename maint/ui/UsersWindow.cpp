@@ -8,6 +8,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
+#include "core/ui/WindowPlacement.h"
 #include "maint/ui/MaintenanceWindows.h"
 #include "masterdata/ui/Fields.h"
 
@@ -95,6 +96,7 @@ UsersWindow::UsersWindow(QWidget* parent)
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm用户"));
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("用户资料"));
     // The window ends 180 twips below the user list.
     vrmx::ui::setFixedClientSize(this, 11940, 4860);

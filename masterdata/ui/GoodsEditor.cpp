@@ -10,6 +10,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
 #include "core/ui/TextLimits.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowRegistry.h"
 #include "masterdata/GoodsQueries.h"
 #include "masterdata/SimpleLists.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -133,14 +133,7 @@ GoodsEditor::GoodsEditor(Mode mode, const QString& editHP, QWidget* parent)
     setWindowTitle(mode == Mode::Add ? QStringLiteral("货品资料添加") : QStringLiteral("货品资料修改"));
     buildControls();
     setAssembledHeight();
-    // Centred across the screen, 1000 twips below its top. Placed before the
-    // window exists, where Qt takes the position for its frame's (moved once
-    // shown, the frame would stand a title bar higher); QDialog then leaves
-    // it where it is as it shows.
-    QRect frame = frameGeometry();
-    if (const QScreen* screen = this->screen())
-        frame.moveCenter(screen->availableGeometry().center());
-    move(frame.left(), px(1000));
+    vrmx::ui::centreFrameAcrossScreen(this, px(1000));
 
     // Load: the lists of categories, units and the warehouses this user may use.
     vrmx::ui::guarded(this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowPlacement.h"
 #include "masterdata/GoodsQueries.h"
 #include "masterdata/ui/Fields.h"
 #include "masterdata/ui/GoodsListWindow.h"
@@ -33,6 +34,7 @@ GoodsSearchDialog::GoodsSearchDialog(GoodsListWindow* list)
       m_list(list)
 {
     setObjectName(QStringLiteral("frm货品查找"));
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(QStringLiteral("查找货品"));
     vrmx::ui::setFixedClientSize(this, 4680, 2415);
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/report/ReportPreview.h"
 #include "masterdata/Partners.h"
 #include "masterdata/report/MasterDataLayouts.h"
@@ -36,6 +37,7 @@ QPushButton* button(QDialog* dialog, const char* name, const QString& caption, i
 PartnerQueryDialog::PartnerQueryDialog(PartnerWindow* partners) : QDialog(partners, DialogFlags), m_partners(partners)
 {
     setObjectName(QStringLiteral("Frm来往单位查询"));
+    vrmx::ui::centreFrameOnOwner(this);
     setWindowTitle(QStringLiteral("来往单位查询"));
     vrmx::ui::setFixedClientSize(this, 4725, 1410);
     auto* l1 = new QLabel(QStringLiteral("查询项目"), this);
@@ -79,6 +81,7 @@ void PartnerQueryDialog::CMDOK_Click()
 PrintAskDialog::PrintAskDialog(PartnerWindow* partners) : QDialog(partners, DialogFlags), m_partners(partners)
 {
     setObjectName(QStringLiteral("frm打印询问"));
+    vrmx::ui::centreFrameOnOwner(this);
     setWindowTitle(QStringLiteral("打印"));
     vrmx::ui::setFixedClientSize(this, 4680, 1425);
     m_current = new QRadioButton(QStringLiteral("打印当前单位"), this);

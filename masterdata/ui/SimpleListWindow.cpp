@@ -6,6 +6,7 @@
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/TextLimits.h"
+#include "core/ui/WindowPlacement.h"
 #include "masterdata/ui/Fields.h"
 
 #include <QGroupBox>
@@ -45,6 +46,7 @@ SimpleListWindow::SimpleListWindow(const SimpleListKind& kind, QWidget* parent)
       m_kind(kind), m_store(kind)
 {
     setObjectName(kind.formName());
+    vrmx::ui::centreFrameOnScreen(this);
     setWindowTitle(kind.captionText());
     vrmx::ui::setFixedClientSize(this, kind.client.width(), kind.client.height());
 

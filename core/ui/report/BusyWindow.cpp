@@ -1,14 +1,13 @@
 #include "core/ui/report/BusyWindow.h"
 
 #include "core/report/Busy.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 #include <QWindow>
 
 // Resources of a static library are registered by hand; outside any namespace.
@@ -67,8 +66,7 @@ BusyWindow::BusyWindow()
     m_animate.setTransparent(true);
     m_animate.setResource(clipResource());
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreFrameOnScreen(this);
 }
 
 QString BusyWindow::clipResource()

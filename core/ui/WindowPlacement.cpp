@@ -1,0 +1,173 @@
+#include "core/ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+namespace vrmx::ui {
+
+namespace {
+
+enum class Anchor { Screen, Owner };
+
+struct Rule {
+    Anchor anchor = Anchor::Screen;
+    std::optional<int> top; // below the screen's top; centred down without one
+};
+
+// Frames of one kind get the same margins from a window manager: a window's
+// flags decide its decorations, and a window of fixed size has no handles.
+quint64 frameKind(const QWidget* window)
+{
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    return (quint64(window->windowFlags().toInt()) << 1) | quint64(fixed);
+}
+
+// The margins window managers gave the windows placed so far, by kind, and
+// the last ones of any kind: the nearest guess for a kind not seen yet.
+struct SeenMargins {
+    QHash<quint64, QMargins> byKind;
+    std::optional<QMargins> last;
+};
+SeenMargins& seenMargins()
+{
+    static SeenMargins seen;
+    return seen;
+}
+
+QMargins expectedMargins(const QWidget* window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    // Known at once offscreen, and for a window framed before; under a window
+    // manager that has not framed the window yet, Qt knows none.
+    if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    const SeenMargins& seen = seenMargins();
+    return seen.byKind.value(frameKind(window), seen.last.value_or(QMargins()));
+}
+
+// A window's frame from its inside and the margins the window manager
+// reports: QWidget::frameGeometry() may keep margins from before the window
+// was framed.
+QRect frameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
+}
+
+QScreen* screenOf(const QWidget* window)
+{
+    QScreen* screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Where the frame of `frameSize` stands by the rule, inside the screen's
+// available area.
+QRect frameTarget(const QWidget* window, const Rule& rule, QSize frameSize)
+{
+    const QScreen* screen = screenOf(window);
+    if (!screen)
+        return QRect(frameOf(window).topLeft(), frameSize);
+    const QRect area = screen->availableGeometry();
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QRect around = rule.anchor == Anchor::Owner && owner && owner->isVisible() ? frameOf(owner) : area;
+    QRect frame(QPoint(), frameSize);
+    frame.moveCenter(around.center());
+    if (rule.top)
+        frame.moveTop(screen->geometry().top() + *rule.top);
+    // A title bar outside the screen could not be reached to move the window.
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    return frame;
+}
+
+// Places its window by the rule as the window is first shown, and again once
+// the window manager has framed it, where its margins differ from those
+// expected; then it goes.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWidget* window, Rule rule)
+        : QObject(window)
+        , m_window(window)
+        , m_rule(rule)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            place(expectedMargins(m_window), true);
+            // The window exists now: its first exposure comes once a window
+            // manager has framed it.
+            if (QWindow* handle = m_window->windowHandle())
+                handle->installEventFilter(this);
+            else
+                deleteLater();
+        } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose
+            && m_window->windowHandle()->isExposed()) {
+            const QMargins margins = m_window->windowHandle()->frameMargins();
+            if (!(m_window->windowFlags() & Qt::FramelessWindowHint) && !margins.isNull()) {
+                SeenMargins& seen = seenMargins();
+                seen.byKind.insert(frameKind(m_window), margins);
+                seen.last = margins;
+            }
+            place(margins, false);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    // By its inside, always as it is shown: a position Qt takes for the
+    // frame's (QDialog's own centring, a move before the window exists) would
+    // let the window manager place the frame there, but a later change of
+    // size, asked before the window manager has told Qt where the inside
+    // went, would move the inside to that place instead.
+    void place(const QMargins& margins, bool always)
+    {
+        const QRect frame = frameTarget(m_window, m_rule, m_window->size().grownBy(margins));
+        const QRect inside(frame.topLeft() + QPoint(margins.left(), margins.top()), m_window->size());
+        if (always || inside != m_window->geometry())
+            m_window->setGeometry(inside);
+    }
+
+    QWidget* m_window;
+    Rule m_rule;
+    bool m_shown = false;
+};
+
+void placeWhenShown(QWidget* window, Rule rule)
+{
+    new FramePlacer(window, rule);
+}
+
+} // namespace
+
+void centreFrameOnScreen(QWidget* window)
+{
+    placeWhenShown(window, { Anchor::Screen, std::nullopt });
+}
+
+void centreFrameOnOwner(QWidget* window)
+{
+    placeWhenShown(window, { Anchor::Owner, std::nullopt });
+}
+
+void centreFrameAcrossScreen(QWidget* window, int top)
+{
+    placeWhenShown(window, { Anchor::Screen, top });
+}
+
+} // namespace vrmx::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+class QWidget;
+
+namespace vrmx::ui {
+
+// Where a top-level window opens: its frame, the title bar and borders a
+// window manager draws, stands where asked as the window is first shown,
+// inside the available area of its screen. Qt guesses a frame before the
+// window manager has drawn it, so the window is placed by its inside, with
+// the margins the window manager gave a window of the same kind before, and
+// placed again once its own frame is known, should they differ; placed by its
+// inside, it keeps its top as it changes its size later.
+
+// The frame centred on the available area of the window's screen.
+void centreFrameOnScreen(QWidget* window);
+
+// The frame centred on the frame of the window's owner (its parent's
+// window); on the screen for a window without one.
+void centreFrameOnOwner(QWidget* window);
+
+// The frame centred across the available area of the window's screen, its top
+// `top` pixels below the top of the screen.
+void centreFrameAcrossScreen(QWidget* window, int top);
+
+} // namespace vrmx::ui
