@@ -17,9 +17,9 @@ packages=(
   # the desktop's opener for exported workbooks and help
   xdg-utils
   # tests and checks: the sqlite3 shell, PDF text and pictures, a virtual
-  # display with a window manager and a session bus (tests/x11), workbook
-  # reading
-  sqlite3 poppler-utils xvfb xauth openbox dbus-daemon unzip python3-openpyxl
+  # display with a window manager and a session bus (tests/x11), where the
+  # window manager framed a window (xwininfo, xprop), workbook reading
+  sqlite3 poppler-utils xvfb xauth openbox dbus-daemon x11-utils unzip python3-openpyxl
 )
 
 missing=()

@@ -1,0 +1,162 @@
+#pragma once
+
+// Where a top-level window stands once a window manager has framed it, as
+// the X server and the window manager report it (xwininfo, xprop), for the
+// tests of tests/x11 that check where windows open.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QPointF>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vrmx::test {
+
+// The first number after `label` in a tool's output.
+inline std::optional<int> numberAfter(const QString& output, const QString& label)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QRegularExpression::escape(label) + QStringLiteral("\\s*(-?\\d+)")).match(output);
+    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+}
+
+inline QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A window as reported: the place and size of its inside on the screen
+// (xwininfo), and its frame, the inside grown by the margins the window
+// manager gives it (_NET_FRAME_EXTENTS: left, right, top, bottom; none for a
+// frameless window).
+struct Reported {
+    QRect inside;
+    QRect frame;
+    bool operator==(const Reported&) const = default;
+};
+
+// Nothing when xwininfo cannot tell.
+inline std::optional<Reported> reported(const QWidget* window)
+{
+    const QString id = QString::number(window->winId());
+    const QString info = toolOutput(QStringLiteral("xwininfo"), { QStringLiteral("-id"), id });
+    const std::optional<int> x = numberAfter(info, QStringLiteral("Absolute upper-left X:"));
+    const std::optional<int> y = numberAfter(info, QStringLiteral("Absolute upper-left Y:"));
+    const std::optional<int> width = numberAfter(info, QStringLiteral("Width:"));
+    const std::optional<int> height = numberAfter(info, QStringLiteral("Height:"));
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    QMargins margins;
+    const QString extents
+        = toolOutput(QStringLiteral("xprop"), { QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS") });
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
+    if (m.hasMatch())
+        margins = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    const QRect inside(*x, *y, *width, *height);
+    return Reported { inside, inside.marginsAdded(margins) };
+}
+
+// The reported frame once the window stands still: the same at three
+// readings in a row, its inside where Qt has it; nothing, and a warning with
+// the last reading, if it does not settle within ten seconds.
+inline std::optional<QRect> settledFrame(const QWidget* window)
+{
+    std::optional<Reported> last;
+    int same = 0;
+    for (int i = 0; i < 200 && window->isVisible(); ++i) {
+        QTest::qWait(50);
+        const std::optional<Reported> now = reported(window);
+        same = now && now == last && now->inside == window->geometry() ? same + 1 : 0;
+        if (same == 2)
+            return now->frame;
+        last = now;
+    }
+    qWarning() << window->objectName() << "reported" << (last ? last->inside : QRect())
+               << (last ? last->frame : QRect()) << "Qt" << window->geometry() << "visible" << window->isVisible();
+    return std::nullopt;
+}
+
+// Runs `then` on the visible top-level window named `name` once the window
+// manager has framed and shown it, while `open` runs (the loop of a modal
+// window it opens included); tells whether it came.
+inline bool whenFramed(
+    const QString& name, const std::function<void(QWidget*)>& then, const std::function<void()>& open)
+{
+    bool came = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != name || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
+                continue;
+            poll.stop();
+            came = true;
+            then(w);
+            return;
+        }
+    });
+    poll.start(50);
+    open();
+    // A modeless window is still open once `open` returns.
+    for (int i = 0; i < 200 && poll.isActive(); ++i)
+        QTest::qWait(50);
+    poll.stop();
+    return came;
+}
+
+inline QString rectText(const QRect& r)
+{
+    return QStringLiteral("(%1, %2) %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
+// How far the centre of `r` lies from the centre of `around`, across and down.
+inline QPointF offCentre(const QRect& r, const QRect& around)
+{
+    return QPointF(r.left() + r.width() / 2.0 - (around.left() + around.width() / 2.0),
+        r.top() + r.height() / 2.0 - (around.top() + around.height() / 2.0));
+}
+
+// A click on the window's button of that name, as the user clicks it.
+inline void clickButton(QWidget* window, const QString& name)
+{
+    auto* b = window->findChild<QAbstractButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A row of the test's table for each opening of a window, by its index.
+template <typename Opening> void addOpeningRows(const std::vector<Opening>& openings)
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < openings.size(); ++i)
+        QTest::newRow(openings[i].row) << int(i);
+}
+
+// The whole screen with the window manager's frames, for a look at the
+// windows, when VRMX_SCREENSHOT_DIR names a folder.
+inline void screenshotOfScreen(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VRMX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace vrmx::test
