@@ -456,12 +456,12 @@ private slots:
             QCOMPARE(int(statOf(named).st_mode & 0777), 0640);
     }
 
-    // A link in a shared folder (every user may write there, and it is
-    // sticky, as /tmp) is followed only when it is the user's own or the
-    // folder owner's, whatever the machine's setting: another user's link
-    // there, also at the end of a chain or naming a folder the print goes
-    // into, is refused and the file it names stays as it was. Links in
-    // other folders are followed whoever made them.
+    // A link in a shared folder (others may write there, every user or its
+    // group, and it is sticky, as /tmp) is followed only when it is the
+    // user's own or the folder owner's, whatever the machine's setting:
+    // another user's link there, also at the end of a chain or naming a
+    // folder the print goes into, is refused and the file it names stays as
+    // it was. Links in other folders are followed whoever made them.
     void linksInASharedFolder_data()
     {
         QTest::addColumn<int>("folderMode");
@@ -488,7 +488,7 @@ private slots:
         QTest::newRow("another user's link in a folder all may write")
             << 0777 << false << true << false << false << false << true;
         QTest::newRow("another user's link in a sticky folder of a group")
-            << 01775 << false << true << false << false << false << true;
+            << 01775 << false << true << false << false << false << false;
     }
     void linksInASharedFolder()
     {
