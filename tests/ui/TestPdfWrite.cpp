@@ -9,8 +9,8 @@
 // too; a killed print leaves nothing that the next one does not remove, and
 // the next one removes nothing else; another user swapping his folder for
 // his link while the user prints into it gets nothing into the user's
-// folder. The print dialog refuses a name by the same rules before its own
-// check can touch the file.
+// folder. The print dialog refuses a name by the same rules, then asks of it
+// as Qt's check asks, but opens nothing by the name.
 #include "core/report/PdfFile.h"
 #include "core/report/PdfText.h"
 #include "core/report/ReportSource.h"
@@ -18,6 +18,7 @@
 #include "core/ui/report/ReportPrinter.h"
 #include "support/ExternalTools.h"
 #include "support/FileFaults.h"
+#include "support/FolderContents.h"
 #include "support/PrintedTexts.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
@@ -47,6 +47,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,19 +127,29 @@ Printed print(const Layout& rp, const QString& file, bool dialog, qint64 limit =
     return printed;
 }
 
+// A message box the print dialog showed, as the user saw it.
+struct Asked {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton; // the one Enter presses
+};
+
 // What the user met printing from the preview through the print dialog.
 struct ThroughTheDialog {
-    QStringList questions; // the texts of the dialog's own message boxes, each answered Yes
+    QList<Asked> asked; // the dialog's own message boxes, each given the same answer
     bool dialogClosed = true; // each time its print button had done its work
     bool printed = false; // the preview printed and closed
 };
 
 // Prints `rp` as the user does: Ctrl+P in the preview, "print to file"
 // chosen in the print dialog, a file name typed over the one there and the
-// dialog's print button pressed; while the preview stays open, again with
-// the next of `files`. The print dialog is Qt's own, with its controls as
-// Qt names them.
-ThroughTheDialog printThroughTheDialog(const Layout& rp, const QStringList& files)
+// dialog's print button pressed, each of its message boxes answered with
+// `answer`; while the preview stays open, again with the next of `files`.
+// The print dialog is Qt's own, with its controls as Qt names them.
+ThroughTheDialog printThroughTheDialog(
+    const Layout& rp, const QStringList& files, QMessageBox::StandardButton answer = QMessageBox::Yes)
 {
     Rowset none;
     const auto data = makeData(QStringLiteral("x"), none);
@@ -150,8 +161,13 @@ ThroughTheDialog printThroughTheDialog(const Layout& rp, const QStringList& file
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.questions << box->text();
-            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+            Asked asked { box->text(), box->windowTitle(), box->icon(), {}, {} };
+            for (const QAbstractButton* button : box->buttons())
+                asked.buttons << button->text();
+            if (box->defaultButton())
+                asked.defaultButton = box->defaultButton()->text();
+            seen.asked << asked;
+            box->button(answer) ? box->button(answer)->click() : box->accept();
             return;
         }
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
@@ -201,24 +217,6 @@ ThroughTheDialog printThroughTheDialog(const Layout& rp, const QStringList& file
     });
     Show报表(rp, data);
     return seen;
-}
-
-// Every file, folder and link under `folder`, a link with what it names, a
-// file with its size.
-QStringList treeOf(const QString& folder)
-{
-    QStringList tree;
-    QDirIterator it(
-        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        const QString name = QDir(folder).relativeFilePath(entry.filePath());
-        tree << (entry.isSymLink() ? name + QStringLiteral(" -> ") + entry.symLinkTarget()
-                : entry.isDir()    ? name + u'/'
-                                   : name + QStringLiteral(" %1").arg(entry.size()));
-    }
-    tree.sort();
-    return tree;
 }
 
 QByteArray bytesOf(const QString& file)
@@ -295,20 +293,68 @@ std::optional<int> runPrintProgram(const QStringList& arguments)
     }
 }
 
-// The bytes a print in program `pid` has painted into its work file in
-// `folder` so far, if it has one open there: a file of its open files in
-// the folder other than `target`, with a name or without (an unnamed file
-// shows as "#inode (deleted)").
-qint64 paintedBy(qint64 pid, const QString& folder, const QString& target)
-{
-    const QString open = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString& fd : QDir(open).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString file = QFile::symLinkTarget(open + u'/' + fd);
-        if (file.startsWith(folder + u'/') && file != target)
-            return statOf(open + u'/' + fd).st_size;
+// What happens to the names of a folder from the object's making on, as the
+// system tells a watcher of the folder (inotify).
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_ALL_EVENTS) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
     }
-    return 0;
-}
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    bool isWatching() const { return m_fd >= 0; }
+
+    // What happened to `name` so far, oldest first ("IN_OPEN",
+    // "IN_CLOSE_WRITE", "IN_MOVED_TO"…); "IN_Q_OVERFLOW" where the system
+    // lost events.
+    QStringList on(const QString& name)
+    {
+        readAll();
+        QStringList kinds;
+        for (const auto& [named, kind] : std::as_const(m_events))
+            if (named == name || kind == QLatin1String("IN_Q_OVERFLOW"))
+                kinds << kind;
+        return kinds;
+    }
+
+private:
+    void readAll()
+    {
+        static const std::pair<uint32_t, const char*> kinds[]
+            = { { IN_ACCESS, "IN_ACCESS" }, { IN_MODIFY, "IN_MODIFY" }, { IN_ATTRIB, "IN_ATTRIB" },
+                  { IN_CLOSE_WRITE, "IN_CLOSE_WRITE" }, { IN_CLOSE_NOWRITE, "IN_CLOSE_NOWRITE" },
+                  { IN_OPEN, "IN_OPEN" }, { IN_MOVED_FROM, "IN_MOVED_FROM" }, { IN_MOVED_TO, "IN_MOVED_TO" },
+                  { IN_CREATE, "IN_CREATE" }, { IN_DELETE, "IN_DELETE" }, { IN_Q_OVERFLOW, "IN_Q_OVERFLOW" } };
+        alignas(inotify_event) char buffer[64 << 10];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                for (const auto& [bit, kind] : kinds)
+                    if (event->mask & bit)
+                        m_events.append({ name, QString::fromLatin1(kind) });
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int m_fd;
+    QList<std::pair<QString, QString>> m_events; // a name and what happened to it
+};
 
 } // namespace
 
@@ -617,9 +663,9 @@ private slots:
         recorder.onMessage = [&](const ui::Message&) { atTheRefusal = treeOf(dir.path()); };
         const ThroughTheDialog seen = printThroughTheDialog(printout(kPlain), { typed, another });
         held.reset();
-        QCOMPARE(seen.questions.size(), asked ? 1 : 0);
+        QCOMPARE(seen.asked.size(), asked ? 1 : 0);
         if (asked)
-            QVERIFY2(seen.questions.first().contains(target), qPrintable(seen.questions.first()));
+            QVERIFY2(seen.asked.first().text.contains(target), qPrintable(seen.asked.first().text));
         QVERIFY(seen.dialogClosed);
         QVERIFY(seen.printed);
         if (why.isEmpty()) {
@@ -648,6 +694,64 @@ private slots:
         QStringList after = treeOf(dir.path());
         after.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("报表/另一个.pdf ")); });
         QCOMPARE(after, before);
+    }
+
+    // The print dialog only looks at the name typed there, never opens it:
+    // nothing happens to the name in its folder (nothing opened there, made
+    // or removed) but the writer putting the whole print in its place. Over
+    // an earlier file the dialog asks first, in the words, title and buttons
+    // of Qt's own question (Qt's Chinese translation): answered Yes, it
+    // prints; answered No, the file stays as it was and the dialog stays
+    // open, as Qt's check leaves it.
+    void theDialogOpensNoName_data()
+    {
+        QTest::addColumn<bool>("earlier"); // an earlier file of the name
+        QTest::addColumn<bool>("overwrite"); // the answer to the question
+        QTest::newRow("a new file") << false << true;
+        QTest::newRow("over an earlier file, overwritten") << true << true;
+        QTest::newRow("over an earlier file, kept") << true << false;
+    }
+    void theDialogOpensNoName()
+    {
+        QFETCH(bool, earlier);
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("报表.pdf");
+        const QString target = dir.filePath(name);
+        if (earlier)
+            print(printout({ QStringLiteral("旧的报表") }), target, false);
+        const QByteArray before = bytesOf(target);
+
+        ui::MessageRecorder recorder;
+        FolderEvents events(dir.path());
+        QVERIFY(events.isWatching());
+        const ThroughTheDialog seen
+            = printThroughTheDialog(printout(kPlain), { target }, overwrite ? QMessageBox::Yes : QMessageBox::No);
+        const QStringList happened = events.on(name);
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(seen.asked.size(), earlier ? 1 : 0);
+        if (earlier) {
+            const Asked& asked = seen.asked.first();
+            QCOMPARE(asked.text, QStringLiteral("%1 已存在。\n您想要覆盖它吗？").arg(target));
+            QCOMPARE(asked.title, QStringLiteral("打印"));
+            QCOMPARE(asked.icon, QMessageBox::Question);
+            QCOMPARE(asked.buttons, (QStringList { QStringLiteral("是(&Y)"), QStringLiteral("否(&N)") }));
+            QCOMPARE(asked.defaultButton, QStringLiteral("否(&N)"));
+        }
+        QCOMPARE(filesIn(dir.path()), QStringList { name });
+        if (!overwrite) {
+            QCOMPARE(happened, QStringList());
+            QVERIFY(!seen.dialogClosed);
+            QVERIFY(!seen.printed);
+            QVERIFY(bytesOf(target) == before);
+            return;
+        }
+        QCOMPARE(happened, QStringList { QStringLiteral("IN_MOVED_TO") });
+        QVERIFY(seen.dialogClosed);
+        QVERIFY(seen.printed);
+        const QString faults = printedFaults(target, kPlain);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY2(crossReferenceFaults(target).isEmpty(), qPrintable(crossReferenceFaults(target)));
     }
 
     // Names as long as a folder takes (255 bytes; an ideograph is three)
@@ -753,7 +857,7 @@ private slots:
         other.start(QCoreApplication::applicationFilePath(),
             { PrintOption, target, unnamed ? QStringLiteral("unnamed") : QStringLiteral("named") });
         QVERIFY(other.waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(paintedBy(other.processId(), dir.path(), target) > 0, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(writtenBy(other.processId(), dir.path(), target) > 0, 120000);
         other.kill();
         QVERIFY(other.waitForFinished(30000));
         QCOMPARE(other.exitStatus(), QProcess::CrashExit);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -25,14 +26,40 @@ QString chosenFile(const QLineEdit& name)
 }
 
 // Qt's own check of the dialog's fields, the slot its header declares and its
-// print button is connected to: it asks before an existing file is
-// overwritten and checks a printer's options, then accepts the dialog. A Qt
-// without that slot gets the dialog accepted as it is, so that the print
-// button still prints.
+// print button is connected to: it checks a printer's options, then accepts
+// the dialog. A Qt without that slot gets the dialog accepted as it is, so
+// that the print button still prints.
 void qtCheck(QPrintDialog& dialog)
 {
     if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
         dialog.accept();
+}
+
+// What Qt's check tells and asks of a file to print to, in its words (Qt's
+// translation, which the program loads) and boxes, with the dialog left open
+// where it would leave it; true where it would go on to print. Qt's check
+// learns it by opening the name to append and removing by the name what that
+// made; this looks at the file alone. A new file in a folder that takes none
+// the writer has refused already.
+bool mayPrintTo(QPrintDialog& dialog, const QString& file)
+{
+    const QFileInfo found(file);
+    if (!found.exists())
+        return true;
+    if (found.isDir()) {
+        QMessageBox::warning(&dialog, dialog.windowTitle(),
+            QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(file));
+        return false;
+    }
+    if (!found.isWritable()) {
+        QMessageBox::warning(&dialog, dialog.windowTitle(),
+            QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.").arg(file));
+        return false;
+    }
+    return QMessageBox::question(&dialog, dialog.windowTitle(),
+               QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(file),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 // Makes the writer's check the first thing the print button of `dialog`
@@ -60,15 +87,8 @@ void checkFirst(QPrintDialog& dialog)
             ui::show(e.refusal(), dialog.parentWidget());
             return;
         }
-        // No file to ask about: Qt's check would only make one (through a
-        // link, where it points) and remove it (the link).
-        if (!QFileInfo::exists(file)) {
+        if (mayPrintTo(dialog, file))
             dialog.accept();
-            return;
-        }
-        // Qt's check opens the name in the box, from the working folder.
-        name->setText(file);
-        qtCheck(dialog);
     });
 }
 
