@@ -3,6 +3,7 @@
 #include "core/FileErrors.h"
 #include "core/Format.h"
 #include "core/Refusal.h"
+#include "core/WholeFile.h"
 #include "core/report/Busy.h"
 #include "core/report/ReportFormat.h"
 #include "core/report/Xlsx.h"
@@ -21,7 +22,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace vrmx::report {
@@ -106,39 +109,72 @@ QString privateRunFolder()
     return folder;
 }
 
+// The first of `stem`, `stem`(2), `stem`(3)… that nothing in `folder` has
+// as its name, not even a link (to a file not there yet, or another user's):
+// a new workbook takes the place of nothing and goes where no link leads.
 QString uniqueName(const QString& folder, const QString& stem)
 {
+    const auto taken = [&folder](const QString& name) {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0;
+    };
     QString name = stem + QStringLiteral(".xlsx");
-    for (int n = 2; QFileInfo::exists(folder + u'/' + name); ++n)
+    for (int n = 2; taken(name); ++n)
         name = QStringLiteral("%1(%2).xlsx").arg(stem).arg(n);
     return folder + u'/' + name;
 }
 
-// The workbook being written: its partial file is removed unless it was
-// completed.
-class PartialFile {
-public:
-    explicit PartialFile(const QString& path)
-        : m_path(path)
-    {
-        QFile::remove(m_path);
-    }
-    ~PartialFile()
-    {
-        if (!m_kept)
-            QFile::remove(m_path);
-    }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    bool m_kept = false;
-};
+[[noreturn]] void refuseWriting(const QString& why)
+{
+    refuse(QStringLiteral("写入工作簿时出错（%1），").arg(why));
+}
 
 [[noreturn]] void refuseWriting(const WorkbookError& e)
 {
-    refuse(QStringLiteral("写入工作簿时出错（%1），").arg(e.error != 0 ? fileErrorText(e.error) : e.message));
+    refuseWriting(e.error != 0 ? fileErrorText(e.error) : e.message);
 }
+
+// Ends the reason in the refusals of the workbook's writer: a control
+// character no reason holds.
+const QChar kEndOfReason = u'\x1f';
+
+// The workbook's file, written as every file is (WholeFile): into a work
+// file that has no name until it is whole, so that a killed export leaves
+// nothing and no name is opened that another user may have put a link at.
+// Its failures are told in the export's words, as a failed write is, without
+// the file's name (the export's own file, in its own folder): the writer
+// words its refusals after a pattern, here the reason and the mark that ends
+// it.
+class WorkbookFile {
+public:
+    explicit WorkbookFile(const QString& path)
+    {
+        told([&] {
+            m_file.emplace(path,
+                WholeFile::Options { .failure = QStringLiteral("%2") + kEndOfReason + QStringLiteral("%1"),
+                    .title = kExportTitle,
+                    .ownerOnly = true });
+        });
+    }
+
+    int fd() const { return m_file->fd(); }
+    void commit()
+    {
+        told([&] { m_file->commit(); });
+    }
+
+private:
+    static void told(const std::function<void()>& step)
+    {
+        try {
+            step();
+        } catch (const RefusalError& e) {
+            refuseWriting(e.refusal().text.section(kEndOfReason, 0, 0));
+        }
+    }
+
+    std::optional<WholeFile> m_file;
+};
 
 } // namespace
 
@@ -154,13 +190,12 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
     for (int c = 0; c < columns; ++c)
         isDate[c] = isDateColumn(q.columnName(c));
 
-    static int exports = 0;
-    const QString partial =
-        QStringLiteral("%1/.export-%2-%3.part").arg(folder).arg(QCoreApplication::applicationPid()).arg(++exports);
-    PartialFile file(partial);
+    ExportResult result;
+    result.file = uniqueName(folder, sheet.isEmpty() ? QStringLiteral("导出") : sheet);
+    WorkbookFile file(result.file);
     qint64 records = 0;
     try {
-        SheetWriter book(partial, sheet.toUtf8(), columns, isDate);
+        SheetWriter book(file.fd(), sheet.toUtf8(), columns, isDate);
         book.beginRow(0);
         for (int c = 0; c < columns; ++c)
             book.text(c, q.columnName(c).toUtf8().toStdString());
@@ -207,11 +242,7 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
     } catch (const WorkbookError& e) {
         refuseWriting(e);
     }
-    ExportResult result;
-    result.file = uniqueName(folder, sheet.isEmpty() ? QStringLiteral("导出") : sheet);
-    if (!QFile::rename(partial, result.file))
-        refuse(QStringLiteral("无法保存工作簿%1，").arg(result.file));
-    file.keep();
+    file.commit();
     result.rows = records;
     return result;
 }

@@ -18,10 +18,13 @@ struct ExportResult {
 // as numbers, texts always as texts (never as formulas), the values of the
 // date columns as dates, Null as an empty cell. The workbook appears in
 // `folder` whole or not at all, readable by its owner only (0600), named
-// after the sheet. Throws RefusalError, leaving no file, for what a workbook
-// cannot hold (a sheet name over 31 characters or with [ ] : * ? / \, a text
-// over 32 767 characters, more than 1 048 575 records) and DbError for a
-// select the database rejects.
+// after the sheet, under a name nothing there has (not even a link), and it
+// is written as every file is (WholeFile): never opened by a name, so that
+// no link another user puts in a shared folder has another file written.
+// Throws RefusalError, leaving no file, for what a workbook cannot hold (a
+// sheet name over 31 characters or with [ ] : * ? / \, a text over 32 767
+// characters, more than 1 048 575 records) or a file that cannot be written,
+// and DbError for a select the database rejects.
 ExportResult writeWorkbook(const QString& folder, const QString& sql, const Params& params, const QString& sheet);
 
 // Where exports go. With the environment variable VRMX_EXPORT_DIR set (tests,

@@ -3,7 +3,6 @@
 #include "core/report/Utf8.h"
 
 #include <QDate>
-#include <QFile>
 
 #include <zlib.h>
 
@@ -13,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace vrmx::report {
@@ -346,7 +344,7 @@ struct SheetWriter::Zip {
     // The length of a ZIP64 field with both sizes, header included.
     static constexpr qint64 kSizesField = 20;
 
-    int fd = -1;
+    int fd = -1; // the caller's
     qint64 zip64From = kZip64From;
     qint64 offset = 0; // bytes written to the file
     std::string out; // bytes not yet written
@@ -360,8 +358,6 @@ struct SheetWriter::Zip {
     {
         if (streaming)
             deflateEnd(&stream);
-        if (fd >= 0)
-            ::close(fd);
     }
 
     void flushOut()
@@ -578,8 +574,6 @@ struct SheetWriter::Zip {
         put32(out, zip64 ? 0xFFFFFFFF : quint64(directory));
         put16(out, 0);
         flushOut();
-        if (::fsync(fd) != 0 || ::close(std::exchange(fd, -1)) != 0)
-            failWriting();
     }
 };
 
@@ -592,19 +586,17 @@ const char kWidestRange[] = "A1:XFD1048576";
 
 } // namespace
 
-SheetWriter::SheetWriter(const QString& file, const QByteArray& sheet, int columns,
-    const std::vector<bool>& dateColumns, qint64 zip64From)
+SheetWriter::SheetWriter(
+    int fd, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns, qint64 zip64From)
     : m_zip(std::make_unique<Zip>())
     , m_columns(columns)
     , m_dates(dateColumns)
 {
+    m_zip->fd = fd;
     m_zip->zip64From = zip64From;
     m_dates.resize(size_t(columns));
     for (int c = 0; c < columns; ++c)
         m_columnNames.push_back(columnName(c));
-    m_zip->fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (m_zip->fd < 0)
-        failWriting();
     m_zip->addPart("[Content_Types].xml", contentTypes());
     m_zip->addPart("_rels/.rels", packageRelationships());
     m_zip->addPart("xl/workbook.xml", workbookXml(sheet));

@@ -30,13 +30,13 @@ public:
     // fields, which a sheet's XML past 4 GiB needs.
     static constexpr qint64 kZip64From = 0xFFFFFFFF;
 
-    // Creates `file` (replacing one of that name) for a sheet named `sheet`
-    // (UTF-8; "Sheet1" when empty) of `columns` columns; the columns marked in
+    // Writes into `fd`, an empty file open to read and write, which stays the
+    // caller's to sync, put in place and close, a sheet named `sheet` (UTF-8;
+    // "Sheet1" when empty) of `columns` columns; the columns marked in
     // `dateColumns` are shown 11 characters wide and their date cells as
-    // yyyy/m/d. Throws WorkbookError when the file cannot be created.
-    // `zip64From` is lowered only by tests, to see the 64-bit fields without
-    // writing 4 GiB.
-    SheetWriter(const QString& file, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns,
+    // yyyy/m/d. `zip64From` is lowered only by tests, to see the 64-bit
+    // fields without writing 4 GiB.
+    SheetWriter(int fd, const QByteArray& sheet, int columns, const std::vector<bool>& dateColumns,
         qint64 zip64From = kZip64From);
     ~SheetWriter();
     SheetWriter(const SheetWriter&) = delete;
@@ -59,8 +59,8 @@ public:
     // A date (1900-01-01 or later) as the sheet's day number.
     void date(int column, const QDate& day);
 
-    // Completes the file. Throws WorkbookError when it cannot be written;
-    // the file is then incomplete and the caller removes it.
+    // Writes the rest of the file. Throws WorkbookError when it cannot be
+    // written; the file is then incomplete and the caller drops it.
     void finish();
 
 private:

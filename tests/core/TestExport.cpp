@@ -1,22 +1,28 @@
+#include "core/Refusal.h"
 #include "core/report/Export.h"
 #include "core/report/ReportGrid.h"
 #include "core/report/Xlsx.h"
-#include "core/Refusal.h"
-#include "support/TestDb.h"
 #include "support/ExternalTools.h"
 #include "support/FileFaults.h"
+#include "support/FolderContents.h"
+#include "support/TestDb.h"
 #include "support/Workbook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <limits>
 
 using namespace vrmx;
@@ -38,7 +44,7 @@ QJsonValue d(const QString& v)
     return QJsonObject{{QStringLiteral("d"), v}};
 }
 
-// Every file in a folder, hidden ones (a partial workbook) included.
+// Every file in a folder, hidden ones (a work file left behind) included.
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -284,7 +290,9 @@ private slots:
     {
         QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("n.xlsx"));
-        SheetWriter book(file, "n", 3, {});
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadWrite | QIODevice::NewOnly));
+        SheetWriter book(written.handle(), "n", 3, {});
         book.beginRow(0);
         book.number(0, std::numeric_limits<double>::quiet_NaN());
         book.number(1, -std::numeric_limits<double>::infinity());
@@ -292,6 +300,7 @@ private slots:
         book.beginRow(1);
         book.number(0, 2);
         book.finish();
+        written.close();
         const QJsonArray rows = readWorkbook(file)[QStringLiteral("rows")].toArray();
         QCOMPARE(rows, (QJsonArray { QJsonArray { QJsonValue(), QJsonValue(), n(1) }, QJsonArray { n(2), QJsonValue(), QJsonValue() } }));
     }
@@ -320,7 +329,9 @@ private slots:
         const QString file = out.filePath(QStringLiteral("z.xlsx"));
         constexpr int Rows = 5000;
         {
-            SheetWriter book(file, "z", 3, { false, false, true }, zip64From);
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadWrite | QIODevice::NewOnly));
+            SheetWriter book(written.handle(), "z", 3, { false, false, true }, zip64From);
             for (int r = 0; r < Rows; ++r) {
                 book.beginRow(r);
                 book.text(0, "G" + std::to_string(r));
@@ -479,6 +490,133 @@ with zipfile.ZipFile(sys.argv[1]) as z:
         writeWorkbook(out.path(), sql, {}, QStringLiteral("表"));
         const ExportResult second = writeWorkbook(out.path(), sql, {}, QStringLiteral("表"));
         QCOMPARE(QFileInfo(second.file).fileName(), QStringLiteral("表(2).xlsx"));
+    }
+
+    // Links in a shared folder that exports go to (every user may write in
+    // it and it is sticky, as /tmp), another user's or the user's own, to
+    // the user's file elsewhere or to no file yet: at the workbook's name, or
+    // at the names its partial file had in earlier releases, the process id
+    // and a count of the exports (".export-PID-N.part"). The workbook
+    // appears whole under a name nothing had, and the links, the user's file
+    // and its folder stay as they were. The folder is a third user's, and the
+    // user is held to permissions as a plain user, who may not remove
+    // another user's link there.
+    void plantedLinksChangeNoOtherFile_data()
+    {
+        QTest::addColumn<bool>("othersLinks");
+        QTest::addColumn<bool>("atTheWorkbooksName"); // else at the partial names
+        QTest::addColumn<bool>("toNoFileYet"); // else to the user's notes
+        for (const bool others : { true, false }) {
+            const QString whose = others ? QStringLiteral("another user's") : QStringLiteral("the user's own");
+            QTest::newRow(qPrintable(whose + QStringLiteral(" links at the partial names")))
+                << others << false << false;
+            QTest::newRow(qPrintable(whose + QStringLiteral(" link at the workbook's name")))
+                << others << true << false;
+            QTest::newRow(qPrintable(whose + QStringLiteral(" link at the workbook's name, to no file yet")))
+                << others << true << true;
+        }
+    }
+    void plantedLinksChangeNoOtherFile()
+    {
+        QFETCH(bool, othersLinks);
+        QFETCH(bool, atTheWorkbooksName);
+        QFETCH(bool, toNoFileYet);
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root to be made");
+        constexpr uid_t otherUser = 1234;
+        constexpr uid_t foldersOwner = 1236;
+        TestDb t;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("共享"));
+        const QString own = dir.filePath(QStringLiteral("我的"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("共享")) && QDir(dir.path()).mkdir(QStringLiteral("我的")));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), foldersOwner, gid_t(-1)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString notes = own + QStringLiteral("/笔记.txt");
+        QFile written(notes);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("用户的笔记") > 0);
+        written.close();
+        QStringList links;
+        if (atTheWorkbooksName) {
+            links << QStringLiteral("表.xlsx");
+        } else {
+            for (int n = 1; n <= 1000; ++n)
+                links << QStringLiteral(".export-%1-%2.part").arg(QCoreApplication::applicationPid()).arg(n);
+        }
+        const QString named = toNoFileYet ? own + QStringLiteral("/新的.xlsx") : notes;
+        for (const QString& link : std::as_const(links)) {
+            const QByteArray path = QFile::encodeName(shared + u'/' + link);
+            QVERIFY(QFile::link(named, shared + u'/' + link));
+            QVERIFY(::lchown(path.constData(), othersLinks ? otherUser : ::geteuid(), gid_t(-1)) == 0);
+        }
+        const QStringList before = treeOf(dir.path());
+
+        ExportResult r;
+        QString refused;
+        {
+            HeldToPermissions held;
+            QVERIFY(held.isHeld());
+            try {
+                r = writeWorkbook(
+                    shared, QStringLiteral("SELECT 'G1' AS 货品编码, 2.5 AS 数量"), {}, QStringLiteral("表"));
+            } catch (const RefusalError& e) {
+                refused = e.refusal().text;
+            }
+        }
+        QCOMPARE(refused, QString());
+        const QString workbook = atTheWorkbooksName ? QStringLiteral("表(2).xlsx") : QStringLiteral("表.xlsx");
+        QCOMPARE(r.file, shared + u'/' + workbook);
+        QCOMPARE(modeOf(r.file), 0600);
+        QCOMPARE(readWorkbook(r.file)[QStringLiteral("rows")].toArray(),
+            (QJsonArray { QJsonArray { s("货品编码"), s("数量") }, QJsonArray { s("G1"), n(2.5) } }));
+        QStringList after = treeOf(dir.path());
+        QCOMPARE(after.removeIf(
+                     [&](const QString& entry) { return entry.startsWith(QStringLiteral("共享/") + workbook + u' '); }),
+            qsizetype(1));
+        QCOMPARE(after, before);
+    }
+
+    // An export killed while it writes leaves nothing in its folder, hidden
+    // or not; the next one there makes its workbook and nothing else.
+    void aKilledExportLeavesNothing()
+    {
+        TestDb t;
+        QTemporaryDir out;
+        const QString sheet = QStringLiteral("表");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The export alone, far from done when the test ends it.
+            try {
+                writeWorkbook(out.path(),
+                    QStringLiteral(
+                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1048575) "
+                        "SELECT i AS 序号, 'G' || i AS 货品编码, i / 7.0 AS 数量, hex(randomblob(16)) AS 备注 "
+                        "FROM c"),
+                    {}, sheet);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        bool ended = false;
+        const auto end = qScopeGuard([&] {
+            if (!ended) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(writtenBy(child, out.path()) > 0, 120000);
+        QCOMPARE(::kill(child, SIGKILL), 0);
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ended = true;
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(filesIn(out.path()), QStringList());
+
+        const ExportResult r = writeWorkbook(out.path(), QStringLiteral("SELECT 1 AS a"), {}, sheet);
+        QCOMPARE(filesIn(out.path()), QStringList { QStringLiteral("表.xlsx") });
+        QCOMPARE(readWorkbook(r.file)[QStringLiteral("rows")].toArray(),
+            (QJsonArray { QJsonArray { s("a") }, QJsonArray { n(1) } }));
     }
 
     // The setting for tests: written into the folder given, never opened.
