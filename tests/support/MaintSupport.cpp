@@ -6,10 +6,13 @@
 
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <iostream>
 
 namespace vrmx::test {
 
@@ -248,6 +251,70 @@ bool sound()
 void shortBusyWait(int ms)
 {
     Database::instance().setBusyWait(ms);
+}
+
+void manyDocuments(int count)
+{
+    Transaction t;
+    db::exec(QStringLiteral("INSERT OR IGNORE INTO 仓库资料 (仓库名称) VALUES ('总仓')"));
+    for (int g = 0; g < 50; ++g)
+        db::exec(QStringLiteral("INSERT INTO 货品资料 (货品编码, 品名规格, 计量单位) VALUES (?, ?, '个')"),
+            { QStringLiteral("M%1").arg(g, 3, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(g) });
+    for (int d = 0; d < count; ++d) {
+        const QString number = QStringLiteral("CG-2024-%1").arg(d, 6, 10, QLatin1Char('0'));
+        db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 开单人, 业务类型, 出入库类型) "
+                                "VALUES (?, '2024-03-07', '总仓', '管理员', '采购收货', '入库')"),
+            { number });
+        for (int l = 0; l < 5; ++l)
+            db::exec(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES (?, ?, 1.5, ?, ?, 0, 0)"),
+                { number, QStringLiteral("M%1").arg((d + l) % 50, 3, 10, QLatin1Char('0')), l + 1, 1.5 * (l + 1) });
+    }
+    t.commit();
+}
+
+QList<Leaf> leavesOf(const QString& name)
+{
+    // A page's path in the b-tree, "/000/01a/", orders the pages as their keys.
+    Query q(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"),
+        { name });
+    QList<Leaf> out;
+    while (q.next())
+        out << Leaf { q.integer(0), int(q.integer(1)) };
+    return out;
+}
+
+void damagePage(const QString& path, qint64 page, char fill)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot damage the file");
+    // The page size as the file's header gives it (1 standing for 65536).
+    const QByteArray header = f.read(18);
+    const qint64 stated = header.size() == 18 ? quint8(header[16]) << 8 | quint8(header[17]) : 0;
+    const qint64 size = stated == 1 ? 65536 : stated;
+    const QByteArray bytes(400 - 8 + 1, fill);
+    if (size == 0 || !f.seek((page - 1) * size + 8) || f.write(bytes) != bytes.size())
+        qFatal("cannot damage the file");
+}
+
+int tellOutcome(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const DbError& e) {
+        std::cout << "failed: " << e.message().toStdString() << std::endl;
+        return 1;
+    }
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+QString nextLineOf(QProcess& program)
+{
+    while (!program.canReadLine())
+        if (!program.waitForReadyRead(60000))
+            return {};
+    return QString::fromUtf8(program.readLine().trimmed());
 }
 
 OtherConnection::OtherConnection(const QString& path, bool create)

@@ -5,11 +5,13 @@
 // main program or another program holding the file.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QProcess;
 struct sqlite3;
 
 namespace vrmx::test {
@@ -60,6 +62,33 @@ bool sound();
 // Makes the program's connection give up after `ms` milliseconds when the
 // file is locked (the program waits 30 s), until the connection closes.
 void shortBusyWait(int ms = 100);
+
+// Lines enough that the lines table and its indexes fill many pages: `count`
+// documents of five lines each, over goods that are there, in one
+// transaction, as a year of business would leave them.
+void manyDocuments(int count);
+
+// The leaf pages of table or index `name` of the program's connection, in
+// the order of their keys, each with how many cells (a table's: rows) it
+// holds, as the engine's page statistics tell.
+struct Leaf {
+    qint64 page = 0;
+    int cells = 0;
+};
+QList<Leaf> leavesOf(const QString& name);
+
+// Bytes 8 to 400 of page `page` of a database file overwritten with `fill`,
+// as a disk that failed there leaves them: the page's kind and cell count
+// stay, what follows them does not.
+void damagePage(const QString& path, qint64 page, char fill = '\x5a');
+
+// What a program that a test starts, to kill it in the middle of an
+// operation, says of the operation when it runs to its end: "done", or
+// "failed: " and why; its exit code, 0 when done.
+int tellOutcome(const std::function<void()>& operation);
+
+// The next line such a program says; empty when it says none within a minute.
+QString nextLineOf(QProcess& program);
 
 // A connection of its own on a database file: the main program, or another
 // program, that has the file open beside the maintenance tool.
