@@ -1,6 +1,5 @@
 #include "maint/ui/MaintMainWindow.h"
 
-#include "core/ui/ChildWindowSupport.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
@@ -10,6 +9,7 @@
 #include "maint/Clearing.h"
 #include "maint/DatabaseFile.h"
 #include "maint/NegativeStock.h"
+#include "maint/Repair.h"
 #include "maint/Upgrade.h"
 #include "maint/ui/MaintenanceWindows.h"
 #include "maint/ui/Operation.h"
@@ -59,7 +59,6 @@ const MenuEntry kMenu[] = {
 
 const QString UpgradeWarning
     = QStringLiteral("在升级数据之前，请关闭其它所有使用窗口包括网络中的其它终端，否则数据升级不能正常完成！");
-const QString RestoreAdvice = QStringLiteral("请用“数据恢复”从备份中恢复数据。");
 
 // The picture that fills the window: shelves of the warehouse behind the
 // database the tool looks after.
@@ -205,22 +204,11 @@ void MaintMainWindow::压缩数据库_Click()
 
 void MaintMainWindow::修复_Click()
 {
-    QStringList found;
-    {
-        vrmx::ui::WaitCursor wait;
-        try {
-            found = findings();
-        } catch (const std::exception& e) {
-            found = {QString::fromUtf8(e.what())};
-        }
-    }
-    if (found.isEmpty()) {
-        vrmx::ui::show(QStringLiteral("修复完成！"), QStringLiteral("修复"), MsgIcon::Information, Buttons::Ok, this);
+    RepairOutcome outcome;
+    if (!attempt(this, MsgIcon::Exclamation, [&outcome] { outcome = repair(); }))
         return;
-    }
-    const QString text = QStringLiteral("数据库文件有错误：\n") + firstOf(found);
-    vrmx::ui::show(
-        text + QStringLiteral("\n\n") + RestoreAdvice, productTitle(), MsgIcon::Exclamation, Buttons::Ok, this);
+    vrmx::ui::show(outcome.message(), QStringLiteral("修复"),
+        outcome.rowsLost() ? MsgIcon::Exclamation : MsgIcon::Information, Buttons::Ok, this);
 }
 
 void MaintMainWindow::menu数据升级_Click()

@@ -3,6 +3,7 @@
 #include "app/windows/WindowCatalog.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/Session.h"
 #include "core/ui/Modal.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -292,6 +294,77 @@ private slots:
         QVERIFY2(r.messages[0].text.startsWith(text), qPrintable(r.messages[0].text));
         if (fault == QLatin1String("dangling"))
             QVERIFY(r.messages[0].text.endsWith(QStringLiteral("请用“数据恢复”从备份中恢复数据。")));
+    }
+
+    // What 修复数据库 tells of a damaged file: "修复完成！" alone when every row
+    // came back; with the rows lost, the damaged file kept and the advice
+    // otherwise; a file it cannot rebuild, or another program in the way,
+    // as a failure under the product's title.
+    void repairTellsWhatItDid_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::addColumn<QString>("text"); // %1 the rows lost, %2 the damaged file kept; the busy refusal's start
+        QTest::newRow("an index, every row back") << u"index"_s << u"修复"_s << MsgIcon::Information << u"修复完成！"_s;
+        QTest::newRow("a page of document lines")
+            << u"lines"_s << u"修复"_s << MsgIcon::Exclamation
+            << u"修复完成！\n表“库存业务货品明细”有%1条记录无法读出\n损坏的数据库文件已保存为“%2”。\n"
+               "请核对库存数量：业务单据可能与库存数量不再相符。"_s;
+        QTest::newRow("the master table") << u"master"_s << u"Velmora库管"_s << MsgIcon::Exclamation
+                                          << u"数据库文件有错误：\n数据库的表目录已损坏，读不出表和索引的定义，"
+                                             "数据库没有改动。\n\n请用“数据恢复”从备份中恢复数据。"_s;
+        QTest::newRow("another program writing")
+            << u"lock"_s << u"Velmora库管"_s << MsgIcon::Exclamation << u"其他程序正在写入数据库"_s;
+    }
+    void repairTellsWhatItDid()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, title);
+        QFETCH(MsgIcon, icon);
+        QFETCH(QString, text);
+        manyDocuments(600);
+        const QString lines = QStringLiteral("库存业务货品明细");
+        int lost = 0;
+        std::unique_ptr<OtherConnection> other;
+        if (fault == QLatin1String("lines")) {
+            const Leaf leaf = leavesOf(lines).value(5);
+            lost = leaf.cells;
+            damagePage(m_db->path(), leaf.page);
+        } else if (fault == QLatin1String("master")) {
+            damagePage(m_db->path(), leavesOf(QStringLiteral("sqlite_schema")).value(1).page);
+        } else {
+            damagePage(m_db->path(), leavesOf(QStringLiteral("库存业务货品明细_单号")).value(2).page);
+        }
+        if (fault == QLatin1String("master")) {
+            // The file is opened by the repair, as the tool keeps it closed.
+            Database::instance().close();
+            Session::app().DBpath = m_db->path();
+        } else {
+            m_db->reopen();
+        }
+        if (fault == QLatin1String("lock")) {
+            shortBusyWait();
+            other = std::make_unique<OtherConnection>(m_db->path());
+            other->holdWriteLock();
+        }
+        ShownWindow<MaintMainWindow> m;
+        ui::MessageRecorder r;
+        m.w.entry(QStringLiteral("修复"))->trigger();
+        if (other)
+            other->release();
+        const QStringList kept = QDir(m_db->folder()).entryList({ QStringLiteral("仓库管理.mdb.损坏-*") }, QDir::Files);
+        QCOMPARE(r.messages.size(), 1);
+        QCOMPARE(r.messages[0].title, title);
+        QCOMPARE(r.messages[0].icon, icon);
+        QCOMPARE(r.messages[0].buttons, ui::Buttons::Ok);
+        if (fault == QLatin1String("lines"))
+            text = text.arg(lost).arg(QDir::toNativeSeparators(m_db->folder() + u'/' + kept.value(0)));
+        if (fault == QLatin1String("lock"))
+            QVERIFY2(r.messages[0].text.startsWith(text), qPrintable(r.messages[0].text));
+        else
+            QCOMPARE(r.messages[0].text, text);
+        QCOMPARE(kept.size(), int(fault == QLatin1String("index") || fault == QLatin1String("lines")));
     }
 
     void upgrade_data()
