@@ -462,8 +462,9 @@ void WholeFile::refuse(const QString& why, Earlier earlier) const
     const QString ending = earlier == Earlier::Lost ? QStringLiteral("，原有的文件已被改写，未能恢复。")
         : earlier == Earlier::AsItIs && fileThere   ? QStringLiteral("，原有的文件没有改动。")
                                                     : QStringLiteral("。");
-    throw RefusalError(Refusal { m_options.failure.arg(QDir::toNativeSeparators(m_target), why) + ending,
-        m_options.title, MsgIcon::Exclamation, QString() });
+    throw Refused(Refusal { m_options.failure.arg(QDir::toNativeSeparators(m_target), why) + ending,
+                      m_options.title, MsgIcon::Exclamation, QString() },
+        why);
 }
 
 } // namespace vrmx

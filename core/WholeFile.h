@@ -63,6 +63,21 @@ namespace vrmx {
 //   folder owner's file keeps the mode he gave it.
 class WholeFile {
 public:
+    // What the writer throws: the refusal in the caller's words, and the
+    // reason alone, for a caller that words it its own way.
+    class Refused : public RefusalError {
+    public:
+        Refused(Refusal refusal, QString why)
+            : RefusalError(std::move(refusal))
+            , m_why(std::move(why))
+        {
+        }
+        const QString& why() const { return m_why; }
+
+    private:
+        QString m_why;
+    };
+
     // A step of the write, as the test hook sees it just before it is taken.
     struct Step {
         FileStep what;
@@ -134,7 +149,7 @@ public:
     // file's group and mode, and syncs the folder; or copies it in (above).
     void commit();
 
-    // A refusal naming the target, `why` it failed.
+    // A refusal (Refused) naming the target, `why` it failed.
     [[noreturn]] void refuse(const QString& why) const;
     [[noreturn]] void refuseError(int error, FileStep step = FileStep::Open) const;
 

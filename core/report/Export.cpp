@@ -134,26 +134,19 @@ QString uniqueName(const QString& folder, const QString& stem)
     refuseWriting(e.error != 0 ? fileErrorText(e.error) : e.message);
 }
 
-// Ends the reason in the refusals of the workbook's writer: a control
-// character no reason holds.
-const QChar kEndOfReason = u'\x1f';
-
 // The workbook's file, written as every file is (WholeFile): into a work
 // file that has no name until it is whole, so that a killed export leaves
 // nothing and no name is opened that another user may have put a link at.
-// Its failures are told in the export's words, as a failed write is, without
-// the file's name (the export's own file, in its own folder): the writer
-// words its refusals after a pattern, here the reason and the mark that ends
-// it.
+// Its failures are told in the export's words, as a failed write is, by the
+// writer's reason alone (the export's own file, in its own folder).
 class WorkbookFile {
 public:
     explicit WorkbookFile(const QString& path)
     {
         told([&] {
+            // The writer's own words are never shown (told()).
             m_file.emplace(path,
-                WholeFile::Options { .failure = QStringLiteral("%2") + kEndOfReason + QStringLiteral("%1"),
-                    .title = kExportTitle,
-                    .ownerOnly = true });
+                WholeFile::Options { .failure = QStringLiteral("“%1”：%2"), .title = kExportTitle, .ownerOnly = true });
         });
     }
 
@@ -168,8 +161,8 @@ private:
     {
         try {
             step();
-        } catch (const RefusalError& e) {
-            refuseWriting(e.refusal().text.section(kEndOfReason, 0, 0));
+        } catch (const WholeFile::Refused& e) {
+            refuseWriting(e.why());
         }
     }
 
