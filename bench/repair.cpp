@@ -1,0 +1,125 @@
+// The maintenance tool's repair on a database of about 200 MB (the large
+// database of support/LargeDatabase.h: 1 300 000 document lines):
+//
+//   the repair of the sound file beside the file check it replaces (the
+//   integrity and the foreign-key check), alternating, on the same file;
+//   the rebuild of the file with a page of its document lines damaged (bytes
+//   8 to 400 overwritten) beside the compaction (VACUUM) of the sound file,
+//   each on a fresh copy. The rebuild's goal: no more than twice the
+//   compaction.
+//
+// The last line: sound_repair_ms=… check_ms=… rebuild_ms=… compact_ms=…
+// rebuild_to_compact=R
+//
+//   repair [runs]
+#include "maint/Repair.h"
+#include "core/Database.h"
+#include "core/Session.h"
+#include "maint/DatabaseFile.h"
+#include "support/BenchSupport.h"
+#include "support/LargeDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <vector>
+
+using namespace vrmx;
+using namespace vrmx::bench;
+
+namespace {
+
+double msOf(const std::function<void()>& run)
+{
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The page of the document lines halfway along their rowids, as the engine's
+// page statistics give the lines' leaves in key order.
+qint64 middleLeafOfTheLines(const QString& path)
+{
+    Database::instance().open(path);
+    const QStringList pages = db::texts(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '库存业务货品明细' "
+                                                       "AND pagetype = 'leaf' ORDER BY path"));
+    Database::instance().close();
+    return pages.value(pages.size() / 2).toLongLong();
+}
+
+// Bytes 8 to 400 of the page overwritten, as a disk that failed there.
+void damage(const QString& path, qint64 page)
+{
+    QFile f(path);
+    const QByteArray garbage(393, '\x5a');
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * 4096 + 8) || f.write(garbage) != garbage.size())
+        qFatal("cannot damage the copy");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
+    const QString database = largeDatabase(out);
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("仓库管理.mdb"));
+    const auto fresh = [&] {
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+        if (!QFile::copy(database, copy))
+            qFatal("cannot copy the database");
+    };
+    Session::app().DBpath = copy;
+
+    // The sound file: the repair's check beside the file check, alternating.
+    fresh();
+    std::vector<double> repairs;
+    std::vector<double> checks;
+    maint::findings();
+    for (int run = 0; run < runs; ++run) {
+        checks.push_back(msOf([] {
+            if (!maint::findings().isEmpty())
+                qFatal("the generated database is not sound");
+        }));
+        repairs.push_back(msOf([] {
+            if (!maint::repair().damagedCopy.isEmpty())
+                qFatal("the sound database was rebuilt");
+        }));
+        out << "sound: repair " << qint64(repairs.back()) << " ms, check " << qint64(checks.back()) << " ms"
+            << Qt::endl;
+    }
+
+    // The damaged file rebuilt, beside the sound one compacted.
+    const qint64 page = middleLeafOfTheLines(database);
+    std::vector<double> rebuilds;
+    std::vector<double> compactions;
+    for (int run = 0; run < runs; ++run) {
+        fresh();
+        compactions.push_back(msOf([] { maint::compact(); }));
+        fresh();
+        damage(copy, page);
+        qint64 lost = 0;
+        rebuilds.push_back(msOf([&] {
+            const maint::RepairOutcome outcome = maint::repair();
+            for (const maint::RepairOutcome::Loss& loss : outcome.losses)
+                lost += loss.rows;
+        }));
+        out << "damaged: rebuild " << qint64(rebuilds.back()) << " ms (" << lost << " rows lost), compaction "
+            << qint64(compactions.back()) << " ms" << Qt::endl;
+    }
+
+    const double ratio = median(rebuilds) / median(compactions);
+    out << "sound_repair_ms=" << qint64(median(repairs)) << " check_ms=" << qint64(median(checks))
+        << " rebuild_ms=" << qint64(median(rebuilds)) << " compact_ms=" << qint64(median(compactions))
+        << " rebuild_to_compact=" << QString::number(ratio, 'f', 2) << Qt::endl;
+    return 0;
+}
