@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,12 +36,6 @@ int main(int argc, char* argv[])
     QDir(dir.path()).mkdir(QStringLiteral("备份"));
     const QString backup = dir.filePath(QStringLiteral("备份/") + maint::backupFileName());
 
-    const auto msOf = [](const std::function<void()>& run) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        return double(clock.nsecsElapsed()) / 1e6;
-    };
     std::vector<double> backups;
     std::vector<double> restores;
     for (int run = 0; run < runs; ++run) {

@@ -12,16 +12,15 @@
 // rebuild_to_compact=R
 //
 //   repair [runs]
-#include "maint/Repair.h"
 #include "core/Database.h"
 #include "core/Session.h"
 #include "maint/DatabaseFile.h"
+#include "maint/Repair.h"
 #include "support/BenchSupport.h"
 #include "support/LargeDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -32,14 +31,6 @@ using namespace vrmx;
 using namespace vrmx::bench;
 
 namespace {
-
-double msOf(const std::function<void()>& run)
-{
-    QElapsedTimer clock;
-    clock.start();
-    run();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 // The page of the document lines halfway along their rowids, as the engine's
 // page statistics give the lines' leaves in key order.

@@ -18,16 +18,20 @@ double percentile(std::vector<double> figures, double p)
     return figures[i];
 }
 
+double msOf(const std::function<void()>& run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 double medianMs(int runs, const std::function<void()>& run)
 {
     run();
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        times.push_back(msOf(run));
     return median(times);
 }
 

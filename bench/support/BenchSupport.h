@@ -19,6 +19,9 @@ inline double median(std::vector<double> figures)
     return percentile(std::move(figures), 0.5);
 }
 
+// The time in milliseconds of one run of `run`.
+double msOf(const std::function<void()>& run);
+
 // The median time in milliseconds of `runs` runs of `run`, after one run
 // that warms up (the pages in the cache, the statements prepared).
 double medianMs(int runs, const std::function<void()>& run);
