@@ -4,18 +4,18 @@
 //   the repair of the sound file beside the file check it replaces (the
 //   integrity and the foreign-key check), alternating, on the same file;
 //   the rebuild of the file with a page of its document lines damaged (bytes
-//   8 to 400 overwritten) beside the compaction (VACUUM) of the sound file,
-//   each on a fresh copy. The rebuild's goal: no more than twice the
-//   compaction.
+//   8 to 400 overwritten), and with a page of their index by document
+//   damaged, beside the compaction (VACUUM) of the sound file, each on a
+//   fresh copy. The rebuild's goal: no more than twice the compaction.
 //
-// The last line: sound_repair_ms=… check_ms=… rebuild_ms=… compact_ms=…
-// rebuild_to_compact=R
+// The last line: sound_repair_ms=… check_ms=… rebuild_ms=… index_rebuild_ms=…
+// compact_ms=… rebuild_to_compact=R index_rebuild_to_compact=R
 //
 //   repair [runs]
+#include "maint/Repair.h"
 #include "core/Database.h"
 #include "core/Session.h"
 #include "maint/DatabaseFile.h"
-#include "maint/Repair.h"
 #include "support/BenchSupport.h"
 #include "support/LargeDatabase.h"
 
@@ -32,13 +32,13 @@ using namespace vrmx::bench;
 
 namespace {
 
-// The page of the document lines halfway along their rowids, as the engine's
-// page statistics give the lines' leaves in key order.
-qint64 middleLeafOfTheLines(const QString& path)
+// The leaf page halfway along table or index `name`, as the engine's page
+// statistics give its leaves in key order.
+qint64 middleLeafOf(const QString& path, const QString& name)
 {
     Database::instance().open(path);
-    const QStringList pages = db::texts(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '库存业务货品明细' "
-                                                       "AND pagetype = 'leaf' ORDER BY path"));
+    const QStringList pages = db::texts(
+        QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"), { name });
     Database::instance().close();
     return pages.value(pages.size() / 2).toLongLong();
 }
@@ -89,28 +89,40 @@ int main(int argc, char* argv[])
             << Qt::endl;
     }
 
-    // The damaged file rebuilt, beside the sound one compacted.
-    const qint64 page = middleLeafOfTheLines(database);
+    // The damaged file rebuilt, beside the sound one compacted: a page of
+    // the document lines (its rows lost, the table's indexes made anew), and
+    // a page of their index by document (every row kept, that index alone
+    // made anew).
+    const qint64 linesPage = middleLeafOf(database, QStringLiteral("库存业务货品明细"));
+    const qint64 indexPage = middleLeafOf(database, QStringLiteral("库存业务货品明细_单号"));
     std::vector<double> rebuilds;
+    std::vector<double> indexRebuilds;
     std::vector<double> compactions;
-    for (int run = 0; run < runs; ++run) {
-        fresh();
-        compactions.push_back(msOf([] { maint::compact(); }));
+    const auto rebuild = [&](qint64 page, std::vector<double>& times, const char* what) {
         fresh();
         damage(copy, page);
         qint64 lost = 0;
-        rebuilds.push_back(msOf([&] {
+        times.push_back(msOf([&] {
             const maint::RepairOutcome outcome = maint::repair();
             for (const maint::RepairOutcome::Loss& loss : outcome.losses)
                 lost += loss.rows;
         }));
-        out << "damaged: rebuild " << qint64(rebuilds.back()) << " ms (" << lost << " rows lost), compaction "
-            << qint64(compactions.back()) << " ms" << Qt::endl;
+        out << "damaged " << what << ": rebuild " << qint64(times.back()) << " ms (" << lost << " rows lost)"
+            << Qt::endl;
+    };
+    for (int run = 0; run < runs; ++run) {
+        fresh();
+        compactions.push_back(msOf([] { maint::compact(); }));
+        out << "compaction " << qint64(compactions.back()) << " ms" << Qt::endl;
+        rebuild(linesPage, rebuilds, "lines");
+        rebuild(indexPage, indexRebuilds, "index");
     }
 
-    const double ratio = median(rebuilds) / median(compactions);
+    const double compaction = median(compactions);
     out << "sound_repair_ms=" << qint64(median(repairs)) << " check_ms=" << qint64(median(checks))
-        << " rebuild_ms=" << qint64(median(rebuilds)) << " compact_ms=" << qint64(median(compactions))
-        << " rebuild_to_compact=" << QString::number(ratio, 'f', 2) << Qt::endl;
+        << " rebuild_ms=" << qint64(median(rebuilds)) << " index_rebuild_ms=" << qint64(median(indexRebuilds))
+        << " compact_ms=" << qint64(compaction)
+        << " rebuild_to_compact=" << QString::number(median(rebuilds) / compaction, 'f', 2)
+        << " index_rebuild_to_compact=" << QString::number(median(indexRebuilds) / compaction, 'f', 2) << Qt::endl;
     return 0;
 }

@@ -31,6 +31,11 @@ public:
 
     sqlite3* handle() const { return m_handle; }
 
+    // The file's name among the engine's open descriptors, by which another
+    // connection of this kind attaches it (ATTACH ? AS …) as long as this
+    // one lives; it names nothing outside this program.
+    const QByteArray& name() const { return m_name; }
+
     // The errno value of the first read, write, sync or cut of the file
     // that failed; 0 when none did.
     int fileError() const;

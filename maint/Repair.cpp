@@ -10,11 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -114,10 +116,13 @@ QStringList texts(sqlite3* handle, const QString& sql, const QString& parameter 
 
 // What the checks find wrong with the rebuilt file, in Chinese: the
 // integrity check's findings are the engine's English, told by their number.
+// The check leaves out what it would find by looking each row up in each
+// index (quick_check): every index of the rebuilt file was made from its
+// table here, or matched against it by the sums of its entries (copyTable).
 QStringList findingsOf(sqlite3* handle)
 {
     QStringList out;
-    const QStringList integrity = texts(handle, QStringLiteral("PRAGMA integrity_check"));
+    const QStringList integrity = texts(handle, QStringLiteral("PRAGMA quick_check"));
     if (integrity != QStringList { QStringLiteral("ok") })
         out << QStringLiteral("重建的数据库文件没有通过完整性检查（%1项）").arg(integrity.size());
     Statement fk(handle, QStringLiteral("PRAGMA foreign_key_check"));
@@ -218,10 +223,12 @@ void bindColumn(sqlite3_stmt* to, sqlite3_stmt* from, int c)
 // at the first rowid past the last one read whose seek works, so a damaged
 // page costs its own rows alone. A row the rebuilt table refuses (a broken
 // value against its constraints) is left out.
+// The damaged file is read through a connection of its own: a page the
+// engine cannot read ends the transaction of the connection that read it.
 TableRows copyRows(sqlite3* from, sqlite3* to, const QString& table)
 {
     QStringList columns { QStringLiteral("rowid") };
-    for (const QString& column : texts(to, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
+    for (const QString& column : texts(to, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), table))
         columns << db::ident(column);
     const QString list = columns.join(QStringLiteral(", "));
     Statement read(from,
@@ -343,20 +350,22 @@ std::optional<qint64> lost(const TableRows& rows, std::optional<qint64> byPages)
 struct SchemaEntry {
     QString type;
     QString name;
+    QString table; // of an index or trigger; a table's own name
     QString sql;
     quint32 rootPage = 0;
 };
 
 QList<SchemaEntry> schemaOf(sqlite3* handle)
 {
-    Statement s(handle, QStringLiteral("SELECT type, name, sql, rootpage FROM main.sqlite_master ORDER BY rowid"));
+    Statement s(
+        handle, QStringLiteral("SELECT type, name, tbl_name, sql, rootpage FROM damaged.sqlite_master ORDER BY rowid"));
     QList<SchemaEntry> out;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
         const auto text = [&](int column) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*s, column)));
         };
-        out << SchemaEntry { text(0), text(1), text(2), quint32(sqlite3_column_int64(*s, 3)) };
+        out << SchemaEntry { text(0), text(1), text(2), text(3), quint32(sqlite3_column_int64(*s, 4)) };
     }
     if (rc != SQLITE_DONE)
         s.fail(rc);
@@ -379,6 +388,269 @@ void create(sqlite3* handle, const SchemaEntry& entry)
         throw unreadableMaster();
     if (rc != SQLITE_OK)
         db::failOn(handle, rc);
+}
+
+// An index named in the master table, made with its table's rows.
+bool isIndexOf(const SchemaEntry& entry, const QString& table)
+{
+    return entry.type == QLatin1String("index") && !entry.sql.isEmpty()
+        && entry.table.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+// A value's part of a row's hash: its kind and its bytes, a number by its
+// value (an integral REAL, which a record may hold as an integer, hashes as
+// that integer).
+quint64 valueHash(sqlite3_value* value)
+{
+    const auto mix = [](quint64 h, const void* bytes, size_t size) {
+        // FNV-1a, 64 bits.
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const unsigned char*>(bytes)[i]) * 0x100000001b3ULL;
+        return h;
+    };
+    quint64 h = 0xcbf29ce484222325ULL;
+    const int type = sqlite3_value_type(value);
+    switch (type) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double real = sqlite3_value_double(value);
+        const qint64 integer = sqlite3_value_int64(value);
+        const unsigned char tag = 'n';
+        h = mix(h, &tag, 1);
+        if (type == SQLITE_INTEGER || double(qint64(real)) == real) {
+            const qint64 whole = type == SQLITE_INTEGER ? integer : qint64(real);
+            return mix(h, &whole, sizeof whole);
+        }
+        return mix(h, &real, sizeof real);
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const unsigned char tag = type == SQLITE_TEXT ? 't' : 'b';
+        h = mix(h, &tag, 1);
+        const void* bytes
+            = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+        return mix(h, bytes, size_t(sqlite3_value_bytes(value)));
+    }
+    default:
+        return mix(h, "0", 1);
+    }
+}
+
+// vrmx_rowsum(…): the sum, modulo 2^64, of a hash of each row's values. Two
+// sets of rows with the same sum hold the same rows, but for a chance of
+// one in 2^64: an index matched against its table without looking up each
+// row in it.
+void rowSumStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    quint64 h = 0;
+    for (int i = 0; i < count; ++i)
+        h = (h ^ valueHash(values[i])) * 0x9e3779b97f4a7c15ULL + quint64(i);
+    // A final mix (splitmix64), so that sums of similar rows do not cancel.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    *sum += h;
+}
+
+void rowSumFinal(sqlite3_context* context)
+{
+    const auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+// An index of a table as the engine describes it: its key columns, each
+// with its collation, and whether two rows may share a key.
+struct Index {
+    QString name;
+    QStringList columns;
+    QStringList collations;
+    bool unique = false;
+    bool plain = true; // of columns alone and of every row: matched by sums
+};
+
+QList<Index> indexesOf(sqlite3* handle, const QString& table)
+{
+    QList<Index> indexes;
+    {
+        Statement list(handle, QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?, 'main')"));
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(*list, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = list.step()) == SQLITE_ROW)
+            indexes.append({ QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*list, 0))), {}, {},
+                sqlite3_column_int(*list, 1) != 0, sqlite3_column_int(*list, 2) == 0 });
+        if (rc != SQLITE_DONE)
+            list.fail(rc);
+    }
+    for (Index& index : indexes) {
+        Statement columns(handle,
+            QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?, 'main') WHERE key ORDER BY seqno"));
+        const QByteArray name = index.name.toUtf8();
+        sqlite3_bind_text(*columns, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = columns.step()) == SQLITE_ROW) {
+            if (sqlite3_column_int(*columns, 0) < 0)
+                index.plain = false;
+            const auto text = [&](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*columns, column)));
+            };
+            index.columns << db::ident(text(1));
+            index.collations << db::ident(text(2));
+        }
+        if (rc != SQLITE_DONE)
+            columns.fail(rc);
+    }
+    return indexes;
+}
+
+// The sum over an index's entries (key columns and rowid) as vrmx_rowsum().
+QString rowSum(const Index& index)
+{
+    return QStringLiteral("vrmx_rowsum(%1, rowid)").arg(index.columns.join(QStringLiteral(", ")));
+}
+
+// The sum of an index's entries, read by the index's pages alone (a scan
+// of the index that covers what it reads); none where a page cannot be read.
+std::optional<qint64> sumByIndex(sqlite3* handle, const QString& table, const Index& index)
+{
+    try {
+        return texts(handle,
+            QStringLiteral("SELECT %1 FROM main.%2 INDEXED BY %3")
+                .arg(rowSum(index), db::ident(table), db::ident(index.name)))
+            .value(0)
+            .toLongLong();
+    } catch (const DbError& e) {
+        if (!isUnreadable(e.code()))
+            throw;
+        return std::nullopt;
+    }
+}
+
+// Whether no two rows of a unique index share a key (rows with a Null in it
+// may), by the index's own order.
+bool keysUnique(sqlite3* handle, const QString& table, const Index& index)
+{
+    QStringList keys;
+    QStringList notNull;
+    for (qsizetype i = 0; i < index.columns.size(); ++i) {
+        keys << index.columns.at(i) + QStringLiteral(" COLLATE ") + index.collations.at(i);
+        notNull << index.columns.at(i) + QStringLiteral(" IS NOT NULL");
+    }
+    return texts(handle,
+        QStringLiteral("SELECT 1 FROM main.%1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
+            .arg(db::ident(table), db::ident(index.name), notNull.join(QStringLiteral(" AND ")),
+                keys.join(QStringLiteral(", "))))
+        .isEmpty();
+}
+
+void registerRowSum(sqlite3* handle)
+{
+    const int rc = sqlite3_create_function_v2(handle, "vrmx_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        nullptr, rowSumStep, rowSumFinal, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(handle, rc);
+}
+
+// Copies table `table` of the damaged file (read through `damaged`) into the
+// rebuilt one (`handle`, which has it attached as "damaged") with its
+// indexes, as a compaction copies them: the engine's own copy of the table
+// and of each index in key order, no index sorted anew. An index is copied
+// so only where every page of it can be read and its entries are its
+// table's rows as copied, no other, and no key twice in a unique one (the
+// sums of their hashes, vrmx_rowsum()); any other is made anew from the
+// rows. Where the table's own copy fails (a page that cannot be read, a row
+// its constraints refuse) or a table's key (an index the table makes itself)
+// does not match, nothing of it stays: its rows are read one by one
+// (copyRows), past the pages that cannot be read, and its indexes made anew.
+//
+// The engine's copy runs as a transaction of its own: the engine takes back
+// a failed one whole, where a failed copy inside a longer transaction would
+// leave part of it behind (the engine keeps no journal of it).
+TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, const QList<SchemaEntry>& entries)
+{
+    const auto eachIndex = [&](const std::function<bool(const SchemaEntry&)>& which,
+                               const std::function<void(const SchemaEntry&)>& run) {
+        exec(handle, QStringLiteral("BEGIN"));
+        for (const SchemaEntry& entry : entries)
+            if (isIndexOf(entry, table) && which(entry))
+                run(entry);
+        exec(handle, QStringLiteral("COMMIT"));
+    };
+    const auto all = [](const SchemaEntry&) { return true; };
+    const auto make = [&](const SchemaEntry& entry) { create(handle, entry); };
+
+    // The indexes of the damaged file whose pages all read, by their sums.
+    QHash<QString, qint64> readable;
+    for (const Index& index : indexesOf(damaged, table))
+        if (index.plain)
+            if (const std::optional<qint64> sum = sumByIndex(damaged, table, index))
+                readable.insert(index.name.toLower(), *sum);
+    const auto copied = [&](const SchemaEntry& entry) { return readable.contains(entry.name.toLower()); };
+    eachIndex(copied, make);
+    try {
+        exec(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(db::ident(table)));
+        const qint64 rows = sqlite3_changes64(handle);
+        // Each index against the rows copied: one made anew where it does
+        // not hold them; the table's own keys are the table's, or no copy.
+        const QList<Index> indexes = indexesOf(handle, table);
+        QStringList sums;
+        for (const Index& index : indexes)
+            sums << rowSum(index);
+        // One row of sums, read by the table alone (no index to match: none).
+        QList<qint64> byTable;
+        if (!indexes.isEmpty()) {
+            Statement read(handle,
+                QStringLiteral("SELECT %1 FROM main.%2 NOT INDEXED")
+                    .arg(sums.join(QStringLiteral(", ")), db::ident(table)));
+            if (const int rc = read.step(); rc != SQLITE_ROW)
+                read.fail(rc);
+            for (int i = 0; i < int(indexes.size()); ++i)
+                byTable << sqlite3_column_int64(*read, i);
+        }
+        QStringList remade;
+        bool whole = true;
+        for (qsizetype i = 0; i < indexes.size() && whole; ++i) {
+            const Index& index = indexes.at(i);
+            const qint64 sum = byTable.at(i);
+            const bool own = !std::any_of(entries.cbegin(), entries.cend(), [&](const SchemaEntry& e) {
+                return isIndexOf(e, table) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
+            });
+            const bool matches = index.plain
+                && (own ? sumByIndex(handle, table, index) == sum : readable.value(index.name.toLower()) == sum)
+                && (!index.unique || keysUnique(handle, table, index));
+            if (matches)
+                continue;
+            if (own)
+                whole = false;
+            else
+                remade << index.name.toLower();
+        }
+        if (whole) {
+            const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
+            eachIndex(again, [&](const SchemaEntry& entry) {
+                exec(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
+            });
+            eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
+            return TableRows { rows, rows, false };
+        }
+        exec(handle, QStringLiteral("DELETE FROM main.%1").arg(db::ident(table)));
+    } catch (const DbError& e) {
+        if (!isUnreadable(e.code()) && (e.code() & 0xff) != SQLITE_CONSTRAINT)
+            throw;
+    }
+    eachIndex(copied, [&](const SchemaEntry& entry) {
+        exec(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
+    });
+    exec(handle, QStringLiteral("BEGIN"));
+    const TableRows rows = copyRows(damaged, handle, table);
+    exec(handle, QStringLiteral("COMMIT"));
+    eachIndex(all, make);
+    return rows;
 }
 
 // The copy of the rebuilt file into the program's database: the engine's
@@ -538,19 +810,25 @@ RepairOutcome rebuild()
 
         // The work file's connection is the copy's source too: its own
         // writes are what the copy reads, where another connection's would
-        // not be seen (descriptor connections keep their pages).
+        // not be seen (descriptor connections keep their pages). It reads the
+        // damaged file too, attached, so that the engine copies from one
+        // into the other itself.
         DescriptorDatabase rebuilt(work.fd());
         sqlite3* out = rebuilt.handle();
         try {
             // The file's first page, made before the copy begins: a copy from
-            // an empty file would empty the database.
+            // an empty file would empty the database. Damaged cells are told
+            // as such rather than read as rows. A table whose copy fails is
+            // taken back (a savepoint), which needs a journal: in memory, the
+            // file being the work file's.
             exec(out,
                 QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; PRAGMA cache_size = -65536; "
-                               "PRAGMA user_version = 0;")
+                               "PRAGMA user_version = 0; PRAGMA cell_size_check = ON; PRAGMA journal_mode = MEMORY;")
                     .arg(pageSize)
                     .arg(autoVacuum));
             if (texts(out, QStringLiteral("PRAGMA page_count")).value(0).toLongLong() < 1)
                 throw DbError(QStringLiteral("数据库没有修复：工作文件没有写成。"));
+            registerRowSum(out);
         } catch (const DbError& e) {
             if (rebuilt.fileError() != 0)
                 work.refuseError(rebuilt.fileError(), FileStep::Write);
@@ -562,38 +840,48 @@ RepairOutcome rebuild()
         // Read alone, without locks, so the program's lock does not stop it.
         std::optional<DescriptorDatabase> damaged;
         QList<SchemaEntry> entries;
+        qint64 version = 0;
         try {
             damaged.emplace(fd, DescriptorDatabase::Access::ReadOnly);
-            // Damaged cells are told as such rather than read as rows.
             exec(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
-            entries = schemaOf(damaged->handle());
+            registerRowSum(damaged->handle());
+            Statement attach(out, QStringLiteral("ATTACH ? AS damaged"));
+            sqlite3_bind_text(*attach, 1, damaged->name().constData(), int(damaged->name().size()), SQLITE_STATIC);
+            if (const int rc = attach.step(); rc != SQLITE_DONE)
+                attach.fail(rc);
+            entries = schemaOf(out);
+            version = texts(out, QStringLiteral("PRAGMA damaged.user_version")).value(0).toLongLong();
         } catch (const DbError& e) {
             if (isUnreadable(e.code()))
                 throw unreadableMaster();
             throw;
         }
-        const qint64 version = texts(damaged->handle(), QStringLiteral("PRAGMA user_version")).value(0).toLongLong();
 
         try {
             exec(out, QStringLiteral("BEGIN"));
             for (const SchemaEntry& entry : std::as_const(entries))
                 if (isDataTable(entry))
                     create(out, entry);
+            exec(out, QStringLiteral("COMMIT"));
             for (const SchemaEntry& entry : std::as_const(entries)) {
                 if (!isDataTable(entry))
                     continue;
-                const TableRows rows = copyRows(damaged->handle(), out, entry.name);
+                const TableRows rows = copyTable(damaged->handle(), out, entry.name, entries);
                 reached(RepairStep::TableRebuilt);
                 const std::optional<qint64> count
                     = lost(rows, rows.unreadable ? rowsByPages(fd, entry.rootPage, pageSize) : std::nullopt);
                 if (count.value_or(-1) != 0)
                     outcome.losses << RepairOutcome::Loss { entry.name, count.value_or(-1) };
             }
+            // Views and triggers; the indexes came with their tables.
+            exec(out, QStringLiteral("BEGIN"));
             for (const SchemaEntry& entry : std::as_const(entries))
-                if (entry.type != QLatin1String("table") && !entry.sql.isEmpty())
+                if (entry.type != QLatin1String("table") && entry.type != QLatin1String("index")
+                    && !entry.sql.isEmpty())
                     create(out, entry);
             exec(out, QStringLiteral("PRAGMA user_version = %1").arg(version));
             exec(out, QStringLiteral("COMMIT"));
+            exec(out, QStringLiteral("DETACH damaged"));
 
             // Checked through the copy's source itself: what it finds sound is
             // what the copy reads.

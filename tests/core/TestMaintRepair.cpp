@@ -193,6 +193,31 @@ private slots:
         QCOMPARE(snapshot(), content);
     }
 
+    // An index whose pages all read but whose entries are not its table's
+    // (its definition changed under it, as a page of an older write left
+    // behind would do) is made anew from the table, not copied: the repaired
+    // file passes the whole check, every row kept.
+    void anIndexOutOfStepIsMadeAnew()
+    {
+        Filled filled;
+        TestDb& t = filled.t;
+        Database::instance().execScript(
+            QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                           "'CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)' "
+                           "WHERE name = '库存业务货品明细_单号'; PRAGMA writable_schema = OFF;"));
+        t.reopen();
+        QString content = filled.content;
+        content.replace(QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (单号)"),
+            QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)"));
+        QVERIFY(content != filled.content);
+        QVERIFY(!sound());
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), content);
+    }
+
     // A damaged page of a table costs its own rows and no more: those of
     // the pages before and after it are read, the count of the lost ones
     // taken from the damaged page's own header.
