@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libsqlite3-dev zlib1g-dev libicu-dev
+  libsqlite3-dev zlib1g-dev libicu-dev libxcb1-dev
   # run time: the SQLite driver of Qt (without it: "Driver not loaded") and
   # Qt's own texts in Chinese (buttons, context menus, the date picker)
   libqt6sql6-sqlite qt6-translations-l10n

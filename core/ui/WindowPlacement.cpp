@@ -1,13 +1,20 @@
 #include "core/ui/WindowPlacement.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMargins>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace vrmx::ui {
@@ -41,7 +48,66 @@ SeenMargins& seenMargins()
     return seen;
 }
 
-QMargins expectedMargins(const QWidget* window)
+// An atom of the X server, by its name; none when the server cannot say.
+xcb_atom_t atomNamed(xcb_connection_t* x, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of property `property` of X window `id`, at most `most`.
+QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
+{
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, id, property, type, 0, most), nullptr);
+    QList<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The margins the window manager says it will give `window`, not shown yet,
+// asked as the window manager standard has a program ask them before its
+// window is mapped (_NET_REQUEST_FRAME_EXTENTS); none on another platform,
+// without a window manager that answers such a request, or when the answer
+// does not come within a moment.
+std::optional<QMargins> askedMargins(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* x = x11 ? x11->connection() : nullptr;
+    if (!x)
+        return std::nullopt;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_atom_t request = atomNamed(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atomNamed(x, "_NET_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE
+        || !cardinals(x, root, atomNamed(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024).contains(request))
+        return std::nullopt;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    for (QDeadlineTimer answered(250); !answered.hasExpired(); QThread::msleep(2)) {
+        // Left, right, top, bottom.
+        const QList<quint32> sides = cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4);
+        if (sides.size() == 4)
+            return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    return std::nullopt;
+}
+
+QMargins expectedMargins(QWidget* window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
@@ -50,7 +116,11 @@ QMargins expectedMargins(const QWidget* window)
     if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
         return handle->frameMargins();
     const SeenMargins& seen = seenMargins();
-    return seen.byKind.value(frameKind(window), seen.last.value_or(QMargins()));
+    if (const auto known = seen.byKind.constFind(frameKind(window)); known != seen.byKind.constEnd())
+        return *known;
+    if (const std::optional<QMargins> asked = askedMargins(window))
+        return *asked;
+    return seen.last.value_or(QMargins());
 }
 
 // A window's frame from its inside and the margins the window manager

@@ -8,9 +8,10 @@ namespace vrmx::ui {
 // window manager draws, stands where asked as the window is first shown,
 // inside the available area of its screen. Qt guesses a frame before the
 // window manager has drawn it, so the window is placed by its inside, with
-// the margins the window manager gave a window of the same kind before, and
-// placed again once its own frame is known, should they differ; placed by its
-// inside, it keeps its top as it changes its size later.
+// the margins the window manager gave a window of the same kind before (for
+// the first of its kind, those an X window manager says it will give), and
+// placed again once its own frame is known, should they differ; placed by
+// its inside, it keeps its top as it changes its size later.
 
 // The frame centred on the available area of the window's screen.
 void centreFrameOnScreen(QWidget* window);

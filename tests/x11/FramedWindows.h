@@ -120,6 +120,37 @@ inline bool whenFramed(
     return came;
 }
 
+// Where the top-level window named `name` stands as it is first drawn on the
+// screen: its inside at its first exposure, as it comes to the program and
+// before anything of the program sees it, for a check that a window opens
+// where it stays rather than moving once shown.
+class FirstExposure : public QObject {
+public:
+    explicit FirstExposure(QString name)
+        : m_name(std::move(name))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstExposure() override { qApp->removeEventFilter(this); }
+
+    const std::optional<QRect>& inside() const { return m_inside; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_inside && event->type() == QEvent::Expose)
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == window && w->objectName() == m_name)
+                        m_inside = w->geometry();
+        return false;
+    }
+
+private:
+    QString m_name;
+    std::optional<QRect> m_inside;
+};
+
 inline QString rectText(const QRect& r)
 {
     return QStringLiteral("(%1, %2) %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());

@@ -143,10 +143,15 @@ private slots:
         QFETCH(int, index);
         const Opening opening = openings().at(size_t(index));
         std::optional<QRect> frame;
+        // Where the window stands as it is first drawn: where it stays, no
+        // jump once the window manager has framed it.
+        const test::FirstExposure first(opening.window);
+        QRect inside;
         const bool came = test::whenFramed(
             opening.window,
             [&](QWidget* w) {
                 frame = test::settledFrame(w);
+                inside = w->geometry();
                 test::screenshotOfScreen(QString::fromUtf8(opening.row));
                 if (auto* dialog = qobject_cast<QDialog*>(w))
                     dialog->reject();
@@ -155,6 +160,9 @@ private slots:
             opening.open);
         QVERIFY2(came, qPrintable(opening.window + u" did not open"_s));
         QVERIFY2(frame, "its frame did not settle");
+        QVERIFY2(first.inside() && first.inside()->topLeft() == inside.topLeft(),
+            qPrintable(u"first drawn at %1, then moved to %2"_s.arg(
+                first.inside() ? test::rectText(*first.inside()) : u"?"_s, test::rectText(inside))));
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QPointF off = test::offCentre(*frame, area);

@@ -222,6 +222,10 @@ private slots:
 
         std::optional<QRect> frame;
         std::optional<QRect> owner;
+        // Where the window stands as it is first drawn: where it stays, no
+        // jump once the window manager has framed it.
+        const test::FirstExposure first(opening.window);
+        QRect inside;
         const bool came = test::whenFramed(
             opening.window,
             [&](QWidget* w) {
@@ -229,6 +233,7 @@ private slots:
                 if (auto* splash = qobject_cast<ui::AboutBox*>(w))
                     splash->setTimerEnabled(false);
                 frame = test::settledFrame(w);
+                inside = w->geometry();
                 if (opening.place == Place::OwnerCentre && w->parentWidget())
                     owner = test::settledFrame(w->parentWidget()->window());
                 test::screenshotOfScreen(QString::fromUtf8(opening.row));
@@ -238,6 +243,9 @@ private slots:
             opening.open);
         QVERIFY2(came, qPrintable(opening.window + u" did not open"_s));
         QVERIFY2(frame, "its frame did not settle");
+        QVERIFY2(first.inside() && first.inside()->topLeft() == inside.topLeft(),
+            qPrintable(u"first drawn at %1, then moved to %2"_s.arg(
+                first.inside() ? test::rectText(*first.inside()) : u"?"_s, test::rectText(inside))));
 
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen->availableGeometry();
