@@ -763,6 +763,31 @@ void failOn(sqlite3* handle, int rc)
     throw DbError(describe(ext, msg), ext);
 }
 
+void execOn(sqlite3* handle, const QString& sql)
+{
+    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failOn(handle, rc);
+}
+
+QStringList textsOn(sqlite3* handle, const QString& sql, const QString& parameter)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        failOn(handle, rc);
+    const QByteArray bound = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+    QStringList out;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        failOn(handle, rc);
+    return out;
+}
+
 QString ident(const QString& name)
 {
     QString n = name;

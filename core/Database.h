@@ -288,6 +288,12 @@ inline constexpr const char* LikeEscape = " ESCAPE '\\'";
 // like the program connection's own.
 [[noreturn]] void failOn(sqlite3* handle, int rc);
 
+// On such a connection: runs `sql`, one statement or more; the first column
+// of every row of one statement, as text, with `parameter` bound to its
+// first ? when given. Failures are raised as failOn raises them.
+void execOn(sqlite3* handle, const QString& sql);
+QStringList textsOn(sqlite3* handle, const QString& sql, const QString& parameter = QString());
+
 // Quotes an identifier for SQL text. Only for names from the program's own
 // fixed lists (rights columns, work tables, query columns), never user text.
 QString ident(const QString& name);

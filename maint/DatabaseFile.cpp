@@ -33,29 +33,10 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// The first column of every row of `sql` on `handle`, as text.
-QStringList firstColumn(sqlite3* handle, const QString& sql, const QString& parameter = QString())
-{
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        db::failOn(handle, rc);
-    const QByteArray bound = parameter.toUtf8();
-    if (!parameter.isNull())
-        sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-    QStringList out;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        db::failOn(handle, rc);
-    return out;
-}
-
 // The integrity check's findings; empty when the file is sound.
 QStringList integrityFindings(sqlite3* handle)
 {
-    const QStringList found = firstColumn(handle, QStringLiteral("PRAGMA integrity_check"));
+    const QStringList found = db::textsOn(handle, QStringLiteral("PRAGMA integrity_check"));
     if (found == QStringList { QStringLiteral("ok") })
         return {};
     return found;
@@ -79,19 +60,6 @@ public:
     FileConnection& operator=(const FileConnection&) = delete;
 
     sqlite3* handle() const { return m_handle; }
-
-    void exec(const QString& sql)
-    {
-        const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            db::failOn(m_handle, rc);
-    }
-
-    // The first column of every row, as text.
-    QStringList texts(const QString& sql, const QString& parameter = QString())
-    {
-        return firstColumn(m_handle, sql, parameter);
-    }
 
 private:
     sqlite3* m_handle = nullptr;
@@ -126,8 +94,9 @@ const QHash<QString, QStringList>& releaseColumns()
         for (const schema::Object& o : schema::objects()) {
             if (o.type != QLatin1String("table") || workTables.contains(o.name))
                 continue;
-            empty.exec(o.sql);
-            out.insert(o.name, empty.texts(QStringLiteral("SELECT name FROM pragma_table_info(?)"), o.name));
+            db::execOn(empty.handle(), o.sql);
+            out.insert(
+                o.name, db::textsOn(empty.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"), o.name));
         }
         return out;
     }();
@@ -144,7 +113,7 @@ QStringList missingColumns(sqlite3* backup)
         if (release == releaseColumns().constEnd())
             continue;
         const QStringList present
-            = firstColumn(backup, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), o.name);
+            = db::textsOn(backup, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), o.name);
         if (present.isEmpty())
             continue; // a missing table is either refused before or one the upgrade adds
         QStringList missing;
@@ -307,9 +276,9 @@ void backup(const QString& target)
                 wrong = integrityFindings(copy->handle());
                 // A file cut short reads as pages of zeros past its end.
                 const qint64 pages
-                    = firstColumn(copy->handle(), QStringLiteral("PRAGMA page_count")).value(0).toLongLong();
+                    = db::textsOn(copy->handle(), QStringLiteral("PRAGMA page_count")).value(0).toLongLong();
                 const qint64 pageSize
-                    = firstColumn(copy->handle(), QStringLiteral("PRAGMA page_size")).value(0).toLongLong();
+                    = db::textsOn(copy->handle(), QStringLiteral("PRAGMA page_size")).value(0).toLongLong();
                 struct stat written { };
                 if (::fstat(file.fd(), &written) != 0 || written.st_size != pages * pageSize)
                     wrong << QStringLiteral("文件长度不符");
@@ -372,7 +341,7 @@ void restore(const QString& source)
     try {
         in.emplace(fd, DescriptorDatabase::Access::ReadOnly);
         // The checks and the copy read the backup in one read transaction.
-        firstColumn(in->handle(), QStringLiteral("BEGIN"));
+        db::execOn(in->handle(), QStringLiteral("BEGIN"));
         wrong = integrityFindings(in->handle());
     } catch (const DbError& e) {
         if (in && in->fileError() != 0)
@@ -382,7 +351,7 @@ void restore(const QString& source)
     if (!wrong.isEmpty())
         throw DbError(damaged.arg(firstOf(wrong, ShownIntegrityFindings)), SQLITE_CORRUPT);
     const QStringList present
-        = firstColumn(in->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        = db::textsOn(in->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList missing;
     for (const QString& table : requiredTables())
         if (!present.contains(table, Qt::CaseInsensitive))
@@ -394,7 +363,7 @@ void restore(const QString& source)
     // A file without any table of ours is another program's, whatever its version says.
     if (missing.size() == requiredTables().size())
         throw notOurs();
-    const int version = firstColumn(in->handle(), QStringLiteral("PRAGMA user_version")).value(0).toInt();
+    const int version = db::textsOn(in->handle(), QStringLiteral("PRAGMA user_version")).value(0).toInt();
     if (version > schema::Version)
         throw DbError(QStringLiteral("备份文件属于更新的版本（%1），本程序只能使用版本%2及以前的数据，不能恢复。")
                           .arg(version)
@@ -404,7 +373,7 @@ void restore(const QString& source)
     const QStringList lacking = missingColumns(in->handle());
     if (!lacking.isEmpty())
         throw DbError(QStringLiteral("备份文件中缺少本程序读取的字段，不能恢复：\n%1").arg(firstOf(lacking)));
-    if (firstColumn(
+    if (db::textsOn(
             in->handle(), QStringLiteral("SELECT 1 FROM 用户 WHERE 用户名 = ? LIMIT 1"), QStringLiteral("管理员"))
             .isEmpty())
         throw DbError(QStringLiteral("备份文件中没有管理员用户，不能恢复。"));
@@ -433,10 +402,24 @@ QStringList findings()
 
 QStringList foreignKeyFindings()
 {
+    return foreignKeyFindings(Database::instance().handle());
+}
+
+QStringList foreignKeyFindings(sqlite3* handle)
+{
+    sqlite3_stmt* fk = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA foreign_key_check", -1, &fk, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(handle, rc);
+    const auto text = [fk](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(fk, column)));
+    };
     QStringList out;
-    Query fk(QStringLiteral("PRAGMA foreign_key_check"));
-    while (fk.next())
-        out << QStringLiteral("表“%1”第 %2 行引用的“%3”中没有对应的记录").arg(fk.text(0), fk.text(1), fk.text(2));
+    while ((rc = sqlite3_step(fk)) == SQLITE_ROW)
+        out << QStringLiteral("表“%1”第 %2 行引用的“%3”中没有对应的记录").arg(text(0), text(1), text(2));
+    sqlite3_finalize(fk);
+    if (rc != SQLITE_DONE)
+        db::failOn(handle, rc);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace vrmx::maint {
 
 // The operations of the maintenance tool on the database file as a whole.
@@ -54,6 +56,8 @@ QStringList findings();
 // The foreign-key check's part of findings() on the open database: each row
 // whose related row is missing, with its table.
 QStringList foreignKeyFindings();
+// The same on connection `handle` (a rebuilt file's).
+QStringList foreignKeyFindings(sqlite3* handle);
 
 // How many findings a message names at most.
 inline constexpr int ShownFindings = 10;

@@ -91,29 +91,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-void exec(sqlite3* handle, const QString& sql)
-{
-    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        db::failOn(handle, rc);
-}
-
-// The first column of every row of `sql`, with `parameter` bound when given.
-QStringList texts(sqlite3* handle, const QString& sql, const QString& parameter = QString())
-{
-    Statement s(handle, sql);
-    const QByteArray bound = parameter.toUtf8();
-    if (!parameter.isNull())
-        sqlite3_bind_text(*s, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-    QStringList out;
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*s, 0)));
-    if (rc != SQLITE_DONE)
-        s.fail(rc);
-    return out;
-}
-
 // What the checks find wrong with the rebuilt file, in Chinese: the
 // integrity check's findings are the engine's English, told by their number.
 // The check leaves out what it would find by looking each row up in each
@@ -122,19 +99,10 @@ QStringList texts(sqlite3* handle, const QString& sql, const QString& parameter 
 QStringList findingsOf(sqlite3* handle)
 {
     QStringList out;
-    const QStringList integrity = texts(handle, QStringLiteral("PRAGMA quick_check"));
+    const QStringList integrity = db::textsOn(handle, QStringLiteral("PRAGMA quick_check"));
     if (integrity != QStringList { QStringLiteral("ok") })
         out << QStringLiteral("重建的数据库文件没有通过完整性检查（%1项）").arg(integrity.size());
-    Statement fk(handle, QStringLiteral("PRAGMA foreign_key_check"));
-    int rc;
-    while ((rc = fk.step()) == SQLITE_ROW) {
-        const auto text = [&](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*fk, column)));
-        };
-        out << QStringLiteral("表“%1”第 %2 行引用的“%3”中没有对应的记录").arg(text(0), text(1), text(2));
-    }
-    if (rc != SQLITE_DONE)
-        fk.fail(rc);
+    out << foreignKeyFindings(handle);
     return out;
 }
 
@@ -228,7 +196,8 @@ void bindColumn(sqlite3_stmt* to, sqlite3_stmt* from, int c)
 TableRows copyRows(sqlite3* from, sqlite3* to, const QString& table)
 {
     QStringList columns { QStringLiteral("rowid") };
-    for (const QString& column : texts(to, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), table))
+    for (const QString& column :
+        db::textsOn(to, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), table))
         columns << db::ident(column);
     const QString list = columns.join(QStringLiteral(", "));
     Statement read(from,
@@ -519,7 +488,7 @@ QString rowSum(const Index& index)
 std::optional<qint64> sumByIndex(sqlite3* handle, const QString& table, const Index& index)
 {
     try {
-        return texts(handle,
+        return db::textsOn(handle,
             QStringLiteral("SELECT %1 FROM main.%2 INDEXED BY %3")
                 .arg(rowSum(index), db::ident(table), db::ident(index.name)))
             .value(0)
@@ -541,7 +510,7 @@ bool keysUnique(sqlite3* handle, const QString& table, const Index& index)
         keys << index.columns.at(i) + QStringLiteral(" COLLATE ") + index.collations.at(i);
         notNull << index.columns.at(i) + QStringLiteral(" IS NOT NULL");
     }
-    return texts(handle,
+    return db::textsOn(handle,
         QStringLiteral("SELECT 1 FROM main.%1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
             .arg(db::ident(table), db::ident(index.name), notNull.join(QStringLiteral(" AND ")),
                 keys.join(QStringLiteral(", "))))
@@ -575,11 +544,11 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
 {
     const auto eachIndex = [&](const std::function<bool(const SchemaEntry&)>& which,
                                const std::function<void(const SchemaEntry&)>& run) {
-        exec(handle, QStringLiteral("BEGIN"));
+        db::execOn(handle, QStringLiteral("BEGIN"));
         for (const SchemaEntry& entry : entries)
             if (isIndexOf(entry, table) && which(entry))
                 run(entry);
-        exec(handle, QStringLiteral("COMMIT"));
+        db::execOn(handle, QStringLiteral("COMMIT"));
     };
     const auto all = [](const SchemaEntry&) { return true; };
     const auto make = [&](const SchemaEntry& entry) { create(handle, entry); };
@@ -593,7 +562,7 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
     const auto copied = [&](const SchemaEntry& entry) { return readable.contains(entry.name.toLower()); };
     eachIndex(copied, make);
     try {
-        exec(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(db::ident(table)));
+        db::execOn(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(db::ident(table)));
         const qint64 rows = sqlite3_changes64(handle);
         // Each index against the rows copied: one made anew where it does
         // not hold them; the table's own keys are the table's, or no copy.
@@ -633,22 +602,22 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
         if (whole) {
             const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
             eachIndex(again, [&](const SchemaEntry& entry) {
-                exec(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
+                db::execOn(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
             });
             eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
             return TableRows { rows, rows, false };
         }
-        exec(handle, QStringLiteral("DELETE FROM main.%1").arg(db::ident(table)));
+        db::execOn(handle, QStringLiteral("DELETE FROM main.%1").arg(db::ident(table)));
     } catch (const DbError& e) {
         if (!isUnreadable(e.code()) && (e.code() & 0xff) != SQLITE_CONSTRAINT)
             throw;
     }
     eachIndex(copied, [&](const SchemaEntry& entry) {
-        exec(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
+        db::execOn(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
     });
-    exec(handle, QStringLiteral("BEGIN"));
+    db::execOn(handle, QStringLiteral("BEGIN"));
     const TableRows rows = copyRows(damaged, handle, table);
-    exec(handle, QStringLiteral("COMMIT"));
+    db::execOn(handle, QStringLiteral("COMMIT"));
     eachIndex(all, make);
     return rows;
 }
@@ -821,12 +790,12 @@ RepairOutcome rebuild()
             // as such rather than read as rows. A table whose copy fails is
             // taken back (a savepoint), which needs a journal: in memory, the
             // file being the work file's.
-            exec(out,
+            db::execOn(out,
                 QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; PRAGMA cache_size = -65536; "
                                "PRAGMA user_version = 0; PRAGMA cell_size_check = ON; PRAGMA journal_mode = MEMORY;")
                     .arg(pageSize)
                     .arg(autoVacuum));
-            if (texts(out, QStringLiteral("PRAGMA page_count")).value(0).toLongLong() < 1)
+            if (db::textsOn(out, QStringLiteral("PRAGMA page_count")).value(0).toLongLong() < 1)
                 throw DbError(QStringLiteral("数据库没有修复：工作文件没有写成。"));
             registerRowSum(out);
         } catch (const DbError& e) {
@@ -843,14 +812,14 @@ RepairOutcome rebuild()
         qint64 version = 0;
         try {
             damaged.emplace(fd, DescriptorDatabase::Access::ReadOnly);
-            exec(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
+            db::execOn(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
             registerRowSum(damaged->handle());
             Statement attach(out, QStringLiteral("ATTACH ? AS damaged"));
             sqlite3_bind_text(*attach, 1, damaged->name().constData(), int(damaged->name().size()), SQLITE_STATIC);
             if (const int rc = attach.step(); rc != SQLITE_DONE)
                 attach.fail(rc);
             entries = schemaOf(out);
-            version = texts(out, QStringLiteral("PRAGMA damaged.user_version")).value(0).toLongLong();
+            version = db::textsOn(out, QStringLiteral("PRAGMA damaged.user_version")).value(0).toLongLong();
         } catch (const DbError& e) {
             if (isUnreadable(e.code()))
                 throw unreadableMaster();
@@ -858,11 +827,11 @@ RepairOutcome rebuild()
         }
 
         try {
-            exec(out, QStringLiteral("BEGIN"));
+            db::execOn(out, QStringLiteral("BEGIN"));
             for (const SchemaEntry& entry : std::as_const(entries))
                 if (isDataTable(entry))
                     create(out, entry);
-            exec(out, QStringLiteral("COMMIT"));
+            db::execOn(out, QStringLiteral("COMMIT"));
             for (const SchemaEntry& entry : std::as_const(entries)) {
                 if (!isDataTable(entry))
                     continue;
@@ -874,14 +843,14 @@ RepairOutcome rebuild()
                     outcome.losses << RepairOutcome::Loss { entry.name, count.value_or(-1) };
             }
             // Views and triggers; the indexes came with their tables.
-            exec(out, QStringLiteral("BEGIN"));
+            db::execOn(out, QStringLiteral("BEGIN"));
             for (const SchemaEntry& entry : std::as_const(entries))
                 if (entry.type != QLatin1String("table") && entry.type != QLatin1String("index")
                     && !entry.sql.isEmpty())
                     create(out, entry);
-            exec(out, QStringLiteral("PRAGMA user_version = %1").arg(version));
-            exec(out, QStringLiteral("COMMIT"));
-            exec(out, QStringLiteral("DETACH damaged"));
+            db::execOn(out, QStringLiteral("PRAGMA user_version = %1").arg(version));
+            db::execOn(out, QStringLiteral("COMMIT"));
+            db::execOn(out, QStringLiteral("DETACH damaged"));
 
             // Checked through the copy's source itself: what it finds sound is
             // what the copy reads.
