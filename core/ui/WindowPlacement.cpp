@@ -83,13 +83,24 @@ std::optional<QMargins> askedMargins(QWidget* window)
     xcb_connection_t* x = x11 ? x11->connection() : nullptr;
     if (!x)
         return std::nullopt;
-    const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    const xcb_atom_t request = atomNamed(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atomNamed(x, "_NET_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE
-        || !cardinals(x, root, atomNamed(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024).contains(request))
+    // Looked up once: the names, and whether the window manager takes the request.
+    struct Request {
+        xcb_atom_t request = XCB_ATOM_NONE;
+        xcb_atom_t extents = XCB_ATOM_NONE;
+        bool taken = false;
+    };
+    static const Request asked = [&] {
+        Request r { atomNamed(x, "_NET_REQUEST_FRAME_EXTENTS"), atomNamed(x, "_NET_FRAME_EXTENTS") };
+        r.taken = r.request != XCB_ATOM_NONE && r.extents != XCB_ATOM_NONE
+            && cardinals(x, root, atomNamed(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024).contains(r.request);
+        return r;
+    }();
+    if (!asked.taken)
         return std::nullopt;
+    const xcb_atom_t request = asked.request;
+    const xcb_atom_t extents = asked.extents;
+    const xcb_window_t id = xcb_window_t(window->winId());
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
