@@ -120,6 +120,11 @@ inline bool whenFramed(
     return came;
 }
 
+inline QString rectText(const QRect& r)
+{
+    return QStringLiteral("(%1, %2) %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
 // Where the top-level window named `name` stands as it is first drawn on the
 // screen: its inside at its first exposure, as it comes to the program and
 // before anything of the program sees it, for a check that a window opens
@@ -133,7 +138,15 @@ public:
     }
     ~FirstExposure() override { qApp->removeEventFilter(this); }
 
-    const std::optional<QRect>& inside() const { return m_inside; }
+    // How the window moved after it was first drawn, to stand at `inside`;
+    // empty when it stands where it was first drawn.
+    QString moveTo(const QRect& inside) const
+    {
+        if (m_inside && m_inside->topLeft() == inside.topLeft())
+            return QString();
+        return QStringLiteral("first drawn at %1, then moved to %2")
+            .arg(m_inside ? rectText(*m_inside) : QStringLiteral("?"), rectText(inside));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -150,11 +163,6 @@ private:
     QString m_name;
     std::optional<QRect> m_inside;
 };
-
-inline QString rectText(const QRect& r)
-{
-    return QStringLiteral("(%1, %2) %3 × %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
-}
 
 // How far the centre of `r` lies from the centre of `around`, across and down.
 inline QPointF offCentre(const QRect& r, const QRect& around)

@@ -243,9 +243,7 @@ private slots:
             opening.open);
         QVERIFY2(came, qPrintable(opening.window + u" did not open"_s));
         QVERIFY2(frame, "its frame did not settle");
-        QVERIFY2(first.inside() && first.inside()->topLeft() == inside.topLeft(),
-            qPrintable(u"first drawn at %1, then moved to %2"_s.arg(
-                first.inside() ? test::rectText(*first.inside()) : u"?"_s, test::rectText(inside))));
+        QVERIFY2(first.moveTo(inside).isEmpty(), qPrintable(first.moveTo(inside)));
 
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen->availableGeometry();
