@@ -552,6 +552,9 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
     };
     const auto all = [](const SchemaEntry&) { return true; };
     const auto make = [&](const SchemaEntry& entry) { create(handle, entry); };
+    const auto drop = [&](const SchemaEntry& entry) {
+        db::execOn(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
+    };
 
     // The indexes of the damaged file whose pages all read, by their sums.
     QHash<QString, qint64> readable;
@@ -601,9 +604,7 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
         }
         if (whole) {
             const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
-            eachIndex(again, [&](const SchemaEntry& entry) {
-                db::execOn(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
-            });
+            eachIndex(again, drop);
             eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
             return TableRows { rows, rows, false };
         }
@@ -612,9 +613,7 @@ TableRows copyTable(sqlite3* damaged, sqlite3* handle, const QString& table, con
         if (!isUnreadable(e.code()) && (e.code() & 0xff) != SQLITE_CONSTRAINT)
             throw;
     }
-    eachIndex(copied, [&](const SchemaEntry& entry) {
-        db::execOn(handle, QStringLiteral("DROP INDEX main.%1").arg(db::ident(entry.name)));
-    });
+    eachIndex(copied, drop);
     db::execOn(handle, QStringLiteral("BEGIN"));
     const TableRows rows = copyRows(damaged, handle, table);
     db::execOn(handle, QStringLiteral("COMMIT"));
