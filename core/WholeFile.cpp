@@ -352,8 +352,7 @@ bool WholeFile::putInPlace()
         ::fchmod(fd, m_earlier->st_mode & 0777);
     else if (m_named)
         ::fchmod(fd, newFileMode());
-    if (injected({ FileStep::Sync }) || ::fsync(fd) != 0)
-        refuseError(errno, FileStep::Sync);
+    sync();
     const int folder = m_folder->fd();
     QByteArray name;
     if (m_named) {
