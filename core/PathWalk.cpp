@@ -54,8 +54,9 @@ QList<Part> partsOf(const QByteArray& path, Where where)
     return parts;
 }
 
-} // namespace
-
+// Whether a folder others may write in keeps each one's files his own (the
+// sticky bit): a link or file there that is neither the user's nor the
+// folder owner's may have been put there by someone else.
 bool isSharedFolder(const struct stat& folder)
 {
     return (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWOTH | S_IWGRP));
@@ -65,6 +66,8 @@ bool isOthersIn(const struct stat& file, const struct stat& sharedFolder)
 {
     return file.st_uid != ::geteuid() && file.st_uid != sharedFolder.st_uid;
 }
+
+} // namespace
 
 PathWalk::PathWalk(const QString& path)
 {

@@ -80,10 +80,4 @@ private:
     std::optional<struct stat> m_found;
 };
 
-// Whether a folder others may write in keeps each one's files his own (the
-// sticky bit): a link or file there that is neither the user's nor the
-// folder owner's may have been put there by someone else.
-bool isSharedFolder(const struct stat& folder);
-bool isOthersIn(const struct stat& file, const struct stat& sharedFolder);
-
 } // namespace vrmx
