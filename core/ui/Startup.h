@@ -21,7 +21,8 @@ public:
     // Runs up to the end of the first login. True when the main window is
     // open and the program runs on; false when it ends (see exitCode()).
     // A database that cannot be opened, is not this system's, or lacks
-    // 公司资料, gives one message with its description, and no window opens.
+    // 公司资料, gives one message with its description, no window opens and
+    // the exit code is 1; a login that ends gives 0.
     bool run();
     int exitCode() const { return m_exitCode; }
     MainWindow* mainWindow() const { return m_main.get(); }
