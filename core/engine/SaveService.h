@@ -48,8 +48,10 @@ struct SaveResult {
     };
     Outcome outcome = Outcome::Failed;
     QString number;
-    // Assembly and disassembly: the sum of the lines' amounts over the product
-    // quantity, unrounded, for txt成本价 (the product row stores it to four decimals).
+    // Assembly and disassembly: the sum of the lines' amounts as stored (two
+    // decimals) over the product quantity, unrounded, for txt成本价 (the
+    // product row stores it to four decimals): the product moves exactly the
+    // value its lines take out, never a cent more or less.
     std::optional<double> productCost;
     // Refused and Failed: the message box to show — exact text, title, icon
     // and, where the window moves the focus, the control's name. A failure
@@ -69,6 +71,13 @@ struct SaveResult {
 // new version and of the stored one, a transfer's destinations included.
 // Any refusal or error rolls everything back before the result is returned,
 // so no lock is held while the window shows its message.
+//
+// Refused before anything is written: a date outside fmt::isValidDate, a
+// transfer into its own warehouse (in any letter case), a header text longer
+// than its column, a figure that is no finite number or is beyond
+// Money::max() (a price, a line amount, the total, a sales line's cost, the
+// product's cost), a negative quantity where the kind takes none, an unknown
+// goods code (named with its row) or product.
 //
 // The stock check compares, per goods code, the running sum of the
 // document's quantities (a count's negated differences, a disassembly's

@@ -18,7 +18,8 @@ inline constexpr double QuantityTolerance = 1e-9;
 // warehouse asked for. These are the figures of the per-goods total queries
 // and of the per-warehouse sums (transfers counted out of their source and
 // into the warehouse named in 对方单位), read from the tables in one
-// statement per goods code.
+// statement per goods code that reads covering indexes only: a save costs
+// what its goods' own history costs, not the file's.
 struct GoodsFigures {
     // Total stock: opening + goods in + assembled − goods out (transfers
     // left out) − disassembled.
