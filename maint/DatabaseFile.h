@@ -39,7 +39,8 @@ void backup(const QString& target);
 // upgrade adds may be missing) and the administrator's row — and the checks
 // and the copy read it in one read transaction. Any failure leaves the
 // database unchanged; a program that has the file open reads the restored
-// content at its next statement.
+// content at its next statement, and one in the middle of a transaction (a
+// save, a report) makes the restore fail as a busy file.
 void restore(const QString& source);
 
 // The tables a backup must hold to be restored.

@@ -240,6 +240,9 @@ PeriodReportForm goodsProfit(const WindowPlaces& places)
         { {}, Number::Money, TotalOf::Values, Number::Money, CellFormat::Fixed2 } };
     sum.boldTotalColumns = { 1 };
     f.summary = sum;
+    // The work table keeps the shown values, as the goods summaries' does:
+    // the printout's sums add them, so they may differ from the grid's
+    // totals of the unrounded values by a cent.
     f.workTable = QStringLiteral("temp商品毛利汇总表");
     f.workColumns = { QStringLiteral("货品编码"), QStringLiteral("品名规格"), QStringLiteral("单位"),
         QStringLiteral("销售金额"), QStringLiteral("销售成本"), QStringLiteral("销售毛利") };

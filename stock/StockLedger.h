@@ -125,6 +125,8 @@ const QString& workTable(Form form);
 void FillData(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, const QString& CK,
     const QString& category, qint64& JLpos, WorkTableRows* table = nullptr);
 // The same over all warehouses: every goods item, none left out, "期初库存".
+// No window calls it (the two ledger windows work on one warehouse); the
+// tests and the benchmark do.
 void FillDataAll(report::ReportGrid& grid, Form form, const QDate& D1, const QDate& D2, qint64& JLpos,
     WorkTableRows* table = nullptr);
 

@@ -66,7 +66,8 @@ public:
     engine::TextField* Txt对方单位() override;
     engine::TextField* Txt仓库2() override;
 
-    // Esc: leaves the window from browse only.
+    // Esc, like a close request (Ctrl+F4 too), leaves the window from browse
+    // only: a document being added or edited is ended by 保存 or 取消.
     void reject() override;
 
 protected:

@@ -9,7 +9,7 @@ class QAction;
 namespace vrmx::maint::ui {
 
 // frmMain, the maintenance main window ("Velmora软件"): a fixed window with
-// the menu "系统 [&S]" whose entries (menuEntries() in the .cpp, one row per
+// the menu "系统 [&S]" whose entries (kMenu in the .cpp, one row per
 // entry: control name, caption, handler) run the maintenance operations of
 // maint/ and open the tool's other windows by name through the window
 // registry. It reads the property 允许负库存 once, when it opens.
