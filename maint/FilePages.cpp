@@ -1,0 +1,851 @@
+#include "maint/FilePages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vrmx::maint {
+
+namespace {
+
+constexpr quint8 IndexInner = 2;
+constexpr quint8 TableInner = 5;
+constexpr quint8 IndexLeaf = 10;
+constexpr quint8 TableLeaf = 13;
+
+constexpr int HeaderSize = 100;
+const QByteArray Magic("SQLite format 3\0", 16);
+
+// The most columns a record may hold, as the engine allows a table.
+constexpr int MostColumns = 32767;
+
+quint32 be16(const uchar* p)
+{
+    return quint32(p[0]) << 8 | p[1];
+}
+
+quint32 be32(const uchar* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+void putBe16(QByteArray& bytes, int at, quint32 value)
+{
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value);
+}
+
+void putBe32(QByteArray& bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+const uchar* bytesOf(const QByteArray& bytes)
+{
+    return reinterpret_cast<const uchar*>(bytes.constData());
+}
+
+// A variable-length integer of 1 to 9 bytes at `p`, of which `room` may be
+// read: its length, 0 when it runs past them.
+int varint(const uchar* p, qint64 room, quint64& value)
+{
+    value = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= room)
+            return 0;
+        value = value << 7 | (p[i] & 0x7f);
+        if (!(p[i] & 0x80))
+            return i + 1;
+    }
+    if (room < 9)
+        return 0;
+    value = value << 8 | p[8];
+    return 9;
+}
+
+// The size of the page size field's value: 1 stands for 65536.
+int pageSizeOf(quint32 field)
+{
+    const quint32 size = field == 1 ? 65536 : field;
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0)
+        return 0;
+    return int(size);
+}
+
+// How many bytes of a payload of `payload` bytes stand in the cell itself,
+// the rest on overflow pages: all of it where it fits the page's share,
+// else a part chosen so the last overflow page is not almost empty.
+int localSize(qint64 payload, bool tableLeaf, int usable)
+{
+    const qint64 most = tableLeaf ? usable - 35 : qint64(usable - 12) * 64 / 255 - 23;
+    const qint64 least = qint64(usable - 12) * 32 / 255 - 23;
+    if (payload <= most)
+        return int(payload);
+    const qint64 part = least + (payload - least) % (usable - 4);
+    return int(part <= most ? part : least);
+}
+
+// A serial type's size in a record's body; -1 for the types the format keeps.
+qint64 sizeOfType(quint64 type)
+{
+    static constexpr qint64 sizes[] = { 0, 1, 2, 3, 4, 6, 8, 8, 0, 0, -1, -1 };
+    if (type < 12)
+        return sizes[type];
+    return qint64((type - 12) / 2);
+}
+
+// The value of serial type `type` whose bytes stand at `p`: a text or blob
+// refers to them, without a copy; with `typeOnly`, its kind alone.
+RecordValue valueOf(quint64 type, const uchar* p, bool typeOnly = false)
+{
+    RecordValue v;
+    if (type == 0)
+        return v;
+    if (type >= 12) {
+        v.type = type % 2 == 0 ? RecordValue::Type::Blob : RecordValue::Type::Text;
+        if (!typeOnly)
+            v.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(sizeOfType(type)));
+        return v;
+    }
+    v.type = type == 7 ? RecordValue::Type::Real : RecordValue::Type::Integer;
+    if (typeOnly)
+        return v;
+    if (type == 8 || type == 9) {
+        v.integer = qint64(type - 8);
+    } else if (type == 7) {
+        quint64 bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = bits << 8 | p[i];
+        std::memcpy(&v.real, &bits, sizeof bits);
+    } else {
+        const int size = int(sizeOfType(type));
+        qint64 n = qint8(p[0]);
+        for (int i = 1; i < size; ++i)
+            n = qint64(quint64(n) << 8 | p[i]);
+        v.integer = n;
+    }
+    return v;
+}
+
+quint64 mixBytes(quint64 h, const void* bytes, size_t size)
+{
+    // FNV-1a, 64 bits.
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<const unsigned char*>(bytes)[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+quint64 combine(quint64 h, quint64 value)
+{
+    return (h ^ value) * 0x9e3779b97f4a7c15ULL + 1;
+}
+
+} // namespace
+
+quint64 hashOf(const RecordValue& value)
+{
+    quint64 h = 0xcbf29ce484222325ULL;
+    switch (value.type) {
+    case RecordValue::Type::Integer:
+    case RecordValue::Type::Real: {
+        const char tag = 'n';
+        h = mixBytes(h, &tag, 1);
+        if (value.type == RecordValue::Type::Integer)
+            return mixBytes(h, &value.integer, sizeof value.integer);
+        if (value.real >= -9.2e18 && value.real <= 9.2e18 && double(qint64(value.real)) == value.real) {
+            const qint64 whole = qint64(value.real);
+            return mixBytes(h, &whole, sizeof whole);
+        }
+        return mixBytes(h, &value.real, sizeof value.real);
+    }
+    case RecordValue::Type::Text:
+    case RecordValue::Type::Blob: {
+        const char tag = value.type == RecordValue::Type::Text ? 't' : 'b';
+        h = mixBytes(h, &tag, 1);
+        return mixBytes(h, value.bytes.constData(), size_t(value.bytes.size()));
+    }
+    case RecordValue::Type::Null:
+        break;
+    }
+    return mixBytes(h, "0", 1);
+}
+
+bool TableShape::fits(const QList<RecordValue>& values) const
+{
+    if (values.isEmpty() || values.size() > columns)
+        return false;
+    if (kinds.isEmpty())
+        return true;
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        using T = RecordValue::Type;
+        const T type = values.at(c).type;
+        if (type == T::Null)
+            continue;
+        switch (kinds.value(c, Kind::Any)) {
+        case Kind::Any:
+            break;
+        case Kind::Integer:
+            if (type != T::Integer)
+                return false;
+            break;
+        case Kind::Real:
+            // A real without a fraction is kept as an integer.
+            if (type != T::Integer && type != T::Real)
+                return false;
+            break;
+        case Kind::Text:
+            if (type != T::Text)
+                return false;
+            break;
+        case Kind::Blob:
+            if (type != T::Blob)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// A b-tree page's header as read.
+struct FilePages::Parsed {
+    quint8 kind = 0;
+    int at = 0; // where the page's header begins: 100 on the first page
+    int cells = 0;
+    quint32 right = 0; // an inner page's last child
+
+    bool leaf() const { return kind == TableLeaf || kind == IndexLeaf; }
+    bool table() const { return kind == TableLeaf || kind == TableInner; }
+    int headerSize() const { return leaf() ? 8 : 12; }
+    int pointers() const { return at + headerSize(); }
+    int contentFrom() const { return pointers() + 2 * cells; }
+};
+
+FilePages::FilePages(int fd)
+    : m_fd(fd)
+{
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        return;
+    m_size = st.st_size;
+    m_header = readAt(0, HeaderSize);
+    if (m_header.size() < HeaderSize) {
+        m_header.clear();
+        return;
+    }
+    const uchar* h = bytesOf(m_header);
+    const quint32 encoding = be32(h + 56);
+    m_encoding = encoding >= 1 && encoding <= 3 ? int(encoding) : 1;
+
+    // The header's size first, then every size the format allows.
+    QList<int> sizes;
+    if (const int stated = pageSizeOf(be16(h + 16)))
+        sizes << stated;
+    for (int size : { 4096, 1024, 2048, 8192, 16384, 32768, 65536, 512 })
+        if (!sizes.contains(size))
+            sizes << size;
+    QList<int> reserves { h[20] };
+    if (h[20] != 0)
+        reserves << 0;
+    for (int size : std::as_const(sizes))
+        for (int reserved : std::as_const(reserves))
+            if (size - reserved >= 480 && m_size / size > 0 && readsAsMaster(size, size - reserved)) {
+                if (m_masterUtf8)
+                    m_encoding = 1;
+                return;
+            }
+    m_pageSize = 0;
+    m_usable = 0;
+    m_pages = 0;
+}
+
+QByteArray FilePages::readAt(qint64 offset, int size) const
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+bool FilePages::readsAsMaster(int pageSize, int usable)
+{
+    m_pageSize = pageSize;
+    m_usable = usable;
+    m_pages = quint32(std::min<qint64>(m_size / pageSize, std::numeric_limits<quint32>::max() - 1));
+    m_owned.assign(size_t(m_pages) + 1, false);
+    m_owned[1] = true;
+    TableShape master;
+    master.columns = 5;
+    using K = TableShape::Kind;
+    master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
+
+    const std::optional<Parsed> first = parse(page(1), 1);
+    if (!first || !first->table())
+        return false;
+    // The master table's texts start with the kind of object ("table",
+    // "index", …): in UTF-8 whatever the header says of the encoding.
+    const auto utf8 = [&](const TableCell& cell) {
+        const std::optional<Row> record = row(cell);
+        m_masterUtf8 = record && !record->values.isEmpty()
+            && QByteArrayList { "table", "index", "view", "trigger" }.contains(record->values.first().bytes);
+    };
+    if (first->leaf()) {
+        int parsed = 0;
+        const std::vector<TableCell> cells = leafCells(1, master, &parsed);
+        if (!cells.empty())
+            utf8(cells.front());
+        return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed);
+    }
+    // An inner first page: each child is a page of the master table under
+    // this size, and its leaves hold its records.
+    const QByteArray bytes = page(1);
+    const uchar* p = bytesOf(bytes);
+    std::vector<quint32> children;
+    for (int c = 0; c < first->cells; ++c) {
+        const quint32 cell = be16(p + first->pointers() + 2 * c);
+        if (cell < quint32(first->contentFrom()) || cell + 4 > quint32(usable))
+            return false;
+        children.push_back(be32(p + cell));
+    }
+    children.push_back(first->right);
+    bool anyRecord = false;
+    for (quint32 child : children) {
+        const std::optional<Parsed> parsed = parse(page(child), child);
+        if (!parsed || !parsed->table() || child == 1)
+            return false;
+        if (parsed->leaf()) {
+            const std::vector<TableCell> cells = leafCells(child, master);
+            if (!anyRecord && !cells.empty())
+                utf8(cells.front());
+            anyRecord = anyRecord || !cells.empty();
+        }
+    }
+    return anyRecord;
+}
+
+int FilePages::autoVacuum() const
+{
+    if (m_header.size() < HeaderSize || be32(bytesOf(m_header) + 52) == 0)
+        return 0;
+    return be32(bytesOf(m_header) + 64) != 0 ? 2 : 1;
+}
+
+QByteArray FilePages::mendedHeader() const
+{
+    QByteArray mended = m_header;
+    if (m_pageSize == 0 || mended.size() < HeaderSize)
+        return mended;
+    mended.replace(0, Magic.size(), Magic);
+    putBe16(mended, 16, m_pageSize == 65536 ? 1 : quint32(m_pageSize));
+    for (int at : { 18, 19 })
+        if (mended[at] != 1 && mended[at] != 2)
+            mended[at] = 1;
+    mended[20] = char(m_pageSize - m_usable);
+    mended[21] = 64;
+    mended[22] = 32;
+    mended[23] = 32;
+    if (be32(bytesOf(mended) + 28) != m_pages)
+        putBe32(mended, 28, m_pages);
+    const quint32 format = be32(bytesOf(mended) + 44);
+    if (format < 1 || format > 4)
+        putBe32(mended, 44, 4);
+    const quint32 encoding = be32(bytesOf(mended) + 56);
+    if (encoding < 1 || encoding > 3 || (m_masterUtf8 && encoding != 1))
+        putBe32(mended, 56, 1);
+    return mended;
+}
+
+QByteArray FilePages::page(quint32 number) const
+{
+    if (number == 0 || number > m_pages)
+        return {};
+    QByteArray bytes = readAt(qint64(number - 1) * m_pageSize, m_pageSize);
+    if (bytes.size() != m_pageSize)
+        return {};
+    return bytes;
+}
+
+std::optional<FilePages::Parsed> FilePages::parse(const QByteArray& bytes, quint32 number) const
+{
+    if (bytes.size() != m_pageSize || m_usable <= 0)
+        return std::nullopt;
+    Parsed out;
+    out.at = number == 1 ? HeaderSize : 0;
+    const uchar* p = bytesOf(bytes) + out.at;
+    out.kind = p[0];
+    if (out.kind != IndexInner && out.kind != TableInner && out.kind != IndexLeaf && out.kind != TableLeaf)
+        return std::nullopt;
+    out.cells = int(be16(p + 3));
+    if (out.contentFrom() > m_usable)
+        return std::nullopt;
+    if (!out.leaf())
+        out.right = be32(p + 8);
+    return out;
+}
+
+bool FilePages::record(
+    const QByteArray& bytes, int at, qint64 payload, int local, quint32 overflow, Decoded& out, bool types) const
+{
+    // The payload as far as it can be read: the cell's part, then the
+    // overflow chain's pages while each is one (a page of the file, none
+    // twice, no page of a tree or of the freelist, a next page where more
+    // follows and none after the last). The part of a page that breaks the
+    // chain is not taken: its bytes are no longer what they were.
+    out.values.clear();
+    out.anyLost = false;
+    out.storage = bytes;
+    const uchar* data = bytesOf(bytes) + at;
+    qint64 available = local;
+    if (payload > local && overflow != quint32(-1)) {
+        QByteArray gathered(reinterpret_cast<const char*>(data), local);
+        std::vector<quint32> chain;
+        quint32 next = overflow;
+        qint64 remaining = payload - local;
+        while (remaining > 0) {
+            if (next < 2 || next > m_pages || owned(next) || std::find(chain.begin(), chain.end(), next) != chain.end())
+                break;
+            chain.push_back(next);
+            const QByteArray overflowPage = page(next);
+            if (overflowPage.size() != m_pageSize)
+                break;
+            const qint64 part = std::min<qint64>(remaining, m_usable - 4);
+            const quint32 after = be32(bytesOf(overflowPage));
+            if ((remaining > part) == (after == 0))
+                break;
+            gathered.append(overflowPage.constData() + 4, part);
+            remaining -= part;
+            next = after;
+        }
+        out.storage = gathered;
+        data = bytesOf(out.storage);
+        available = out.storage.size();
+    }
+
+    quint64 headerSize = 0;
+    const int n = varint(data, available, headerSize);
+    if (n == 0 || headerSize < quint64(n) || headerSize > quint64(payload) || qint64(headerSize) > available)
+        return false;
+    qint64 position = n;
+    qint64 body = qint64(headerSize);
+    while (position < qint64(headerSize)) {
+        quint64 type = 0;
+        const int m = varint(data + position, qint64(headerSize) - position, type);
+        const qint64 size = m == 0 ? -1 : sizeOfType(type);
+        if (size < 0 || size > payload || int(out.values.size()) >= MostColumns)
+            return false;
+        position += m;
+        if (size == 0 || body + size <= available) {
+            out.values.append(valueOf(type, data + body, types));
+        } else {
+            // Its bytes lay past the chain's break: its kind alone is known.
+            RecordValue v = valueOf(type, data, true);
+            v.lost = true;
+            out.anyLost = true;
+            out.values.append(v);
+        }
+        body += size;
+        if (body > payload)
+            return false;
+    }
+    return body == payload;
+}
+
+std::vector<TableCell> FilePages::leafCells(quint32 number, const TableShape& shape, int* parsedCount) const
+{
+    std::vector<TableCell> out;
+    if (parsedCount)
+        *parsedCount = 0;
+    const QByteArray bytes = page(number);
+    const std::optional<Parsed> parsed = parse(bytes, number);
+    if (!parsed || parsed->kind != TableLeaf)
+        return out;
+    const uchar* p = bytesOf(bytes);
+    // The bytes each record read so far stands on: a pointer into another
+    // cell's bytes is a damaged one.
+    std::vector<std::pair<int, int>> taken;
+    Decoded decoded;
+    for (int c = 0; c < parsed->cells; ++c) {
+        const int cell = int(be16(p + parsed->pointers() + 2 * c));
+        if (cell < parsed->contentFrom() || cell >= m_usable)
+            continue;
+        quint64 payload = 0;
+        quint64 rowid = 0;
+        const int n1 = varint(p + cell, m_usable - cell, payload);
+        const int n2 = n1 == 0 ? 0 : varint(p + cell + n1, m_usable - cell - n1, rowid);
+        if (n2 == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
+            continue;
+        const int local = localSize(qint64(payload), true, m_usable);
+        const int start = cell + n1 + n2;
+        const int end = start + local + (qint64(payload) > local ? 4 : 0);
+        if (end > m_usable)
+            continue;
+        const auto overlaps = [&](const std::pair<int, int>& t) { return cell < t.second && end > t.first; };
+        if (std::any_of(taken.begin(), taken.end(), overlaps))
+            continue;
+        // The overflow chain is not followed here: the record's header and
+        // sizes tell whether it reads and what it holds.
+        if (!record(bytes, start, qint64(payload), local, quint32(-1), decoded, true))
+            continue;
+        if (parsedCount)
+            ++*parsedCount;
+        if (!shape.fits(decoded.values))
+            continue;
+        taken.emplace_back(cell, end);
+        out.push_back(TableCell { qint64(rowid), number, quint16(c), int(decoded.values.size()) });
+    }
+    return out;
+}
+
+std::optional<FilePages::Row> FilePages::row(const TableCell& cell) const
+{
+    return row(page(cell.page), cell);
+}
+
+std::optional<FilePages::Row> FilePages::row(const QByteArray& bytes, const TableCell& cell) const
+{
+    const std::optional<Parsed> parsed = parse(bytes, cell.page);
+    if (!parsed || parsed->kind != TableLeaf || cell.index >= parsed->cells)
+        return std::nullopt;
+    const uchar* p = bytesOf(bytes);
+    const int at = int(be16(p + parsed->pointers() + 2 * cell.index));
+    if (at < parsed->contentFrom() || at >= m_usable)
+        return std::nullopt;
+    quint64 payload = 0;
+    quint64 rowid = 0;
+    const int n1 = varint(p + at, m_usable - at, payload);
+    const int n2 = n1 == 0 ? 0 : varint(p + at + n1, m_usable - at - n1, rowid);
+    if (n2 == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    const int local = localSize(qint64(payload), true, m_usable);
+    const int start = at + n1 + n2;
+    const bool spills = qint64(payload) > local;
+    if (start + local + (spills ? 4 : 0) > m_usable)
+        return std::nullopt;
+    Decoded decoded;
+    if (!record(bytes, start, qint64(payload), local, spills ? be32(p + start + local) : 0, decoded))
+        return std::nullopt;
+    Row out;
+    out.rowid = qint64(rowid);
+    out.values = std::move(decoded.values);
+    out.anyLost = decoded.anyLost;
+    out.storage = std::move(decoded.storage);
+    return out;
+}
+
+TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
+{
+    TableWalk walk;
+    struct Slot {
+        quint32 page;
+        qint64 after;
+        qint64 upTo;
+    };
+    constexpr qint64 Least = std::numeric_limits<qint64>::min();
+    constexpr qint64 Most = std::numeric_limits<qint64>::max();
+    std::vector<bool> seen(size_t(m_pages) + 1, false);
+    std::vector<Slot> toRead { { root, Least, Most } };
+    const auto lost = [&](const Slot& slot) {
+        walk.complete = false;
+        walk.gaps << TableWalk::Gap { slot.after, slot.upTo };
+    };
+    while (!toRead.empty()) {
+        const Slot slot = toRead.back();
+        toRead.pop_back();
+        if (slot.page < 1 || slot.page > m_pages || seen[slot.page]
+            || (slot.page < m_free.size() && m_free[slot.page])) {
+            lost(slot);
+            continue;
+        }
+        const QByteArray bytes = page(slot.page);
+        const std::optional<Parsed> parsed = parse(bytes, slot.page);
+        if (!parsed || !parsed->table()) {
+            lost(slot);
+            continue;
+        }
+        if (parsed->leaf()) {
+            int readable = 0;
+            std::vector<TableCell> cells = leafCells(slot.page, shape, &readable);
+            const auto inSlot = std::count_if(cells.begin(), cells.end(),
+                [&](const TableCell& c) { return c.rowid > slot.after && c.rowid <= slot.upTo; });
+            // A page whose rows are another table's, or stand where this
+            // slot's do not, was reached by a damaged pointer.
+            if ((!cells.empty() && inSlot * 2 < qint64(cells.size()))
+                || (readable > 0 && qint64(cells.size()) * 2 < readable)) {
+                lost(slot);
+                continue;
+            }
+            seen[slot.page] = true;
+            walk.held += parsed->cells;
+            walk.cells.insert(walk.cells.end(), cells.begin(), cells.end());
+            continue;
+        }
+        seen[slot.page] = true;
+        // The children with the largest rowid under each, in order; where
+        // the keys are not in order within the slot, each child may hold
+        // any of the slot's rows.
+        const uchar* p = bytesOf(bytes);
+        std::vector<Slot> children;
+        qint64 previous = slot.after;
+        bool ordered = true;
+        for (int c = 0; c < parsed->cells; ++c) {
+            const int cell = int(be16(p + parsed->pointers() + 2 * c));
+            quint64 key = 0;
+            if (cell < parsed->contentFrom() || cell + 5 > m_usable
+                || varint(p + cell + 4, m_usable - cell - 4, key) == 0) {
+                // A cell that does not read: the rows of the child it named
+                // lie between its neighbours' keys.
+                children.push_back({ 0, previous, previous });
+                ordered = false;
+                continue;
+            }
+            const qint64 upTo = qint64(key);
+            if (upTo <= previous || upTo > slot.upTo)
+                ordered = false;
+            children.push_back({ be32(p + cell), previous, upTo });
+            previous = upTo;
+        }
+        children.push_back({ parsed->right, previous, slot.upTo });
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (!ordered) {
+                child->after = slot.after;
+                child->upTo = slot.upTo;
+            }
+            toRead.push_back(*child);
+        }
+    }
+    return walk;
+}
+
+FilePages::Tree FilePages::treePages(quint32 root) const
+{
+    Tree tree;
+    std::vector<bool> seen(size_t(m_pages) + 1, false);
+    std::vector<quint32> toRead { root };
+    while (!toRead.empty()) {
+        const quint32 number = toRead.back();
+        toRead.pop_back();
+        if (number < 1 || number > m_pages || seen[number]) {
+            tree.complete = false;
+            continue;
+        }
+        const QByteArray bytes = page(number);
+        const std::optional<Parsed> parsed = parse(bytes, number);
+        if (!parsed) {
+            tree.complete = false;
+            continue;
+        }
+        seen[number] = true;
+        tree.pages.push_back(number);
+        if (parsed->leaf())
+            continue;
+        tree.innerPages.push_back(number);
+        const uchar* p = bytesOf(bytes);
+        std::vector<quint32> children;
+        for (int c = 0; c < parsed->cells; ++c) {
+            const int cell = int(be16(p + parsed->pointers() + 2 * c));
+            if (cell < parsed->contentFrom() || cell + 4 > m_usable) {
+                tree.complete = false;
+                continue;
+            }
+            children.push_back(be32(p + cell));
+        }
+        children.push_back(parsed->right);
+        // The children of one page stand at one depth: where the first is
+        // a leaf, so are the others, and they need not be read.
+        const quint32 first = children.front();
+        const std::optional<Parsed> firstParsed
+            = first >= 1 && first <= m_pages && !seen[first] ? parse(page(first), first) : std::nullopt;
+        if (firstParsed && firstParsed->leaf()) {
+            for (quint32 child : children) {
+                if (child < 1 || child > m_pages || seen[child]) {
+                    tree.complete = false;
+                    continue;
+                }
+                seen[child] = true;
+                tree.pages.push_back(child);
+            }
+            continue;
+        }
+        toRead.insert(toRead.end(), children.rbegin(), children.rend());
+    }
+    return tree;
+}
+
+std::optional<std::vector<quint32>> FilePages::freePages() const
+{
+    if (m_header.size() < HeaderSize || m_pageSize == 0)
+        return std::nullopt;
+    const uchar* h = bytesOf(m_header);
+    const quint32 count = be32(h + 36);
+    std::vector<bool> seen(size_t(m_pages) + 1, false);
+    std::vector<quint32> out;
+    const auto take = [&](quint32 number) {
+        if (number < 2 || number > m_pages || seen[number])
+            return false;
+        seen[number] = true;
+        out.push_back(number);
+        return true;
+    };
+    for (quint32 trunk = be32(h + 32); trunk != 0;) {
+        if (!take(trunk) || out.size() > count)
+            return std::nullopt;
+        const QByteArray bytes = page(trunk);
+        const uchar* p = bytesOf(bytes);
+        const quint32 leaves = be32(p + 4);
+        if (leaves > quint32(m_usable - 8) / 4)
+            return std::nullopt;
+        for (quint32 l = 0; l < leaves; ++l)
+            if (!take(be32(p + 8 + 4 * l)))
+                return std::nullopt;
+        trunk = be32(p);
+    }
+    if (out.size() != count)
+        return std::nullopt;
+    return out;
+}
+
+void FilePages::markOwned(quint32 number)
+{
+    if (number >= 1 && number <= m_pages) {
+        m_owned[number] = true;
+        m_unowned.reset();
+    }
+}
+
+void FilePages::markOwned(const std::vector<quint32>& pages)
+{
+    for (quint32 number : pages)
+        markOwned(number);
+}
+
+void FilePages::markFree(const std::vector<quint32>& pages)
+{
+    m_free.assign(size_t(m_pages) + 1, false);
+    for (quint32 number : pages)
+        if (number >= 1 && number <= m_pages) {
+            m_free[number] = true;
+            markOwned(number);
+        }
+}
+
+bool FilePages::owned(quint32 number) const
+{
+    return number < m_owned.size() && m_owned[number];
+}
+
+const std::vector<quint32>& FilePages::unownedLeaves() const
+{
+    if (m_unowned)
+        return *m_unowned;
+    m_unowned.emplace();
+    // The pointer-map pages of an auto-vacuumed file: the second page and
+    // every one after as many pages as one of them maps.
+    std::vector<bool> map(size_t(m_pages) + 1, false);
+    if (autoVacuum() != 0 && m_usable >= 5)
+        for (quint64 n = 2; n <= m_pages; n += quint64(m_usable / 5) + 1)
+            map[n] = true;
+    for (quint32 number = 2; number <= m_pages; ++number) {
+        if (owned(number) || map[number])
+            continue;
+        const QByteArray head = readAt(qint64(number - 1) * m_pageSize, 8);
+        if (head.size() == 8 && quint8(head[0]) == TableLeaf && 8 + 2 * be16(bytesOf(head) + 3) <= quint32(m_usable))
+            m_unowned->push_back(number);
+    }
+    return *m_unowned;
+}
+
+std::optional<qint64> FilePages::indexEntries(quint32 root) const
+{
+    qint64 count = 0;
+    if (!walkIndex(root, count, nullptr))
+        return std::nullopt;
+    return count;
+}
+
+std::optional<std::vector<FilePages::IndexKey>> FilePages::indexKeys(quint32 root) const
+{
+    std::vector<IndexKey> keys;
+    qint64 count = 0;
+    if (!walkIndex(root, count, &keys))
+        return std::nullopt;
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const
+{
+    Decoded decoded;
+    std::vector<bool> seen(size_t(m_pages) + 1, false);
+    std::vector<quint32> toRead { root };
+    while (!toRead.empty()) {
+        const quint32 number = toRead.back();
+        toRead.pop_back();
+        if (number < 1 || number > m_pages || seen[number])
+            return false;
+        seen[number] = true;
+        const QByteArray bytes = page(number);
+        const std::optional<Parsed> parsed = parse(bytes, number);
+        if (!parsed || parsed->table())
+            return false;
+        const uchar* p = bytesOf(bytes);
+        const int childSize = parsed->leaf() ? 0 : 4;
+        for (int c = 0; c < parsed->cells; ++c) {
+            const int cell = int(be16(p + parsed->pointers() + 2 * c));
+            if (cell < parsed->contentFrom() || cell + childSize >= m_usable)
+                return false;
+            if (childSize)
+                toRead.push_back(be32(p + cell));
+            quint64 payload = 0;
+            const int n = varint(p + cell + childSize, m_usable - cell - childSize, payload);
+            if (n == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
+                return false;
+            const int local = localSize(qint64(payload), false, m_usable);
+            const int start = cell + childSize + n;
+            const bool spills = qint64(payload) > local;
+            if (start + local + (spills ? 4 : 0) > m_usable)
+                return false;
+            ++count;
+            if (!keys)
+                continue;
+            if (!record(bytes, start, qint64(payload), local, spills ? be32(p + start + local) : 0, decoded)
+                || decoded.anyLost || decoded.values.isEmpty()
+                || decoded.values.back().type != RecordValue::Type::Integer)
+                return false;
+            quint64 hash = 0;
+            for (qsizetype v = 0; v + 1 < decoded.values.size(); ++v)
+                hash = combine(hash, hashOf(decoded.values.at(v)));
+            keys->push_back({ decoded.values.back().integer, hash });
+        }
+        if (childSize)
+            toRead.push_back(parsed->right);
+    }
+    return true;
+}
+
+quint64 FilePages::keyHash(const Row& row, const QList<int>& columns)
+{
+    quint64 hash = 0;
+    for (int c : columns) {
+        RecordValue rowid;
+        rowid.type = RecordValue::Type::Integer;
+        rowid.integer = row.rowid;
+        // A column the record does not hold (added to the table after it
+        // was written) has no value to match.
+        hash = combine(hash, hashOf(c < 0 ? rowid : row.values.value(c)));
+    }
+    return hash;
+}
+
+} // namespace vrmx::maint

@@ -1,0 +1,227 @@
+#pragma once
+
+// The pages of a database file read as the engine's file format lays them
+// out, without the engine: what the repair reads where the engine cannot.
+//
+// A file is a run of pages of one size; the first holds the file's header
+// (100 bytes) before its own content. A table is a b-tree of pages: inner
+// pages hold child page numbers with the largest rowid under each, leaves
+// hold the rows as cells (the record's size, the rowid, the record, and
+// where a record does not fit, the first page of a chain of overflow pages
+// that holds the rest). An index is a b-tree of the same kind whose cells
+// hold records of key values and rowid. Unused pages are listed by the
+// freelist, a chain of trunk pages that name free leaf pages.
+//
+// Everything here reads damaged bytes: every number read is checked before
+// it is used (a page number within the file, a cell within its page, a
+// record's sizes against its header), every walk keeps the pages it has
+// seen and never reads one twice, so no damage makes a walk loop or read
+// outside the file. A cell that does not read costs that cell alone; a page
+// that does not read costs its own cells, and the walk says it met one.
+//
+// The reader trusts no single field where the pages tell better: the page
+// size is the one under which the master table's pages read (the header's
+// first, then every size the format allows), the page count is the file's
+// whole pages, whatever the header says.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vrmx::maint {
+
+// One value of a record, as the file holds it.
+struct RecordValue {
+    enum class Type : quint8 { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // a text (in the file's encoding) or a blob
+    // Its bytes lay on an overflow page that could not be read: its type is
+    // known, its content is not.
+    bool lost = false;
+};
+
+// What a record of a table must look like to be one of its rows.
+struct TableShape {
+    // What a column takes, as a strict table declares it.
+    enum class Kind : quint8 { Any, Integer, Real, Text, Blob };
+    int columns = 0;
+    // Per column, where the table is strict; empty: a value of any type
+    // fits any column, as the column's affinity converts it.
+    QList<Kind> kinds;
+    // The column that is the rowid itself (INTEGER PRIMARY KEY), which a
+    // record holds as Null; -1 when none is.
+    int rowidAlias = -1;
+
+    // Whether `values` can be a row of the table: at least one value and no
+    // more than its columns (a record written before columns were added
+    // holds fewer), each of a type its column takes.
+    bool fits(const QList<RecordValue>& values) const;
+};
+
+// A cell of a table leaf: where it stands and the row it holds.
+struct TableCell {
+    qint64 rowid = 0;
+    quint32 page = 0;
+    quint16 index = 0; // its place in the page's cell pointer array
+    int values = 0; // how many values its record holds
+};
+
+// What a walk of a table's b-tree from its root found.
+struct TableWalk {
+    // Every cell whose record reads and fits the table, in the tree's order.
+    std::vector<TableCell> cells;
+    // Rows the table's leaves hold by their own headers, also those whose
+    // cells could not be read.
+    qint64 held = 0;
+    // Every page of the tree could be read: `held` is the table's whole.
+    bool complete = true;
+    // The rowid ranges (above `first`, up to `last`) of the parts of the
+    // tree that could not be read: where a leaf found elsewhere may belong.
+    struct Gap {
+        qint64 after = 0;
+        qint64 upTo = 0;
+        bool contains(qint64 rowid) const { return rowid > after && rowid <= upTo; }
+    };
+    QList<Gap> gaps;
+};
+
+// One value's part of a row's hash: its kind and bytes, a number by its
+// value, so an integral real (which a record may hold as an integer) hashes
+// as that integer. Sums of such hashes tell two sets of rows apart.
+quint64 hashOf(const RecordValue& value);
+
+class FilePages {
+public:
+    // Reads the file through `fd` (the caller's, open for reading while
+    // this lives): its size and header, and the page size under which the
+    // master table reads. pageSize() is 0 when none does.
+    explicit FilePages(int fd);
+
+    int pageSize() const { return m_pageSize; }
+    // The page size less the bytes each page keeps for extensions.
+    int usableSize() const { return m_usable; }
+    // The file's whole pages: a part of a page cut off at the end is none.
+    quint32 pageCount() const { return m_pages; }
+    // The text encoding: 1 UTF-8, 2 UTF-16le, 3 UTF-16be.
+    int encoding() const { return m_encoding; }
+    // The auto-vacuum mode as the header gives it: 0 none, 1 full, 2 incremental.
+    int autoVacuum() const;
+
+    // The first 100 bytes as the file has them, and as they would be with
+    // every field the engine must read to open the file made right from
+    // the pages (the magic text, page size, versions, payload fractions, a
+    // page count other than the file's whole pages, a schema format or text
+    // encoding the file's master table does not have); equal when nothing
+    // needs mending or the page size could not be found.
+    const QByteArray& header() const { return m_header; }
+    QByteArray mendedHeader() const;
+
+    // Page `number`'s bytes; empty past the file's whole pages, or where
+    // it cannot be read.
+    QByteArray page(quint32 number) const;
+
+    // The b-tree pages reached from `root`, and whether every one could be
+    // read. Leaves are not read where their parent tells them to be leaves.
+    struct Tree {
+        std::vector<quint32> pages;
+        std::vector<quint32> innerPages;
+        bool complete = true;
+    };
+    Tree treePages(quint32 root) const;
+
+    // The freelist's trunk and leaf pages; none when the list does not read
+    // whole (a page number outside the file, a page twice, a count that
+    // differs from the header's), as then it cannot tell free pages from used.
+    std::optional<std::vector<quint32>> freePages() const;
+
+    // Pages that hold something the tree walks do not reach, and so never
+    // are a lost leaf: the first page, the free ones, the pointer-map pages.
+    // Tests and the repair mark the pages every tree reaches too.
+    void markOwned(quint32 page);
+    void markOwned(const std::vector<quint32>& pages);
+    bool owned(quint32 page) const;
+    // Free pages (freePages()): a walk that reaches one was led there by a
+    // damaged pointer.
+    void markFree(const std::vector<quint32>& pages);
+
+    // Walks the table whose root is `root` and whose rows look like `shape`.
+    TableWalk walkTable(quint32 root, const TableShape& shape) const;
+
+    // The cells of the table leaf `page` whose records read and fit
+    // `shape`, in the page's order; none when the page is no table leaf.
+    // `parsed` receives how many cells read as records at all.
+    std::vector<TableCell> leafCells(quint32 page, const TableShape& shape, int* parsed = nullptr) const;
+
+    // Every table leaf of the file that no tree reaches and that is not
+    // free (owned() false), by one pass over the file's pages.
+    const std::vector<quint32>& unownedLeaves() const;
+
+    // The entries of the index whose root is `root`, by its pages; none
+    // where a page of it cannot be read.
+    std::optional<qint64> indexEntries(quint32 root) const;
+
+    // Each entry of the index whose root is `root`: its rowid and the hash
+    // of its key values (hashOf(), summed as RowKeys does), sorted by rowid;
+    // none where a page of it cannot be read.
+    struct IndexKey {
+        qint64 rowid = 0;
+        quint64 hash = 0;
+        bool operator<(const IndexKey& other) const { return rowid < other.rowid; }
+    };
+    std::optional<std::vector<IndexKey>> indexKeys(quint32 root) const;
+
+    // The row in cell `cell`: its rowid and values, the values past an
+    // overflow page that cannot be read marked lost; none when its record
+    // does not read.
+    struct Row {
+        qint64 rowid = 0;
+        QList<RecordValue> values; // their texts and blobs refer to `storage`
+        bool anyLost = false;
+        QByteArray storage;
+    };
+    std::optional<Row> row(const TableCell& cell) const;
+    // The same on page bytes the caller has read already.
+    std::optional<Row> row(const QByteArray& page, const TableCell& cell) const;
+
+    // The hash of a row's key values `columns` (positions in the row; -1
+    // the rowid), as indexKeys() gives an entry's.
+    static quint64 keyHash(const Row& row, const QList<int>& columns);
+
+private:
+    struct Parsed;
+    std::optional<Parsed> parse(const QByteArray& bytes, quint32 number) const;
+    bool readsAsMaster(int pageSize, int usable);
+    // A record's values, read from the cell's part at `at` in `bytes` and
+    // the overflow chain from page `overflow` (none: -1): false where the
+    // record does not read. With `types`, the values' kinds alone.
+    struct Decoded {
+        QList<RecordValue> values;
+        bool anyLost = false;
+        QByteArray storage; // the bytes the values refer to
+    };
+    bool record(const QByteArray& bytes, int at, qint64 payload, int local, quint32 overflow, Decoded& out,
+        bool types = false) const;
+    // Counts the entries of an index, and gives them to `keys` too.
+    bool walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const;
+    QByteArray readAt(qint64 offset, int size) const;
+
+    int m_fd = -1;
+    qint64 m_size = 0;
+    int m_pageSize = 0;
+    int m_usable = 0;
+    quint32 m_pages = 0;
+    int m_encoding = 1;
+    bool m_masterUtf8 = false;
+    QByteArray m_header;
+    std::vector<bool> m_owned;
+    std::vector<bool> m_free;
+    mutable std::optional<std::vector<quint32>> m_unowned;
+};
+
+} // namespace vrmx::maint
