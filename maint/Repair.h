@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,11 +10,22 @@ namespace vrmx::maint {
 
 // What a repair of the database file did.
 struct RepairOutcome {
-    // A table that lost rows in the rebuild: how many could not be read, or
-    // -1 where the damaged file's pages do not tell how many there were.
+    // What a table lost in the rebuild, one line of the message each.
     struct Loss {
+        enum class Kind {
+            Unreadable, // rows that could not be read, or that the rebuilt table refused
+            LostReference, // rows left out as the row they refer to was lost
+            Renumbered, // rows kept under a new rowid, theirs being another's
+            Emptied, // values that could not be read, left empty in rows kept
+        };
         QString table;
+        // How many rows; -1 where the damaged file's pages do not tell how
+        // many there were (Unreadable).
         qint64 rows = -1;
+        Kind kind = Kind::Unreadable;
+        QString referred {}; // LostReference: the table whose rows were lost
+        QStringList columns {}; // Emptied: the columns left empty
+        QStringList keys {}; // Emptied: the rows, by their key
         bool operator==(const Loss&) const = default;
     };
     QList<Loss> losses;
@@ -23,8 +35,8 @@ struct RepairOutcome {
 
     bool rowsLost() const { return !losses.isEmpty(); }
 
-    // "修复完成！"; where rows were lost, followed by a line per table that
-    // lost some, the damaged file's name and the advice to check the stock.
+    // "修复完成！"; where anything was lost, followed by a line per loss, the
+    // damaged file's name and the advice to check the stock.
     QString message() const;
 };
 
@@ -34,21 +46,31 @@ struct RepairOutcome {
 // A file that passes the integrity and foreign-key checks stays untouched.
 // Foreign-key findings alone are refused with today's words, as a rebuild
 // would not mend them. Otherwise the content is rebuilt in an unnamed work
-// file beside the database: the schema from the damaged file's master table,
-// every row of every table that can still be read by the table itself, in
-// rowid order (past a page that cannot be read, the rows beyond it are sought
-// again), then the indexes, views and triggers. The rebuilt file must pass
-// both checks; the damaged file is kept beside the database under a name of
-// its own (".损坏-YYYYMMDD-HHMMSS"), and the rebuilt content is copied into the
-// database in one write transaction under its journal. From before the
-// damaged file is read until the copy ends, the database is locked
-// exclusively: no other program commits in between, and one that has the
-// file open reads the repaired content at its next statement.
+// file beside the database: the schema from the damaged file's master table
+// (read by the engine, or by the file's pages where the engine cannot), every
+// row of every table the file still holds under its own rowid
+// (maint/RebuildTables.h: the engine's copy where it reads a table whole, the
+// table's pages read without the engine where it does not,
+// maint/FilePages.h), then the indexes, views and triggers. The rebuilt file
+// passes both checks; the damaged file is kept beside the database under a
+// name of its own (".损坏-YYYYMMDD-HHMMSS"), the user's alone, and the
+// rebuilt content is copied into the database in one write transaction
+// under its journal. From before the damaged file is read until the copy
+// ends, the database is locked exclusively: no other program commits in
+// between, and one that has the file open reads the repaired content at its
+// next statement.
 //
-// Every refusal is a DbError whose description the window shows, in Chinese,
-// and leaves the database file as it was: another program holding the file
-// past the busy wait, a master table that cannot be read, a rebuild that
-// fails its checks, a work file or damaged copy that cannot be written.
+// A header the engine cannot open the file by (its page size, page count,
+// magic text, versions or payload fractions damaged) is mended from the
+// pages first, the damaged file kept before it is: the engine must read the
+// header to lock and write the file. Where the repair then does not go
+// through, the header is written back and the kept file removed; a repair
+// killed after the mend leaves the mended header and the kept file.
+//
+// Every refusal is a DbError whose description the window shows, in Chinese
+// alone, and leaves the database file as it was: another program holding the
+// file past the busy wait, a master table that cannot be read, a work file or
+// damaged copy that cannot be written.
 RepairOutcome repair();
 
 // The points of a rebuild, as tests see them.

@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace vrmx::maint {
 char* toString(const RepairOutcome::Loss& loss)
 {
@@ -92,6 +94,82 @@ void closeAsTheTool(TestDb& t)
 {
     Database::instance().close();
     Session::app().DBpath = t.path();
+}
+
+// The whole page `page` of the file overwritten with `fill`.
+void fillPage(const QString& path, qint64 page, char fill = '\0')
+{
+    const int size = pageSizeOf(path);
+    writeAt(path, (page - 1) * size, QByteArray(size, fill));
+}
+
+// The permission bits of a file.
+int modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// `value` as the file format writes a 4-byte number, or 2 bytes.
+QByteArray bigEndian(qint64 value, int size = 4)
+{
+    QByteArray out;
+    for (int i = size - 1; i >= 0; --i)
+        out.append(char(value >> (8 * i)));
+    return out;
+}
+
+// A variable-length integer of the file format at `bytes[at]`: its value
+// and length.
+std::pair<quint64, int> varintAt(const QByteArray& bytes, qsizetype at)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        const quint8 b = quint8(bytes.at(at + i));
+        if (i == 8)
+            return { value << 8 | b, 9 };
+        value = value << 7 | (b & 0x7f);
+        if (!(b & 0x80))
+            return { value, i + 1 };
+    }
+    return { value, 9 };
+}
+
+// Where the parts of cell `cell` of table leaf `page` stand in the file.
+struct CellBytes {
+    qint64 rowidAt = 0; // the rowid's bytes
+    int rowidLength = 0;
+    qint64 rowid = 0;
+    qint64 typesAt = 0; // the first serial type of its record
+    qint64 valuesAt = 0; // the first value
+};
+
+CellBytes cellOf(const QString& path, qint64 page, int cell)
+{
+    const int size = pageSizeOf(path);
+    const qint64 base = (page - 1) * size;
+    const QByteArray bytes = bytesAt(path, base, size);
+    const int at = quint8(bytes.at(8 + 2 * cell)) << 8 | quint8(bytes.at(9 + 2 * cell));
+    const auto [payload, payloadLength] = varintAt(bytes, at);
+    Q_UNUSED(payload);
+    const auto [rowid, rowidLength] = varintAt(bytes, at + payloadLength);
+    const qint64 record = at + payloadLength + rowidLength;
+    const auto [header, headerLength] = varintAt(bytes, record);
+    return { base + at + payloadLength, rowidLength, qint64(rowid), base + record + headerLength,
+        base + record + qint64(header) };
+}
+
+// The rowids of the rows on leaf `n` of `table` (in key order).
+QList<qint64> rowidsOnLeaf(const QString& table, int n)
+{
+    const QList<Leaf> leaves = leavesOf(table);
+    qsizetype first = 0;
+    for (int k = 0; k < n; ++k)
+        first += leaves[k].cells;
+    QList<qint64> out;
+    for (const QString& row : rowidsOf(table).mid(first, leaves[n].cells))
+        out << row.toLongLong();
+    return out;
 }
 
 const QHash<QString, RepairStep>& steps()
@@ -187,6 +265,7 @@ private slots:
         QCOMPARE(snapshot(), content);
         QCOMPARE(QFileInfo(outcome.damagedCopy).absolutePath(), t.folder());
         QCOMPARE(bytesOf(outcome.damagedCopy), damaged);
+        QCOMPARE(modeOf(outcome.damagedCopy), 0600);
         QCOMPARE(filesIn(t.folder()), QStringList { QFileInfo(t.path()).fileName() } + damagedCopiesIn(t));
         QCOMPARE(damagedCopiesIn(t).size(), 1);
         t.reopen();
@@ -207,7 +286,8 @@ private slots:
                            "WHERE name = '库存业务货品明细_单号'; PRAGMA writable_schema = OFF;"));
         t.reopen();
         QString content = filled.content;
-        content.replace(QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (单号)"),
+        content.replace(
+            QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (单号)"),
             QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)"));
         QVERIFY(content != filled.content);
         QVERIFY(!sound());
@@ -284,27 +364,317 @@ private slots:
         QCOMPARE(filesIn(t.folder()), QStringList { QFileInfo(t.path()).fileName() } + damagedCopiesIn(t));
     }
 
-    // Where the damaged page does not tell how many rows were under it (the
-    // table's inner page, which leads to its leaves), the message says that
-    // some were lost.
-    void rowsUnderADamagedInnerPageAreSaidToBeLost()
+    // A table's inner pages lead to its leaves: where one cannot be read,
+    // the leaves under it are found by the pages themselves, every row back
+    // under its own rowid, nothing lost. Where no index of the table reads
+    // either, no page tells how many rows there were: the message says some
+    // may be lost.
+    void rowsUnderALostInnerPageAreFound_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("indexesToo");
+        QTest::newRow("bytes 8 to 400") << QStringLiteral("bytes") << false;
+        QTest::newRow("the page zeroed") << QStringLiteral("zeros") << false;
+        QTest::newRow("the page zeroed, the indexes damaged") << QStringLiteral("zeros") << true;
+        QTest::newRow("a child pointer led to another leaf") << QStringLiteral("pointer") << false;
+        QTest::newRow("a child pointer led to another table's leaf") << QStringLiteral("other table") << false;
+        QTest::newRow("a child pointer led back to the root") << QStringLiteral("loop") << false;
+    }
+    void rowsUnderALostInnerPageAreFound()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, indexesToo);
+        Filled filled;
+        TestDb& t = filled.t;
+        const qint64 root = rootPageOf(Lines);
+        const int size = pageSizeOf(t.path());
+        QVERIFY(leavesOf(Lines).size() > 1);
+        // The second child pointer of the root: the first cell's bytes 4 on.
+        const QByteArray page = bytesAt(t.path(), (root - 1) * size, size);
+        const qint64 cell = (root - 1) * size + (quint8(page.at(14)) << 8 | quint8(page.at(15)));
+        const auto pointTo = [&](qint64 target) { writeAt(t.path(), cell, bigEndian(target)); };
+        if (damage == QLatin1String("bytes"))
+            damagePage(t.path(), root);
+        else if (damage == QLatin1String("zeros"))
+            fillPage(t.path(), root);
+        else if (damage == QLatin1String("pointer"))
+            pointTo(leavesOf(Lines).value(5).page);
+        else if (damage == QLatin1String("other table"))
+            pointTo(leavesOf(QStringLiteral("库存业务")).value(3).page);
+        else
+            pointTo(root);
+        if (indexesToo) {
+            damageLeaf(t, QStringLiteral("库存业务货品明细_单号"), 0);
+            damageLeaf(t, QStringLiteral("库存业务货品明细_货品编码"), 0);
+        }
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses,
+            (indexesToo ? QList<RepairOutcome::Loss> { { Lines, -1 } } : QList<RepairOutcome::Loss> {}));
+        QCOMPARE(outcome.message(),
+            indexesToo
+                ? QStringLiteral("修复完成！\n表“库存业务货品明细”有部分记录无法读出\n损坏的数据库文件已保存为“%1”。\n"
+                                 "请核对库存数量：业务单据可能与库存数量不再相符。")
+                      .arg(outcome.damagedCopy)
+                : QStringLiteral("修复完成！"));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), filled.content);
+    }
+
+    // Rows go back under their own rowids, also where the engine's copy of
+    // a table would number them anew (a table without an index, one whose
+    // indexes are damaged): the lines with gaps where some were deleted.
+    void rowsKeepTheirRowids()
     {
         Filled filled;
         TestDb& t = filled.t;
-        QVERIFY(leavesOf(Lines).size() > 1);
-        const QStringList before = rowidsOf(Lines);
-        damagePage(t.path(),
-            db::scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), { Lines }).toLongLong());
-        t.reopen();
+        db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE rowid % 7 = 0"));
+        db::exec(QStringLiteral("INSERT INTO 公司资料 (rowid, 公司名称) VALUES (5, '某公司')"));
+        const QString content = snapshot();
+        damageLeaf(t, QStringLiteral("库存业务货品明细_单号"), 0);
+        damageLeaf(t, QStringLiteral("库存业务货品明细_货品编码"), 0);
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, -1 } }));
+        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), content);
+    }
+
+    // A damaged record costs that record alone: one the file format cannot
+    // read (a type it keeps for itself), one whose reference no longer
+    // names a row (a character of its document number or goods code), one
+    // its table's CHECK refuses (a digit of a document's date: its lines
+    // are left out with it, and told why).
+    void aDamagedRecordCostsItselfAlone_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a type the format keeps")
+            << Lines << -1 << QByteArray(1, '\x0a')
+            << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
+        QTest::newRow("a character of its document number")
+            << Lines << 0 << QByteArray("X") << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
+        QTest::newRow("a character of its goods code")
+            << Lines << 1 << QByteArray("Q") << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
+        QTest::newRow("a digit of a document's date")
+            << QStringLiteral("库存业务") << 1 << QByteArray("9")
+            << QStringList { QStringLiteral("表“库存业务”有1条记录无法读出"),
+                   QStringLiteral("表“库存业务货品明细”有5条记录无法恢复：引用的“库存业务”记录已丢失") };
+    }
+    void aDamagedRecordCostsItselfAlone()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        Filled filled;
+        TestDb& t = filled.t;
+        const Leaf leaf = leavesOf(table).value(10);
+        const CellBytes cell = cellOf(t.path(), leaf.page, 3);
+        // The first serial type, or the first character of a text: each
+        // value before it of its text's length (the document number and
+        // goods code are texts; a date's first characters are its year).
+        qint64 at = cell.typesAt;
+        if (column >= 0) {
+            at = cell.valuesAt;
+            const QByteArray types = bytesAt(t.path(), cell.typesAt, 8);
+            for (int c = 0; c < column; ++c)
+                at += (quint8(types.at(c)) - 13) / 2;
+            if (column == 1 && table != Lines)
+                at += 5; // "2024-" before the month
+        }
+        writeAt(t.path(), at, bytes);
+        t.reopen();
+        QVERIFY(!sound());
+        const RepairOutcome outcome = maint::repair();
         QCOMPARE(outcome.message(),
-            QStringLiteral("修复完成！\n表“库存业务货品明细”有部分记录无法读出\n损坏的数据库文件已保存为“%1”。\n"
+            QStringLiteral(
+                "修复完成！\n%1\n损坏的数据库文件已保存为“%2”。\n请核对库存数量：业务单据可能与库存数量不再相符。")
+                .arg(lines.join(u'\n'), outcome.damagedCopy));
+        QVERIFY(sound());
+        // Everything else as it was: the damaged row gone, and for a
+        // document its lines.
+        const QString repaired = snapshot();
+        QString content = filled.content;
+        QStringList gone;
+        for (const QString& row : content.split(u'\n'))
+            if (!repaired.contains(row + u'\n'))
+                gone << row;
+        QCOMPARE(gone.size(), table == Lines ? 1 : 6);
+        for (const QString& row : std::as_const(gone))
+            content.remove(row + u'\n');
+        QCOMPARE(repaired, content);
+    }
+
+    // Two records claiming one rowid (a cell's rowid damaged into another
+    // row's): the one that stands in order among its neighbours keeps it,
+    // the other is kept under a new rowid and told; no row is lost.
+    void aDamagedRowidKeepsBothRows()
+    {
+        Filled filled;
+        TestDb& t = filled.t;
+        const QList<qint64> early = rowidsOnLeaf(Lines, 3);
+        const Leaf leaf = leavesOf(Lines).value(20);
+        const CellBytes cell = cellOf(t.path(), leaf.page, 5);
+        const qint64 claimed = early.value(2);
+        QCOMPARE(cell.rowidLength, 2);
+        QVERIFY(claimed >= 128 && claimed < 16384);
+        writeAt(t.path(), cell.rowidAt, bigEndian((0x80 | claimed >> 7) << 8 | (claimed & 0x7f), 2));
+        const QString movedRow = db::texts(
+            QStringLiteral("SELECT rowid || '|' || 单号 || '|' || 货品编码 || '|' || 数量 FROM 库存业务货品明细 "
+                           "WHERE rowid = ?"),
+            { cell.rowid })
+                                     .value(0);
+        const QString keptRow = db::texts(
+            QStringLiteral("SELECT rowid || '|' || 单号 || '|' || 货品编码 || '|' || 数量 FROM 库存业务货品明细 "
+                           "WHERE rowid = ?"),
+            { claimed })
+                                    .value(0);
+        t.reopen();
+        const QString last = db::texts(QStringLiteral("SELECT max(rowid) FROM 库存业务货品明细 NOT INDEXED")).value(0);
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, 1, RepairOutcome::Loss::Kind::Renumbered } }));
+        QVERIFY(
+            outcome.message().contains(QStringLiteral("\n表“库存业务货品明细”有1条记录的编号已损坏，已重新编号\n")));
+        QVERIFY(sound());
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), Documents * 5);
+        const auto row = [](qint64 rowid) {
+            return db::texts(QStringLiteral("SELECT rowid || '|' || 单号 || '|' || 货品编码 || '|' || 数量 FROM "
+                                            "库存业务货品明细 WHERE rowid = ?"),
+                { rowid })
+                .value(0);
+        };
+        QCOMPARE(row(claimed), keptRow);
+        QCOMPARE(row(last.toLongLong() + 1).section(u'|', 1), movedRow.section(u'|', 1));
+        QVERIFY(row(cell.rowid).isEmpty());
+    }
+
+    // Rows whose document header was lost are left out with it, counted
+    // against their own table, with the reason.
+    void linesOfALostDocumentAreLeftOut()
+    {
+        Filled filled;
+        TestDb& t = filled.t;
+        const int documents = damageLeaf(t, QStringLiteral("库存业务"), 5).cells;
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses,
+            (QList<RepairOutcome::Loss> { { QStringLiteral("库存业务"), documents },
+                { Lines, documents * 5, RepairOutcome::Loss::Kind::LostReference, QStringLiteral("库存业务") } }));
+        QCOMPARE(outcome.message(),
+            QStringLiteral(
+                "修复完成！\n表“库存业务”有%1条记录无法读出\n表“库存业务货品明细”有%2条记录无法恢复：引用的“库存业务”"
+                "记录已丢失\n损坏的数据库文件已保存为“%3”。\n请核对库存数量：业务单据可能与库存数量不再相符。")
+                .arg(documents)
+                .arg(documents * 5)
+                .arg(outcome.damagedCopy));
+        QVERIFY(sound());
+        QCOMPARE(
+            db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), (Documents - documents) * 5);
+    }
+
+    // A picture whose overflow page is lost: the goods item is kept with
+    // its picture emptied, its lines with it, and the message says so.
+    void aLostOverflowPageEmptiesTheValue()
+    {
+        Filled filled;
+        TestDb& t = filled.t;
+        QByteArray picture(20000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 % 251);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 图片 = ? WHERE 货品编码 = 'M007'"), { picture });
+        const QString content = snapshot();
+        const QStringList overflow = db::texts(QStringLiteral(
+            "SELECT pageno FROM dbstat WHERE name = '货品资料' AND pagetype = 'overflow' ORDER BY path"));
+        QVERIFY(overflow.size() > 2);
+        fillPage(t.path(), overflow.at(2).toLongLong());
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses,
+            (QList<RepairOutcome::Loss> { { QStringLiteral("货品资料"), 1, RepairOutcome::Loss::Kind::Emptied, {},
+                { QStringLiteral("图片") }, { QStringLiteral("“M007”") } } }));
+        QCOMPARE(outcome.message(),
+            QStringLiteral("修复完成！\n货品资料“M007”的图片无法读出，已清空\n损坏的数据库文件已保存为“%1”。\n"
                            "请核对库存数量：业务单据可能与库存数量不再相符。")
                 .arg(outcome.damagedCopy));
         QVERIFY(sound());
-        for (const QString& row : rowidsOf(Lines))
-            QVERIFY(before.contains(row));
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 图片 = ? WHERE 货品编码 = 'M007'"), { picture });
+        QCOMPARE(snapshot(), content);
+    }
+
+    // A header the engine cannot open the file by is mended from the pages:
+    // the page count taken from the file's length, the page size from its
+    // pages; a file cut in the middle of a page loses that page alone.
+    void aDamagedHeaderIsMended_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("the page count 50 too large") << QStringLiteral("count");
+        QTest::newRow("a page size the format does not allow") << QStringLiteral("size");
+        QTest::newRow("another page size the format allows") << QStringLiteral("other size");
+        QTest::newRow("the file cut in the middle of a page") << QStringLiteral("cut");
+    }
+    void aDamagedHeaderIsMended()
+    {
+        QFETCH(QString, damage);
+        Filled filled;
+        TestDb& t = filled.t;
+        const int size = pageSizeOf(t.path());
+        const qint64 pages = QFileInfo(t.path()).size() / size;
+        // The rows of the last page, where it is one of the lines'.
+        const Leaf lastLeaf = leavesOf(Lines).value(leavesOf(Lines).size() - 1);
+        closeAsTheTool(t);
+        if (damage == QLatin1String("count")) {
+            const qint64 count = pages + 50;
+            writeAt(t.path(), 28, bigEndian(count));
+        } else if (damage == QLatin1String("size")) {
+            writeAt(t.path(), 16, bigEndian(0x0300, 2));
+        } else if (damage == QLatin1String("other size")) {
+            writeAt(t.path(), 16, bigEndian(0x0400, 2));
+        } else {
+            QVERIFY(QFile::resize(t.path(), (lastLeaf.page - 1) * size + size / 2) && lastLeaf.page == pages);
+        }
+        const QByteArray damaged = bytesOf(t.path());
+
+        const RepairOutcome outcome = maint::repair();
+        QVERIFY(!outcome.damagedCopy.isEmpty());
+        QCOMPARE(bytesOf(outcome.damagedCopy), damaged);
+        QCOMPARE(modeOf(outcome.damagedCopy), 0600);
+        maint::Connection open;
+        QVERIFY(sound());
+        if (damage != QLatin1String("cut")) {
+            QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+            QCOMPARE(snapshot(), filled.content);
+        } else {
+            QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, lastLeaf.cells } }));
+            QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(),
+                Documents * 5 - lastLeaf.cells);
+        }
+    }
+
+    // A row the rebuilt table refuses (here: a key twice in a unique index
+    // made of the table) costs that row alone, and is counted; the failed
+    // index leaves no transaction open behind it.
+    void aRowTheRebuiltTableRefusesIsCounted()
+    {
+        Filled filled;
+        TestDb& t = filled.t;
+        Database::instance().execScript(
+            QStringLiteral("CREATE INDEX 货品资料_品名 ON 货品资料 (品名规格);"
+                           "INSERT INTO 货品资料 (货品编码, 品名规格, 计量单位) VALUES ('M999', '货品1', '个');"
+                           "PRAGMA writable_schema = ON;"
+                           "UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX 货品资料_品名 ON 货品资料 (品名规格)' "
+                           "WHERE name = '货品资料_品名';"
+                           "PRAGMA writable_schema = OFF;"));
+        t.reopen();
+        QVERIFY(!sound());
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { QStringLiteral("货品资料"), 1 } }));
+        QVERIFY(sound());
+        QCOMPARE(db::texts(QStringLiteral("SELECT 货品编码 FROM 货品资料 WHERE 品名规格 = '货品1'")),
+            QStringList { QStringLiteral("M001") });
     }
 
     // What the repair refuses leaves the file byte for byte, and nothing
@@ -319,11 +689,6 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::newRow("the file's header") << QStringLiteral("header") << UnreadableMaster << QString();
         QTest::newRow("a page of the master table") << QStringLiteral("master") << UnreadableMaster << QString();
-        QTest::newRow("document headers lost, their lines left")
-            << QStringLiteral("headers")
-            << QStringLiteral("数据库文件有错误：\n表“库存业务”有%1条记录无法读出\n读出的记录没有通过核对，"
-                              "数据库没有改动：\n表“库存业务货品明细”第 ")
-            << Advice;
         QTest::newRow("a line without its document, no page damaged")
             << QStringLiteral("dangling")
             << QStringLiteral("数据库文件有错误：\n表“库存业务货品明细”第 %1 行引用的“库存业务”中没有对应的记录")
@@ -341,8 +706,6 @@ private slots:
             damagePage(t.path(), 1);
         } else if (fault == QLatin1String("master")) {
             damagePage(t.path(), leavesOf(QStringLiteral("sqlite_schema")).value(1).page);
-        } else if (fault == QLatin1String("headers")) {
-            start = start.arg(damageLeaf(t, QStringLiteral("库存业务"), 5).cells);
         } else {
             Database::instance().execScript(
                 QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO 库存业务货品明细 (单号, 货品编码) "

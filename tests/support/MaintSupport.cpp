@@ -283,18 +283,39 @@ QList<Leaf> leavesOf(const QString& name)
     return out;
 }
 
-void damagePage(const QString& path, qint64 page, char fill)
+int pageSizeOf(const QString& path)
+{
+    const QByteArray header = bytesAt(path, 16, 2);
+    const int stated = header.size() == 2 ? quint8(header[0]) << 8 | quint8(header[1]) : 0;
+    return stated == 1 ? 65536 : stated;
+}
+
+QByteArray bytesAt(const QString& path, qint64 offset, qint64 size)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        qFatal("cannot read the file");
+    return f.read(size);
+}
+
+void writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(offset) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the file");
+}
+
+void damagePage(const QString& path, qint64 page, char fill)
+{
+    const qint64 size = pageSizeOf(path);
+    if (size == 0)
         qFatal("cannot damage the file");
-    // The page size as the file's header gives it (1 standing for 65536).
-    const QByteArray header = f.read(18);
-    const qint64 stated = header.size() == 18 ? quint8(header[16]) << 8 | quint8(header[17]) : 0;
-    const qint64 size = stated == 1 ? 65536 : stated;
-    const QByteArray bytes(400 - 8 + 1, fill);
-    if (size == 0 || !f.seek((page - 1) * size + 8) || f.write(bytes) != bytes.size())
-        qFatal("cannot damage the file");
+    writeAt(path, (page - 1) * size + 8, QByteArray(400 - 8 + 1, fill));
+}
+
+qint64 rootPageOf(const QString& name)
+{
+    return db::scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), { name }).toLongLong();
 }
 
 int tellOutcome(const std::function<void()>& operation)

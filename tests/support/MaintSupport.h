@@ -82,6 +82,16 @@ QList<Leaf> leavesOf(const QString& name);
 // stay, what follows them does not.
 void damagePage(const QString& path, qint64 page, char fill = '\x5a');
 
+// The file's page size, as its header gives it (1 standing for 65536).
+int pageSizeOf(const QString& path);
+
+// The bytes of a file from `offset` on, and writing `bytes` there.
+QByteArray bytesAt(const QString& path, qint64 offset, qint64 size);
+void writeAt(const QString& path, qint64 offset, const QByteArray& bytes);
+
+// The root page of table or index `name` of the program's connection.
+qint64 rootPageOf(const QString& name);
+
 // What a program that a test starts, to kill it in the middle of an
 // operation, says of the operation when it runs to its end: "done", or
 // "failed: " and why; its exit code, 0 when done.

@@ -1,0 +1,1169 @@
+#include "maint/RebuildTables.h"
+
+#include "maint/DatabaseFile.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vrmx::maint {
+
+namespace {
+
+// The engine met a damaged page, or a read the disk refused.
+bool isUnreadable(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
+}
+
+// The engine's copy of a table failed on what it read (a damaged page, a
+// record too large or of the wrong kind, one the constraints refuse), not
+// on the rebuilt file or the machine, which the pages would meet too.
+bool copyFailed(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return false;
+    default:
+        return true;
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* handle, const QString& sql)
+        : m_handle(handle)
+    {
+        const int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            db::failOn(handle, rc);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* operator*() const { return m_stmt; }
+    int step() { return sqlite3_step(m_stmt); }
+    [[noreturn]] void fail(int rc) const { db::failOn(m_handle, rc); }
+    void bind(int at, const QString& text)
+    {
+        m_bound = text.toUtf8();
+        sqlite3_bind_text(m_stmt, at, m_bound.constData(), int(m_bound.size()), SQLITE_STATIC);
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)));
+    }
+
+private:
+    sqlite3* m_handle;
+    sqlite3_stmt* m_stmt = nullptr;
+    QByteArray m_bound;
+};
+
+bool isDataTable(const SchemaEntry& entry)
+{
+    return entry.type == QLatin1String("table")
+        && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// An index of `table` named in the master table: one of the table's own
+// keys (no text) or one made by a statement.
+bool isIndexOf(const SchemaEntry& entry, const QString& table)
+{
+    return entry.type == QLatin1String("index") && entry.table.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+bool isMadeIndexOf(const SchemaEntry& entry, const QString& table)
+{
+    return isIndexOf(entry, table) && !entry.sql.isEmpty();
+}
+
+// An index made by CREATE UNIQUE INDEX.
+bool isUniqueIndex(const SchemaEntry& entry)
+{
+    static const QRegularExpression unique(
+        QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"), QRegularExpression::CaseInsensitiveOption);
+    return entry.sql.contains(unique);
+}
+
+// ----------------------------------------------------------------------------
+// Sums of rows, by which an index is matched against its table.
+
+quint64 valueHash(sqlite3_value* value)
+{
+    RecordValue v;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        v.type = RecordValue::Type::Integer;
+        v.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        v.type = RecordValue::Type::Real;
+        v.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+        v.type = RecordValue::Type::Text;
+        v.bytes = QByteArray::fromRawData(
+            reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+        break;
+    case SQLITE_BLOB:
+        v.type = RecordValue::Type::Blob;
+        v.bytes
+            = QByteArray::fromRawData(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        break;
+    default:
+        break;
+    }
+    return hashOf(v);
+}
+
+// vrmx_rowsum(…): the sum, modulo 2^64, of a hash of each row's values. Two
+// sets of rows with the same sum hold the same rows, but for a chance of
+// one in 2^64: an index matched against its table without looking up each
+// row in it.
+void rowSumStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    quint64 h = 0;
+    for (int i = 0; i < count; ++i)
+        h = (h ^ valueHash(values[i])) * 0x9e3779b97f4a7c15ULL + quint64(i);
+    // A final mix (splitmix64), so that sums of similar rows do not cancel.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    *sum += h;
+}
+
+void rowSumFinal(sqlite3_context* context)
+{
+    const auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+// An index of a table as the engine describes it: its key columns (their
+// positions in the table, -1 the rowid), each with its collation, and
+// whether two rows may share a key.
+struct Index {
+    QString name;
+    QStringList columns;
+    QStringList collations;
+    QList<int> positions;
+    bool unique = false;
+    bool plain = true; // of columns alone and of every row: matched by sums
+};
+
+QList<Index> indexesOf(sqlite3* handle, const QString& table, const QString& schema = QStringLiteral("main"))
+{
+    QList<Index> indexes;
+    {
+        Statement list(
+            handle, QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?, '%1')").arg(schema));
+        list.bind(1, table);
+        int rc;
+        while ((rc = list.step()) == SQLITE_ROW)
+            indexes.append(
+                { list.text(0), {}, {}, {}, sqlite3_column_int(*list, 1) != 0, sqlite3_column_int(*list, 2) == 0 });
+        if (rc != SQLITE_DONE)
+            list.fail(rc);
+    }
+    for (Index& index : indexes) {
+        Statement columns(handle,
+            QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?, '%1') WHERE key ORDER BY seqno")
+                .arg(schema));
+        columns.bind(1, index.name);
+        int rc;
+        while ((rc = columns.step()) == SQLITE_ROW) {
+            const int cid = sqlite3_column_int(*columns, 0);
+            if (cid < 0)
+                index.plain = false;
+            index.positions << cid;
+            index.columns << db::ident(columns.text(1));
+            index.collations << db::ident(columns.text(2));
+        }
+        if (rc != SQLITE_DONE)
+            columns.fail(rc);
+    }
+    return indexes;
+}
+
+// The sum over an index's entries (key columns and rowid) as vrmx_rowsum().
+QString rowSum(const Index& index)
+{
+    return QStringLiteral("vrmx_rowsum(%1, rowid)").arg(index.columns.join(QStringLiteral(", ")));
+}
+
+// The sum of an index's entries, read by the index's pages alone (a scan
+// of the index that covers what it reads); none where a page cannot be read.
+std::optional<qint64> sumByIndex(sqlite3* handle, const QString& table, const Index& index)
+{
+    try {
+        return db::textsOn(handle,
+            QStringLiteral("SELECT %1 FROM main.%2 INDEXED BY %3")
+                .arg(rowSum(index), db::ident(table), db::ident(index.name)))
+            .value(0)
+            .toLongLong();
+    } catch (const DbError& e) {
+        if (!isUnreadable(e.code()))
+            throw;
+        return std::nullopt;
+    }
+}
+
+// Whether no two rows of a unique index share a key (rows with a Null in it
+// may), by the index's own order.
+bool keysUnique(sqlite3* handle, const QString& table, const Index& index)
+{
+    QStringList keys;
+    QStringList notNull;
+    for (qsizetype i = 0; i < index.columns.size(); ++i) {
+        keys << index.columns.at(i) + QStringLiteral(" COLLATE ") + index.collations.at(i);
+        notNull << index.columns.at(i) + QStringLiteral(" IS NOT NULL");
+    }
+    return db::textsOn(handle,
+        QStringLiteral("SELECT 1 FROM main.%1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
+            .arg(db::ident(table), db::ident(index.name), notNull.join(QStringLiteral(" AND ")),
+                keys.join(QStringLiteral(", "))))
+        .isEmpty();
+}
+
+// ----------------------------------------------------------------------------
+// A table as the rebuilt file declares it.
+
+struct TableInfo {
+    QString name;
+    quint32 root = 0;
+    QStringList columns;
+    TableShape shape;
+    QList<bool> key; // per column: part of a unique key or of a reference
+    int nameColumn = -1; // the column that names a row in a message; -1: its place
+    bool withoutRowid = false;
+    QList<Index> indexes; // as the rebuilt file has them made
+};
+
+TableShape::Kind kindOf(const QString& declared)
+{
+    const QString type = declared.trimmed().toUpper();
+    using K = TableShape::Kind;
+    if (type == QLatin1String("INT") || type == QLatin1String("INTEGER"))
+        return K::Integer;
+    if (type == QLatin1String("REAL"))
+        return K::Real;
+    if (type == QLatin1String("TEXT"))
+        return K::Text;
+    if (type == QLatin1String("BLOB"))
+        return K::Blob;
+    return K::Any;
+}
+
+TableInfo infoOf(sqlite3* handle, const SchemaEntry& entry)
+{
+    TableInfo info;
+    info.name = entry.name;
+    info.root = entry.rootPage;
+    bool strict = false;
+    {
+        Statement list(handle, QStringLiteral("SELECT strict, wr FROM pragma_table_list(?) WHERE schema = 'main'"));
+        list.bind(1, entry.name);
+        if (list.step() == SQLITE_ROW) {
+            strict = sqlite3_column_int(*list, 0) != 0;
+            info.withoutRowid = sqlite3_column_int(*list, 1) != 0;
+        }
+    }
+    QList<int> primary;
+    QStringList types;
+    {
+        Statement columns(
+            handle, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, 'main') ORDER BY cid"));
+        columns.bind(1, entry.name);
+        int rc;
+        while ((rc = columns.step()) == SQLITE_ROW) {
+            info.columns << columns.text(0);
+            types << columns.text(1);
+            if (sqlite3_column_int(*columns, 2) > 0)
+                primary << int(info.columns.size() - 1);
+        }
+        if (rc != SQLITE_DONE)
+            columns.fail(rc);
+    }
+    info.shape.columns = int(info.columns.size());
+    if (strict)
+        for (const QString& type : std::as_const(types))
+            info.shape.kinds << kindOf(type);
+    if (!info.withoutRowid && primary.size() == 1
+        && types.at(primary.first()).trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        info.shape.rowidAlias = primary.first();
+    info.key.fill(false, info.columns.size());
+    info.indexes = indexesOf(handle, entry.name);
+    for (const Index& index : std::as_const(info.indexes)) {
+        if (!index.unique)
+            continue;
+        for (int position : index.positions)
+            if (position >= 0)
+                info.key[position] = true;
+        if (info.nameColumn < 0 && index.positions.size() == 1 && index.positions.first() >= 0)
+            info.nameColumn = index.positions.first();
+    }
+    if (info.shape.rowidAlias >= 0)
+        info.key[info.shape.rowidAlias] = true;
+    {
+        Statement references(handle, QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?, 'main')"));
+        references.bind(1, entry.name);
+        while (references.step() == SQLITE_ROW) {
+            const qsizetype at = info.columns.indexOf(references.text(0));
+            if (at >= 0)
+                info.key[at] = true;
+        }
+    }
+    return info;
+}
+
+// ----------------------------------------------------------------------------
+// The engine's copy of a table.
+
+struct Copied {
+    qint64 rows = 0;
+};
+
+// Copies table `table` of the damaged file (read through `damaged`) into the
+// rebuilt one (`handle`, which has it attached as "damaged") with its
+// indexes, as a compaction copies them: the engine's own copy of the table
+// and of each index in key order, no index sorted anew. An index is copied
+// so only where every page of it can be read and its entries are its
+// table's rows as copied, no other, and no key twice in a unique one (the
+// sums of their hashes, vrmx_rowsum()); any other is made anew from the
+// rows. The rows keep their rowids: the engine's copy of a whole table
+// keeps them where the table has an index as it is copied, else they are
+// named in the copy. None where the copy fails (a page that cannot be read,
+// a row its constraints refuse, rowids not kept) or a table's own key (an
+// index the table makes itself) does not match: the table is then empty,
+// with its own keys alone.
+//
+// The copy and its checks run in a transaction of their own, taken back
+// whole where either fails: what the engine copied of a table before it met
+// a damaged page, or records it copied as they were that do not read.
+std::optional<Copied> copyByEngine(
+    sqlite3* damaged, sqlite3* handle, const FilePages& pages, const TableInfo& info, const QList<SchemaEntry>& entries)
+{
+    const QString& table = info.name;
+    const auto eachIndex = [&](const std::function<bool(const SchemaEntry&)>& which,
+                               const std::function<void(const SchemaEntry&)>& run) {
+        for (const SchemaEntry& entry : entries)
+            if (isMadeIndexOf(entry, table) && which(entry))
+                run(entry);
+    };
+    const auto make = [&](const SchemaEntry& entry) { create(handle, entry); };
+    const auto drop = [&](const SchemaEntry& entry) {
+        db::execOn(handle, QStringLiteral("DROP INDEX IF EXISTS main.%1").arg(db::ident(entry.name)));
+    };
+
+    // The indexes of the damaged file whose pages all read, by their sums.
+    QHash<QString, qint64> readable;
+    for (const Index& index : indexesOf(damaged, table))
+        if (index.plain)
+            if (const std::optional<qint64> sum = sumByIndex(damaged, table, index))
+                readable.insert(index.name.toLower(), *sum);
+    const auto copied = [&](const SchemaEntry& entry) { return readable.contains(entry.name.toLower()); };
+    {
+        WorkTransaction t(handle);
+        eachIndex(copied, make);
+        t.commit();
+    }
+    try {
+        WorkTransaction copy(handle);
+        // The engine's whole-table copy keeps the rowids where the table has
+        // an index (or its rowid is a column); else it numbers the rows anew.
+        const bool keepsRowids = info.shape.rowidAlias >= 0 || !indexesOf(handle, table).isEmpty();
+        if (keepsRowids) {
+            db::execOn(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(db::ident(table)));
+        } else {
+            QStringList columns { QStringLiteral("rowid") };
+            for (const QString& column : info.columns)
+                columns << db::ident(column);
+            db::execOn(handle,
+                QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM damaged.%1")
+                    .arg(db::ident(table), columns.join(QStringLiteral(", "))));
+        }
+        const qint64 rows = sqlite3_changes64(handle);
+        // Rows numbered anew end below the damaged table's last rowid.
+        const QString last = QStringLiteral("SELECT max(rowid) FROM %1.%2");
+        const bool rowidsKept = db::textsOn(handle, last.arg(QStringLiteral("main"), db::ident(table)))
+            == db::textsOn(handle, last.arg(QStringLiteral("damaged"), db::ident(table)));
+        // Each index against the rows copied: one made anew where it does
+        // not hold them; the table's own keys are the table's, or no copy.
+        const QList<Index> indexes = indexesOf(handle, table);
+        QStringList sums;
+        for (const Index& index : indexes)
+            sums << rowSum(index);
+        // One row of sums, read by the table alone (no index to match: none).
+        QList<qint64> byTable;
+        if (!indexes.isEmpty() && rowidsKept) {
+            Statement read(handle,
+                QStringLiteral("SELECT %1 FROM main.%2 NOT INDEXED")
+                    .arg(sums.join(QStringLiteral(", ")), db::ident(table)));
+            if (const int rc = read.step(); rc != SQLITE_ROW)
+                read.fail(rc);
+            for (int i = 0; i < int(indexes.size()); ++i)
+                byTable << sqlite3_column_int64(*read, i);
+        }
+        QStringList remade;
+        bool whole = rowidsKept;
+        // An index whose pages read whole that does not hold the rows
+        // copied: either its entries are damaged or the table's tree is
+        // (a pointer that leads to another leaf, a rowid changed). The
+        // index is made anew only where the table's pages read whole, each
+        // row once and in order, as many as the engine copied.
+        bool treeChecked = false;
+        const auto treeWhole = [&] {
+            if (treeChecked)
+                return true;
+            const TableWalk walk = pages.walkTable(info.root, info.shape);
+            treeChecked = walk.complete && walk.held == rows && qint64(walk.cells.size()) == rows
+                && std::adjacent_find(walk.cells.begin(), walk.cells.end(),
+                       [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
+                    == walk.cells.end();
+            return treeChecked;
+        };
+        for (qsizetype i = 0; i < indexes.size() && whole; ++i) {
+            const Index& index = indexes.at(i);
+            const qint64 sum = byTable.at(i);
+            const bool own = !std::any_of(entries.cbegin(), entries.cend(), [&](const SchemaEntry& e) {
+                return isMadeIndexOf(e, table) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
+            });
+            const bool matches = index.plain
+                && (own ? sumByIndex(handle, table, index) == sum : readable.value(index.name.toLower()) == sum)
+                && (!index.unique || keysUnique(handle, table, index));
+            if (matches)
+                continue;
+            if (own || !treeWhole())
+                whole = false;
+            else
+                remade << index.name.toLower();
+        }
+        if (whole) {
+            // A unique index made anew that the rows do not fit takes the
+            // copy back with it.
+            const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
+            eachIndex(again, drop);
+            eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
+            copy.commit();
+            return Copied { rows };
+        }
+    } catch (const DbError& e) {
+        if (!copyFailed(e.code()))
+            throw;
+    }
+    WorkTransaction t(handle);
+    eachIndex(copied, drop);
+    t.commit();
+    return std::nullopt;
+}
+
+// ----------------------------------------------------------------------------
+// A table read by its pages.
+
+// A table whose pages are read: its walk, and the rows found elsewhere.
+struct ByPages {
+    TableInfo info;
+    TableWalk walk;
+    bool rootClaimed = false; // its root is a page of another tree
+    std::vector<TableCell> found; // cells of leaves that no tree reaches
+};
+
+// What a table's rows came to.
+struct Kept {
+    qint64 rows = 0;
+    qint64 renumbered = 0;
+    // Values left empty: per set of columns, the rows' keys.
+    QMap<QStringList, QStringList> emptied;
+};
+
+QString textOf(const RecordValue& value, int encoding)
+{
+    if (encoding == 1)
+        return QString::fromUtf8(value.bytes);
+    const qsizetype units = value.bytes.size() / 2;
+    QString out(units, Qt::Uninitialized);
+    const auto* bytes = reinterpret_cast<const uchar*>(value.bytes.constData());
+    for (qsizetype i = 0; i < units; ++i)
+        out[i]
+            = encoding == 2 ? QChar(bytes[2 * i] | bytes[2 * i + 1] << 8) : QChar(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    return out;
+}
+
+void bindValue(sqlite3_stmt* statement, int at, const RecordValue& value, int encoding)
+{
+    using T = RecordValue::Type;
+    switch (value.lost ? T::Null : value.type) {
+    case T::Null:
+        sqlite3_bind_null(statement, at);
+        break;
+    case T::Integer:
+        sqlite3_bind_int64(statement, at, value.integer);
+        break;
+    case T::Real:
+        sqlite3_bind_double(statement, at, value.real);
+        break;
+    case T::Text:
+        sqlite3_bind_text64(statement, at, value.bytes.constData(), sqlite3_uint64(value.bytes.size()), SQLITE_STATIC,
+            encoding == 1       ? SQLITE_UTF8
+                : encoding == 2 ? SQLITE_UTF16LE
+                                : SQLITE_UTF16BE);
+        break;
+    case T::Blob:
+        sqlite3_bind_blob64(statement, at, value.bytes.constData(), sqlite3_uint64(value.bytes.size()), SQLITE_STATIC);
+        break;
+    }
+}
+
+// Whether two cells hold the same record.
+bool sameRow(const FilePages& pages, const TableCell& a, const TableCell& b)
+{
+    const std::optional<FilePages::Row> first = pages.row(a);
+    const std::optional<FilePages::Row> second = pages.row(b);
+    if (!first || !second || first->values.size() != second->values.size() || first->anyLost || second->anyLost)
+        return false;
+    for (qsizetype v = 0; v < first->values.size(); ++v)
+        if (hashOf(first->values.at(v)) != hashOf(second->values.at(v)))
+            return false;
+    return true;
+}
+
+// The rows of `cells` (the tree's in its order, then those found elsewhere)
+// under the rowids they keep: where several claim one rowid, the first that
+// stands in rowid order among the cells beside it (those not claiming it)
+// keeps it, the others get new ones (rowid absent), a copy of a row kept
+// (the same record) none. In the order of the rowids, the new ones last.
+struct Placed {
+    TableCell cell;
+    std::optional<qint64> rowid;
+};
+
+std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells)
+{
+    if (std::adjacent_find(
+            cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
+        == cells.end()) {
+        std::vector<Placed> inOrder;
+        inOrder.reserve(cells.size());
+        for (const TableCell& cell : cells)
+            inOrder.push_back({ cell, cell.rowid });
+        return inOrder;
+    }
+    std::unordered_map<qint64, std::vector<size_t>> claims;
+    claims.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        claims[cells[i].rowid].push_back(i);
+    std::vector<Placed> kept;
+    std::vector<Placed> moved;
+    kept.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const qint64 rowid = cells[i].rowid;
+        const std::vector<size_t>& claimants = claims[rowid];
+        if (claimants.size() == 1) {
+            kept.push_back({ cells[i], rowid });
+            continue;
+        }
+        if (claimants.front() != i)
+            continue; // the group is placed at its first claimant
+        const auto inOrder = [&](size_t at) {
+            size_t before = at;
+            while (before > 0 && cells[before - 1].rowid == rowid)
+                --before;
+            size_t after = at + 1;
+            while (after < cells.size() && cells[after].rowid == rowid)
+                ++after;
+            return (before == 0 || cells[before - 1].rowid < rowid)
+                && (after == cells.size() || cells[after].rowid > rowid);
+        };
+        size_t keeper = claimants.front();
+        for (size_t at : claimants)
+            if (inOrder(at)) {
+                keeper = at;
+                break;
+            }
+        kept.push_back({ cells[keeper], rowid });
+        std::vector<size_t> others;
+        for (size_t at : claimants) {
+            if (at == keeper)
+                continue;
+            const bool copy = sameRow(pages, cells[keeper], cells[at])
+                || std::any_of(
+                    others.begin(), others.end(), [&](size_t o) { return sameRow(pages, cells[o], cells[at]); });
+            if (!copy) {
+                others.push_back(at);
+                moved.push_back({ cells[at], std::nullopt });
+            }
+        }
+    }
+    std::sort(kept.begin(), kept.end(), [](const Placed& a, const Placed& b) { return *a.rowid < *b.rowid; });
+    kept.insert(kept.end(), moved.begin(), moved.end());
+    return kept;
+}
+
+// Inserts the rows of `cells` into the table, each on its own: its rowid
+// kept, checked as the table declares it; one the table refuses is left
+// out. The table's unique indexes are made before (each row checked against
+// them), the others after. In one transaction.
+Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, const std::vector<TableCell>& cells,
+    const QList<SchemaEntry>& entries)
+{
+    Kept out;
+    const std::vector<Placed> rows = placeRows(pages, cells);
+    WorkTransaction t(handle);
+    for (const SchemaEntry& entry : entries)
+        if (isMadeIndexOf(entry, info.name) && isUniqueIndex(entry))
+            create(handle, entry);
+
+    // A statement per number of values a record holds: the columns added
+    // after it was written take their defaults.
+    std::map<int, std::unique_ptr<Statement>> inserts;
+    const auto insertFor = [&](int values) -> Statement& {
+        auto& statement = inserts[values];
+        if (!statement) {
+            QStringList columns { QStringLiteral("rowid") };
+            QStringList marks { QStringLiteral("?") };
+            for (int c = 0; c < values; ++c)
+                if (c != info.shape.rowidAlias) {
+                    columns << db::ident(info.columns.at(c));
+                    marks << QStringLiteral("?");
+                }
+            statement = std::make_unique<Statement>(handle,
+                QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                    .arg(db::ident(info.name), columns.join(QStringLiteral(", ")), marks.join(u',')));
+        }
+        return *statement;
+    };
+
+    quint32 at = 0;
+    QByteArray page;
+    for (const Placed& placed : rows) {
+        if (placed.cell.page != at) {
+            at = placed.cell.page;
+            page = pages.page(at);
+        }
+        const std::optional<FilePages::Row> row = pages.row(page, placed.cell);
+        if (!row)
+            continue;
+        QStringList emptied;
+        bool keyLost = false;
+        for (qsizetype c = 0; c < row->values.size(); ++c)
+            if (row->values.at(c).lost) {
+                emptied << info.columns.at(c);
+                keyLost = keyLost || info.key.at(c);
+            }
+        if (keyLost)
+            continue;
+        Statement& insert = insertFor(int(row->values.size()));
+        sqlite3_reset(*insert);
+        if (placed.rowid)
+            sqlite3_bind_int64(*insert, 1, *placed.rowid);
+        else
+            sqlite3_bind_null(*insert, 1);
+        int parameter = 2;
+        for (qsizetype c = 0; c < row->values.size(); ++c)
+            if (c != info.shape.rowidAlias)
+                bindValue(*insert, parameter++, row->values.at(c), pages.encoding());
+        const int rc = insert.step();
+        if (rc == SQLITE_DONE) {
+            ++out.rows;
+            if (!placed.rowid)
+                ++out.renumbered;
+            if (!emptied.isEmpty()) {
+                const RecordValue* name = info.nameColumn >= 0 && info.nameColumn < row->values.size()
+                    ? &row->values.at(info.nameColumn)
+                    : nullptr;
+                out.emptied[emptied] << (name && !name->lost && name->type == RecordValue::Type::Text
+                        ? QStringLiteral("“%1”").arg(textOf(*name, pages.encoding()))
+                        : QStringLiteral("第%1行").arg(sqlite3_last_insert_rowid(handle)));
+            }
+            continue;
+        }
+        const int primary = rc & 0xff;
+        if (primary != SQLITE_CONSTRAINT && primary != SQLITE_TOOBIG && primary != SQLITE_MISMATCH
+            && primary != SQLITE_RANGE)
+            insert.fail(rc);
+    }
+    inserts.clear();
+    for (const SchemaEntry& entry : entries)
+        if (isMadeIndexOf(entry, info.name) && !isUniqueIndex(entry))
+            create(handle, entry);
+    t.commit();
+    return out;
+}
+
+// The rows the table's pages held: by one of its indexes that reads whole,
+// else by its leaves' headers where its tree reads whole; none where no
+// page tells.
+std::optional<qint64> heldByPages(const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries)
+{
+    for (const SchemaEntry& entry : entries)
+        if (isIndexOf(entry, table.info.name) && entry.rootPage > 0
+            && !entry.sql.contains(
+                QRegularExpression(QStringLiteral("\\)\\s*WHERE\\s"), QRegularExpression::CaseInsensitiveOption)))
+            if (const std::optional<qint64> entriesHeld = pages.indexEntries(entry.rootPage))
+                return entriesHeld;
+    if (table.walk.complete && !table.rootClaimed)
+        return table.walk.held;
+    return std::nullopt;
+}
+
+// The entries of a whole index of the table that covers the most columns,
+// by rowid, with the positions of its key columns: what a row found outside
+// the table's tree must match to be one of the table's rows today. None
+// where no index of it reads whole.
+struct IndexCheck {
+    std::vector<FilePages::IndexKey> keys;
+    QList<int> positions;
+};
+
+std::optional<IndexCheck> indexCheckOf(const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries)
+{
+    std::optional<IndexCheck> best;
+    for (const Index& index : table.info.indexes) {
+        if (std::any_of(index.positions.begin(), index.positions.end(), [](int p) { return p < -1; }))
+            continue;
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
+            return isIndexOf(e, table.info.name) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
+        });
+        if (entry == entries.end() || entry->rootPage == 0
+            || (best && best->positions.size() >= index.positions.size()))
+            continue;
+        std::optional<std::vector<FilePages::IndexKey>> keys = pages.indexKeys(entry->rootPage);
+        if (!keys)
+            continue;
+        QList<int> positions = index.positions;
+        for (int& p : positions)
+            if (p == table.info.shape.rowidAlias)
+                p = -1;
+        best = IndexCheck { std::move(*keys), positions };
+    }
+    return best;
+}
+
+// The table leaves that no tree reaches given to the tables read by their
+// pages whose trees have pages that could not be read: a leaf goes to the
+// one table its records fit best and whose lost pages' rowids it holds, to
+// none where two fit alike.
+void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<SchemaEntry>& entries)
+{
+    std::vector<size_t> wanting;
+    for (size_t t = 0; t < tables.size(); ++t)
+        if (!tables[t].walk.complete)
+            wanting.push_back(t);
+    if (wanting.empty())
+        return;
+    for (quint32 leaf : pages.unownedLeaves()) {
+        std::optional<size_t> best;
+        size_t bestScore = 0;
+        bool tie = false;
+        std::vector<TableCell> bestCells;
+        for (size_t t : wanting) {
+            const ByPages& table = tables[t];
+            int parsed = 0;
+            std::vector<TableCell> cells = pages.leafCells(leaf, table.info.shape, &parsed);
+            if (cells.empty() || cells.size() * 2 <= size_t(parsed))
+                continue;
+            const auto inGap = [&](const TableCell& c) {
+                return std::any_of(table.walk.gaps.begin(), table.walk.gaps.end(),
+                    [&](const TableWalk::Gap& g) { return g.contains(c.rowid); });
+            };
+            std::vector<TableCell> inGaps;
+            std::copy_if(cells.begin(), cells.end(), std::back_inserter(inGaps), inGap);
+            if (inGaps.size() * 2 <= cells.size())
+                continue;
+            // Records with as many values as the table has columns fit it
+            // better than those that could be of a table with more.
+            size_t score = 0;
+            for (const TableCell& c : inGaps)
+                score += c.values == table.info.shape.columns ? 2 : 1;
+            if (score > bestScore) {
+                best = t;
+                bestScore = score;
+                bestCells = std::move(inGaps);
+                tie = false;
+            } else if (score == bestScore) {
+                tie = true;
+            }
+        }
+        if (best && !tie)
+            tables[*best].found.insert(tables[*best].found.end(), bestCells.begin(), bestCells.end());
+    }
+    // A row found outside the tree must be one the table holds today, where
+    // an index of it tells; one the tree holds already is not taken twice.
+    for (size_t t : wanting) {
+        ByPages& table = tables[t];
+        if (table.found.empty())
+            continue;
+        if (const std::optional<IndexCheck> check = indexCheckOf(pages, table, entries)) {
+            std::vector<TableCell> today;
+            for (const TableCell& cell : table.found) {
+                const auto at
+                    = std::lower_bound(check->keys.begin(), check->keys.end(), FilePages::IndexKey { cell.rowid, 0 });
+                if (at == check->keys.end() || at->rowid != cell.rowid)
+                    continue;
+                const std::optional<FilePages::Row> row = pages.row(cell);
+                if (row && FilePages::keyHash(*row, check->positions) == at->hash)
+                    today.push_back(cell);
+            }
+            table.found = std::move(today);
+        }
+        std::unordered_map<qint64, size_t> inTree;
+        for (size_t c = 0; c < table.walk.cells.size(); ++c)
+            inTree.emplace(table.walk.cells[c].rowid, c);
+        std::vector<TableCell> kept;
+        for (const TableCell& cell : table.found) {
+            const auto same = inTree.find(cell.rowid);
+            if (same == inTree.end() || !sameRow(pages, table.walk.cells[same->second], cell))
+                kept.push_back(cell);
+        }
+        table.found = std::move(kept);
+    }
+}
+
+// ----------------------------------------------------------------------------
+
+// A table's part in the rebuild and what it came to.
+struct TableState {
+    TableInfo info;
+    bool byEngine = false;
+    std::optional<qint64> held {}; // rows its pages held; none where none tells
+    qint64 kept = 0;
+    qint64 renumbered = 0;
+    QMap<QStringList, QStringList> emptied {};
+    QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
+};
+
+// Each table a tree reaches, and where two trees claim one page, the trees
+// involved: the table whose root is another tree's page lost its root.
+struct Claims {
+    QSet<QString> conflicted; // by lower-case name
+    QSet<QString> rootClaimed;
+};
+
+Claims markTrees(FilePages& pages, const QList<SchemaEntry>& entries)
+{
+    Claims claims;
+    std::vector<QStringList> owners(size_t(pages.pageCount()) + 1);
+    QHash<quint32, QString> roots;
+    for (quint32 page : pages.treePages(1).pages) {
+        owners[page] << QStringLiteral("sqlite_master");
+        pages.markOwned(page);
+    }
+    for (const SchemaEntry& entry : entries) {
+        if (entry.rootPage == 0)
+            continue;
+        const QString name = entry.name.toLower();
+        if (entry.rootPage > pages.pageCount()) {
+            claims.rootClaimed.insert(name);
+            continue;
+        }
+        roots.insert(entry.rootPage, name);
+        const FilePages::Tree tree = pages.treePages(entry.rootPage);
+        // A page reached twice, or one that is no page of a tree: the
+        // engine would read on through a damaged pointer.
+        if (!tree.complete)
+            claims.conflicted.insert(name);
+        for (quint32 page : tree.pages) {
+            owners[page] << name;
+            pages.markOwned(page);
+        }
+    }
+    if (const std::optional<std::vector<quint32>> free = pages.freePages()) {
+        for (quint32 page : *free)
+            for (const QString& owner : std::as_const(owners[page]))
+                claims.conflicted.insert(owner);
+        pages.markFree(*free);
+    }
+    for (quint32 page = 1; page < owners.size(); ++page) {
+        if (owners[page].size() < 2)
+            continue;
+        for (const QString& owner : std::as_const(owners[page]))
+            claims.conflicted.insert(owner);
+        // A root that another tree reaches as its child is a damaged
+        // number in the master table.
+        const auto root = roots.constFind(page);
+        if (root != roots.constEnd())
+            claims.rootClaimed.insert(*root);
+    }
+    return claims;
+}
+
+// What the rebuilt file's check finds of one table: empty when sound.
+QStringList checkOf(sqlite3* handle, const QString& table)
+{
+    const QStringList found = db::textsOn(handle, QStringLiteral("PRAGMA main.quick_check(%1)").arg(db::ident(table)));
+    return found == QStringList { QStringLiteral("ok") } ? QStringList() : found;
+}
+
+// Empties a table of the rebuilt file and drops the indexes made of it,
+// for its rows to go in anew.
+void emptyTable(sqlite3* handle, const TableInfo& info, const QList<SchemaEntry>& entries)
+{
+    WorkTransaction t(handle);
+    for (const SchemaEntry& entry : entries)
+        if (isMadeIndexOf(entry, info.name))
+            db::execOn(handle, QStringLiteral("DROP INDEX IF EXISTS main.%1").arg(db::ident(entry.name)));
+    db::execOn(handle, QStringLiteral("DELETE FROM main.%1").arg(db::ident(info.name)));
+    t.commit();
+}
+
+// Leaves out, table by table, the rows that refer to a row that is not
+// there, until none does: the engine's foreign-key check.
+void leaveOutUnreferred(sqlite3* handle, QHash<QString, TableState*>& byName)
+{
+    for (;;) {
+        std::vector<std::tuple<QString, qint64, QString>> found;
+        {
+            Statement check(handle, QStringLiteral("PRAGMA main.foreign_key_check"));
+            int rc;
+            while ((rc = check.step()) == SQLITE_ROW)
+                found.emplace_back(check.text(0), sqlite3_column_int64(*check, 1), check.text(2));
+            if (rc != SQLITE_DONE)
+                check.fail(rc);
+        }
+        if (found.empty())
+            return;
+        WorkTransaction t(handle);
+        QSet<QPair<QString, qint64>> gone;
+        std::map<QString, std::unique_ptr<Statement>> removes;
+        for (const auto& [table, rowid, referred] : found) {
+            if (gone.contains({ table.toLower(), rowid }))
+                continue;
+            gone.insert({ table.toLower(), rowid });
+            std::unique_ptr<Statement>& remove = removes[table];
+            if (!remove)
+                remove = std::make_unique<Statement>(
+                    handle, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(db::ident(table)));
+            sqlite3_reset(**remove);
+            sqlite3_bind_int64(**remove, 1, rowid);
+            if (const int rc = remove->step(); rc != SQLITE_DONE)
+                remove->fail(rc);
+            if (TableState* state = byName.value(table.toLower())) {
+                --state->kept;
+                ++state->leftOut[referred];
+            }
+        }
+        t.commit();
+    }
+}
+
+} // namespace
+
+DbError wrongFile(const QString& findings)
+{
+    return DbError(
+        QStringLiteral("数据库文件有错误：\n%1\n\n请用“数据恢复”从备份中恢复数据。").arg(findings), SQLITE_CORRUPT);
+}
+
+DbError unreadableMaster()
+{
+    return wrongFile(QStringLiteral("数据库的表目录已损坏，读不出表和索引的定义，数据库没有改动。"));
+}
+
+void create(sqlite3* handle, const SchemaEntry& entry)
+{
+    const int rc = sqlite3_exec(handle, entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_ERROR)
+        throw unreadableMaster();
+    if (rc != SQLITE_OK)
+        db::failOn(handle, rc);
+}
+
+WorkTransaction::WorkTransaction(sqlite3* handle)
+    : m_handle(handle)
+{
+    db::execOn(handle, QStringLiteral("BEGIN"));
+}
+
+WorkTransaction::~WorkTransaction()
+{
+    if (m_open)
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void WorkTransaction::commit()
+{
+    db::execOn(m_handle, QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void registerRowSum(sqlite3* handle)
+{
+    const int rc = sqlite3_create_function_v2(handle, "vrmx_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        nullptr, rowSumStep, rowSumFinal, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(handle, rc);
+}
+
+QList<SchemaEntry> schemaByEngine(sqlite3* handle)
+{
+    Statement s(
+        handle, QStringLiteral("SELECT type, name, tbl_name, sql, rootpage FROM damaged.sqlite_master ORDER BY rowid"));
+    QList<SchemaEntry> out;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out << SchemaEntry { s.text(0), s.text(1), s.text(2), s.text(3), quint32(sqlite3_column_int64(*s, 4)) };
+    if (rc != SQLITE_DONE)
+        s.fail(rc);
+    return out;
+}
+
+std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages)
+{
+    TableShape master;
+    master.columns = 5;
+    using K = TableShape::Kind;
+    master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
+    const TableWalk walk = pages.walkTable(1, master);
+    if (!walk.complete || walk.held != qint64(walk.cells.size()))
+        return std::nullopt;
+    QList<SchemaEntry> out;
+    for (const TableCell& cell : walk.cells) {
+        const std::optional<FilePages::Row> row = pages.row(cell);
+        if (!row || row->anyLost || row->values.size() != 5)
+            return std::nullopt;
+        const auto text = [&](int c) { return textOf(row->values.at(c), pages.encoding()); };
+        const qint64 root = row->values.at(3).integer;
+        if (root < 0 || root > std::numeric_limits<quint32>::max())
+            return std::nullopt;
+        out << SchemaEntry { text(0), text(1), text(2), text(4), quint32(root) };
+    }
+    return out;
+}
+
+QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePages& pages,
+    const QList<SchemaEntry>& entries, const std::function<void()>& tableDone)
+{
+    const Claims claims = markTrees(pages, entries);
+    std::vector<TableState> states;
+    for (const SchemaEntry& entry : entries)
+        if (isDataTable(entry))
+            states.push_back(TableState { .info = infoOf(out, entry) });
+    QHash<QString, TableState*> byName;
+    for (TableState& state : states)
+        byName.insert(state.info.name.toLower(), &state);
+
+    // The engine's copy where it reads the table whole.
+    std::vector<TableState*> toRead;
+    for (TableState& state : states) {
+        const QString name = state.info.name.toLower();
+        std::optional<Copied> copied;
+        if (damaged && !claims.conflicted.contains(name) && !claims.rootClaimed.contains(name))
+            copied = copyByEngine(damaged, out, pages, state.info, entries);
+        if (copied) {
+            state.byEngine = true;
+            state.held = copied->rows;
+            state.kept = copied->rows;
+            tableDone();
+        } else {
+            toRead.push_back(&state);
+        }
+    }
+
+    // The others by their pages; a table the engine copied whole that does
+    // not pass the rebuilt file's check goes the same way.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ByPages> byPages;
+        for (TableState* state : toRead) {
+            ByPages table { state->info, {}, claims.rootClaimed.contains(state->info.name.toLower()), {} };
+            if (state->info.withoutRowid) {
+                table.walk.complete = false;
+            } else if (table.rootClaimed) {
+                table.walk.complete = false;
+                table.walk.gaps << TableWalk::Gap { std::numeric_limits<qint64>::min(),
+                    std::numeric_limits<qint64>::max() };
+            } else {
+                table.walk = pages.walkTable(state->info.root, state->info.shape);
+            }
+            byPages.push_back(std::move(table));
+        }
+        findLeaves(pages, byPages, entries);
+        for (size_t t = 0; t < byPages.size(); ++t) {
+            TableState& state = *toRead[t];
+            const ByPages& table = byPages[t];
+            std::vector<TableCell> cells = table.walk.cells;
+            cells.insert(cells.end(), table.found.begin(), table.found.end());
+            const Kept kept = insertRows(out, pages, state.info, cells, entries);
+            state.held = heldByPages(pages, table, entries);
+            state.kept = kept.rows;
+            state.renumbered = kept.renumbered;
+            state.emptied = kept.emptied;
+            tableDone();
+        }
+        if (db::textsOn(out, QStringLiteral("PRAGMA main.quick_check")) == QStringList { QStringLiteral("ok") })
+            break;
+        toRead.clear();
+        for (TableState& state : states)
+            if (state.byEngine && !checkOf(out, state.info.name).isEmpty()) {
+                emptyTable(out, state.info, entries);
+                state.byEngine = false;
+                toRead.push_back(&state);
+            }
+        if (toRead.empty() || round == 1) {
+            const QStringList wrong = db::textsOn(out, QStringLiteral("PRAGMA main.quick_check"));
+            throw wrongFile(
+                QStringLiteral("读出的记录没有通过核对，数据库没有改动：\n重建的数据库文件没有通过完整性检查（%1项）")
+                    .arg(wrong.size()));
+        }
+    }
+
+    leaveOutUnreferred(out, byName);
+
+    // What each table lost, told in its order.
+    QList<RepairOutcome::Loss> losses;
+    using Kind = RepairOutcome::Loss::Kind;
+    const auto lostRows = [](const TableState& s) { return !s.held || *s.held > s.kept; };
+    for (const TableState& state : states) {
+        const QString& table = state.info.name;
+        qint64 referencesLost = 0;
+        QList<RepairOutcome::Loss> referred;
+        for (auto it = state.leftOut.cbegin(); it != state.leftOut.cend(); ++it) {
+            // A row whose referenced row was lost, or whose own reference
+            // was damaged (the table referred to lost nothing).
+            const TableState* other = byName.value(it.key().toLower());
+            if (other && other != &state && lostRows(*other)) {
+                referred << RepairOutcome::Loss {
+                    .table = table, .rows = *it, .kind = Kind::LostReference, .referred = other->info.name
+                };
+                referencesLost += *it;
+            }
+        }
+        if (!state.held)
+            losses << RepairOutcome::Loss { .table = table, .rows = -1 };
+        else if (*state.held - state.kept - referencesLost > 0)
+            losses << RepairOutcome::Loss { .table = table, .rows = *state.held - state.kept - referencesLost };
+        losses << referred;
+        if (state.renumbered > 0)
+            losses << RepairOutcome::Loss { .table = table, .rows = state.renumbered, .kind = Kind::Renumbered };
+        for (auto it = state.emptied.cbegin(); it != state.emptied.cend(); ++it)
+            losses << RepairOutcome::Loss {
+                .table = table, .rows = qint64(it->size()), .kind = Kind::Emptied, .columns = it.key(), .keys = *it
+            };
+    }
+    return losses;
+}
+
+} // namespace vrmx::maint

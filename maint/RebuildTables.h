@@ -1,0 +1,98 @@
+#pragma once
+
+// The tables of a damaged database copied into a rebuilt one (the repair's
+// work file), every row the damaged file still holds, each under its own
+// rowid, and what could not be kept told per table (RepairOutcome::Loss).
+//
+// A table goes over as a compaction copies it where the engine reads it
+// whole: the engine's own copy of the table and of each index whose pages
+// read and whose entries are the table's rows (their sums, vrmx_rowsum()),
+// in key order, no index sorted anew; the other indexes made from the rows.
+// Where the engine's copy fails (a page it cannot read, a record its
+// constraints refuse, a key the table's own index does not hold, a page two
+// trees claim), the table's pages are read without the engine (FilePages):
+// from its root down, each cell's record on its own, and where a page of
+// the tree cannot be read, the table leaves of the file that no tree
+// reaches, no free page is and whose records fit the table and fall where
+// the lost pages stood (held against the table's own index, where one reads
+// whole, so no row that was deleted or changed since comes back). Each row
+// is inserted on its own, its rowid kept, and checked as the table declares
+// it (types, NOT NULL, CHECK, unique keys): one that fails is left out. Two
+// records claiming one rowid: the one that stands in rowid order among its
+// neighbours keeps it, the other is kept under a new one. A value whose
+// overflow page cannot be read is left empty (the row kept), unless it is a
+// key, which costs the row. After every table, a row whose referenced row
+// is not there is left out (the engine's foreign-key check), against its
+// own table. The rebuilt file then passes the engine's check (quick_check):
+// a table the engine copied that does not is read again by its pages.
+//
+// What a table lost is what its pages held (by a whole index of it, else by
+// its leaves' own headers) less the rows the rebuilt table holds; where no
+// page tells, some rows ("部分记录"). A whole table read by the engine lost
+// nothing but the rows its references left out.
+
+#include "core/Database.h"
+#include "maint/FilePages.h"
+#include "maint/Repair.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace vrmx::maint {
+
+// An object of the damaged file's master table.
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table; // of an index or trigger; a table's own name
+    QString sql;
+    quint32 rootPage = 0;
+};
+
+// The master table of the file attached as "damaged" to `handle`, by the engine.
+QList<SchemaEntry> schemaByEngine(sqlite3* handle);
+// The same read by its pages; none where a page of it or a record on one
+// cannot be read.
+std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages);
+
+// The refusal of a file whose master table cannot be read: what the tool
+// says, with the advice to restore the backup.
+DbError unreadableMaster();
+DbError wrongFile(const QString& findings);
+
+// Makes an object of the damaged schema in the rebuilt file (`handle`); a
+// text the engine cannot take is a damaged master table.
+void create(sqlite3* handle, const SchemaEntry& entry);
+
+// A transaction on a connection of the repair's own, taken back when it
+// ends before commit(): every way out of one ends it.
+class WorkTransaction {
+public:
+    explicit WorkTransaction(sqlite3* handle);
+    ~WorkTransaction();
+    WorkTransaction(const WorkTransaction&) = delete;
+    WorkTransaction& operator=(const WorkTransaction&) = delete;
+    void commit();
+
+private:
+    sqlite3* m_handle;
+    bool m_open = true;
+};
+
+// Registers vrmx_rowsum() on a connection.
+void registerRowSum(sqlite3* handle);
+
+// Copies the data tables of `entries` (created in `out` already) from the
+// damaged file into `out`: through `damaged` (the engine's connection on
+// it, attached to `out` as "damaged"), nullptr where the engine cannot read
+// it, and through `pages`. Calls `tableDone` after each table. Returns what
+// each table lost, in the order of `entries`. The rebuilt tables pass the
+// engine's quick_check and foreign-key check.
+QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePages& pages,
+    const QList<SchemaEntry>& entries, const std::function<void()>& tableDone);
+
+} // namespace vrmx::maint
