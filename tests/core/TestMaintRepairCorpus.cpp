@@ -1,0 +1,560 @@
+// The repair held against a corpus of damaged copies of one small database
+// (pages of 512 bytes: tables three levels deep, pictures on overflow
+// pages, deleted rows and free pages), each case from a fixed seed: every
+// kind of page (a table's root, inner page and leaf, an index's, an
+// overflow page, the freelist's, the master table's first and later pages)
+// under every kind of damage (bytes 8 to 400, the page zeroed, random
+// bytes, one byte), the header's fields, the file cut short, and damage in
+// two and four places at once. Against the pristine content, each repaired
+// file holds no row the damaged file did not, changes no row but one whose
+// own bytes were damaged, gives back every row of an intact leaf under its
+// rowid (but one whose referenced row was lost), passes the engine's
+// checks, and tells what each table lost exactly (some rows only where no
+// page of the table tells); the damaged file is kept, the user's alone.
+// Only a master table that cannot be read is refused, the file untouched.
+#include "core/Database.h"
+#include "core/Session.h"
+#include "maint/Repair.h"
+#include "support/MaintSupport.h"
+#include "support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace vrmx;
+using namespace vrmx::test;
+using maint::RepairOutcome;
+
+namespace {
+
+const QString Lines = QStringLiteral("库存业务货品明细");
+const QString Documents = QStringLiteral("库存业务");
+
+const QString UnreadableMaster = QStringLiteral("数据库文件有错误：\n数据库的表目录已损坏，读不出表和索引的定义，"
+                                                "数据库没有改动。\n\n请用“数据恢复”从备份中恢复数据。");
+
+// A read-only connection of the test's own on a file.
+class Reader {
+public:
+    explicit Reader(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~Reader() { sqlite3_close_v2(m_handle); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Each row of a select, its columns joined by tabs.
+    QStringList rows(const QString& sql, const QString& parameter = QString()) const
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(m_handle));
+        const QByteArray bound = parameter.toUtf8();
+        if (!parameter.isNull())
+            sqlite3_bind_text(s, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+        QStringList out;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList columns;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            out << columns.join(u'\t');
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+struct Row {
+    QString text;
+    qint64 leaf = 0;
+    QList<qint64> overflow;
+};
+
+struct Reference {
+    QStringList from;
+    QString table;
+    QStringList to;
+};
+
+// A table's rows by rowid, each as text, from a file.
+QMap<qint64, QString> rowsOf(const Reader& file, const QString& table)
+{
+    QStringList columns;
+    for (const QString& column : file.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), table))
+        columns << QStringLiteral("quote(\"%1\")").arg(column);
+    QMap<qint64, QString> out;
+    for (const QString& row : file.rows(QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid")
+                                            .arg(columns.join(QStringLiteral(" || '|' || ")), table)))
+        out.insert(row.section(u'\t', 0, 0).toLongLong(), row.section(u'\t', 1));
+    return out;
+}
+
+// The pristine database and where each of its rows stands.
+struct Pristine {
+    QByteArray bytes;
+    int pageSize = 0;
+    QStringList tables;
+    QMap<QString, QMap<qint64, Row>> rows;
+    QHash<qint64, QString> owner; // page → its tree ("sqlite_schema" for the master table)
+    QMap<QString, QStringList> indexes; // table → its indexes
+    QMap<QString, QList<Reference>> references;
+    QList<qint64> freeTrunks;
+    QList<qint64> freeLeaves;
+
+    QList<qint64> pagesOf(const QString& tree) const
+    {
+        QList<qint64> out;
+        for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+            if (it.value() == tree)
+                out << it.key();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void read(const QString& path)
+    {
+        bytes = bytesOf(path);
+        pageSize = pageSizeOf(path);
+        Reader file(path);
+        tables = file.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        for (const QString& row : file.rows(QStringLiteral("SELECT pageno, name FROM dbstat")))
+            owner.insert(row.section(u'\t', 0, 0).toLongLong(), row.section(u'\t', 1));
+        for (const QString& table : std::as_const(tables)) {
+            indexes[table] = file.rows(QStringLiteral("SELECT name FROM pragma_index_list(?)"), table);
+            QMap<qint64, QString> texts = rowsOf(file, table);
+            // The rows of the leaves in key order, and the overflow pages of
+            // each cell by its leaf's path.
+            QMap<QString, QList<qint64>> overflow;
+            QList<std::pair<qint64, QString>> leaves;
+            for (const QString& row : file.rows(
+                     QStringLiteral("SELECT pageno, pagetype, path FROM dbstat WHERE name = ? ORDER BY path"), table)) {
+                const QStringList parts = row.split(u'\t');
+                if (parts[1] == QLatin1String("leaf"))
+                    leaves << std::pair { parts[0].toLongLong(), parts[2] };
+                else if (parts[1] == QLatin1String("overflow"))
+                    overflow[parts[2].section(u'+', 0, 0)] << parts[0].toLongLong();
+            }
+            auto text = texts.cbegin();
+            for (const auto& [leaf, path] : leaves) {
+                const int cells = file.rows(QStringLiteral("SELECT ncell FROM dbstat WHERE pageno = %1").arg(leaf))
+                                      .value(0)
+                                      .toInt();
+                for (int c = 0; c < cells && text != texts.cend(); ++c, ++text)
+                    rows[table].insert(text.key(),
+                        Row { text.value(), leaf,
+                            overflow.value(path + QStringLiteral("%1").arg(c, 3, 16, QLatin1Char('0'))) });
+            }
+            if (rows[table].size() != texts.size())
+                qFatal("the rows of %s do not match their leaves", qPrintable(table));
+            QMap<int, Reference> byId;
+            for (const QString& row : file.rows(
+                     QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"), table)) {
+                const QStringList parts = row.split(u'\t');
+                Reference& r = byId[parts[0].toInt()];
+                r.table = parts[1];
+                r.from << parts[2];
+                r.to << parts[3];
+            }
+            references[table] = byId.values();
+        }
+        // The freelist, from the header on.
+        const auto be32 = [&](qint64 at) {
+            return qint64(quint8(bytes[at]) << 24 | quint8(bytes[at + 1]) << 16 | quint8(bytes[at + 2]) << 8
+                | quint8(bytes[at + 3]));
+        };
+        for (qint64 trunk = be32(32); trunk != 0;) {
+            freeTrunks << trunk;
+            const qint64 base = (trunk - 1) * pageSize;
+            for (qint64 l = 0; l < be32(base + 4); ++l)
+                freeLeaves << be32(base + 8 + 4 * l);
+            trunk = be32(base);
+        }
+    }
+};
+
+QByteArray bigEndian(qint64 value, int size)
+{
+    QByteArray out;
+    for (int i = size - 1; i >= 0; --i)
+        out.append(char(value >> (8 * i)));
+    return out;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+class TestMaintRepairCorpus : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_pristinePath;
+    Pristine m_pristine;
+
+    // A page of each kind the corpus damages.
+    QHash<QString, qint64> m_pages;
+
+    // The damage of `kind` to page `page` of the file, from `random`.
+    void damage(QByteArray& bytes, qint64 page, const QString& kind, QRandomGenerator& random) const
+    {
+        const int size = m_pristine.pageSize;
+        const qint64 base = (page - 1) * size;
+        if (kind == QLatin1String("bytes 8-400")) {
+            bytes.replace(base + 8, 393, QByteArray(393, '\x5a'));
+        } else if (kind == QLatin1String("zeroed")) {
+            bytes.replace(base, size, QByteArray(size, '\0'));
+        } else if (kind == QLatin1String("random bytes")) {
+            const int from = int(random.bounded(size));
+            const int length = 1 + int(random.bounded(size - from));
+            for (int i = 0; i < length; ++i)
+                bytes[base + from + i] = char(random.bounded(256));
+        } else {
+            const int at = int(random.bounded(size));
+            bytes[base + at] = char(quint8(bytes[base + at]) ^ (1 + random.bounded(255)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pristinePath = m_dir.filePath(QStringLiteral("pristine.mdb"));
+        {
+            TestDb t;
+            manyDocuments(300);
+            // Pictures of some goods items, each on a chain of overflow pages.
+            for (int g = 0; g < 50; g += 6) {
+                QByteArray picture(900 + 150 * g, Qt::Uninitialized);
+                for (qsizetype i = 0; i < picture.size(); ++i)
+                    picture[i] = char((i * (g + 3)) % 251);
+                db::exec(QStringLiteral("UPDATE 货品资料 SET 图片 = ? WHERE 货品编码 = ?"),
+                    { picture, QStringLiteral("M%1").arg(g, 3, 10, QLatin1Char('0')) });
+            }
+            db::exec(QStringLiteral("INSERT INTO 公司资料 (rowid, 公司名称) VALUES (5, '某公司')"));
+            Database::instance().execScript(QStringLiteral("PRAGMA page_size = 512; VACUUM;"));
+            // Gaps in the rowids, and pages made free with the rows they held.
+            db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE rowid % 7 = 0"));
+            db::exec(QStringLiteral("DELETE FROM 库存业务 WHERE 单号 BETWEEN 'CG-2024-000200' AND 'CG-2024-000229'"));
+            QVERIFY(sound());
+            Database::instance().close();
+            QVERIFY(QFile::copy(t.path(), m_pristinePath));
+        }
+        m_pristine.read(m_pristinePath);
+        QCOMPARE(m_pristine.pageSize, 512);
+        const QList<qint64> inner = [&] {
+            Reader file(m_pristinePath);
+            QList<qint64> out;
+            for (const QString& p : file.rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = "
+                                                             "'internal' AND path <> '/' ORDER BY path"),
+                     Lines))
+                out << p.toLongLong();
+            return out;
+        }();
+        QVERIFY2(!inner.isEmpty(), "the lines are not three levels deep");
+        Reader file(m_pristinePath);
+        const auto root = [&](const QString& name) {
+            return file.rows(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), name)
+                .value(0)
+                .toLongLong();
+        };
+        const auto middleLeaf = [&](const QString& name) {
+            const QStringList leaves = file.rows(
+                QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"), name);
+            return leaves.value(leaves.size() / 2).toLongLong();
+        };
+        QList<qint64> pictures;
+        for (const Row& row : std::as_const(m_pristine.rows[QStringLiteral("货品资料")]))
+            if (row.overflow.size() > 1)
+                pictures << row.overflow.at(1);
+        QVERIFY(!pictures.isEmpty() && !m_pristine.freeTrunks.isEmpty() && !m_pristine.freeLeaves.isEmpty());
+        const QList<qint64> master = m_pristine.pagesOf(QStringLiteral("sqlite_schema"));
+        QVERIFY(master.size() > 1);
+        m_pages = {
+            { QStringLiteral("table root"), root(Lines) },
+            { QStringLiteral("table inner page"), inner.value(inner.size() / 2) },
+            { QStringLiteral("table leaf"), middleLeaf(Lines) },
+            { QStringLiteral("document leaf"), middleLeaf(Documents) },
+            { QStringLiteral("index root"), root(QStringLiteral("库存业务货品明细_单号")) },
+            { QStringLiteral("index leaf"), middleLeaf(QStringLiteral("库存业务货品明细_货品编码")) },
+            { QStringLiteral("overflow page"), pictures.value(pictures.size() / 2) },
+            { QStringLiteral("free trunk"), m_pristine.freeTrunks.first() },
+            { QStringLiteral("free leaf"), m_pristine.freeLeaves.value(m_pristine.freeLeaves.size() / 2) },
+            { QStringLiteral("master first page"), 1 },
+            { QStringLiteral("master later page"), master.last() },
+        };
+    }
+
+    void damagedCopies_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("seed");
+        int seed = 1;
+        const QStringList damages { QStringLiteral("bytes 8-400"), QStringLiteral("zeroed"),
+            QStringLiteral("random bytes"), QStringLiteral("one byte") };
+        QStringList kinds = m_pages.keys();
+        kinds.sort();
+        for (const QString& kind : std::as_const(kinds))
+            for (const QString& damage : damages)
+                QTest::addRow("%s, %s", qPrintable(kind), qPrintable(damage)) << kind << damage << seed++;
+        for (const char* field : { "magic", "page size not allowed", "page size allowed", "page count too large",
+                 "page count too small", "versions", "payload fractions", "free trunk", "free count", "schema format",
+                 "text encoding", "user version" })
+            QTest::addRow("header: %s", field) << QStringLiteral("header") << QString::fromLatin1(field) << seed++;
+        for (const char* cut : { "mid-page", "page boundary", "a tenth" })
+            QTest::addRow("cut: %s", cut) << QStringLiteral("cut") << QString::fromLatin1(cut) << seed++;
+        for (int regions : { 2, 4 })
+            for (int n = 0; n < 6; ++n)
+                QTest::addRow("%d regions, %d", regions, n)
+                    << QStringLiteral("regions") << QString::number(regions) << seed++;
+    }
+    void damagedCopies()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, damage);
+        QFETCH(int, seed);
+        QRandomGenerator random(quint32(seed) * 7919u);
+        const int size = m_pristine.pageSize;
+        const qint64 pageCount = m_pristine.bytes.size() / size;
+        QByteArray bytes = m_pristine.bytes;
+        bool headerCase = false;
+        if (where == QLatin1String("header")) {
+            headerCase = true;
+            const auto put = [&](int at, const QByteArray& value) { bytes.replace(at, value.size(), value); };
+            if (damage == QLatin1String("magic"))
+                put(7, "F");
+            else if (damage == QLatin1String("page size not allowed"))
+                put(16, bigEndian(0x0300, 2));
+            else if (damage == QLatin1String("page size allowed"))
+                put(16, bigEndian(1024, 2));
+            else if (damage == QLatin1String("page count too large"))
+                put(28, bigEndian(pageCount + 50, 4));
+            else if (damage == QLatin1String("page count too small"))
+                put(28, bigEndian(pageCount - 10, 4));
+            else if (damage == QLatin1String("versions"))
+                put(18, bigEndian(0x0303, 2));
+            else if (damage == QLatin1String("payload fractions"))
+                put(21, QByteArray("\x20\x40\x20", 3));
+            else if (damage == QLatin1String("free trunk"))
+                put(32, bigEndian(m_pages.value(QStringLiteral("table leaf")), 4));
+            else if (damage == QLatin1String("free count"))
+                put(36, bigEndian(m_pristine.freeLeaves.size() + m_pristine.freeTrunks.size() + 5, 4));
+            else if (damage == QLatin1String("schema format"))
+                put(44, bigEndian(7, 4));
+            else if (damage == QLatin1String("text encoding"))
+                put(56, bigEndian(2, 4));
+            else
+                put(60, bigEndian(77, 4));
+        } else if (where == QLatin1String("cut")) {
+            if (damage == QLatin1String("mid-page"))
+                bytes.truncate(bytes.size() - size / 2);
+            else if (damage == QLatin1String("page boundary"))
+                bytes.truncate(bytes.size() - 3 * size);
+            else
+                bytes.truncate(bytes.size() - bytes.size() / 10 / size * size);
+        } else if (where == QLatin1String("regions")) {
+            const QStringList kinds { QStringLiteral("bytes 8-400"), QStringLiteral("zeroed"),
+                QStringLiteral("random bytes"), QStringLiteral("one byte") };
+            for (int r = 0; r < damage.toInt(); ++r)
+                this->damage(bytes, 2 + random.bounded(pageCount - 1), kinds.at(random.bounded(kinds.size())), random);
+        } else {
+            this->damage(bytes, m_pages.value(where), damage, random);
+        }
+
+        // The pages whose bytes changed or are gone, the header apart.
+        QSet<qint64> damaged;
+        for (qint64 p = 1; p <= pageCount; ++p) {
+            const qint64 from = (p - 1) * size + (p == 1 ? 100 : 0);
+            const qint64 to = p * size;
+            if (to > bytes.size() || bytes.mid(from, to - from) != m_pristine.bytes.mid(from, to - from))
+                damaged << p;
+        }
+        const bool masterDamaged = std::any_of(damaged.begin(), damaged.end(),
+            [&](qint64 p) { return m_pristine.owner.value(p) == QLatin1String("sqlite_schema"); });
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("仓库管理.mdb"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Session::app().DBpath = path;
+
+        std::optional<RepairOutcome> outcome;
+        QString refusal;
+        try {
+            outcome = maint::repair();
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        QVERIFY(!Database::instance().isOpen());
+        if (!outcome) {
+            QVERIFY2(masterDamaged, qPrintable(refusal));
+            QCOMPARE(refusal, UnreadableMaster);
+            QCOMPARE(bytesOf(path), bytes);
+            QCOMPARE(filesIn(folder.path()), QStringList { QFileInfo(path).fileName() });
+            return;
+        }
+        const QString message = outcome->message();
+        // No English: the words are Chinese, but for the names quoted (a
+        // goods code, the damaged file's).
+        QVERIFY2(!QString(message)
+                      .remove(QRegularExpression(QStringLiteral("“[^”]*”")))
+                      .contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+            qPrintable(message));
+        if (outcome->damagedCopy.isEmpty()) {
+            // Found sound: untouched.
+            QCOMPARE(message, QStringLiteral("修复完成！"));
+            QCOMPARE(bytesOf(path), bytes);
+        } else {
+            QCOMPARE(bytesOf(outcome->damagedCopy), bytes);
+            QCOMPARE(modeOf(outcome->damagedCopy), 0600);
+        }
+
+        Reader repaired(path);
+        QCOMPARE(repaired.rows(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+        QCOMPARE(repaired.rows(QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+
+        Reader pristine(m_pristinePath);
+        for (const QString& table : std::as_const(m_pristine.tables)) {
+            const QMap<qint64, Row>& before = m_pristine.rows[table];
+            const QMap<qint64, QString> after = rowsOf(repaired, table);
+            const auto intact = [&](const Row& row) {
+                return !damaged.contains(row.leaf)
+                    && std::none_of(
+                        row.overflow.begin(), row.overflow.end(), [&](qint64 p) { return damaged.contains(p); });
+            };
+            // A row left out as the row it refers to is not there.
+            const auto referenceLost = [&](qint64 rowid) {
+                for (const Reference& r : m_pristine.references.value(table)) {
+                    QStringList values;
+                    for (const QString& column : r.from)
+                        values << QStringLiteral("quote(\"%1\")").arg(column);
+                    const QString value = pristine
+                                              .rows(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = %3")
+                                                        .arg(values.join(QStringLiteral(", ")), table)
+                                                        .arg(rowid))
+                                              .value(0);
+                    if (value == QLatin1String("NULL"))
+                        continue;
+                    if (repaired
+                            .rows(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = %3")
+                                      .arg(r.table, r.to.value(0), value))
+                            .isEmpty())
+                        return true;
+                }
+                return false;
+            };
+            int exact = 0;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                const bool there = after.contains(it.key());
+                if (there && after.value(it.key()) == it->text) {
+                    ++exact;
+                    continue;
+                }
+                if (!damaged.contains(it->leaf) && !there)
+                    QVERIFY2(referenceLost(it.key()),
+                        qPrintable(QStringLiteral("%1: row %2 of an intact leaf is missing").arg(table).arg(it.key())));
+                if (intact(*it) && there)
+                    QFAIL(qPrintable(QStringLiteral("%1: row %2 of an intact leaf changed").arg(table).arg(it.key())));
+            }
+            // Every other row stands for a row whose own bytes were damaged.
+            QSet<qint64> spent;
+            int unexplained = 0;
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                if (before.contains(it.key()) && before.value(it.key()).text == it.value())
+                    continue;
+                if (before.contains(it.key()) && !intact(before.value(it.key())) && !spent.contains(it.key())) {
+                    spent << it.key();
+                    continue;
+                }
+                const auto moved = std::find_if(before.cbegin(), before.cend(),
+                    [&](const Row& row) { return row.text == it.value() && !intact(row); });
+                if (moved != before.cend() && !spent.contains(moved.key())) {
+                    spent << moved.key();
+                    continue;
+                }
+                ++unexplained;
+            }
+            qint64 damagedRows = 0;
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!intact(*it) && !spent.contains(it.key()) && after.value(it.key()) != it->text)
+                    ++damagedRows;
+            QVERIFY2(unexplained <= damagedRows,
+                qPrintable(QStringLiteral("%1: %2 rows invented").arg(table).arg(unexplained - damagedRows)));
+
+            // The count told.
+            qint64 told = 0;
+            bool some = false;
+            using Kind = RepairOutcome::Loss::Kind;
+            for (const RepairOutcome::Loss& loss : outcome->losses) {
+                if (loss.table != table || (loss.kind != Kind::Unreadable && loss.kind != Kind::LostReference))
+                    continue;
+                if (loss.rows < 0)
+                    some = true;
+                else
+                    told += loss.rows;
+            }
+            const qint64 lost = before.size() - after.size();
+            if (some) {
+                const QList<qint64> tree = m_pristine.pagesOf(table);
+                const bool treeDamaged
+                    = std::any_of(tree.begin(), tree.end(), [&](qint64 p) { return damaged.contains(p); });
+                const bool indexWhole = std::any_of(
+                    m_pristine.indexes[table].begin(), m_pristine.indexes[table].end(), [&](const QString& index) {
+                        const QList<qint64> pages = m_pristine.pagesOf(index);
+                        return std::none_of(pages.begin(), pages.end(), [&](qint64 p) { return damaged.contains(p); });
+                    });
+                QVERIFY2(treeDamaged && !indexWhole,
+                    qPrintable(QStringLiteral("%1: some rows told lost where a page tells how many").arg(table)));
+            } else {
+                QVERIFY2(told == lost,
+                    qPrintable(QStringLiteral("%1: %2 rows told lost, %3 lost\n%4")
+                                   .arg(table)
+                                   .arg(told)
+                                   .arg(lost)
+                                   .arg(message)));
+            }
+        }
+        if (headerCase)
+            QVERIFY2(!outcome->rowsLost(), qPrintable(message));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TestMaintRepairCorpus test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestMaintRepairCorpus.moc"
