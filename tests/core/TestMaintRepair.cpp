@@ -69,12 +69,15 @@ QStringList rowidsOf(const QString& table)
 struct Filled {
     TestDb t;
     QString content;
-    Filled()
+    explicit Filled(int documents = Documents)
     {
-        manyDocuments(Documents);
+        manyDocuments(documents);
         content = snapshot();
     }
 };
+
+// Documents enough for a few dozen leaves of lines under one inner page.
+constexpr int SomeDocuments = 600;
 
 // The damage of the `n`th leaf page of `name` (from the end where negative),
 // with the file's program connection open again on what the disk holds.
@@ -384,7 +387,7 @@ private slots:
     {
         QFETCH(QString, damage);
         QFETCH(bool, indexesToo);
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         const qint64 root = rootPageOf(Lines);
         const int size = pageSizeOf(t.path());
@@ -427,7 +430,7 @@ private slots:
     // indexes are damaged): the lines with gaps where some were deleted.
     void rowsKeepTheirRowids()
     {
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE rowid % 7 = 0"));
         db::exec(QStringLiteral("INSERT INTO 公司资料 (rowid, 公司名称) VALUES (5, '某公司')"));
@@ -469,7 +472,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         const Leaf leaf = leavesOf(table).value(10);
         const CellBytes cell = cellOf(t.path(), leaf.page, 3);
@@ -513,7 +516,7 @@ private slots:
     // the other is kept under a new rowid and told; no row is lost.
     void aDamagedRowidKeepsBothRows()
     {
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         const QList<qint64> early = rowidsOnLeaf(Lines, 3);
         const Leaf leaf = leavesOf(Lines).value(20);
@@ -540,7 +543,7 @@ private slots:
         QVERIFY(
             outcome.message().contains(QStringLiteral("\n表“库存业务货品明细”有1条记录的编号已损坏，已重新编号\n")));
         QVERIFY(sound());
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), Documents * 5);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), SomeDocuments * 5);
         const auto row = [](qint64 rowid) {
             return db::texts(QStringLiteral("SELECT rowid || '|' || 单号 || '|' || 货品编码 || '|' || 数量 FROM "
                                             "库存业务货品明细 WHERE rowid = ?"),
@@ -556,7 +559,7 @@ private slots:
     // against their own table, with the reason.
     void linesOfALostDocumentAreLeftOut()
     {
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         const int documents = damageLeaf(t, QStringLiteral("库存业务"), 5).cells;
         const RepairOutcome outcome = maint::repair();
@@ -572,14 +575,14 @@ private slots:
                 .arg(outcome.damagedCopy));
         QVERIFY(sound());
         QCOMPARE(
-            db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), (Documents - documents) * 5);
+            db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), (SomeDocuments - documents) * 5);
     }
 
     // A picture whose overflow page is lost: the goods item is kept with
     // its picture emptied, its lines with it, and the message says so.
     void aLostOverflowPageEmptiesTheValue()
     {
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         QByteArray picture(20000, Qt::Uninitialized);
         for (qsizetype i = 0; i < picture.size(); ++i)
@@ -619,7 +622,7 @@ private slots:
     void aDamagedHeaderIsMended()
     {
         QFETCH(QString, damage);
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         const int size = pageSizeOf(t.path());
         const qint64 pages = QFileInfo(t.path()).size() / size;
@@ -650,7 +653,7 @@ private slots:
         } else {
             QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, lastLeaf.cells } }));
             QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(),
-                Documents * 5 - lastLeaf.cells);
+                SomeDocuments * 5 - lastLeaf.cells);
         }
     }
 
@@ -659,7 +662,7 @@ private slots:
     // index leaves no transaction open behind it.
     void aRowTheRebuiltTableRefusesIsCounted()
     {
-        Filled filled;
+        Filled filled(SomeDocuments);
         TestDb& t = filled.t;
         Database::instance().execScript(
             QStringLiteral("CREATE INDEX 货品资料_品名 ON 货品资料 (品名规格);"
