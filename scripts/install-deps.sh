@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libsqlite3-dev zlib1g-dev libicu-dev libxcb1-dev
+  libsqlite3-dev zlib1g-dev libicu-dev libxcb1-dev libcups2-dev
   # run time: the SQLite driver of Qt (without it: "Driver not loaded") and
   # Qt's own texts in Chinese (buttons, context menus, the date picker)
   libqt6sql6-sqlite qt6-translations-l10n
@@ -20,6 +20,9 @@ packages=(
   # display with a window manager and a session bus (tests/x11), where the
   # window manager framed a window (xwininfo, xprop), workbook reading
   sqlite3 poppler-utils xvfb xauth openbox dbus-daemon x11-utils unzip python3-openpyxl
+  # a print server of the tests' own (tests/cups): its daemon, its commands
+  # (lpadmin, cupsreject…) and the filter that makes a PDF printer's pages
+  cups-daemon cups-client cups-filters
 )
 
 missing=()

@@ -217,4 +217,12 @@ void pageNumbers(Section& s, std::initializer_list<int> lefts)
     s.label(x[5], 0, kBox, 255, QStringLiteral("页")).setAlign(Align::Left);
 }
 
+QString periodJobName(const QString& what, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return what;
+    return QStringLiteral("%1 %2至%3")
+        .arg(what, from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 } // namespace vrmx::report

@@ -135,6 +135,13 @@ public:
     // Set by some print handlers; nothing reads it.
     QString tag;
 
+    // What a print of this layout is named in the print queue and its
+    // spooled file: what is printed ("采购收货单 CG-2026-12-13-0004",
+    // "库存明细表 2026-12-01至2026-12-31"), set by the print handler that
+    // knows it; the caption where none is set.
+    QString jobName() const { return m_jobName.isEmpty() ? m_caption : m_jobName; }
+    void setJobName(const QString& name) { m_jobName = name; }
+
     int sectionCount() const { return int(m_sections.size()); }
     // Sections numbered from 1 in their stored order. Throws std::out_of_range.
     Section& section(int number);
@@ -153,6 +160,7 @@ private:
 
     QString m_name;
     QString m_caption;
+    QString m_jobName;
     Source m_source = Source::DE1;
     QString m_command;
     bool m_grouped = false;
@@ -160,6 +168,10 @@ private:
     FontSpec m_font;
     std::vector<Section> m_sections;
 };
+
+// A job name for a print of `what` over a period: "库存明细表
+// 2026-12-01至2026-12-31"; `what` alone where the dates are not both valid.
+QString periodJobName(const QString& what, const QDate& from, const QDate& to);
 
 // Rules a band as a row of a table: along its top and bottom edge, and down
 // at each of the given column edges.

@@ -75,6 +75,7 @@ report::Layout documentLayout(const BusinessKind& kind, const QString& companyNa
     const PrintTexts& f = formOf(kind).print;
     const PrintLayout layout = printLayoutOf(kind);
     report::Layout rp = designed(layout);
+    rp.setJobName(text(f.title));
     if (layout == L::Assembly) {
         rp.section(1).control(1).setCaption(companyName + text(f.title));
         report::Section& head = rp.section(3);

@@ -36,7 +36,8 @@ QString productAmount(const QString& cost, const QString& quantity);
 
 // A fresh layout of the kind with its captions written: company name, title,
 // partner and warehouse captions, and for assembly and disassembly the product
-// header. Nothing of an earlier print carries over.
+// header; the job named by the title ("采购收货单"). Nothing of an earlier
+// print carries over.
 report::Layout documentLayout(const BusinessKind& kind, const QString& companyName,
                               const ProductBoxes& product = {});
 

@@ -425,7 +425,8 @@ void PeriodReportWindow::Command1_Click()
 {
     const ReportResult own = ownRun();
     refillWorkTable(m_form, own);
-    const PrintJob job = printJob(m_form, own, Session::app().GSname);
+    PrintJob job = printJob(m_form, own, Session::app().GSname);
+    job.layout.setJobName(report::periodJobName(m_form.caption, own.run.from, own.run.to));
     auto rs = report::environment(job.source).open(job.command, job.select, job.params);
     report::Show报表(job.layout, this);
 }

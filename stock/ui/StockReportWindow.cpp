@@ -251,7 +251,8 @@ void StockReportWindow::Command1_Click()
 {
     const StockReportRun run = m_lastRun.value_or(currentRun());
     writeOwnRows();
-    const report::Layout rp = m_form.layout(run);
+    report::Layout rp = m_form.layout(run);
+    rp.setJobName(m_form.dates ? report::periodJobName(m_form.caption, run.from, run.to) : m_form.caption);
     const BoundSelect rows = m_form.printRows(run);
     auto rs = report::environment(rp.source()).open(rp.command(), rows.sql, rows.params);
     report::Show报表(rp, this);

@@ -88,7 +88,7 @@ std::pair<Layout, Rowset> manyIdeographs(int rows)
     return { rp, lines };
 }
 
-struct Printed {
+struct PrintedAs {
     bool limited = true; // the file-size limit was in force
     QString printerFile; // the printer's output file name after the print
 };
@@ -96,10 +96,10 @@ struct Printed {
 // Prints `rp` of `rows` to `file` as the user does: straight to the file as
 // a caller of writePdf shows its errors, or from the preview with the print
 // dialog's "print to file"; with a `limit`, under that file-size limit.
-Printed print(const Layout& rp, const QString& file, bool dialog, qint64 limit = 0, const Rowset& rows = {})
+PrintedAs print(const Layout& rp, const QString& file, bool dialog, qint64 limit = 0, const Rowset& rows = {})
 {
     const auto data = makeData(QStringLiteral("x"), rows);
-    Printed printed;
+    PrintedAs printed;
     if (!dialog) {
         std::optional<FileSizeLimit> limited;
         if (limit > 0)
@@ -400,7 +400,11 @@ private slots:
         QVERIFY(!earlier.isEmpty());
 
         ui::MessageRecorder recorder;
-        const Printed printed = print(rp, target, dialog, limit > 0 ? limit : mending ? mended - 1 : mended / 2, rows);
+        const PrintedAs printed = print(rp, target, dialog,
+            limit > 0     ? limit
+                : mending ? mended - 1
+                          : mended / 2,
+            rows);
         QVERIFY(printed.limited);
         QCOMPARE(recorder.messages.size(), 1);
         const ui::Message& told = recorder.messages.first();
@@ -437,7 +441,7 @@ private slots:
         QVERIFY(pdfText(target).contains(QStringLiteral("旧的报表")));
 
         ui::MessageRecorder recorder;
-        const Printed printed = print(printout(texts), target, dialog);
+        const PrintedAs printed = print(printout(texts), target, dialog);
         QCOMPARE(recorder.texts(), QStringList());
         QCOMPARE(printed.printerFile, target);
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
@@ -488,7 +492,7 @@ private slots:
         const QString linkText = QFile::symLinkTarget(link);
 
         ui::MessageRecorder recorder;
-        const Printed printed = print(printout(kPlain), link, dialog);
+        const PrintedAs printed = print(printout(kPlain), link, dialog);
         QCOMPARE(recorder.texts(), QStringList());
         QCOMPARE(printed.printerFile, link);
         QVERIFY(QFileInfo(link).isSymLink());
@@ -659,8 +663,11 @@ private slots:
         const QString another = dir.filePath(QStringLiteral("报表/另一个.pdf"));
 
         ui::MessageRecorder recorder;
-        QStringList atTheRefusal;
-        recorder.onMessage = [&](const ui::Message&) { atTheRefusal = treeOf(dir.path()); };
+        std::optional<QStringList> atTheRefusal;
+        recorder.onMessage = [&](const ui::Message&) {
+            if (!atTheRefusal)
+                atTheRefusal = treeOf(dir.path());
+        };
         const ThroughTheDialog seen = printThroughTheDialog(printout(kPlain), { typed, another });
         held.reset();
         QCOMPARE(seen.asked.size(), asked ? 1 : 0);
@@ -668,8 +675,11 @@ private slots:
             QVERIFY2(seen.asked.first().text.contains(target), qPrintable(seen.asked.first().text));
         QVERIFY(seen.dialogClosed);
         QVERIFY(seen.printed);
+        // Where the file went, as the print dialog names it.
+        const auto printedInto = [](const QString& file) { return QStringLiteral("已打印到文件“%1”。").arg(file); };
         if (why.isEmpty()) {
-            QCOMPARE(recorder.texts(), QStringList());
+            QCOMPARE(recorder.texts(),
+                QStringList { printedInto(fault == QLatin1String("relative name") ? target : typed) });
             QCOMPARE(filesIn(dir.filePath(QStringLiteral("报表"))), QStringList { QStringLiteral("报表.pdf") });
             if (fault == QLatin1String("own link")) {
                 QVERIFY(QFileInfo(target).isSymLink());
@@ -684,7 +694,7 @@ private slots:
             QVERIFY2(crossReferenceFaults(printedTo).isEmpty(), qPrintable(crossReferenceFaults(printedTo)));
             return;
         }
-        QCOMPARE(recorder.texts(), QStringList { refusal(target, why, !earlier.isEmpty()) });
+        QCOMPARE(recorder.texts(), (QStringList { refusal(target, why, !earlier.isEmpty()), printedInto(another) }));
         QCOMPARE(recorder.messages.first().title, QStringLiteral("错误提示"));
         QCOMPARE(atTheRefusal, before);
         QVERIFY(bytesOf(target) == earlier);
@@ -728,7 +738,8 @@ private slots:
         const ThroughTheDialog seen
             = printThroughTheDialog(printout(kPlain), { target }, overwrite ? QMessageBox::Yes : QMessageBox::No);
         const QStringList happened = events.on(name);
-        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(recorder.texts(),
+            overwrite ? QStringList { QStringLiteral("已打印到文件“%1”。").arg(target) } : QStringList());
         QCOMPARE(seen.asked.size(), earlier ? 1 : 0);
         if (earlier) {
             const Asked& asked = seen.asked.first();

@@ -1,5 +1,6 @@
 #include "core/OneLine.h"
 #include "core/report/ReportSource.h"
+#include "core/ui/Messages.h"
 #include "core/ui/report/ReportPreview.h"
 #include "core/ui/report/ReportPrinter.h"
 #include "masterdata/report/MasterDataLayouts.h"
@@ -520,11 +521,12 @@ private slots:
 
     // Ctrl+P in the preview prints as its print button does: the print
     // dialog, and once the user confirms it (printing to a file here) the
-    // print and the preview closed.
+    // print, the user told where the file went, and the preview closed.
     void ctrlPPrints()
     {
         TestDb t;
         partnerFixture(t);
+        ui::MessageRecorder told;
         const QString file = m_pdfs.filePath(QStringLiteral("Ctrl+P.pdf"));
         QStringList dialogs;
         QTimer confirm;
@@ -554,6 +556,7 @@ private slots:
         QCOMPARE(dialogs.size(), 1);
         QVERIFY(closed);
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(told.texts(), QStringList { QStringLiteral("已打印到文件“%1”。").arg(file) });
         const QString text = pdfText(file);
         QVERIFY2(text.contains(QStringLiteral("来往单位资料")), qPrintable(text));
         for (int i = 1; i <= 9; ++i)

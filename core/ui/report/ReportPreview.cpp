@@ -2,6 +2,7 @@
 
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
+#include "core/ui/report/PreviewPrint.h"
 #include "core/ui/report/PrintToFile.h"
 #include "core/ui/report/ReportPrinter.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace vrmx::report {
@@ -77,8 +79,11 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("报表预览"));
     preview.setWindowTitle(layout.caption());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        const auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        ui::guarded(&preview, [&] { printReport(*target, layout, data, pages ? pages->currentPage() : 0); });
+    });
+    printsFromPreview(preview, layout, data);
     printsOnCtrlP(preview);
     checkPrintToFile(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

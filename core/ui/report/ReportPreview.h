@@ -15,9 +15,9 @@ namespace vrmx::report {
 // rows its command has open in its data source (DE1 or DE2) — or, when none
 // is open, with the command run on its own text — in a modal, maximised print
 // preview titled with the layout's caption, from which the user prints (its
-// print button, or Ctrl+P; a print to a file checked by the PDF writer's
-// rules in the print dialog, checkPrintToFile); it returns when the user
-// closes the preview. A print handler reads:
+// print button, or Ctrl+P: printsFromPreview; a print to a file checked by
+// the PDF writer's rules in the print dialog, checkPrintToFile); it returns
+// when the user closes the preview or a print went through. A print handler reads:
 //
 //     auto rs = report::DE1().open(u"入库单_分组"_s, u"SELECT * FROM 库存业务货品明细查询 WHERE 单号 = ?"_s, {number});
 //     auto rp = RP出入库单();

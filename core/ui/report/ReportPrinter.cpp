@@ -1,26 +1,34 @@
 #include "core/ui/report/ReportPrinter.h"
 
 #include "core/OneLine.h"
+#include "core/report/PageChoice.h"
 #include "core/report/PdfFile.h"
 #include "core/report/PdfText.h"
+#include "core/report/PrintQueue.h"
 #include "core/report/ReportFormat.h"
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QRawFont>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -408,25 +416,6 @@ struct DeviceFont {
     QHash<std::pair<QString, qint64>, Fit> fits;
 };
 
-// The printer's output file set to another for one print, and its own set
-// back afterwards, whatever happens.
-class PaintingInto {
-public:
-    PaintingInto(QPrinter& printer, const QString& file)
-        : m_printer(printer)
-        , m_own(printer.outputFileName())
-    {
-        printer.setOutputFileName(file);
-    }
-    ~PaintingInto() { m_printer.setOutputFileName(m_own); }
-    PaintingInto(const PaintingInto&) = delete;
-    PaintingInto& operator=(const PaintingInto&) = delete;
-
-private:
-    QPrinter& m_printer;
-    QString m_own;
-};
-
 } // namespace
 
 QFont mapFont(const FontSpec& spec)
@@ -458,44 +447,55 @@ QPointF textOrigin(double ascent, double descent, const QRectF& box, Qt::Alignme
     return QPointF(x, box.center().y() + (ascent - descent) / 2);
 }
 
-void setUpPrinter(QPrinter& printer, const Layout& layout)
+PaperChoice fitToPaper(const QPageLayout& chosen, const Layout& layout)
 {
+    QPageLayout mm = chosen;
+    mm.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = mm.minimumMargins();
+    const QSizeF paper = chosen.pageSize().size(QPageSize::Millimeter);
+    const bool landscape = chosen.orientation() == QPageLayout::Landscape;
     const double widthMm = layout.width() * kMmPerTwip;
-    const QPageSize a4(QPageSize::A4);
-    const QSizeF portrait = a4.size(QPageSize::Millimeter);
-    const bool landscape = widthMm > portrait.width() - 2 * kSideMarginMm;
-    const double pageWidth = landscape ? portrait.height() : portrait.width();
-    const double side = std::max(kSideMarginMm, (pageWidth - widthMm) / 2);
-    printer.setPageLayout(QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(side, kTopBottomMarginMm, side, kTopBottomMarginMm),
-                                      QPageLayout::Millimeter));
-    printer.setDocName(layout.caption());
+    const double side = std::max({ kSideMarginMm, least.left(), least.right() });
+    PaperChoice choice;
+    choice.fit = fitPaper(
+        widthMm, landscape ? paper.height() : paper.width(), landscape ? paper.width() : paper.height(), side);
+    const bool turnedLandscape = landscape != choice.fit.turned;
+    const double pageWidth = turnedLandscape ? paper.height() : paper.width();
+    const double sides = std::max(side, (pageWidth - widthMm * choice.fit.scale) / 2);
+    const double top = std::max({ kTopBottomMarginMm, least.top(), least.bottom() });
+    choice.pageLayout = QPageLayout(chosen.pageSize(), turnedLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(sides, top, sides, top), QPageLayout::Millimeter, least);
+    choice.told = fitText(choice.fit, chosen.pageSize().name(), landscape);
+    return choice;
 }
 
-int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data)
+void setUpPrinter(QPrinter& printer, const Layout& layout)
 {
-    const double k = printer.resolution() / 1440.0;  // device units per twip
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const ReportPlan plan(layout, data, int(area.height() / k));
-    const double left = std::max(0.0, (area.width() - layout.width() * k) / 2);
+    printer.setPageLayout(
+        fitToPaper(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), layout).pageLayout);
+    printer.setDocName(layout.jobName());
+}
 
+namespace {
+
+// Paints `pages` (indexes of the plan's pages, in the order they go onto the
+// paper) onto `printer`, whose page layout the plan was made for, the
+// layout centred across the page and drawn at `scale` of its size.
+// `astral` collects for a PDF's text layer what the writer leaves unnamed.
+void paintPages(QPrinter& printer, const ReportPlan& plan, const QList<int>& pages, double scale, AstralGlyphs* astral)
+{
+    const Layout& layout = plan.layout();
+    const double k = printer.resolution() / 1440.0; // device units per twip, before the scale
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double left = std::max(0.0, (area.width() / scale - layout.width() * k) / 2);
     const bool glyphRuns = printer.paintEngine()->type() == QPaintEngine::Pdf;
-    // A PDF file, written here or as the print dialog's "print to file", is
-    // painted into a work file, which takes its place once mended and
-    // whole; the printer keeps its own file name.
-    std::optional<PdfFile> pdfFile;
-    std::optional<PaintingInto> paintingInto;
-    std::optional<AstralGlyphs> astral;
-    if (glyphRuns && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        pdfFile.emplace(printer.outputFileName());
-        paintingInto.emplace(printer, pdfFile->path());
-        astral.emplace();
-    }
-    // Ended before the printer gets its file name back.
+
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error(QStringLiteral("无法开始打印%1").arg(layout.caption()).toStdString());
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (scale != 1)
+        painter.scale(scale, scale);
     const QPen rule(Qt::black, kLineTwips * k, Qt::SolidLine, Qt::SquareCap);
     // The fonts of the layout on this device, and each control's among them.
     std::vector<std::unique_ptr<DeviceFont>> fonts;
@@ -515,8 +515,9 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
     };
 
     QList<QLineF> lines;
-    for (int p = 0; p < plan.pageCount(); ++p) {
-        if (p > 0)
+    for (qsizetype n = 0; n < pages.size(); ++n) {
+        const int p = pages.at(n);
+        if (n > 0)
             printer.newPage();
         // The rules of the page in one go, then its texts: the page keeps
         // one pen for each instead of changing it for every control.
@@ -591,12 +592,196 @@ int printReport(QPrinter& printer, const Layout& layout, const std::shared_ptr<c
             }
         }
         for (const auto& font : fonts)
-            font->flush(painter, astral ? &*astral : nullptr);
+            font->flush(painter, astral);
     }
     painter.end();
-    if (pdfFile)
-        pdfFile->replaceTarget({ namedInstead(), astral->byFace() });
-    return plan.pageCount();
+}
+
+// The report laid out on the pages of `pageLayout` at `resolution`, drawn
+// at `scale`.
+ReportPlan planFor(const Layout& layout, const std::shared_ptr<const ReportData>& data, const QPageLayout& pageLayout,
+    int resolution, double scale)
+{
+    const double k = resolution / 1440.0 * scale;
+    return ReportPlan(layout, data, int(pageLayout.paintRectPixels(resolution).height() / k));
+}
+
+// The pages and copies the print dialog left on `printer`; the page a
+// preview shows for its "current page". A page list the print server is to
+// take ("page-ranges", the dialog's free page field) is taken here: the job
+// then holds those pages alone, numbered as in the whole report.
+PageRequest requestOf(const QPrinter& printer, int currentPage, const QStringList& serverOptions, int pageCount)
+{
+    PageRequest request;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        request.range = PageRequest::Range::FromTo;
+        request.from = printer.fromPage();
+        request.to = printer.toPage();
+        break;
+    case QPrinter::CurrentPage:
+        request.range = PageRequest::Range::Current;
+        request.current = std::max(1, currentPage);
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        break;
+    }
+    for (qsizetype i = 0; i + 1 < serverOptions.size(); i += 2)
+        if (serverOptions.at(i) == QLatin1String("page-ranges") && request.range == PageRequest::Range::All
+            && parsePageList(serverOptions.at(i + 1), pageCount, request.list))
+            request.range = PageRequest::Range::List;
+    request.copies = std::max(1, printer.copyCount());
+    request.collate = printer.collateCopies();
+    request.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    return request;
+}
+
+// The options the print dialog chose beyond the page layout and the copies:
+// "name", "value" pairs as Qt's print engine for the print server keeps them
+// (pages per sheet, banner pages, priority, odd or even pages…).
+QStringList serverOptionsOf(QPrinter& printer)
+{
+    constexpr auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    return printer.printEngine()->property(CupsOptions).toStringList();
+}
+
+// The options of a job as Qt's print engine hands them to the print server
+// with its own file, for the page layout the job is painted on.
+QList<std::pair<QByteArray, QByteArray>> jobOptions(
+    const QPrinter& printer, const QPageLayout& pageLayout, const QStringList& serverOptions)
+{
+    QList<std::pair<QByteArray, QByteArray>> options;
+    const auto add = [&](const QByteArray& name, const QByteArray& value) { options.append({ name, value }); };
+    add("media", pageLayout.pageSize().key().toUtf8());
+    if (printer.copyCount() > 1) {
+        add("copies", QByteArray::number(printer.copyCount()));
+        if (printer.collateCopies())
+            add("Collate", "True");
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        add("sides",
+            pageLayout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    if (pageLayout.orientation() == QPageLayout::Landscape)
+        add("landscape", "");
+    for (qsizetype i = 0; i + 1 < serverOptions.size(); i += 2)
+        if (serverOptions.at(i) != QLatin1String("page-ranges"))
+            add(serverOptions.at(i).toUtf8(), serverOptions.at(i + 1).toUtf8());
+    return options;
+}
+
+// A PDF printer of our own painting one print into `file` on `pageLayout`,
+// at the resolution and colours of the printer the user chose.
+void setUpPdf(
+    QPrinter& pdf, const QPrinter& chosen, const QPageLayout& pageLayout, const QString& file, const QString& title)
+{
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setResolution(chosen.resolution());
+    pdf.setColorMode(chosen.colorMode());
+    pdf.setCreator(chosen.creator());
+    pdf.setDocName(title);
+    pdf.setPageLayout(pageLayout);
+    pdf.setOutputFileName(file);
+}
+
+// What the text layer of a PDF painted with `astral` collected is mended
+// with.
+TextLayerRepair repairOf(const AstralGlyphs& astral)
+{
+    return { namedInstead(), astral.byFace() };
+}
+
+} // namespace
+
+Printed printReport(
+    QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data, int currentPage)
+{
+    const PaperChoice paper = fitToPaper(printer.pageLayout(), layout);
+    Printed printed;
+    // The preview paints onto pictures of its own (as does a PDF printer
+    // given no file): every page, on the paper as it will print.
+    const bool preview = printer.paintEngine()->type() != QPaintEngine::Pdf;
+    if (preview || (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())) {
+        if (!printer.pageLayout().isEquivalentTo(paper.pageLayout))
+            printer.setPageLayout(paper.pageLayout);
+        const ReportPlan plan = planFor(layout, data, printer.pageLayout(), printer.resolution(), paper.fit.scale);
+        QList<int> all(plan.pageCount());
+        std::iota(all.begin(), all.end(), 0);
+        paintPages(printer, plan, all, paper.fit.scale, nullptr);
+        printed.pages = printed.painted = plan.pageCount();
+        return printed;
+    }
+
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QStringList serverOptions = toFile ? QStringList() : serverOptionsOf(printer);
+    const ReportPlan plan = planFor(layout, data, paper.pageLayout, printer.resolution(), paper.fit.scale);
+    const PageRequest request = requestOf(printer, currentPage, serverOptions, plan.pageCount());
+    const QList<int> pages = pagesToPaint(request, plan.pageCount(), toFile);
+    printed.pages = plan.pageCount();
+    printed.painted = int(pages.size());
+    const QString range = rangeText(request, plan.pageCount());
+    const QString title = range.isEmpty() ? layout.jobName() : layout.jobName() + u' ' + range;
+    const QString where = toFile ? QStringLiteral("文件“%1”").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                                 : QStringLiteral("打印机“%1”").arg(printer.printerName());
+    if (pages.isEmpty())
+        throw RefusalError(
+            { QStringLiteral("所选的页不在报表中（报表共%1页），没有打印到%2。").arg(plan.pageCount()).arg(where),
+                QStringLiteral("错误提示"), MsgIcon::Exclamation, QString() });
+
+    AstralGlyphs astral;
+    if (toFile) {
+        // Whole or not at all: painted into the work file, mended, then put
+        // in the place of the file.
+        PdfFile file(printer.outputFileName());
+        QPrinter pdf(QPrinter::HighResolution);
+        setUpPdf(pdf, printer, paper.pageLayout, file.path(), title);
+        paintPages(pdf, plan, pages, paper.fit.scale, &astral);
+        file.replaceTarget(repairOf(astral));
+        printed.file = QFileInfo(printer.outputFileName()).absoluteFilePath();
+        return printed;
+    }
+
+    // To a printer: the job is a PDF of our own, with its text layer mended
+    // as the program's PDF files have it, handed to the print server.
+    const auto failed = [&](const QString& why) {
+        return RefusalError(
+            { QStringLiteral("打印机“%1”没有接受打印任务（%2），没有打印。").arg(printer.printerName(), why),
+                QStringLiteral("错误提示"), MsgIcon::Exclamation, QString() });
+    };
+    const QTemporaryDir work;
+    if (!work.isValid())
+        throw failed(QStringLiteral("打印任务未能生成：%1").arg(work.errorString()));
+    const QString jobFile = work.filePath(QStringLiteral("job.pdf"));
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        setUpPdf(pdf, printer, paper.pageLayout, jobFile, title);
+        try {
+            paintPages(pdf, plan, pages, paper.fit.scale, &astral);
+        } catch (const std::runtime_error&) {
+            throw failed(QStringLiteral("打印任务未能生成"));
+        }
+    }
+    QFile painted(jobFile);
+    QByteArray job = painted.open(QIODevice::ReadOnly) ? painted.readAll() : QByteArray();
+    repairTextLayer(job, repairOf(astral));
+    if (!pdfIsWhole(job))
+        throw failed(QStringLiteral("打印任务未能生成：临时文件夹的磁盘空间不足"));
+    printed.printer = printer.printerName();
+    printed.job
+        = submitPdf({ printer.printerName(), title, jobOptions(printer, paper.pageLayout, serverOptions) }, job);
+    return printed;
 }
 
 int writePdf(const Layout& layout, const std::shared_ptr<const ReportData>& data, const QString& path)
@@ -606,7 +791,7 @@ int writePdf(const Layout& layout, const std::shared_ptr<const ReportData>& data
     printer.setOutputFileName(path);
     setUpPrinter(printer, layout);
     printer.setCreator(ui::appTitle());
-    return printReport(printer, layout, data);
+    return printReport(printer, layout, data).pages;
 }
 
 } // namespace vrmx::report

@@ -27,7 +27,8 @@ bool 打印单据(const BusinessKind& kind, const QString& number, QWidget* pare
     try {
         const ProductBoxes product = kind.hasProductRow() ? productOf(window, number) : ProductBoxes{};
         const report::Recordset lines = openDocument(kind, number);
-        const report::Layout rp = documentLayout(kind, Session::app().GSname, product);
+        report::Layout rp = documentLayout(kind, Session::app().GSname, product);
+        rp.setJobName(rp.jobName() + u' ' + number);
         report::Show报表(rp, documentData(lines, number), parent);
         return true;
     } catch (const std::exception& e) {

@@ -3,7 +3,8 @@
 // that holds generic/): logs in as the administrator, opens the stock alarm
 // list by its menu command, prints it through the preview and Qt's print
 // dialog to a file, answers every message box and writes down what it said,
-// and closes the main window, which ends the program. It knows the program
+// closes the preview where a failed print left it open, and closes the main
+// window, which ends the program. It knows the program
 // only as a user does: its windows, controls and menu commands by name.
 //
 // From the environment:
@@ -76,6 +77,9 @@ private:
                     QTest::keyClick(
                         preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
                 });
+            // Still open after a print that failed: closed.
+            else if (m_done == Done::PrintedToFile)
+                act(preview, [preview] { preview->close(); });
             return;
         }
         if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {

@@ -1,0 +1,37 @@
+#pragma once
+
+// The print server of a test run under tests/cups/run-under-cups.sh: its
+// queues, made and changed with the print server's own commands, its jobs
+// as it lists them, and the server itself stopped and started again.
+
+#include <QString>
+#include <QStringList>
+
+namespace vrmx::test {
+
+class PrintServer {
+public:
+    // Whether the test runs against a server of its own (the runner's
+    // VRMX_CUPS_DIR); a test skips otherwise.
+    static bool isOurs();
+
+    // A PDF printer printing into `file` (a file queue through the server's
+    // PDF filter: tests/cups/pdf-file.ppd), taking jobs; the default printer
+    // where `isDefault`.
+    static void addQueue(const QString& name, const QString& file, bool isDefault = false);
+    static void removeQueue(const QString& name);
+    static void reject(const QString& name);
+
+    // The server stopped (as its administrator stops it) and started again
+    // where it does not answer, answering once start() returns.
+    static void stop();
+    static void start();
+
+    // Waits (up to 60 s) until the queue has no job left to print; the names
+    // of the jobs it printed, oldest first.
+    static QStringList jobsPrinted(const QString& name);
+    // The jobs waiting or printing on the queue.
+    static int jobsPending(const QString& name);
+};
+
+} // namespace vrmx::test
