@@ -7,12 +7,15 @@
 // stopped, the printer deleted while the dialog was open) is told and the
 // preview stays; no printer is told in the dialog; a paper narrower than the
 // layout turns or scales the print, and the dialog says so.
+#include "core/BusinessKind.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportPreview.h"
+#include "documents/ui/print/PrintDocument.h"
 #include "support/ExternalTools.h"
 #include "support/PrintServer.h"
 #include "support/PrintedTexts.h"
+#include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -76,12 +80,20 @@ constexpr int LedgerRows = 780;
 // A step of the user in a modal window: true once done.
 using Step = std::function<bool(QWidget* modal)>;
 
+// Whether a window is up as the user meets it: shown and on the screen,
+// after what it does as it shows (Qt's dialogs fill their fields from the
+// printer then).
+bool isUp(QWidget* window)
+{
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 // On the print dialog: one thing done to it.
 Step onDialog(std::function<void(QPrintDialog&)> act)
 {
     return [act](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        if (!dialog)
+        if (!isUp(dialog))
             return false;
         act(*dialog);
         return true;
@@ -139,7 +151,7 @@ QList<Step> choosePaper(QPageSize::PageSizeId paper)
             }),
         [paper](QWidget* modal) -> bool {
             auto* sizes = modal ? modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
-            if (!sizes || qobject_cast<QPrintDialog*>(modal))
+            if (!sizes || qobject_cast<QPrintDialog*>(modal) || !isUp(modal))
                 return false;
             for (int i = 0; i < sizes->count(); ++i)
                 if (sizes->itemData(i).value<QPageSize>().id() == paper)
@@ -158,9 +170,13 @@ QString noteIn(QPrintDialog& dialog)
     return note && note->isVisibleTo(&dialog) ? note->text() : QString();
 }
 
+// The line read, and the dialog as the user sees it then.
 Step readNote(QString& note)
 {
-    return onDialog([&note](QPrintDialog& dialog) { note = noteIn(dialog); });
+    return onDialog([&note](QPrintDialog& dialog) {
+        note = noteIn(dialog);
+        screenshot(&dialog, QStringLiteral("打印-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    });
 }
 
 Step pressPrint()
@@ -176,10 +192,10 @@ struct Outcome {
     bool stepsDone = false;
 };
 
-// Shows `rp` in its preview, presses Ctrl+P and takes `steps` in the print
-// dialog (and the windows it opens) as they come; the message boxes are the
-// program's, recorded and answered with OK.
-Outcome printFromPreview(const Layout& rp, const std::shared_ptr<const ReportData>& data, QList<Step> steps)
+// Shows the preview as `show` does, presses Ctrl+P and takes `steps` in the
+// print dialog (and the windows it opens) as they come; the message boxes
+// are the program's, recorded and answered with OK.
+Outcome printFromPreview(const std::function<void()>& show, QList<Step> steps)
 {
     ui::MessageRecorder recorder;
     Outcome outcome;
@@ -196,11 +212,16 @@ Outcome printFromPreview(const Layout& rp, const std::shared_ptr<const ReportDat
         outcome.previewOpen = preview->isVisible();
         user.stop();
     });
-    Show报表(rp, data);
+    show();
     for (const ui::Message& m : std::as_const(recorder.messages))
         outcome.messages << m.title + u'|' + m.text;
     outcome.stepsDone = steps.isEmpty();
     return outcome;
+}
+
+Outcome printFromPreview(const Layout& rp, const std::shared_ptr<const ReportData>& data, QList<Step> steps)
+{
+    return printFromPreview([&] { Show报表(rp, data); }, std::move(steps));
 }
 
 // The page numbers a printout's pages carry, in their order: "2/16".
@@ -274,6 +295,7 @@ private slots:
             QCOMPARE(outcome.messages, QStringList());
             QCOMPARE(printed, QStringList { QStringLiteral("库存明细表 2026-12-01至2026-12-31 第2-3页") });
         }
+        pdfPictures(paper, QStringLiteral("页数-%1").arg(QString::fromLatin1(QTest::currentDataTag())), 50, true);
         QCOMPARE(pageNumbersOf(paper), pages);
         const QString text = pdfText(paper);
         QVERIFY2(text.contains(QStringLiteral("第49行货品日期子金额")), qPrintable(text));
@@ -387,6 +409,42 @@ private slots:
             QVERIFY2(sheet.contains(w.box) || sheet.transposed().contains(w.box), qPrintable(w.text));
         }
         QVERIFY2(texts.join(QString()).contains(QStringLiteral("NO:末")), qPrintable(texts.join(u' ')));
+    }
+
+    // A purchase receipt printed by its window's print on A5: turned, every
+    // column and the number on the paper, the job named by the document.
+    void aDocumentOnA5()
+    {
+        TestDb t;
+        t.warehouse(QStringLiteral("东仓"));
+        t.goods(QStringLiteral("A01"), QStringLiteral("螺丝 M6×20"), QStringLiteral("个"));
+        t.goods(QStringLiteral("T01"), QStringLiteral("活动扳手 10寸"), QStringLiteral("把"));
+        const QString number = QStringLiteral("CG-2026-12-13-0004");
+        t.document(number, QDate(2026, 12, 13), QStringLiteral("东仓"), QStringLiteral("采购收货"),
+            QStringLiteral("入库"), QStringLiteral("宏达五金厂"),
+            { { QStringLiteral("A01"), 0.35, 1200, 420 }, { QStringLiteral("T01"), 25.5, 12, 306 } });
+        QString told;
+        QList<Step> steps { choosePrinter(Queue) };
+        steps << choosePaper(QPageSize::A5) << readNote(told) << pressPrint();
+        const Outcome outcome = printFromPreview(
+            [&] { QVERIFY(documents::ui::打印单据(*kinds::byType(QStringLiteral("采购收货")), number, nullptr)); },
+            steps);
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(told, QStringLiteral("纸张A5比报表窄，将改为横向打印。"));
+        QCOMPARE(PrintServer::jobsPrinted(Queue), QStringList { QStringLiteral("采购收货单 ") + number });
+        const QString printed = m_out->filePath(QStringLiteral("office.pdf"));
+        pdfPictures(printed, QStringLiteral("采购收货单-A5"), 100, true);
+        const QSizeF page = QPageSize(QPageSize::A5).size(QPageSize::Point);
+        QString text;
+        for (const PdfWord& w : pdfWords(printed)) {
+            text += w.text;
+            QVERIFY2(
+                QRectF(QPointF(0, 0), page).contains(w.box) || QRectF(QPointF(0, 0), page.transposed()).contains(w.box),
+                qPrintable(w.text));
+        }
+        for (const QString& shown : { QStringLiteral("采购收货单"), QStringLiteral("数量"), QStringLiteral("金额"),
+                 QStringLiteral("NO:"), number, QStringLiteral("726.00") })
+            QVERIFY2(text.contains(shown), qPrintable(shown + u'\n' + text));
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QRawFont>
@@ -482,13 +483,14 @@ namespace {
 // paper) onto `printer`, whose page layout the plan was made for, the
 // layout centred across the page and drawn at `scale` of its size.
 // `astral` collects for a PDF's text layer what the writer leaves unnamed.
-void paintPages(QPrinter& printer, const ReportPlan& plan, const QList<int>& pages, double scale, AstralGlyphs* astral)
+void paintPages(QPagedPaintDevice& printer, int resolution, const ReportPlan& plan, const QList<int>& pages,
+    double scale, AstralGlyphs* astral)
 {
     const Layout& layout = plan.layout();
-    const double k = printer.resolution() / 1440.0; // device units per twip, before the scale
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double k = resolution / 1440.0; // device units per twip, before the scale
+    const QRectF area = printer.pageLayout().paintRectPixels(resolution);
     const double left = std::max(0.0, (area.width() / scale - layout.width() * k) / 2);
-    const bool glyphRuns = printer.paintEngine()->type() == QPaintEngine::Pdf;
+    const bool glyphRuns = static_cast<QPaintDevice&>(printer).paintEngine()->type() == QPaintEngine::Pdf;
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -682,18 +684,17 @@ QList<std::pair<QByteArray, QByteArray>> jobOptions(
     return options;
 }
 
-// A PDF printer of our own painting one print into `file` on `pageLayout`,
-// at the resolution and colours of the printer the user chose.
-void setUpPdf(
-    QPrinter& pdf, const QPrinter& chosen, const QPageLayout& pageLayout, const QString& file, const QString& title)
+// Qt's PDF writer painting one print into `file` on `pageLayout`, at the
+// resolution of the printer the user chose: the PDF engine a printer of the
+// print server paints with, without a printer of its own (which asks the
+// print server for its default printer and that printer's PPD as it is
+// made: a tenth of the time of a print).
+void setUpPdf(QPdfWriter& pdf, const QPrinter& chosen, const QPageLayout& pageLayout, const QString& title)
 {
-    pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setResolution(chosen.resolution());
-    pdf.setColorMode(chosen.colorMode());
     pdf.setCreator(chosen.creator());
-    pdf.setDocName(title);
+    pdf.setTitle(title);
     pdf.setPageLayout(pageLayout);
-    pdf.setOutputFileName(file);
 }
 
 // What the text layer of a PDF painted with `astral` collected is mended
@@ -719,7 +720,7 @@ Printed printReport(
         const ReportPlan plan = planFor(layout, data, printer.pageLayout(), printer.resolution(), paper.fit.scale);
         QList<int> all(plan.pageCount());
         std::iota(all.begin(), all.end(), 0);
-        paintPages(printer, plan, all, paper.fit.scale, nullptr);
+        paintPages(printer, printer.resolution(), plan, all, paper.fit.scale, nullptr);
         printed.pages = printed.painted = plan.pageCount();
         return printed;
     }
@@ -745,9 +746,9 @@ Printed printReport(
         // Whole or not at all: painted into the work file, mended, then put
         // in the place of the file.
         PdfFile file(printer.outputFileName());
-        QPrinter pdf(QPrinter::HighResolution);
-        setUpPdf(pdf, printer, paper.pageLayout, file.path(), title);
-        paintPages(pdf, plan, pages, paper.fit.scale, &astral);
+        QPdfWriter pdf(file.path());
+        setUpPdf(pdf, printer, paper.pageLayout, title);
+        paintPages(pdf, pdf.resolution(), plan, pages, paper.fit.scale, &astral);
         file.replaceTarget(repairOf(astral));
         printed.file = QFileInfo(printer.outputFileName()).absoluteFilePath();
         return printed;
@@ -765,10 +766,10 @@ Printed printReport(
         throw failed(QStringLiteral("打印任务未能生成：%1").arg(work.errorString()));
     const QString jobFile = work.filePath(QStringLiteral("job.pdf"));
     {
-        QPrinter pdf(QPrinter::HighResolution);
-        setUpPdf(pdf, printer, paper.pageLayout, jobFile, title);
+        QPdfWriter pdf(jobFile);
+        setUpPdf(pdf, printer, paper.pageLayout, title);
         try {
-            paintPages(pdf, plan, pages, paper.fit.scale, &astral);
+            paintPages(pdf, pdf.resolution(), plan, pages, paper.fit.scale, &astral);
         } catch (const std::runtime_error&) {
             throw failed(QStringLiteral("打印任务未能生成"));
         }
