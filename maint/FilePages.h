@@ -149,6 +149,9 @@ public:
     // Free pages (freePages()): a walk that reaches one was led there by a
     // damaged pointer.
     void markFree(const std::vector<quint32>& pages);
+    // Whether the free pages are known (markFree()): every page that no
+    // tree reaches and that is not free was a tree's before it was lost.
+    bool freeKnown() const { return !m_free.empty(); }
 
     // Walks the table whose root is `root` and whose rows look like `shape`.
     TableWalk walkTable(quint32 root, const TableShape& shape) const;

@@ -811,13 +811,16 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
         if (best && !tie)
             tables[*best].found.insert(tables[*best].found.end(), bestCells.begin(), bestCells.end());
     }
-    // A row found outside the tree must be one the table holds today, where
-    // an index of it tells; one the tree holds already is not taken twice.
+    // A row found outside the tree must be one the table holds today: where
+    // the free pages are not known, a free page may hold rows deleted or
+    // changed since, so an index of the table tells; one the tree holds
+    // already is not taken twice.
     for (size_t t : wanting) {
         ByPages& table = tables[t];
         if (table.found.empty())
             continue;
-        if (const std::optional<IndexCheck> check = indexCheckOf(pages, table, entries)) {
+        if (const std::optional<IndexCheck> check
+            = pages.freeKnown() ? std::nullopt : indexCheckOf(pages, table, entries)) {
             std::vector<TableCell> today;
             for (const TableCell& cell : table.found) {
                 const auto at

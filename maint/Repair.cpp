@@ -352,8 +352,9 @@ RepairOutcome rebuild(const QString& kept)
             // The file's first page, made before the copy begins: a copy from
             // an empty file would empty the database. Damaged cells are told
             // as such rather than read as rows. A table whose copy fails is
-            // taken back (a savepoint), which needs a journal: in memory, the
-            // file being the work file's.
+            // taken back (its transaction), which needs a journal: in memory,
+            // the file being the work file's. The indexes made anew are
+            // sorted by helper threads.
             db::execOn(out,
                 QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; PRAGMA cache_size = -65536; "
                                "PRAGMA user_version = 0; PRAGMA cell_size_check = ON; PRAGMA journal_mode = MEMORY; "
@@ -429,7 +430,6 @@ RepairOutcome rebuild(const QString& kept)
             }
             if (engine)
                 db::execOn(out, QStringLiteral("DETACH damaged"));
-
         } catch (const DbError& e) {
             if (rebuilt.fileError() != 0)
                 work.refuseError(rebuilt.fileError(), FileStep::Write);

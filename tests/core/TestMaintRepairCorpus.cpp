@@ -331,6 +331,10 @@ private slots:
             QTest::addRow("header: %s", field) << QStringLiteral("header") << QString::fromLatin1(field) << seed++;
         for (const char* cut : { "mid-page", "page boundary", "a tenth" })
             QTest::addRow("cut: %s", cut) << QStringLiteral("cut") << QString::fromLatin1(cut) << seed++;
+        // Rows of deleted lines stand on free pages: with the freelist lost
+        // too, they must not come back as the lost root's leaves.
+        QTest::addRow("free trunk and table root, zeroed")
+            << QStringLiteral("pair") << QStringLiteral("zeroed") << seed++;
         for (int regions : { 2, 4 })
             for (int n = 0; n < 6; ++n)
                 QTest::addRow("%d regions, %d", regions, n)
@@ -385,6 +389,9 @@ private slots:
                 QStringLiteral("random bytes"), QStringLiteral("one byte") };
             for (int r = 0; r < damage.toInt(); ++r)
                 this->damage(bytes, 2 + random.bounded(pageCount - 1), kinds.at(random.bounded(kinds.size())), random);
+        } else if (where == QLatin1String("pair")) {
+            this->damage(bytes, m_pages.value(QStringLiteral("free trunk")), damage, random);
+            this->damage(bytes, m_pages.value(QStringLiteral("table root")), damage, random);
         } else {
             this->damage(bytes, m_pages.value(where), damage, random);
         }
