@@ -403,17 +403,17 @@ QStringList tablesAddedByUpgrade()
     return { QStringLiteral("用户仓库"), QStringLiteral("公司资料") };
 }
 
-bool lacksAddedByUpgrade()
+QString lackedByUpgrade()
 {
     for (const QString& table : tablesAddedByUpgrade())
         if (!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                 { table }))
-            return true;
+            return QStringLiteral("数据库文件中缺少表“%1”").arg(table);
     for (const LateColumn& c : lateColumns())
         if (!db::exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?, 'main') WHERE name = ? COLLATE NOCASE"),
                 { c.table, c.column }))
-            return true;
-    return false;
+            return QStringLiteral("数据库文件中缺少字段“%1”").arg(c.column);
+    return QString();
 }
 
 void readAddedByUpgrade()

@@ -49,9 +49,10 @@ QString addedColumn(const QString& table, const QString& column);
 // The data upgrade adds them and the addedColumn()s.
 QStringList tablesAddedByUpgrade();
 
-// True when the open database lacks a table or column that the data upgrade
-// adds: a database of the older release, not yet upgraded.
-bool lacksAddedByUpgrade();
+// The first table or column that the data upgrade adds and the open database
+// lacks (a database of the older release, not yet upgraded), told in the
+// user's words: "数据库文件中缺少表“用户仓库”"; empty when it lacks none.
+QString lackedByUpgrade();
 
 // Reads every table and column that the data upgrade adds, as the programs
 // read them: where the open database lacks one, the engine's description of

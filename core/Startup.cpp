@@ -35,9 +35,12 @@ void openDatabase(const QStringList& arguments)
             // it stops here rather than in the first window that reads it.
             schema::readAddedByUpgrade();
         } catch (const DbError& e) {
-            if (e.isBusy() || !schema::lacksAddedByUpgrade())
+            // What the older release lacks is told in the user's words
+            // alone: the engine's own would add nothing the user can act on.
+            const QString lacking = e.isBusy() ? QString() : schema::lackedByUpgrade();
+            if (lacking.isEmpty())
                 throw;
-            throw DbError(e.message() + u'\n' + UpgradeFirst, e.code());
+            throw DbError(lacking + u'。' + u'\n' + UpgradeFirst, e.code());
         }
         report::Set报表连接();
     } catch (...) {

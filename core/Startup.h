@@ -10,9 +10,9 @@ namespace vrmx::startup {
 // or unreadable file, a file without any table of this system (empty, or
 // another program's: "…不是本系统的数据库文件。") or a database without 公司资料
 // raises a DbError with its description. A database of the older release
-// (without a table or column that the data upgrade adds) raises the engine's
-// description of the first it lacks and, on a line of its own, that the
-// maintenance tool's 数据升级 must run first.
+// (without a table or column that the data upgrade adds) raises the first it
+// lacks, in Chinese alone ("数据库文件中缺少表“用户仓库”。"), and, on a line
+// of its own, that the maintenance tool's 数据升级 must run first.
 void openDatabase(const QStringList& arguments);
 
 } // namespace vrmx::startup

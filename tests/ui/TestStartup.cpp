@@ -142,21 +142,19 @@ private slots:
     }
 
     // A database of the older release, or one that lacks any table or column
-    // the upgrade adds, ends as an unusable one does: its message is the
-    // engine's description of the first it lacks and, on a line of its own,
-    // what the user must do.
+    // the upgrade adds, ends as an unusable one does: its message names the
+    // first it lacks, in Chinese alone, and, on a line of its own, what the
+    // user must do.
     void olderDatabaseAsksForTheUpgrade_data()
     {
         QTest::addColumn<QString>("lacking"); // empty: the older release's database as it is
         QTest::addColumn<QString>("description");
-        QTest::newRow("older release") << QString()
-                                       << QStringLiteral("数据库文件中缺少表“公司资料”（no such table: 公司资料）");
-        QTest::newRow("用户仓库") << QStringLiteral("用户仓库")
-                                  << QStringLiteral("数据库文件中缺少表“用户仓库”（no such table: 用户仓库）");
+        QTest::newRow("older release") << QString() << QStringLiteral("数据库文件中缺少表“用户仓库”。");
+        QTest::newRow("用户仓库") << QStringLiteral("用户仓库") << QStringLiteral("数据库文件中缺少表“用户仓库”。");
+        QTest::newRow("公司资料") << QStringLiteral("公司资料") << QStringLiteral("数据库文件中缺少表“公司资料”。");
         for (const QString& added : AddedColumns) {
             const QString column = added.section(u'.', 1);
-            QTest::newRow(qPrintable(added))
-                << added << QStringLiteral("数据库文件中缺少字段“%1”（no such column: %1）").arg(column);
+            QTest::newRow(qPrintable(added)) << added << QStringLiteral("数据库文件中缺少字段“%1”。").arg(column);
         }
     }
     void olderDatabaseAsksForTheUpgrade()
