@@ -3,6 +3,7 @@
 #include "core/ui/ActivationHistory.h"
 #include "core/ui/DateBox.h"
 #include "core/ui/EnterKey.h"
+#include "core/ui/TitleBar.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -354,6 +355,7 @@ void setUpConventions()
         delete qt;
     app->installEventFilter(new WindowKeys(app));
     followActivations();
+    followTitleBars();
 }
 
 } // namespace vrmx::ui

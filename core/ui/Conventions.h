@@ -29,7 +29,9 @@ namespace vrmx::ui {
 // - Ctrl+F4 closes the child window of the main window, or the dialog, that
 //   the focus is in, as its close box does;
 // - Down in a drop-down that shows no entry (no current entry, or an edit
-//   text emptied) picks its first entry; Up there picks none.
+//   text emptied) picks its first entry; Up there picks none;
+// - a window's title bar offers what the window's flags name, no more
+//   (TitleBar.h).
 void setUpConventions();
 
 // The folder of Qt's translations the programs load.

@@ -1,5 +1,7 @@
 #include "core/ui/WindowPlacement.h"
 
+#include "core/ui/XServer.h"
+
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,12 +11,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace vrmx::ui {
@@ -48,30 +45,6 @@ SeenMargins& seenMargins()
     return seen;
 }
 
-// An atom of the X server, by its name; none when the server cannot say.
-xcb_atom_t atomNamed(xcb_connection_t* x, const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The 32-bit values of property `property` of X window `id`, at most `most`.
-QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
-{
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(x, xcb_get_property(x, 0, id, property, type, 0, most), nullptr);
-    QList<quint32> values;
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
-        values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
 // The margins the window manager says it will give `window`, not shown yet,
 // asked as the window manager standard has a program ask them before its
 // window is mapped (_NET_REQUEST_FRAME_EXTENTS); none on another platform,
@@ -79,11 +52,10 @@ QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t proper
 // does not come within a moment.
 std::optional<QMargins> askedMargins(QWidget* window)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* x = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* x = x11::connection();
     if (!x)
         return std::nullopt;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_window_t root = x11::root();
     // Looked up once: the names, and whether the window manager takes the request.
     struct Request {
         xcb_atom_t request = XCB_ATOM_NONE;
@@ -91,9 +63,9 @@ std::optional<QMargins> askedMargins(QWidget* window)
         bool taken = false;
     };
     static const Request asked = [&] {
-        Request r { atomNamed(x, "_NET_REQUEST_FRAME_EXTENTS"), atomNamed(x, "_NET_FRAME_EXTENTS") };
+        Request r { x11::atom("_NET_REQUEST_FRAME_EXTENTS"), x11::atom("_NET_FRAME_EXTENTS") };
         r.taken = r.request != XCB_ATOM_NONE && r.extents != XCB_ATOM_NONE
-            && cardinals(x, root, atomNamed(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024).contains(r.request);
+            && x11::cardinals(root, x11::atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024).contains(r.request);
         return r;
     }();
     if (!asked.taken)
@@ -111,7 +83,7 @@ std::optional<QMargins> askedMargins(QWidget* window)
     xcb_flush(x);
     for (QDeadlineTimer answered(250); !answered.hasExpired(); QThread::msleep(2)) {
         // Left, right, top, bottom.
-        const QList<quint32> sides = cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4);
+        const QList<quint32> sides = x11::cardinals(id, extents, XCB_ATOM_CARDINAL, 4);
         if (sides.size() == 4)
             return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
     }

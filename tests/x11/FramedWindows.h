@@ -4,6 +4,8 @@
 // the X server and the window manager report it (xwininfo, xprop), for the
 // tests of tests/x11 that check where windows open.
 
+#include "core/ui/XServer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDebug>
@@ -197,5 +199,104 @@ inline void screenshotOfScreen(const QString& name)
     QDir().mkpath(dir);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
+
+// What the window asks of the window manager for its frame: the values of
+// its _MOTIF_WM_HINTS (which parts the window manager takes, the functions,
+// the decorations), as the X server holds them; empty where it asks none.
+struct MotifHints {
+    enum : quint32 { TakeFunctions = 1, TakeDecorations = 2 };
+    enum : quint32 { AllFunctions = 1, CanMinimise = 8, CanMaximise = 16, CanClose = 32 };
+    enum : quint32 { AllDecorations = 1, ShowTitle = 8, ShowMinimise = 32, ShowMaximise = 64 };
+    quint32 flags = 0;
+    quint32 functions = 0;
+    quint32 decorations = 0;
+};
+inline std::optional<MotifHints> motifHints(const QWidget* window)
+{
+    const xcb_atom_t motif = ui::x11::atom("_MOTIF_WM_HINTS");
+    const QList<quint32> v = ui::x11::cardinals(xcb_window_t(window->winId()), motif, motif, 5);
+    if (v.size() < 3)
+        return std::nullopt;
+    return MotifHints { v[0], v[1], v[2] };
+}
+
+// The state the window manager has put the window in (ICCCM WM_STATE): 1
+// shown, 3 minimised, 0 withdrawn; -1 where it says none.
+inline int wmState(const QWidget* window)
+{
+    const xcb_atom_t state = ui::x11::atom("WM_STATE");
+    const QList<quint32> v = ui::x11::cardinals(xcb_window_t(window->winId()), state, state, 2);
+    return v.isEmpty() ? -1 : int(v.first());
+}
+
+// Asks the window manager to do to the window what its title bar's buttons
+// do, as a panel or pager asks it: minimise it (ICCCM WM_CHANGE_STATE) or
+// close it (_NET_CLOSE_WINDOW, the window manager's close: the window is
+// asked to close itself).
+enum class WindowManagerAct { Minimise, Close };
+inline void askWindowManager(const QWidget* window, WindowManagerAct act)
+{
+    xcb_connection_t* x = ui::x11::connection();
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    if (act == WindowManagerAct::Minimise) {
+        message.type = ui::x11::atom("WM_CHANGE_STATE");
+        message.data.data32[0] = 3; // IconicState
+    } else {
+        message.type = ui::x11::atom("_NET_CLOSE_WINDOW");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2; // from a pager or the user
+    }
+    xcb_send_event(x, 0, ui::x11::root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+}
+
+// Asks the window manager to activate X window `id` as the user does (a
+// click, Alt+Tab), on connection `x`.
+inline void askToActivate(xcb_connection_t* x, xcb_window_t id)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = ui::x11::atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager or the user
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+}
+
+// A window of another program, on a connection of its own to the X server,
+// shown while it lives; the window manager activates it on request.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow()
+        : m_x(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        m_window = xcb_generate_id(m_x);
+        const quint32 white = screen->white_pixel;
+        xcb_create_window(m_x, XCB_COPY_FROM_PARENT, m_window, screen->root, 40, 40, 300, 200, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        xcb_map_window(m_x, m_window);
+        xcb_flush(m_x);
+    }
+    ~OtherProgramWindow() { xcb_disconnect(m_x); }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+    void activate() { askToActivate(m_x, m_window); }
+    // Activates a window of the program under test, as the user does.
+    void activate(const QWidget* window) { askToActivate(m_x, xcb_window_t(window->winId())); }
+
+private:
+    xcb_connection_t* m_x;
+    xcb_window_t m_window;
+};
 
 } // namespace vrmx::test

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the windows ask of an X server themselves, beside what Qt asks: the
+// window manager's standards that Qt leaves out. Every function answers
+// nothing (a null connection, XCB_ATOM_NONE, no values) on another platform,
+// so that the windows stay the same under Qt's offscreen platform.
+
+#include <QList>
+
+#include <xcb/xcb.h>
+
+namespace vrmx::ui::x11 {
+
+// The program's connection to its X server; nullptr on another platform.
+xcb_connection_t* connection();
+
+// The root window of the connection's first screen; 0 without a connection.
+xcb_window_t root();
+
+// An atom of the X server, by its name; XCB_ATOM_NONE when the server cannot
+// say.
+xcb_atom_t atom(const char* name);
+
+// The 32-bit values of property `property` of X window `id`, at most `most`.
+QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most);
+
+} // namespace vrmx::ui::x11
