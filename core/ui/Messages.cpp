@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ui/Modal.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -28,7 +29,14 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     Answer show(QWidget* parent, const Message& m) override
     {
-        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        // Owned by the window the message is about where that stands on the
+        // screen, else by the nearest of its owners that does (a refusal of
+        // a window not shown yet stands over the window the user acted in),
+        // and centred on it by its frame, as every window opened from
+        // another is.
+        QMessageBox box(windowOnScreen(parent ? parent : QApplication::activeWindow()));
+        box.setObjectName(QStringLiteral("MsgBox"));
+        centreFrameOnOwner(&box);
         box.setWindowTitle(m.title);
         box.setText(m.text);
         switch (m.icon) {
@@ -77,6 +85,11 @@ public:
                 box.setDefaultButton(p);
         }
         fitTitle(box);
+        // Of fixed size before it shows, as it makes itself as it shows: it
+        // is placed by the frame a window manager draws for a window of
+        // fixed size (no handles).
+        box.adjustSize();
+        box.setFixedSize(box.size());
         const ActivationReturn activation;
         const auto clicked = QMessageBox::StandardButton(box.exec());
         for (const B& b : buttons)

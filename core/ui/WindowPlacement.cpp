@@ -115,6 +115,11 @@ QRect frameOf(const QWidget* window)
     return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
 }
 
+bool onScreen(const QWidget* window)
+{
+    return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 QScreen* screenOf(const QWidget* window)
 {
     QScreen* screen = window->screen();
@@ -129,8 +134,8 @@ QRect frameTarget(const QWidget* window, const Rule& rule, QSize frameSize)
     if (!screen)
         return QRect(frameOf(window).topLeft(), frameSize);
     const QRect area = screen->availableGeometry();
-    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    const QRect around = rule.anchor == Anchor::Owner && owner && owner->isVisible() ? frameOf(owner) : area;
+    const QWidget* owner = rule.anchor == Anchor::Owner ? windowOnScreen(window->parentWidget()) : nullptr;
+    const QRect around = owner ? frameOf(owner) : area;
     QRect frame(QPoint(), frameSize);
     frame.moveCenter(around.center());
     if (rule.top)
@@ -145,7 +150,8 @@ QRect frameTarget(const QWidget* window, const Rule& rule, QSize frameSize)
 
 // Places its window by the rule as the window is first shown, and again once
 // the window manager has framed it, where its margins differ from those
-// expected; then it goes.
+// expected; then it goes. A window that changes its size as it shows is
+// placed again by its new size, with the margins expected of it.
 class FramePlacer : public QObject {
 public:
     FramePlacer(QWidget* window, Rule rule)
@@ -160,13 +166,18 @@ public:
     {
         if (watched == m_window && event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
-            place(expectedMargins(m_window), true);
+            m_expected = expectedMargins(m_window);
+            place(m_expected, true);
             // The window exists now: its first exposure comes once a window
             // manager has framed it.
             if (QWindow* handle = m_window->windowHandle())
                 handle->installEventFilter(this);
             else
                 deleteLater();
+        } else if (watched == m_window && event->type() == QEvent::Resize && m_shown) {
+            // Sized again by its own show handling, before it reaches the
+            // screen (a message box wraps its text).
+            place(m_expected, false);
         } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose
             && m_window->windowHandle()->isExposed()) {
             const QMargins margins = m_window->windowHandle()->frameMargins();
@@ -199,6 +210,7 @@ private:
     QWidget* m_window;
     Rule m_rule;
     bool m_shown = false;
+    QMargins m_expected;
 };
 
 void placeWhenShown(QWidget* window, Rule rule)
@@ -207,6 +219,15 @@ void placeWhenShown(QWidget* window, Rule rule)
 }
 
 } // namespace
+
+QWidget* windowOnScreen(QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (onScreen(w))
+            return w;
+    return nullptr;
+}
 
 void centreFrameOnScreen(QWidget* window)
 {

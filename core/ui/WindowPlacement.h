@@ -16,9 +16,15 @@ namespace vrmx::ui {
 // The frame centred on the available area of the window's screen.
 void centreFrameOnScreen(QWidget* window);
 
-// The frame centred on the frame of the window's owner (its parent's
-// window); on the screen for a window without one.
+// The frame centred on the frame of the window's owner: its parent's window,
+// or where that is not on the screen (not shown yet, minimised), the nearest
+// window on the screen up the line of owners (the window the user acted in);
+// on the screen where there is none.
 void centreFrameOnOwner(QWidget* window);
+
+// The window of `widget`, or the nearest of its owners, that stands on the
+// screen; nullptr where none does.
+QWidget* windowOnScreen(QWidget* widget);
 
 // The frame centred across the available area of the window's screen, its top
 // `top` pixels below the top of the screen.
