@@ -320,6 +320,12 @@ void GoodsEditor::buildControls()
     connect(removeRow, &QPushButton::clicked, this, guard(&GoodsEditor::Command2_Click));
     connect(m_assembled, &QCheckBox::toggled, this, [this] { vrmx::ui::guarded(this, [this] { setAssembledHeight(); }); });
     connect(m_category, &QComboBox::activated, this, guard(&GoodsEditor::Combo1_Click));
+    // The count shows on a choice in the category list, by a click or a key.
+    // The box would also take a typed text that names an entry for that
+    // entry, by the same signal, as its text box is left; another window's
+    // activation leaves it too, so the caption changed with nothing chosen.
+    // A text typed or shown stays text.
+    disconnect(m_category->lineEdit(), SIGNAL(editingFinished()), m_category, nullptr);
     connect(m_stock, &QTableWidget::cellClicked, this,
             [this](int row) { vrmx::ui::guarded(this, [this, row] { MSF_Click(row); }); });
     // The warehouse column is fixed: the keys stay on the quantities.
