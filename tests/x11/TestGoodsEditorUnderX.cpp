@@ -4,11 +4,9 @@
 // frame stands centred across the screen and 1000 twips below its top. Its
 // caption, which the window manager hands back on every activation, tells a
 // category's count only on a choice in the category list.
-#include "core/Commands.h"
 #include "core/Database.h"
 #include "core/Session.h"
 #include "core/ui/FormLayout.h"
-#include "masterdata/ui/GoodsListWindow.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 #include "x11/FramedWindows.h"
@@ -19,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,7 +83,7 @@ private slots:
         openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         QVERIFY(m_main->isMaximized());
-        QWidget* list = m_main->showWindow(u"frm货品列表"_s, commands::Show::Child);
+        QWidget* list = openGoodsList();
         QVERIFY(list);
 
         const Placed editor
@@ -120,23 +117,16 @@ private slots:
         const QHash<QString, int> counts { { u"五金"_s, 2 }, { u"电器"_s, 1 } };
         openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-        auto* list = dynamic_cast<masterdata::ui::GoodsListWindow*>(
-            m_main->showWindow(u"frm货品列表"_s, commands::Show::Child));
+        QWidget* list = openGoodsList(u"A1"_s);
         QVERIFY(list);
-        auto* grid = list->findChild<QTableView*>(u"MSF"_s);
-        const int row = int(test::keysOf(list->model()).indexOf(u"A1"_s));
-        QVERIFY(row >= 0);
-        QTest::mouseClick(
-            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(list->model()->index(row, 1)).center());
 
         QStringList captions;
         const bool came = test::whenFramed(
             u"frm货品编辑"_s,
             [&](QWidget* editor) {
                 // Left by 取消 however the checks end.
-                const std::unique_ptr<QWidget, void (*)(QWidget*)> cancel(editor, [](QWidget* e) {
-                    QTest::mouseClick(e->findChild<QPushButton*>(u"CMDCancel"_s), Qt::LeftButton);
-                });
+                const std::unique_ptr<QWidget, void (*)(QWidget*)> cancel(editor,
+                    [](QWidget* e) { QTest::mouseClick(e->findChild<QPushButton*>(u"CMDCancel"_s), Qt::LeftButton); });
                 auto* category = editor->findChild<QComboBox*>(u"Combo1_0"_s);
                 const auto record = [&](const QString& what) { captions << what + u": "_s + editor->windowTitle(); };
                 QTRY_VERIFY(editor->isActiveWindow());

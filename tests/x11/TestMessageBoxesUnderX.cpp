@@ -9,7 +9,6 @@
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
 #include "maint/ui/MaintMainWindow.h"
-#include "masterdata/ui/GoodsListWindow.h"
 #include "support/MaintSupport.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,14 +137,8 @@ private slots:
         db::exec(u"INSERT INTO 记录锁 VALUES ('货品资料', 'A1', '张三', 'another-host', 7, ?)"_s,
             { QDateTime::currentDateTimeUtc().toString(Qt::ISODate) });
         openOverMainWindow();
-        auto* list = dynamic_cast<masterdata::ui::GoodsListWindow*>(
-            m_main->showWindow(u"frm货品列表"_s, commands::Show::Child));
+        QWidget* list = openGoodsList(u"A1"_s);
         QVERIFY(list);
-        auto* grid = list->findChild<QTableView*>(u"MSF"_s);
-        const int row = int(test::keysOf(list->model()).indexOf(u"A1"_s));
-        QVERIFY(row >= 0);
-        QTest::mouseClick(
-            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(list->model()->index(row, 1)).center());
         const std::optional<Standing> standing
             = boxOver([this] { return m_main.get(); }, [&] { test::clickButton(list, u"CmdEdit"_s); });
         check(standing, u"该记录正由用户张三编辑，请稍后再试！"_s);

@@ -14,7 +14,6 @@
 #include "core/ui/WindowRegistry.h"
 #include "core/ui/report/BusyWindow.h"
 #include "maint/ui/MaintMainWindow.h"
-#include "masterdata/ui/GoodsListWindow.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 #include "x11/FramedWindows.h"
@@ -148,11 +147,7 @@ class TestTitleBarsUnderX : public QObject, private test::MainWindowFixture {
                     for (int i = 0; i < 400 && !m_measured; ++i)
                         QTest::qWait(50);
                 } },
-            { "frm货品编辑", u"frm货品编辑"_s, CloseOnly,
-                [this] {
-                    QWidget* list = m_main->showWindow(u"frm货品列表"_s, commands::Show::Child);
-                    test::clickButton(list, u"CmdADD"_s);
-                } },
+            { "frm货品编辑", u"frm货品编辑"_s, CloseOnly, [this] { test::clickButton(openGoodsList(), u"CmdADD"_s); } },
         };
     }
 

@@ -17,7 +17,6 @@
 #include "core/ui/report/BusyWindow.h"
 #include "masterdata/Goods.h"
 #include "masterdata/ui/GoodsEditor.h"
-#include "masterdata/ui/GoodsListWindow.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
 #include "x11/FramedWindows.h"
@@ -28,7 +27,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QScreen>
-#include <QTableView>
 #include <QTest>
 
 #include <cmath>
@@ -101,16 +99,8 @@ class TestWindowPlacesUnderX : public QObject, private test::MainWindowFixture {
     // `code` made current by a click on its row, and one of its buttons.
     void fromGoodsList(const QString& button, const QString& code = QString())
     {
-        QWidget* list = m_main->showWindow(u"frm货品列表"_s, commands::Show::Child);
-        auto* goods = dynamic_cast<masterdata::ui::GoodsListWindow*>(list);
-        QVERIFY(goods);
-        if (!code.isEmpty()) {
-            const int row = int(test::keysOf(goods->model()).indexOf(code));
-            QVERIFY(row >= 0);
-            auto* grid = list->findChild<QTableView*>(u"MSF"_s);
-            QTest::mouseClick(
-                grid->viewport(), Qt::LeftButton, {}, grid->visualRect(goods->model()->index(row, 1)).center());
-        }
+        QWidget* list = openGoodsList(code);
+        QVERIFY(list);
         test::clickButton(list, button);
     }
 

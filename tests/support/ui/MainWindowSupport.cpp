@@ -1,12 +1,15 @@
 #include "support/ui/MainWindowSupport.h"
 
 #include "core/Session.h"
-#include "support/ui/UiTestSupport.h"
 #include "core/ui/Startup.h"
+#include "masterdata/ui/GoodsListWindow.h"
+#include "support/ui/UiTestSupport.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include <QTableView>
+#include <QTest>
 
 namespace vrmx::test {
 
@@ -44,6 +47,20 @@ void MainWindowFixture::closeMainWindow()
 {
     m_main.reset();
     m_db.reset();
+}
+
+QWidget* MainWindowFixture::openGoodsList(const QString& code)
+{
+    auto* list = dynamic_cast<masterdata::ui::GoodsListWindow*>(
+        m_main->showWindow(QStringLiteral("frm货品列表"), commands::Show::Child));
+    if (!list || code.isEmpty())
+        return list;
+    const int row = int(keysOf(list->model()).indexOf(code));
+    if (row < 0)
+        return nullptr;
+    auto* grid = list->findChild<QTableView*>(QStringLiteral("MSF"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(list->model()->index(row, 1)).center());
+    return list;
 }
 
 QStringList childNames(QMdiArea* area)

@@ -33,6 +33,10 @@ protected:
     void openMainWindow(QSize size = QSize());
     // After each test (cleanup): the window first, then the database.
     void closeMainWindow();
+    // The goods list among the main window's child windows, the item of
+    // `code`, when one is given, made current by a click on its row; nullptr
+    // where the item is not listed.
+    QWidget* openGoodsList(const QString& code = QString());
 
     QTemporaryDir m_settings;
     std::unique_ptr<TestDb> m_db;
