@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
@@ -70,6 +71,18 @@ QStringList entriesOf(const QString& folder)
     return names;
 }
 
+// The whole path typed into the save dialog's file-name box and 保存
+// pressed, as a user does. The dialog takes a typed path as it stands, also
+// one whose folder it cannot open itself (reached through another user's
+// link, which the system may refuse to follow for the dialog).
+void saveAs(QFileDialog& dialog, const QString& path)
+{
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QMetaObject::invokeMethod(&dialog, "accept");
+}
+
 // Exports a workbook and, the desktop having no program for it, saves it as
 // `chosen` in the save dialog, answering yes when the dialog asks whether
 // to replace a file of that name; `modals`, when given, the names of the
@@ -86,8 +99,7 @@ report::ExportResult exportSavedAs(const QString& chosen, QStringList* modals = 
     recorder.onModal = [&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         QVERIFY(dialog);
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
+        saveAs(*dialog, chosen);
     };
     const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
     if (modals)
@@ -261,12 +273,10 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             startFolder = dialog->directory().absolutePath();
-            if (save) {
-                dialog->selectFile(chosen);
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else {
+            if (save)
+                saveAs(*dialog, chosen);
+            else
                 dialog->reject();
-            }
         };
         bool busyWhileQuerying = false;
         Database::instance().setStatementHook([&](const QString&) { busyWhileQuerying |= BusyScope::window() != nullptr; });
@@ -327,11 +337,10 @@ private slots:
         modals.onModal = [&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
-            dialog->selectFile(chosen);
             // Only the copy is held back: the export itself is written before.
             QVERIFY(faulty.arm());
             before = entriesOf(chosenFolder.path());
-            QMetaObject::invokeMethod(dialog, "accept");
+            saveAs(*dialog, chosen);
         };
         ui::MessageRecorder messages;
         const report::ExportResult r = report::Export到Excel(QStringLiteral("SELECT 1 AS a"), QStringLiteral("表"));
@@ -349,18 +358,24 @@ private slots:
     // A folder link in a shared folder (as /tmp) is followed only when it
     // is the user's own: a copy saved through another user's link there,
     // which names the user's own folder, is refused and the user's file of
-    // that name stays as it was.
+    // that name stays as it was, whatever the system's protected-links
+    // setting.
     void savingThroughAFolderLinkInASharedFolder_data()
     {
         QTest::addColumn<bool>("othersLink");
-        QTest::newRow("another user's link") << true;
-        QTest::newRow("the user's own link") << false;
+        QTest::addColumn<int>("protect");
+        for (const int protect : { 0, 1 }) {
+            QTest::addRow("another user's link, protected links %d", protect) << true << protect;
+            QTest::addRow("the user's own link, protected links %d", protect) << false << protect;
+        }
     }
     void savingThroughAFolderLinkInASharedFolder()
     {
         QFETCH(bool, othersLink);
-        if (::geteuid() != 0)
-            QSKIP("another user's link needs root to be made");
+        QFETCH(int, protect);
+        const ProtectedLinks setting(protect);
+        if (const QString why = setting.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         constexpr uid_t otherUser = 1234;
         TestDb t;
         NoSpreadsheetProgram noProgram;
