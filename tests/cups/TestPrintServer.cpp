@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace vrmx;
@@ -101,10 +102,17 @@ Step onDialog(std::function<void(QPrintDialog&)> act)
 }
 
 // A button pressed once the step that presses it is over, so that the
-// window it opens is met by the next step.
-void pressLater(QAbstractButton* button)
+// window it opens is met by the next step. The flag returned is set once the
+// press has returned: the window it opened closed again and every handler
+// of the click, the program's after Qt's, run.
+std::shared_ptr<const bool> pressLater(QAbstractButton* button)
 {
-    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    auto returned = std::make_shared<bool>(false);
+    QTimer::singleShot(0, button, [button, returned] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        *returned = true;
+    });
+    return returned;
 }
 
 Step choosePrinter(const QString& name)
@@ -143,11 +151,15 @@ Step chooseRange(int from, int to, int copies, bool collate)
     });
 }
 
-// The paper chosen in the dialog's 属性.
+// The paper chosen in the dialog's 属性, and the press of 属性 over: the
+// window closing hands the print dialog back before the program has told
+// what the paper does to the print, and a step taken in between, as the
+// user's timer may take one on a loaded machine, meets the note before.
 QList<Step> choosePaper(QPageSize::PageSizeId paper)
 {
-    return { onDialog([](QPrintDialog& dialog) {
-                pressLater(dialog.findChild<QPushButton*>(QStringLiteral("properties")));
+    auto pressed = std::make_shared<std::shared_ptr<const bool>>();
+    return { onDialog([pressed](QPrintDialog& dialog) {
+                *pressed = pressLater(dialog.findChild<QPushButton*>(QStringLiteral("properties")));
             }),
         [paper](QWidget* modal) -> bool {
             auto* sizes = modal ? modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
@@ -160,7 +172,8 @@ QList<Step> choosePaper(QPageSize::PageSizeId paper)
             auto* buttons = modal->findChild<QDialogButtonBox*>();
             pressLater(buttons->button(QDialogButtonBox::Ok));
             return true;
-        } };
+        },
+        [pressed](QWidget*) { return **pressed; } };
 }
 
 // What the dialog's own line tells, where it shows.
