@@ -86,16 +86,15 @@ CONF
 export CUPS_SERVER="$work/cups.sock"
 export VRMX_CUPS_DIR="$work"
 
-# Starts the server and waits up to ten seconds until it answers; if it
-# does not, shows its log and fails.
+# Starts the server and waits until it answers, however long a loaded
+# machine takes; if it ends first, shows its log and fails.
 cat >"$work/start" <<START
 #!/usr/bin/env bash
 set -eu
 cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >>"$work/log/cupsd.out" 2>&1 &
 echo \$! >"$work/cupsd.pid"
-for _ in \$(seq 100); do
+while kill -0 "\$(cat "$work/cupsd.pid")" 2>/dev/null; do
   CUPS_SERVER="$work/cups.sock" lpstat -o >/dev/null 2>&1 && exit 0
-  kill -0 "\$(cat "$work/cupsd.pid")" 2>/dev/null || break
   sleep 0.1
 done
 echo "cupsd did not start:" >&2

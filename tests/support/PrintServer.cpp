@@ -11,6 +11,13 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
+#include <csignal>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace vrmx::test {
 
 namespace {
@@ -82,16 +89,25 @@ void PrintServer::stop()
 {
     QFile pid(folder() + QStringLiteral("/cupsd.pid"));
     QVERIFY(pid.open(QIODevice::ReadOnly));
-    const QByteArray id = pid.readAll().trimmed();
-    command(QStringLiteral("kill"), { QString::fromLatin1(id) });
-    // Gone once its socket no longer answers.
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (!answers())
-            return;
-        QThread::msleep(20);
+    const pid_t server = pid_t(pid.readAll().trimmed().toInt());
+    QVERIFY(server > 0);
+    // Signalled and waited for through a handle on the process itself (the
+    // C library's own calls for it lack C linkage in some versions).
+    const int process = int(::syscall(SYS_pidfd_open, server, 0));
+    if (process < 0 && errno == ESRCH)
+        return; // ended already
+    QVERIFY2(process >= 0, qPrintable(qt_error_string(errno)));
+    const bool signalled = ::syscall(SYS_pidfd_send_signal, process, SIGTERM, nullptr, 0) == 0 || errno == ESRCH;
+    const int why = errno;
+    // Stopped once the process has ended, not once its socket no longer
+    // answers: it stops answering first, then removes its socket and writes
+    // its state, which would take the socket and the state of a server
+    // started meanwhile.
+    pollfd ended { process, POLLIN, 0 };
+    while (signalled && ::poll(&ended, 1, -1) < 0 && errno == EINTR) {
     }
-    QFAIL("the print server did not stop");
+    ::close(process);
+    QVERIFY2(signalled, qPrintable(qt_error_string(why)));
 }
 
 void PrintServer::start()

@@ -22,8 +22,9 @@ public:
     static void removeQueue(const QString& name);
     static void reject(const QString& name);
 
-    // The server stopped (as its administrator stops it) and started again
-    // where it does not answer, answering once start() returns.
+    // The server stopped (as its administrator stops it), its process ended
+    // once stop() returns; started again where it does not answer,
+    // answering once start() returns.
     static void stop();
     static void start();
 
