@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace vrmx {
 
 namespace {
@@ -70,6 +72,16 @@ QString fileErrorText(int error, FileStep step)
         if (reason.error == error && (!reason.step || *reason.step == step))
             return reason.text.toString();
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString othersFileText(mode_t type)
+{
+    const QString what = S_ISFIFO(type)  ? QStringLiteral("管道")
+        : S_ISSOCK(type)                 ? QStringLiteral("套接字")
+        : S_ISCHR(type) || S_ISBLK(type) ? QStringLiteral("设备文件")
+                                         : QString();
+    return what.isEmpty() ? fileErrorText(EACCES, FileStep::OthersFile)
+                          : QStringLiteral("这是其他用户在共享文件夹中建立的%1").arg(what);
 }
 
 QString notARegularFileText()

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include <sys/types.h>
+
 namespace vrmx {
 
 // The steps of writing a file whole (WholeFile), as its test hook sees them
@@ -41,6 +43,11 @@ std::span<const FileErrorReason> fileErrorReasons();
 // the system's own text only for an error no row names. Every message that
 // tells the user why a file was not written takes its reason from here.
 QString fileErrorText(int error, FileStep step = FileStep::Open);
+
+// Why another user's file found in a shared folder is neither written nor
+// read: told as what it is (S_IFMT bits of `type`), a file, a pipe, a socket
+// or a device, and nothing said of an earlier file where it is none.
+QString othersFileText(mode_t type);
 
 // Why a name that stands for a FIFO, a socket or a device is neither written
 // nor read as a file.

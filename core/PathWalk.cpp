@@ -69,10 +69,15 @@ bool isOthersIn(const struct stat& file, const struct stat& sharedFolder)
 
 } // namespace
 
-PathWalk::PathWalk(const QString& path)
+QString WalkStop::why() const
+{
+    return step == FileStep::OthersFile ? othersFileText(found) : fileErrorText(error, step);
+}
+
+PathWalk::PathWalk(const QString& path, Ends ends)
 {
     const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
-    walk(QFile::encodeName(absolute));
+    walk(QFile::encodeName(absolute), ends);
 }
 
 PathWalk::~PathWalk()
@@ -81,7 +86,7 @@ PathWalk::~PathWalk()
         ::close(m_folder);
 }
 
-void PathWalk::walk(const QByteArray& path)
+void PathWalk::walk(const QByteArray& path, Ends ends)
 {
     constexpr int MostLinks = 40; // the system's own limit
     Held folder;
@@ -92,10 +97,16 @@ void PathWalk::walk(const QByteArray& path)
         std::swap(folder.fd, root.fd);
     };
     fromRoot(Where::OnTheWay);
-    // The folder's names, then the last one.
-    const qsizetype slash = path.lastIndexOf('/');
-    QList<Part> rest = partsOf(path.first(slash), Where::TheFolder);
-    rest.append({ path.sliced(slash + 1), Where::TheName });
+    // The folder's names, then the last one; a folder's names alone.
+    QList<Part> rest;
+    if (ends == Ends::InAFolder) {
+        rest = partsOf(path, Where::TheFolder);
+    } else {
+        const qsizetype slash = path.lastIndexOf('/');
+        rest = partsOf(path.first(slash), Where::TheFolder);
+        rest.append({ path.sliced(slash + 1), Where::TheName });
+    }
+    const bool toAName = ends == Ends::AtAName;
     int links = 0;
     while (!rest.isEmpty()) {
         const Part part = rest.takeFirst();
@@ -105,12 +116,12 @@ void PathWalk::walk(const QByteArray& path)
         };
         if (part.name.isEmpty() || part.name == ".") {
             // A path ending in "/" or "." names a folder.
-            if (last)
+            if (last && toAName)
                 stop(EISDIR);
             continue;
         }
         Held next(::openat(folder.fd, part.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (next.fd < 0 && last && errno == ENOENT) {
+        if (next.fd < 0 && last && toAName && errno == ENOENT) {
             m_name = part.name; // nothing there yet
             m_folder = folder.release();
             return;
@@ -119,7 +130,7 @@ void PathWalk::walk(const QByteArray& path)
         if (next.fd < 0 || ::fstat(next.fd, &found) != 0)
             stop(errno);
         if (S_ISDIR(found.st_mode)) {
-            if (last)
+            if (last && toAName)
                 stop(EISDIR);
             std::swap(folder.fd, next.fd);
             continue;
@@ -129,10 +140,10 @@ void PathWalk::walk(const QByteArray& path)
             stop(errno);
         const bool othersInShared = isSharedFolder(holder) && isOthersIn(found, holder);
         if (!S_ISLNK(found.st_mode)) {
-            if (!last)
+            if (!last || !toAName)
                 stop(ENOTDIR);
             if (othersInShared)
-                stop(EACCES, FileStep::OthersFile);
+                throw WalkStop { EACCES, FileStep::OthersFile, part.where, mode_t(found.st_mode & S_IFMT) };
             m_name = part.name;
             m_found = found;
             m_folder = folder.release();
@@ -152,6 +163,8 @@ void PathWalk::walk(const QByteArray& path)
             fromRoot(part.where);
         rest = partsOf(QByteArray(link, n), part.where) + rest;
     }
+    // A folder's path walked to its end.
+    m_folder = folder.release();
 }
 
 int PathWalk::openFound(int flags) const

@@ -21,6 +21,13 @@ struct WalkStop {
     int error;
     FileStep step;
     Where where;
+    // The type of file found (S_IFMT bits) where it stopped at another
+    // user's file (FileStep::OthersFile); 0 where nothing was found.
+    mode_t found = 0;
+
+    // Why, in short, plain Chinese (fileErrorText): another user's FIFO or
+    // socket told as what it is, not as a file.
+    QString why() const;
 };
 
 // A path walked as the system walks it, a name at a time, from the root:
@@ -51,7 +58,12 @@ public:
     // is no folder (ENOTDIR), a path that ends in a folder (EISDIR), too many
     // links (ELOOP), another user's link or file in a shared folder (EACCES
     // at FileStep::FollowLink or FileStep::OthersFile).
-    explicit PathWalk(const QString& path);
+    //
+    // Where the path names a folder (`ends` InAFolder), the walk ends holding
+    // that folder, its links followed, and the name is empty: a file the
+    // program names itself in it is made there through the descriptor.
+    enum class Ends { AtAName, InAFolder };
+    explicit PathWalk(const QString& path, Ends ends = Ends::AtAName);
     ~PathWalk();
     PathWalk(const PathWalk&) = delete;
     PathWalk& operator=(const PathWalk&) = delete;
@@ -73,7 +85,7 @@ public:
     int openFound(int flags) const;
 
 private:
-    void walk(const QByteArray& path);
+    void walk(const QByteArray& path, Ends ends);
 
     int m_folder = -1;
     QByteArray m_name;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,20 +133,26 @@ WholeFile::WholeFile(const QString& target, Options options)
     , m_options(std::move(options))
     , m_unnamed(m_options.unnamedWorkFiles)
 {
+    // A name the program chooses is made in the folder, never looked up:
+    // the folder is walked alone.
+    const qsizetype slash = m_target.lastIndexOf(u'/');
+    const QByteArray chosen = QFile::encodeName(m_target.sliced(slash + 1));
     try {
-        m_walk = std::make_unique<PathWalk>(m_target);
+        m_walk = m_options.nextName
+            ? std::make_unique<PathWalk>(m_target.first(std::max<qsizetype>(slash, 1)), PathWalk::Ends::InAFolder)
+            : std::make_unique<PathWalk>(m_target);
     } catch (const WalkStop& stop) {
         if (m_options.walkStopped)
             m_options.walkStopped(stop);
         // Another user's file stands there as it was; of anything else met on
-        // the way nothing is said.
-        refuse(fileErrorText(stop.error, stop.step),
-            stop.step == FileStep::OthersFile ? Earlier::AsItIs : Earlier::Unsaid);
+        // the way, or a FIFO or socket of his, nothing is said.
+        refuse(
+            stop.why(), stop.step == FileStep::OthersFile && S_ISREG(stop.found) ? Earlier::AsItIs : Earlier::Unsaid);
     }
     m_earlier = m_walk->found();
     if (m_earlier && !S_ISREG(m_earlier->st_mode))
         refuse(notARegularFileText(), Earlier::Unsaid);
-    const QByteArray& name = m_walk->name();
+    const QByteArray& name = m_options.nextName ? chosen : m_walk->name();
     try {
         m_folder = std::make_unique<WorkFolder>(m_walk->folder(), name, m_options.companions);
     } catch (const std::system_error& e) {
@@ -353,6 +360,8 @@ bool WholeFile::putInPlace()
     else if (m_named)
         ::fchmod(fd, newFileMode());
     sync();
+    if (m_options.nextName)
+        return makeNewName();
     const int folder = m_folder->fd();
     QByteArray name;
     if (m_named) {
@@ -386,6 +395,44 @@ bool WholeFile::putInPlace()
         m_named->keep();
     // A failed sync of the folder leaves the names' lasting to the system
     // (WorkFolder::sync).
+    if (!injected({ FileStep::SyncFolder }))
+        m_folder->sync();
+    return true;
+}
+
+// Gives the work file, synced, the first of the names chosen that nothing in
+// the folder has: made by a link, or a rename, that fails where the name is
+// taken (by a file, a link, anyone's, to no file yet), never replacing; the
+// next name tried then. Syncs the folder.
+bool WholeFile::makeNewName()
+{
+    const int folder = m_folder->fd();
+    const QByteArray self = selfName(fd());
+    QByteArray name = m_folder->targetName();
+    for (int n = 2;; ++n) {
+        int made = -1;
+        if (!m_named) {
+            made = injected({ FileStep::Link })
+                ? -1
+                : ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+        } else if (!injected({ FileStep::Rename })) {
+            const QByteArray& work = m_named->name();
+            made = ::renameat2(folder, work.constData(), folder, name.constData(), RENAME_NOREPLACE);
+            // A file system that renames no other way still links.
+            if (made != 0 && errno == EINVAL
+                && (made = ::linkat(folder, work.constData(), folder, name.constData(), 0)) == 0)
+                ::unlinkat(folder, work.constData(), 0);
+        }
+        if (made == 0)
+            break;
+        if (errno != EEXIST)
+            refuseError(errno, m_named ? FileStep::Rename : FileStep::Link);
+        name = QFile::encodeName(m_options.nextName(n));
+    }
+    if (m_named)
+        m_named->keep();
+    const qsizetype slash = m_target.lastIndexOf(u'/');
+    m_target = m_target.first(slash + 1) + QFile::decodeName(name);
     if (!injected({ FileStep::SyncFolder }))
         m_folder->sync();
     return true;

@@ -105,6 +105,14 @@ public:
         // refuses in its own words: a caller that tells some of those apart
         // (a missing folder) throws its own refusal from here.
         std::function<void(const WalkStop&)> walkStopped {};
+        // A new file under a name the program chooses, not one the user
+        // typed: the target's own name first, then nextName(2), nextName(3)…
+        // (names in the target's folder) until one is free. The name is made
+        // by a link that fails where anything has it, a file or a link,
+        // anyone's, to no file yet, never by replacing; so only the folder
+        // is walked, and what stands under a name is never followed,
+        // written or taken away. target() tells the name made.
+        std::function<QString(int)> nextName {};
         // Tests: sees each step (every write, the syncs, a cut, the link, the
         // rename, the folder's sync) before it is taken, and returns an errno
         // value to fail it with, or 0 to let it be taken.
@@ -121,6 +129,10 @@ public:
     // out (it would be looked up again through the target's folder).
     int fd() const;
     QString path() const;
+
+    // The target as the caller named it, from the working folder when
+    // relative; once committed under a name chosen (nextName), that name.
+    const QString& target() const { return m_target; }
 
     // The file under the target's name as the walk found it, examined
     // through its own descriptor: the one the commit replaces or writes into.
@@ -173,6 +185,7 @@ private:
     void makeWorkFileElsewhere();
     void openTarget();
     bool putInPlace();
+    bool makeNewName();
     void copyIn();
 
     QString m_target; // as the caller named it, from the working folder when relative

@@ -313,8 +313,8 @@ void restore(const QString& source)
     // The backup is reached as every file the programs write (PathWalk):
     // through the user's links, never through another user's link or file in
     // a shared folder, and opened once; all that follows reads that file.
-    const auto refused = [&](int error, FileStep step) {
-        return DbError(QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown(source), fileErrorText(error, step)));
+    const auto refused = [&](const QString& why) {
+        return DbError(QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown(source), why));
     };
     const auto notThere
         = [&] { return DbError(QStringLiteral("找不到备份文件“%1”。").arg(shown(source)), SQLITE_CANTOPEN); };
@@ -324,13 +324,13 @@ void restore(const QString& source)
         if (!walk.found())
             throw notThere();
         if (!S_ISREG(walk.found()->st_mode))
-            throw DbError(QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown(source), notARegularFileText()));
+            throw refused(notARegularFileText());
         refuseTheDatabaseItself(walk.found(), source);
         fd = walk.openFound(O_RDONLY);
     } catch (const WalkStop& stop) {
         if (stop.error == ENOENT)
             throw notThere();
-        throw refused(stop.error, stop.step == FileStep::Reopen ? FileStep::Read : stop.step);
+        throw refused(stop.step == FileStep::Reopen ? fileErrorText(stop.error, FileStep::Read) : stop.why());
     }
     const auto closed = qScopeGuard([fd] { ::close(fd); });
     checkHeader(fd, source);
@@ -345,7 +345,7 @@ void restore(const QString& source)
         wrong = integrityFindings(in->handle());
     } catch (const DbError& e) {
         if (in && in->fileError() != 0)
-            throw refused(in->fileError(), FileStep::Read);
+            throw refused(fileErrorText(in->fileError(), FileStep::Read));
         throw DbError(damaged.arg(e.message()), e.code());
     }
     if (!wrong.isEmpty())

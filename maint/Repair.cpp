@@ -188,18 +188,6 @@ private:
     sqlite3_backup* m_backup = nullptr;
 };
 
-// A name beside the database for its damaged file, that no file has yet.
-QString damagedName(const QString& database)
-{
-    const QString base = database + QStringLiteral(".损坏-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    struct stat st { };
-    for (int n = 2; ::lstat(QFile::encodeName(name).constData(), &st) == 0; ++n)
-        name = base + u'-' + QString::number(n);
-    return name;
-}
-
 // Copies the whole of file `from` into the empty file `to`: by the system,
 // where it copies files itself, else through a buffer. False with errno set
 // when a read or a write fails, `step` telling which.
@@ -254,16 +242,21 @@ bool copyWhole(int from, int to, FileStep& step)
 // database, for the password hashes.
 QString keepDamaged(const QString& database, int fd)
 {
-    const QString name = damagedName(database);
-    WholeFile copy(name,
+    // Beside the database, under a name no file has: made without replacing
+    // anything, the next name tried where one is taken meanwhile.
+    const QString base = database + QStringLiteral(".损坏-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = QFileInfo(base).fileName();
+    WholeFile copy(base,
         { .failure = QStringLiteral("数据库没有修复：不能保存损坏的数据库文件“%1”：%2"),
             .title = Title,
-            .ownerOnly = true });
+            .ownerOnly = true,
+            .nextName = [stem](int n) { return stem + u'-' + QString::number(n); } });
     FileStep step = FileStep::Write;
     if (!copyWhole(fd, copy.fd(), step))
         copy.refuseError(errno, step);
     copy.commit();
-    return QDir::toNativeSeparators(name);
+    return QDir::toNativeSeparators(copy.target());
 }
 
 // The file's header mended on the disk, where the program's connection

@@ -109,21 +109,6 @@ QString privateRunFolder()
     return folder;
 }
 
-// The first of `stem`, `stem`(2), `stem`(3)… that nothing in `folder` has
-// as its name, not even a link (to a file not there yet, or another user's):
-// a new workbook takes the place of nothing and goes where no link leads.
-QString uniqueName(const QString& folder, const QString& stem)
-{
-    const auto taken = [&folder](const QString& name) {
-        struct stat st { };
-        return ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0;
-    };
-    QString name = stem + QStringLiteral(".xlsx");
-    for (int n = 2; taken(name); ++n)
-        name = QStringLiteral("%1(%2).xlsx").arg(stem).arg(n);
-    return folder + u'/' + name;
-}
-
 [[noreturn]] void refuseWriting(const QString& why)
 {
     refuse(QStringLiteral("写入工作簿时出错（%1），").arg(why));
@@ -136,24 +121,33 @@ QString uniqueName(const QString& folder, const QString& stem)
 
 // The workbook's file, written as every file is (WholeFile): into a work
 // file that has no name until it is whole, so that a killed export leaves
-// nothing and no name is opened that another user may have put a link at.
-// Its failures are told in the export's words, as a failed write is, by the
-// writer's reason alone (the export's own file, in its own folder).
+// nothing. Its name is the first of `stem`.xlsx, `stem`(2).xlsx… that
+// nothing in the folder has, not even a link (to a file not there yet, or
+// another user's): made only once the workbook is whole, by a link that
+// fails where the name is taken meanwhile, so that the new workbook takes
+// the place of nothing and goes where no link leads. Its failures are told
+// in the export's words, as a failed write is, by the writer's reason alone
+// (the export's own file, in its own folder).
 class WorkbookFile {
 public:
-    explicit WorkbookFile(const QString& path)
+    WorkbookFile(const QString& folder, const QString& stem)
     {
         told([&] {
             // The writer's own words are never shown (told()).
-            m_file.emplace(path,
-                WholeFile::Options { .failure = QStringLiteral("“%1”：%2"), .title = kExportTitle, .ownerOnly = true });
+            m_file.emplace(folder + u'/' + stem + QStringLiteral(".xlsx"),
+                WholeFile::Options { .failure = QStringLiteral("“%1”：%2"),
+                    .title = kExportTitle,
+                    .ownerOnly = true,
+                    .nextName = [stem](int n) { return QStringLiteral("%1(%2).xlsx").arg(stem).arg(n); } });
         });
     }
 
     int fd() const { return m_file->fd(); }
-    void commit()
+    // The name made.
+    QString commit()
     {
         told([&] { m_file->commit(); });
+        return m_file->target();
     }
 
 private:
@@ -184,8 +178,7 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
         isDate[c] = isDateColumn(q.columnName(c));
 
     ExportResult result;
-    result.file = uniqueName(folder, sheet.isEmpty() ? QStringLiteral("导出") : sheet);
-    WorkbookFile file(result.file);
+    WorkbookFile file(folder, sheet.isEmpty() ? QStringLiteral("导出") : sheet);
     qint64 records = 0;
     try {
         SheetWriter book(file.fd(), sheet.toUtf8(), columns, isDate);
@@ -235,7 +228,7 @@ ExportResult writeWorkbook(const QString& folder, const QString& sql, const Para
     } catch (const WorkbookError& e) {
         refuseWriting(e);
     }
-    file.commit();
+    result.file = file.commit();
     result.rows = records;
     return result;
 }

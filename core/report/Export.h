@@ -18,9 +18,10 @@ struct ExportResult {
 // as numbers, texts always as texts (never as formulas), the values of the
 // date columns as dates, Null as an empty cell. The workbook appears in
 // `folder` whole or not at all, readable by its owner only (0600), named
-// after the sheet, under a name nothing there has (not even a link), and it
-// is written as every file is (WholeFile): never opened by a name, so that
-// no link another user puts in a shared folder has another file written.
+// after the sheet, under a name nothing there has (not even a link), made
+// without replacing anything, and it is written as every file is
+// (WholeFile): never opened by a name, so that no link another user puts in
+// a shared or group folder has another file written.
 // Throws RefusalError, leaving no file, for what a workbook cannot hold (a
 // sheet name over 31 characters or with [ ] : * ? / \, a text over 32 767
 // characters, more than 1 048 575 records) or a file that cannot be written,

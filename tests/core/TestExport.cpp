@@ -1,3 +1,4 @@
+#include "core/Database.h"
 #include "core/Refusal.h"
 #include "core/report/Export.h"
 #include "core/report/ReportGrid.h"
@@ -18,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <limits>
 
 using namespace vrmx;
@@ -574,6 +578,91 @@ with zipfile.ZipFile(sys.argv[1]) as z:
                      [&](const QString& entry) { return entry.startsWith(QStringLiteral("共享/") + workbook + u' '); }),
             qsizetype(1));
         QCOMPARE(after, before);
+    }
+
+    // A group folder exports go to, where another member may make and
+    // remove names (no sticky bit: the system follows his links there): what
+    // he puts under the workbook's name while the export runs, after the name
+    // was found free, is passed over, the workbook made under the next name;
+    // his link, the user's own file it names and his file stay as they were.
+    void aNameTakenWhileTheExportRunsIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("his link to the user's file") << QStringLiteral("link");
+        QTest::newRow("his link to no file yet") << QStringLiteral("link to no file");
+        QTest::newRow("his file") << QStringLiteral("file");
+    }
+    void aNameTakenWhileTheExportRunsIsPassedOver()
+    {
+        QFETCH(QString, planted);
+        if (::geteuid() != 0)
+            QSKIP("another member's link needs root to be made");
+        constexpr uid_t member = 1234;
+        constexpr gid_t group = 1235;
+        TestDb t;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("组"));
+        const QString own = dir.filePath(QStringLiteral("我的"));
+        QVERIFY(QDir().mkdir(folder) && QDir().mkdir(own));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), ::geteuid(), group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0770) == 0);
+        const QString notes = own + QStringLiteral("/笔记.txt");
+        QFile written(notes);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("用户的笔记") > 0);
+        written.close();
+        const QString name = folder + QStringLiteral("/表.xlsx");
+        static std::function<void()> plant;
+        plant = [&] {
+            if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+                return;
+            if (planted == QLatin1String("file")) {
+                QFile his(name);
+                if (!his.open(QIODevice::WriteOnly) || his.write("他的") < 0)
+                    return;
+            } else if (!QFile::link(
+                           planted == QLatin1String("link") ? notes : own + QStringLiteral("/新的.xlsx"), name)) {
+                return;
+            }
+            ::lchown(QFile::encodeName(name).constData(), member, group);
+        };
+        const auto cleared = qScopeGuard([] { plant = {}; });
+        // Called by the select for each row: after the name was chosen.
+        QCOMPARE(sqlite3_create_function(
+                     Database::instance().handle(), "plant", 0, SQLITE_UTF8, nullptr,
+                     [](sqlite3_context* context, int, sqlite3_value**) {
+                         if (plant)
+                             plant();
+                         sqlite3_result_int(context, 1);
+                     },
+                     nullptr, nullptr),
+            SQLITE_OK);
+        ExportResult r;
+        try {
+            r = writeWorkbook(
+                folder, QStringLiteral("SELECT 'G1' AS 货品编码, plant() AS 数量"), {}, QStringLiteral("表"));
+        } catch (const RefusalError& e) {
+            QFAIL(qPrintable(e.refusal().text));
+        }
+        QCOMPARE(r.file, folder + QStringLiteral("/表(2).xlsx"));
+        QCOMPARE(readWorkbook(r.file)[QStringLiteral("rows")].toArray(),
+            (QJsonArray { QJsonArray { s("货品编码"), s("数量") }, QJsonArray { s("G1"), n(1) } }));
+        struct stat standing { };
+        QVERIFY(::lstat(QFile::encodeName(name).constData(), &standing) == 0);
+        QCOMPARE(standing.st_uid, member);
+        if (planted == QLatin1String("file")) {
+            QVERIFY(S_ISREG(standing.st_mode));
+            QFile his(name);
+            QVERIFY(his.open(QIODevice::ReadOnly));
+            QCOMPARE(his.readAll(), QByteArray("他的"));
+        } else {
+            QVERIFY(S_ISLNK(standing.st_mode));
+        }
+        QFile mine(notes);
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QCOMPARE(mine.readAll(), QByteArray("用户的笔记"));
+        QCOMPARE(filesIn(own), QStringList { QStringLiteral("笔记.txt") });
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
 
     // An export killed while it writes leaves nothing in its folder, hidden

@@ -37,6 +37,7 @@ using namespace vrmx::test;
 namespace {
 
 const QString kFailure = QStringLiteral("文件“%1”未能写成（%2）");
+const QString keptEnding = QStringLiteral("，原有的文件没有改动。");
 
 QByteArray bytesOf(const QString& file)
 {
@@ -101,7 +102,7 @@ QString write(const QString& target, const QByteArray& bytes, bool unnamed = tru
 
 QString kept(const QString& target, const QString& why)
 {
-    return kFailure.arg(QDir::toNativeSeparators(target), why) + QStringLiteral("，原有的文件没有改动。");
+    return kFailure.arg(QDir::toNativeSeparators(target), why) + keptEnding;
 }
 
 // A step as the tests name it: "write 0", "sync", "cut 3", "link",
@@ -902,41 +903,58 @@ private slots:
     // go into: refused before anything is written, as his link is, and it
     // stays as it was. The user's own file and the folder owner's are
     // written; so is a third user's file in a folder without the sticky bit,
-    // where nothing keeps the user from replacing it.
+    // where nothing keeps the user from replacing it. A third user's FIFO or
+    // socket there is told as what it is, with no word of an earlier file.
     void othersFilesInASharedFolder_data()
     {
         QTest::addColumn<int>("folderMode"); // the folder is root's, of group nogroup
         QTest::addColumn<uint>("owner"); // of the file found; the writer is nobody
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("world-writable and sticky, a third user's file") << 01777 << uint(kOther) << true;
-        QTest::newRow("group-writable and sticky, a third user's file") << 01770 << uint(kOther) << true;
-        QTest::newRow("world-writable and sticky, the folder owner's file") << 01777 << 0u << false;
-        QTest::newRow("world-writable and sticky, the user's own file") << 01777 << uint(kNobody) << false;
-        QTest::newRow("group-writable, not sticky, a third user's file") << 0770 << uint(kOther) << false;
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("refused"); // the message's end; empty: written
+        const QString kept = QStringLiteral("这是其他用户在共享文件夹中建立的文件）%1").arg(keptEnding);
+        QTest::newRow("world-writable and sticky, a third user's file")
+            << 01777 << uint(kOther) << int(S_IFREG) << kept;
+        QTest::newRow("group-writable and sticky, a third user's file")
+            << 01770 << uint(kOther) << int(S_IFREG) << kept;
+        QTest::newRow("world-writable and sticky, a third user's FIFO")
+            << 01777 << uint(kOther) << int(S_IFIFO) << QStringLiteral("这是其他用户在共享文件夹中建立的管道）。");
+        QTest::newRow("group-writable and sticky, a third user's socket")
+            << 01770 << uint(kOther) << int(S_IFSOCK) << QStringLiteral("这是其他用户在共享文件夹中建立的套接字）。");
+        QTest::newRow("world-writable and sticky, the folder owner's file") << 01777 << 0u << int(S_IFREG) << QString();
+        QTest::newRow("world-writable and sticky, the user's own file")
+            << 01777 << uint(kNobody) << int(S_IFREG) << QString();
+        QTest::newRow("group-writable, not sticky, a third user's file")
+            << 0770 << uint(kOther) << int(S_IFREG) << QString();
     }
     void othersFilesInASharedFolder()
     {
         QFETCH(int, folderMode);
         QFETCH(uint, owner);
-        QFETCH(bool, refused);
+        QFETCH(int, type);
+        QFETCH(QString, refused);
         if (::geteuid() != 0)
             QSKIP("a program of another user needs root");
         QTemporaryDir dir;
         const QString folder = sharedFolder(dir, mode_t(folderMode));
         const QString target = folder + QStringLiteral("/报表.pdf");
         const QByteArray earlier = content(5000, 'e');
-        QVERIFY(make(target, earlier, 0666));
+        if (type == S_IFREG)
+            QVERIFY(make(target, earlier, 0666));
+        else
+            QVERIFY(::mknod(QFile::encodeName(target).constData(), mode_t(type) | 0666, 0) == 0);
         QVERIFY(setOwner(target, uid_t(owner), kNogroup));
         const struct stat before = statOf(target);
         const QByteArray written = content(3000, 'n');
-        const QString expected
-            = refused ? kept(target, QStringLiteral("这是其他用户在共享文件夹中建立的文件")) : QString();
+        const QString expected = refused.isEmpty()
+            ? QString()
+            : QStringLiteral("文件“%1”未能写成（").arg(QDir::toNativeSeparators(target)) + refused;
         QCOMPARE(asUser(kNobody, kNogroup, {}, [&] { return write(target, written) == expected ? 0 : 1; }), 0);
-        QVERIFY(bytesOf(target) == (refused ? earlier : written));
-        if (refused) {
+        if (type == S_IFREG)
+            QVERIFY(bytesOf(target) == (refused.isEmpty() ? written : earlier));
+        if (!refused.isEmpty()) {
             QCOMPARE(statOf(target).st_ino, before.st_ino);
             QCOMPARE(statOf(target).st_uid, before.st_uid);
-            QCOMPARE(octal(statOf(target).st_mode & 0777), octal(0666));
+            QCOMPARE(statOf(target).st_mode, before.st_mode);
         }
         QCOMPARE(filesIn(folder), QStringList { QStringLiteral("报表.pdf") });
     }
@@ -968,6 +986,96 @@ private slots:
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
+    }
+
+    // A new file under a name the writer chooses (nextName): made by a link
+    // that fails where anything has the name, a file, a FIFO, a link to the
+    // user's own file or to no file yet, whether it stood there from the
+    // start or came just before the link; the next name is tried then. What
+    // stood there, and the file a link names, stay as they were, and the
+    // folder holds no work file.
+    void aChosenNameReplacesNothing_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<QString>("planted"); // at 报表.xlsx
+        QTest::addColumn<bool>("atTheLink"); // else before the write starts
+        QTest::addColumn<QString>("made");
+        for (const bool unnamed : { true, false }) {
+            const QString kind = unnamed ? QStringLiteral("unnamed, ") : QStringLiteral("named, ");
+            QTest::newRow(qPrintable(kind + QStringLiteral("a free name")))
+                << unnamed << QString() << false << QStringLiteral("报表.xlsx");
+            for (const QString& planted : { QStringLiteral("file"), QStringLiteral("FIFO"),
+                     QStringLiteral("link to the user's file"), QStringLiteral("link to no file") })
+                for (const bool atTheLink : { false, true })
+                    QTest::newRow(qPrintable(kind + planted + (atTheLink ? QStringLiteral(" at the link") : QString())))
+                        << unnamed << planted << atTheLink << QStringLiteral("报表(2).xlsx");
+            QTest::newRow(qPrintable(kind + QStringLiteral("the second name taken too")))
+                << unnamed << QStringLiteral("file and second") << true << QStringLiteral("报表(3).xlsx");
+        }
+    }
+    void aChosenNameReplacesNothing()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(QString, planted);
+        QFETCH(bool, atTheLink);
+        QFETCH(QString, made);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("导出"));
+        const QString elsewhere = dir.filePath(QStringLiteral("我的"));
+        QVERIFY(QDir().mkdir(folder) && QDir().mkdir(elsewhere));
+        const QString notes = elsewhere + QStringLiteral("/笔记.txt");
+        QVERIFY(make(notes, "用户的笔记"));
+        const QString first = folder + QStringLiteral("/报表.xlsx");
+        const auto plant = [&] {
+            const QByteArray at = QFile::encodeName(first);
+            if (planted == QLatin1String("file") || planted == QLatin1String("file and second"))
+                return make(first, "earlier")
+                    && (planted == QLatin1String("file") || make(folder + QStringLiteral("/报表(2).xlsx"), "second"));
+            if (planted == QLatin1String("FIFO"))
+                return ::mkfifo(at.constData(), 0666) == 0;
+            if (planted == QLatin1String("link to the user's file"))
+                return QFile::link(notes, first);
+            return QFile::link(elsewhere + QStringLiteral("/新的.xlsx"), first);
+        };
+        if (!planted.isEmpty() && !atTheLink)
+            QVERIFY(plant());
+        WholeFile::Options chosen = options(unnamed, [&](const WholeFile::Step& step) {
+            const FileStep naming = unnamed ? FileStep::Link : FileStep::Rename;
+            if (!planted.isEmpty() && atTheLink && step.what == naming && !QFileInfo::exists(first)
+                && !QFileInfo(first).isSymLink())
+                plant();
+            return 0;
+        });
+        chosen.nextName = [](int n) { return QStringLiteral("报表(%1).xlsx").arg(n); };
+        const struct stat standing = statOf(first);
+        QString target;
+        try {
+            WholeFile file(first, chosen);
+            file.writeAt("new", 0, 3);
+            file.commit();
+            target = file.target();
+        } catch (const RefusalError& e) {
+            QFAIL(qPrintable(e.refusal().text));
+        }
+        QCOMPARE(target, folder + u'/' + made);
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+        QCOMPARE(bytesOf(notes), QByteArray("用户的笔记"));
+        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/新的.xlsx")));
+        if (!planted.isEmpty()) {
+            const struct stat after = statOf(first);
+            if (!atTheLink)
+                QCOMPARE(after.st_ino, standing.st_ino);
+            QCOMPARE(after.st_mode & S_IFMT,
+                planted == QLatin1String("FIFO")  ? mode_t(S_IFIFO)
+                    : planted.startsWith(u"link") ? mode_t(S_IFLNK)
+                                                  : mode_t(S_IFREG));
+            if (planted.startsWith(u"file"))
+                QCOMPARE(bytesOf(first), QByteArray("earlier"));
+        }
+        QStringList after = filesIn(folder);
+        QCOMPARE(after.removeAll(made), qsizetype(1));
+        for (const QString& name : std::as_const(after))
+            QVERIFY2(name.startsWith(QStringLiteral("报表")), qPrintable(name));
     }
 
     // A program started while a file is written (the desktop's opener, a
