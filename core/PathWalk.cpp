@@ -172,8 +172,9 @@ int PathWalk::openFound(int flags) const
     if (!m_found)
         throw WalkStop { ENOENT, FileStep::Reopen, Where::TheName };
     const int fd = ::openat(m_folder, m_name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // A link met where a file was examined has taken its place since.
     if (fd < 0)
-        throw WalkStop { errno, FileStep::Reopen, Where::TheName };
+        throw WalkStop { errno == ELOOP ? ESTALE : errno, FileStep::Reopen, Where::TheName };
     struct stat opened { };
     const int error = ::fstat(fd, &opened) != 0                                ? errno
         : opened.st_dev != m_found->st_dev || opened.st_ino != m_found->st_ino ? ESTALE

@@ -409,19 +409,24 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("previous"); // a previous backup under the name
         QTest::newRow("EACCES: a read-only backup in a read-only folder")
-            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
-        QTest::newRow("EROFS: a read-only disk") << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读");
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限") << true;
+        QTest::newRow("EACCES: a new backup in a read-only folder")
+            << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限") << false;
+        QTest::newRow("EROFS: a read-only disk")
+            << QStringLiteral("read-only disk") << QStringLiteral("磁盘只读") << true;
         QTest::newRow("EBUSY: the previous backup a mount point")
-            << QStringLiteral("mount point") << QStringLiteral("文件正被占用");
-        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足");
+            << QStringLiteral("mount point") << QStringLiteral("文件正被占用") << true;
+        QTest::newRow("ENOSPC: a full disk") << QStringLiteral("full disk") << QStringLiteral("磁盘空间不足") << true;
         QTest::newRow("EFBIG: a file-size limit")
-            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小");
+            << QStringLiteral("size limit") << QStringLiteral("文件超过允许的大小") << true;
     }
     void aFailedBackupIsToldInChinese()
     {
         QFETCH(QString, fault);
         QFETCH(QString, why);
+        QFETCH(bool, previous);
         TestDb t;
         fixture(t);
         const QString bak = t.folder() + QStringLiteral("/bak");
@@ -442,25 +447,27 @@ private slots:
         } else if (!mounts.isAvailable()) {
             QSKIP(qPrintable(mounts.why()));
         }
-        const QString previous = backupBeside(t);
-        const QByteArray previousBytes = bytesOf(previous);
-        if (fault == QLatin1String("read-only folder"))
-            QVERIFY(QFile::setPermissions(previous, QFileDevice::ReadOwner));
+        const QString target = previous ? backupBeside(t) : bak + u'/' + maint::backupFileName();
+        const QByteArray previousBytes = bytesOf(target);
+        if (previous && fault == QLatin1String("read-only folder"))
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
         changeEverything();
         if (faulty)
             QVERIFY(faulty->arm());
         else
-            QVERIFY(mounts.bind(previous, previous, false));
-        const Failure f = failureOf([&] { maint::backup(previous); });
+            QVERIFY(mounts.bind(target, target, false));
+        const Failure f = failureOf([&] { maint::backup(target); });
         if (faulty)
             faulty->disarm();
+        // Of an earlier file only where there is one; the sentence ends all the same.
         QCOMPARE(f.message,
-            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。")
-                .arg(QDir::toNativeSeparators(previous), why));
-        QCOMPARE(bytesOf(previous), previousBytes);
+            QStringLiteral("不能写入备份文件“%1”：%2%3")
+                .arg(QDir::toNativeSeparators(target), why,
+                    previous ? QStringLiteral("，原有的文件没有改动。") : QStringLiteral("。")));
+        QCOMPARE(bytesOf(target), previousBytes);
         QStringList left = filesIn(bak);
         left.removeAll(QStringLiteral("占满.bin"));
-        QCOMPARE(left, QStringList { maint::backupFileName() });
+        QCOMPARE(left, previous ? QStringList { maint::backupFileName() } : QStringList());
     }
 
     // A disk that fills or a file-size limit met as the engine writes a
@@ -957,14 +964,20 @@ private slots:
     // anything goes into it (it would hand him the password hashes), his
     // file stays as he made it; restoring from it, or through his link
     // there, is refused (he could have put a user of his in it), and the
-    // database stays as it was.
+    // database stays as it was. His FIFO or socket there is told as what it
+    // is, with no word of an earlier file.
     void anotherUsersFileInASharedFolder_data()
     {
-        QTest::addColumn<QString>("planted"); // "file" or "link"
+        QTest::addColumn<QString>("planted"); // "file", "link", "FIFO" or "socket"
         QTest::addColumn<bool>("restoring");
         QTest::newRow("his empty file, backed up into") << QStringLiteral("file") << false;
         QTest::newRow("his database, restored from") << QStringLiteral("file") << true;
         QTest::newRow("his link to his database, restored through") << QStringLiteral("link") << true;
+        for (const bool restoring : { false, true }) {
+            const char* const operation = restoring ? "restored from" : "backed up into";
+            QTest::addRow("his FIFO, %s", operation) << QStringLiteral("FIFO") << restoring;
+            QTest::addRow("his socket, %s", operation) << QStringLiteral("socket") << restoring;
+        }
     }
     void anotherUsersFileInASharedFolder()
     {
@@ -980,7 +993,12 @@ private slots:
         // His database: a backup of this one with a user of his.
         const QString his
             = restoring && planted == QLatin1String("link") ? t.folder() + QStringLiteral("/他的.bak") : target;
-        if (restoring) {
+        const bool aFile = planted == QLatin1String("file") || planted == QLatin1String("link");
+        if (!aFile) {
+            QVERIFY(::mknod(QFile::encodeName(his).constData(),
+                        (planted == QLatin1String("FIFO") ? S_IFIFO : S_IFSOCK) | 0666, 0)
+                == 0);
+        } else if (restoring) {
             backupBeside(t);
             QVERIFY(QFile::copy(t.folder() + QStringLiteral("/bak/") + maint::backupFileName(), his));
             OtherConnection hisOwn(his);
@@ -995,16 +1013,27 @@ private slots:
             QVERIFY(QFile::link(his, target));
             QVERIFY(::lchown(QFile::encodeName(target).constData(), otherUser, otherUser) == 0);
         }
-        const QByteArray hisBytes = bytesOf(his);
+        // A FIFO is not read: it would keep the test waiting for a writer.
+        const QByteArray hisBytes = aFile ? bytesOf(his) : QByteArray();
+        struct stat hisBefore { };
+        QVERIFY(::lstat(QFile::encodeName(his).constData(), &hisBefore) == 0);
         const QByteArray before = bytesOf(t.path());
         const Failure f = failureOf([&] { restoring ? maint::restore(target) : maint::backup(target); });
         const QString shown = QDir::toNativeSeparators(target);
-        const QString what = planted == QLatin1String("file") ? QStringLiteral("这是其他用户在共享文件夹中建立的文件")
-                                                              : QStringLiteral("这是其他用户在共享文件夹中建立的链接");
+        const QHash<QString, QString> whats { { QStringLiteral("file"), QStringLiteral("文件") },
+            { QStringLiteral("link"), QStringLiteral("链接") }, { QStringLiteral("FIFO"), QStringLiteral("管道") },
+            { QStringLiteral("socket"), QStringLiteral("套接字") } };
+        const QString what = QStringLiteral("这是其他用户在共享文件夹中建立的") + whats.value(planted);
         QCOMPARE(f.message,
             restoring ? QStringLiteral("备份文件“%1”：%2，不能恢复。").arg(shown, what)
-                      : QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。").arg(shown, what));
-        QCOMPARE(bytesOf(his), hisBytes);
+                : aFile ? QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。").arg(shown, what)
+                        : QStringLiteral("不能写入备份文件“%1”：%2。").arg(shown, what));
+        struct stat hisAfter { };
+        QVERIFY(::lstat(QFile::encodeName(his).constData(), &hisAfter) == 0);
+        QCOMPARE(hisAfter.st_mode, hisBefore.st_mode);
+        QCOMPARE(hisAfter.st_ino, hisBefore.st_ino);
+        if (aFile)
+            QCOMPARE(bytesOf(his), hisBytes);
         QCOMPARE(bytesOf(t.path()), before);
         QCOMPARE(QFileInfo(his).ownerId(), otherUser);
         QCOMPARE(filesIn(shared), QStringList { maint::backupFileName() });
@@ -1235,15 +1264,28 @@ private slots:
         QCOMPARE(bytesOf(journal), journalBytes);
     }
 
-    // The restore reads the one file it examined: another user exchanging
-    // the backup's name, in a folder of his, between a backup and a database
+    // Another user who keeps exchanging, in a folder of his where the system
+    // follows his links, the backup's name with another file of his has each
+    // restore give back the backup or refuse, never read the header of one
+    // file and the pages of another, nor open the other by the name: a copy
     // in write-ahead format (which would switch the database over to it, and
-    // which the header check refuses) has each restore give back the backup
-    // or refuse (the one format, or a file swapped between its lookup and
-    // its opening), never take the header of one file and the pages of the
-    // other.
+    // which the header check refuses), a FIFO (which would keep the restore
+    // waiting for a writer), a link or a hard link to the database itself
+    // (whose pages would be copied onto themselves).
+    void theRestoreReadsOneFile_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("refusal"); // what a restore that met the other file says
+        QTest::newRow("a copy in write-ahead format") << QStringLiteral("wal") << QStringLiteral("日志格式不同");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("这不是普通文件");
+        QTest::newRow("a link to the database") << QStringLiteral("link") << QStringLiteral("就是数据库文件本身");
+        QTest::newRow("a hard link to the database")
+            << QStringLiteral("hard link") << QStringLiteral("就是数据库文件本身");
+    }
     void theRestoreReadsOneFile()
     {
+        QFETCH(QString, other);
+        QFETCH(QString, refusal);
         if (::geteuid() != 0)
             QSKIP("another user's program needs root");
         constexpr uid_t otherUser = 1234;
@@ -1256,31 +1298,40 @@ private slots:
         QVERIFY(QDir().mkpath(his));
         const QString target = his + u'/' + maint::backupFileName();
         QVERIFY(QFile::copy(file, target));
-        const QString wal = his + QStringLiteral("/alt");
-        QVERIFY(QFile::copy(file, wal));
-        {
-            OtherConnection other(wal);
-            QVERIFY(other.exec(QStringLiteral("DELETE FROM 来往单位资料; PRAGMA journal_mode = WAL;")));
+        const QString alt = his + QStringLiteral("/alt");
+        const QByteArray altName = QFile::encodeName(alt);
+        if (other == QLatin1String("wal")) {
+            QVERIFY(QFile::copy(file, alt));
+            OtherConnection copy(alt);
+            QVERIFY(copy.exec(QStringLiteral("DELETE FROM 来往单位资料; PRAGMA journal_mode = WAL;")));
+        } else if (other == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(altName.constData(), 0666) == 0);
+        } else if (other == QLatin1String("link")) {
+            QVERIFY(QFile::link(t.path(), alt));
+        } else {
+            QVERIFY(::link(QFile::encodeName(t.path()).constData(), altName.constData()) == 0);
         }
-        for (const QString& name : { his, target, wal })
+        for (const QString& name : { his, target })
             QVERIFY(::chown(QFile::encodeName(name).constData(), otherUser, otherUser) == 0);
+        if (other != QLatin1String("hard link"))
+            QVERIFY(::lchown(altName.constData(), otherUser, otherUser) == 0);
         changeEverything();
+        const QString changed = snapshot();
         int restored = 0;
         {
             NameSwapper swapper(his, maint::backupFileName(), QStringLiteral("alt"), otherUser, otherUser);
             QVERIFY(swapper.isRunning());
             for (int i = 0; i < 60; ++i) {
                 const Failure f = failureOf([&] { maint::restore(target); });
-                QVERIFY2(!f.failed() || f.message.contains(QStringLiteral("日志格式不同"))
+                QVERIFY2(!f.failed() || f.message.contains(refusal)
                         || f.message.contains(QStringLiteral("文件在读取前被换成了另一个文件")),
                     qPrintable(f.message));
                 const QByteArray head = bytesOf(t.path()).first(20);
                 QCOMPARE(int(head.at(18)), 1);
                 QCOMPARE(int(head.at(19)), 1);
-                if (!f.failed()) {
-                    QCOMPARE(snapshot(), saved);
+                QCOMPARE(snapshot(), f.failed() && restored == 0 ? changed : saved);
+                if (!f.failed())
                     ++restored;
-                }
             }
         }
         QVERIFY(restored > 0);
@@ -1336,6 +1387,10 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("says");
         QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("备份文件已损坏");
+        QTest::newRow("cut at a page boundary, half its pages")
+            << QStringLiteral("half the pages") << QStringLiteral("备份文件已损坏");
+        QTest::newRow("cut at a page boundary, the last page")
+            << QStringLiteral("last page") << QStringLiteral("备份文件已损坏");
         QTest::newRow("text file") << QStringLiteral("text") << QStringLiteral("不是本系统的备份文件");
         QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("不是本系统的备份文件");
         QTest::newRow("another program's database") << QStringLiteral("foreign") << QStringLiteral("缺少表");
@@ -1363,6 +1418,11 @@ private slots:
         const qint64 size = QFileInfo(file).size();
         if (damage == QLatin1String("truncated")) {
             QFile::resize(file, size / 2);
+        } else if (damage == QLatin1String("half the pages")) {
+            QVERIFY(size % 4096 == 0 && size / 4096 > 2);
+            QFile::resize(file, size / 4096 / 2 * 4096);
+        } else if (damage == QLatin1String("last page")) {
+            QFile::resize(file, size - 4096);
         } else if (damage == QLatin1String("text")) {
             QFile::remove(file);
             QFile f(file);
