@@ -1316,7 +1316,7 @@ private slots:
         if (other != QLatin1String("hard link"))
             QVERIFY(::lchown(altName.constData(), otherUser, otherUser) == 0);
         changeEverything();
-        const QString changed = snapshot();
+        QString changed = snapshot();
         int restored = 0;
         {
             NameSwapper swapper(his, maint::backupFileName(), QStringLiteral("alt"), otherUser, otherUser);
@@ -1329,9 +1329,13 @@ private slots:
                 const QByteArray head = bytesOf(t.path()).first(20);
                 QCOMPARE(int(head.at(18)), 1);
                 QCOMPARE(int(head.at(19)), 1);
-                QCOMPARE(snapshot(), f.failed() && restored == 0 ? changed : saved);
-                if (!f.failed())
+                QCOMPARE(snapshot(), f.failed() ? changed : saved);
+                // Each restore must bring the backup back, not find it there.
+                if (!f.failed()) {
                     ++restored;
+                    changeEverything();
+                    changed = snapshot();
+                }
             }
         }
         QVERIFY(restored > 0);
