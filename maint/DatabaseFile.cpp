@@ -46,14 +46,16 @@ QStringList integrityFindings(sqlite3* handle)
 class FileConnection {
 public:
     struct InMemory { };
+    // A private database in a file of the engine's own in the temporary
+    // folder, gone when the connection is closed.
+    struct Temporary { };
     explicit FileConnection(InMemory)
+        : FileConnection(":memory:")
     {
-        const int rc = sqlite3_open_v2(":memory:", &m_handle, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(m_handle);
-            m_handle = nullptr;
-            db::failOn(nullptr, rc);
-        }
+    }
+    explicit FileConnection(Temporary)
+        : FileConnection("")
+    {
     }
     ~FileConnection() { sqlite3_close(m_handle); }
     FileConnection(const FileConnection&) = delete;
@@ -62,8 +64,55 @@ public:
     sqlite3* handle() const { return m_handle; }
 
 private:
+    explicit FileConnection(const char* name)
+    {
+        const int rc = sqlite3_open_v2(name, &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(m_handle);
+            m_handle = nullptr;
+            db::failOn(nullptr, rc);
+        }
+    }
+
     sqlite3* m_handle = nullptr;
 };
+
+// The edit locks' columns.
+const QString LockColumns = QStringLiteral("表名, 键值, 用户名, 主机, 进程, 时间");
+
+// Copies the rows of `table` (`columns`) from one connection into the same
+// table of another, each value as it is stored.
+void copyRows(sqlite3* from, sqlite3* to, const QString& table, const QString& columns)
+{
+    const int count = int(columns.count(u',')) + 1;
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    const auto finalized = qScopeGuard([&] {
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+    });
+    int rc = sqlite3_prepare_v2(
+        from, QStringLiteral("SELECT %1 FROM main.%2").arg(columns, table).toUtf8().constData(), -1, &read, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(from, rc);
+    rc = sqlite3_prepare_v2(to,
+        QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)").arg(table, columns, marks.join(u',')).toUtf8().constData(),
+        -1, &write, nullptr);
+    if (rc != SQLITE_OK)
+        db::failOn(to, rc);
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i)
+            sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+        if ((rc = sqlite3_step(write)) != SQLITE_DONE)
+            db::failOn(to, rc);
+        sqlite3_reset(write);
+    }
+    if (rc != SQLITE_DONE)
+        db::failOn(from, rc);
+}
 
 // Copies database "main" of `from` into "main" of `to` in one step: the
 // destination takes the whole content in one write transaction or nothing.
@@ -185,39 +234,63 @@ QString typedFolder(const QString& file)
     return QDir::toNativeSeparators(slash > 0 ? absolute.first(slash) : QStringLiteral("/"));
 }
 
-// The edit locks of 记录锁 that editors of the live database hold, kept in a
-// table of the connection's own while a restore copies the backup in: the
-// backup's locks were taken by editors long gone, and would keep others
-// from their records. A file of an older release may have no such table,
-// the live one or the backup.
-const QString KeptLocks = QStringLiteral("temp.恢复前记录锁");
-const QString LockColumns = QStringLiteral("表名, 键值, 用户名, 主机, 进程, 时间");
-
-bool hasLockTable()
+// The tables a file of an older release may lack.
+bool hasLockTable(sqlite3* handle)
 {
-    return db::exists(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '记录锁'"));
+    return !db::textsOn(handle, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '记录锁'"))
+                .isEmpty();
 }
 
-void keepTheLiveLocks()
+// Copies the backup into the live database with the edit locks of 记录锁
+// that editors of the live one hold in place of the backup's (taken by
+// editors long gone, those would keep others from their records), in the
+// copy's own transaction: no lock taken or given back meanwhile is lost or
+// comes back. The backup goes first into a private temporary database. The
+// copy from there into the live file takes the file's write lock before it
+// copies a page; under that lock, where no editor takes or gives back a lock,
+// the live locks are read from the file through a descriptor of its own
+// (kept open until the copy has ended: closing any descriptor of the file
+// would drop the locks the connection holds) and put in the temporary copy;
+// then the whole goes in at once. A file of an older release may have no
+// such table, the live one or the backup.
+void copyWithTheLiveLocks(sqlite3* backup)
 {
-    db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
-    if (hasLockTable())
-        db::exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM main.记录锁").arg(KeptLocks, LockColumns));
-}
+    FileConnection copy { FileConnection::Temporary {} };
+    copyDatabase(backup, copy.handle());
+    sqlite3* live = Database::instance().handle();
+    const QString path = Database::instance().path();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(path), fileErrorText(errno, FileStep::Read)));
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    struct stat opened { };
+    struct stat database { };
+    if (::fstat(fd, &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &database) != 0
+        || opened.st_dev != database.st_dev || opened.st_ino != database.st_ino)
+        throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(path), fileErrorText(ESTALE, FileStep::Read)));
 
-// After the copy: the backup's locks give way to the live ones kept.
-void putBackTheLiveLocks()
-{
-    if (hasLockTable()) {
-        const bool kept = db::exists(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = '恢复前记录锁'"));
-        Transaction t;
-        db::exec(QStringLiteral("DELETE FROM main.记录锁"));
-        if (kept)
-            db::exec(QStringLiteral("INSERT OR REPLACE INTO main.记录锁 (%2) SELECT %2 FROM %1")
-                         .arg(KeptLocks, LockColumns));
-        t.commit();
+    sqlite3_backup* b = sqlite3_backup_init(live, "main", copy.handle(), "main");
+    if (!b)
+        db::failOn(live, sqlite3_errcode(live));
+    int step = sqlite3_backup_step(b, 0);
+    if (step == SQLITE_OK && hasLockTable(copy.handle())) {
+        try {
+            const DescriptorDatabase current(fd, DescriptorDatabase::Access::ReadOnly);
+            db::execOn(copy.handle(), QStringLiteral("DELETE FROM 记录锁"));
+            if (hasLockTable(current.handle()))
+                copyRows(current.handle(), copy.handle(), QStringLiteral("记录锁"), LockColumns);
+        } catch (const DbError&) {
+            sqlite3_backup_finish(b);
+            throw;
+        }
     }
-    db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(KeptLocks));
+    if (step == SQLITE_OK)
+        step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step != SQLITE_DONE)
+        db::failOn(nullptr, step);
+    if (finish != SQLITE_OK)
+        db::failOn(live, finish);
 }
 
 } // namespace
@@ -378,9 +451,7 @@ void restore(const QString& source)
             .isEmpty())
         throw DbError(QStringLiteral("备份文件中没有管理员用户，不能恢复。"));
 
-    keepTheLiveLocks();
-    copyDatabase(in->handle(), Database::instance().handle());
-    putBackTheLiveLocks();
+    copyWithTheLiveLocks(in->handle());
 }
 
 void compact()

@@ -1369,6 +1369,54 @@ private slots:
         QCOMPARE(masterdata::RecordLock::holder(table, QStringLiteral("甲公司")), QStringLiteral("张三"));
     }
 
+    // Another program's editors take locks and give them back while
+    // restores run: the live locks go into the copy in its own transaction,
+    // so after the restores the locks are exactly those the editors hold,
+    // none taken lost, none given back come back, none of the backup's.
+    void editLocksTakenDuringRestores()
+    {
+        TestDb t;
+        fixture(t);
+        Session::app().YHname = QStringLiteral("管理员");
+        const QString table = QStringLiteral("来往单位资料");
+        QString file;
+        {
+            const masterdata::RecordLock lock = masterdata::RecordLock::acquire(table, QStringLiteral("甲公司"));
+            file = backupBeside(t);
+        }
+        std::atomic<bool> stop = false;
+        QStringList held;
+        int taken = 0;
+        std::thread editors([&] {
+            OtherConnection other(t.path());
+            const QString lock = QStringLiteral("INSERT INTO 记录锁 (表名, 键值, 用户名, 主机, 进程, 时间) VALUES ('%1', "
+                                                "'%2', '张三', '别的电脑', 1, '2024-01-01T00:00:00')");
+            // A few locks held at a time: the oldest given back before one more is taken.
+            while (!stop) {
+                if (held.size() < 3) {
+                    const QString key = QStringLiteral("K%1").arg(taken);
+                    if (other.exec(lock.arg(table, key))) {
+                        held << key;
+                        ++taken;
+                    }
+                } else if (other.exec(QStringLiteral("DELETE FROM 记录锁 WHERE 键值 = '%1'").arg(held.first()))) {
+                    held.removeFirst();
+                }
+            }
+        });
+        QString failed;
+        for (int i = 0; i < 40 && failed.isEmpty(); ++i)
+            failed = failureOf([&] { maint::restore(file); }).message;
+        stop = true;
+        editors.join();
+        QCOMPARE(failed, QString());
+        QVERIFY(taken > 3);
+        QStringList locks = db::texts(QStringLiteral("SELECT 键值 FROM 记录锁"));
+        locks.sort();
+        held.sort();
+        QCOMPARE(locks, held);
+    }
+
     void theDatabaseItselfIsNoBackup()
     {
         TestDb t;
