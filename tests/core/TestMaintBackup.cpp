@@ -255,6 +255,15 @@ QString backupBeside(TestDb& t, const QString& name = QStringLiteral("bak"))
     return file;
 }
 
+// A backup made while an editor held the record 甲公司 of `table` locked,
+// the lock given back since.
+QString backupWithAnEditLock(TestDb& t, const QString& table)
+{
+    Session::app().YHname = QStringLiteral("管理员");
+    const masterdata::RecordLock lock = masterdata::RecordLock::acquire(table, QStringLiteral("甲公司"));
+    return backupBeside(t);
+}
+
 // A folder every user may write in, with the sticky bit, as /tmp.
 QString sharedFolderIn(TestDb& t)
 {
@@ -1349,13 +1358,8 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        Session::app().YHname = QStringLiteral("管理员");
         const QString table = QStringLiteral("来往单位资料");
-        QString file;
-        {
-            const masterdata::RecordLock lock = masterdata::RecordLock::acquire(table, QStringLiteral("甲公司"));
-            file = backupBeside(t);
-        }
+        const QString file = backupWithAnEditLock(t, table);
         const masterdata::RecordLock atWork = masterdata::RecordLock::acquire(table, QStringLiteral("乙公司"));
         maint::restore(file);
         QCOMPARE(db::texts(QStringLiteral("SELECT 键值 FROM 记录锁")), QStringList { QStringLiteral("乙公司") });
@@ -1377,13 +1381,8 @@ private slots:
     {
         TestDb t;
         fixture(t);
-        Session::app().YHname = QStringLiteral("管理员");
         const QString table = QStringLiteral("来往单位资料");
-        QString file;
-        {
-            const masterdata::RecordLock lock = masterdata::RecordLock::acquire(table, QStringLiteral("甲公司"));
-            file = backupBeside(t);
-        }
+        const QString file = backupWithAnEditLock(t, table);
         std::atomic<bool> stop = false;
         QStringList held;
         int taken = 0;
