@@ -1,6 +1,7 @@
 #include "core/DescriptorDatabase.h"
 
 #include "core/Database.h"
+#include "core/EngineVfs.h"
 
 #include <QHash>
 #include <QMutex>
@@ -204,79 +205,20 @@ int fullPathname(sqlite3_vfs*, const char* name, int room, char* out)
     return SQLITE_OK;
 }
 
-// The rest of the system's services from the engine's default files.
-sqlite3_vfs* defaultVfs(sqlite3_vfs* vfs)
-{
-    return static_cast<sqlite3_vfs*>(vfs->pAppData);
-}
-
-void* dlOpen(sqlite3_vfs* vfs, const char* name)
-{
-    return defaultVfs(vfs)->xDlOpen(defaultVfs(vfs), name);
-}
-
-void dlError(sqlite3_vfs* vfs, int room, char* out)
-{
-    defaultVfs(vfs)->xDlError(defaultVfs(vfs), room, out);
-}
-
-void (*dlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void)
-{
-    return defaultVfs(vfs)->xDlSym(defaultVfs(vfs), library, symbol);
-}
-
-void dlClose(sqlite3_vfs* vfs, void* library)
-{
-    defaultVfs(vfs)->xDlClose(defaultVfs(vfs), library);
-}
-
-int randomness(sqlite3_vfs* vfs, int room, char* out)
-{
-    return defaultVfs(vfs)->xRandomness(defaultVfs(vfs), room, out);
-}
-
-int sleepFor(sqlite3_vfs* vfs, int microseconds)
-{
-    return defaultVfs(vfs)->xSleep(defaultVfs(vfs), microseconds);
-}
-
-int currentTime(sqlite3_vfs* vfs, double* now)
-{
-    return defaultVfs(vfs)->xCurrentTime(defaultVfs(vfs), now);
-}
-
-int lastError(sqlite3_vfs* vfs, int room, char* out)
-{
-    return defaultVfs(vfs)->xGetLastError(defaultVfs(vfs), room, out);
-}
-
 // Registered once, beside the default, which stays the default.
 const char* vfsName()
 {
     static sqlite3_vfs vfs = [] {
-        sqlite3_vfs v {};
-        v.iVersion = 1;
-        v.szOsFile = int(sizeof(DescriptorFile));
+        sqlite3_vfs v = enginevfs::over(sqlite3_vfs_find(nullptr), kVfsName, int(sizeof(DescriptorFile)));
         v.mxPathname = kLongestName;
-        v.zName = kVfsName;
-        v.pAppData = sqlite3_vfs_find(nullptr);
         v.xOpen = openFile;
         v.xDelete = deleteFile;
         v.xAccess = noSuchFile;
         v.xFullPathname = fullPathname;
-        v.xDlOpen = dlOpen;
-        v.xDlError = dlError;
-        v.xDlSym = dlSym;
-        v.xDlClose = dlClose;
-        v.xRandomness = randomness;
-        v.xSleep = sleepFor;
-        v.xCurrentTime = currentTime;
-        v.xGetLastError = lastError;
         return v;
     }();
-    static const int registered = sqlite3_vfs_register(&vfs, 0);
-    if (registered != SQLITE_OK)
-        db::failOn(nullptr, registered);
+    static const bool registered = (enginevfs::add(&vfs), true);
+    Q_UNUSED(registered);
     return kVfsName;
 }
 
