@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,36 @@
 namespace vrmx {
 
 namespace {
+
+// What a side file the engine was refused says: which, why, what became of
+// the work, and who may remove it.
+QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
+{
+    using Why = databasevfs::Refusal::Why;
+    QString what;
+    switch (r.why) {
+    case Why::OtherUser:
+        what = QStringLiteral("是其他用户建立的文件");
+        break;
+    case Why::NotAFile:
+        what = QStringLiteral("不是普通文件");
+        break;
+    case Why::Link:
+        what = QStringLiteral("是一个链接");
+        break;
+    case Why::HardLink:
+        what = QStringLiteral("是另一个文件的硬链接");
+        break;
+    }
+    return QStringLiteral("数据库文件旁的“%1”%2，%3%4")
+        .arg(QDir::toNativeSeparators(r.path), what,
+            opening ? QStringLiteral("数据库没有打开。") : QStringLiteral("本次操作没有完成，数据库没有改动。"),
+            r.ownedByUs ? QStringLiteral("请删除它后再试。") : QStringLiteral("请让该文件夹的所有者或管理员删除它。"));
+}
+
+// Raises an engine failure as a DbError: a side file the engine was
+// refused as the refusal, anything else as describe() tells it.
+[[noreturn]] void raiseFailure(int code, const QString& engineText);
 
 // A Chinese description for the failures users meet. A constraint failure or
 // a busy file is told in Chinese alone; what no check can foresee (a damaged
@@ -72,10 +103,19 @@ QString describe(int code, const QString& engineText)
     return what + QStringLiteral("（") + engineText + QStringLiteral("）");
 }
 
+void raiseFailure(int code, const QString& engineText)
+{
+    if (const auto refused = databasevfs::takeRefusal())
+        throw SideFileRefused(refusedSideFile(*refused, Database::instance().isOpening()), code);
+    throw DbError(describe(code, engineText), code);
+}
+
 QString fileUri(const QString& path, bool createNew)
 {
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += createNew ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
+    // The engine's files of the database through ours: side files checked.
+    uri += QStringLiteral("&vfs=") + QLatin1String(databasevfs::name());
     return uri;
 }
 
@@ -245,7 +285,7 @@ bool Query::next()
     const int ext = sqlite3_extended_errcode(m_db->handle());
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
-    throw DbError(describe(ext, msg), ext);
+    raiseFailure(ext, msg);
 }
 
 int Query::exec()
@@ -445,6 +485,7 @@ Database::ChangeStamp Database::changeStamp() const
 void Database::openConnection(const QString& path, bool createNew)
 {
     close();
+    databasevfs::clearRefusal();
     ++m_openings;
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -460,31 +501,37 @@ void Database::openConnection(const QString& path, bool createNew)
         throw DbError(QStringLiteral("“%1”不是数据库文件。").arg(shown), SQLITE_CANTOPEN);
     }
 
-    QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
-    if (!qdb.isValid()) {
-        const QString why = qdb.lastError().text();
-        QSqlDatabase::removeDatabase(connectionName());
-        throw DbError(QStringLiteral("无法加载数据库驱动：%1").arg(why));
+    // Qt's handle of the connection goes before the first statements: a
+    // connection that fails them is closed with no handle of it left.
+    {
+        QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        if (!qdb.isValid()) {
+            const QString why = qdb.lastError().text();
+            QSqlDatabase::removeDatabase(connectionName());
+            throw DbError(QStringLiteral("无法加载数据库驱动：%1").arg(why));
+        }
+        qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        qdb.setDatabaseName(fileUri(path, createNew));
+        if (!qdb.open()) {
+            const QString why = qdb.lastError().text();
+            qdb = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName());
+            throw DbError(describe(SQLITE_CANTOPEN, why), SQLITE_CANTOPEN);
+        }
+        const QVariant h = qdb.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+            throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+        m_handle = *static_cast<sqlite3* const*>(h.constData());
     }
-    qdb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    qdb.setDatabaseName(fileUri(path, createNew));
-    if (!qdb.open()) {
-        const QString why = qdb.lastError().text();
-        qdb = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName());
-        throw DbError(describe(SQLITE_CANTOPEN, why), SQLITE_CANTOPEN);
-    }
-    const QVariant h = qdb.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
-    m_handle = *static_cast<sqlite3* const*>(h.constData());
     m_path = info.absoluteFilePath();
+    m_opening = true;
     try {
         configure();
     } catch (...) {
         close();
         throw;
     }
+    m_opening = false;
 }
 
 void Database::configure()
@@ -513,6 +560,7 @@ void Database::close()
 {
     finalizeCache();
     m_handle = nullptr;
+    m_opening = false;
     m_path.clear();
     // The wait belongs to the connection: the next one waits the default.
     m_busyWaitMs = DefaultBusyWaitMs;
@@ -523,6 +571,17 @@ void Database::close()
         }
         QSqlDatabase::removeDatabase(connectionName());
     }
+}
+
+std::optional<databasevfs::Identity> Database::identity() const
+{
+    return databasevfs::identity(m_handle);
+}
+
+bool Database::isTheFile(const struct stat& file) const
+{
+    const auto id = identity();
+    return id && id->device == file.st_dev && id->inode == file.st_ino;
 }
 
 QString Database::busyText() const
@@ -598,8 +657,7 @@ void Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        const int ext = sqlite3_extended_errcode(m_handle);
-        throw DbError(describe(ext, msg), ext);
+        raiseFailure(sqlite3_extended_errcode(m_handle), msg);
     }
 }
 
@@ -760,7 +818,7 @@ void failOn(sqlite3* handle, int rc)
 {
     const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
     const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(describe(ext, msg), ext);
+    raiseFailure(ext, msg);
 }
 
 void execOn(sqlite3* handle, const QString& sql)

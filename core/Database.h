@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DatabaseVfs.h"
 #include "core/Money.h"
 
 #include <QByteArray>
@@ -12,12 +13,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct stat;
 
 namespace vrmx {
 
@@ -39,6 +42,15 @@ public:
 private:
     QString m_message;
     int m_code;
+};
+
+// A file beside the database that the engine was refused (core/DatabaseVfs.h):
+// another user's journal, log or shared memory, a link, a FIFO. The message
+// names it and what to do; nothing of the database was read from it or
+// written to it.
+class SideFileRefused : public DbError {
+public:
+    using DbError::DbError;
 };
 
 // A value bound to a statement parameter. User text reaches SQL only this way.
@@ -154,6 +166,15 @@ public:
 
     bool isOpen() const { return m_handle != nullptr; }
     QString path() const { return m_path; }
+    // The file the connection works on, by the descriptor the engine opened
+    // for it (core/DatabaseVfs.h): whatever its name is made to name since.
+    // None while no connection is open.
+    std::optional<databasevfs::Identity> identity() const;
+    // Whether `file`, a file examined by its own descriptor, is that file.
+    bool isTheFile(const struct stat& file) const;
+    // From the engine's open of the file to the end of the first statements
+    // on it: what fails meanwhile leaves the database unopened.
+    bool isOpening() const { return m_opening; }
     sqlite3* handle() const { return m_handle; }
     // The same connection for Qt's model classes (QSqlQueryModel).
     QSqlDatabase sqlConnection() const;
@@ -234,6 +255,7 @@ private:
     qint64 m_busySince = 0;  // steady clock, milliseconds
     bool m_waiting = false;
     bool m_withoutInput = false;
+    bool m_opening = false; // between the engine's open and the end of configure()
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolled back by the destructor unless committed.
