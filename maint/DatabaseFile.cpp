@@ -216,12 +216,11 @@ QString whyNotCopied(int code, int fileError)
 // The backup file must be another file than the database: replacing the
 // database's own file behind its open connection would part the two, and
 // restoring it from itself means nothing. Decided on the file the walk of
-// the backup's path found, never on a name looked up again.
+// the backup's path found and the file the connection holds, never on a
+// name looked up again.
 void refuseTheDatabaseItself(const std::optional<struct stat>& found, const QString& file)
 {
-    struct stat database { };
-    if (found && ::stat(QFile::encodeName(Database::instance().path()).constData(), &database) == 0
-        && found->st_dev == database.st_dev && found->st_ino == database.st_ino)
+    if (found && Database::instance().isTheFile(*found))
         throw DbError(QStringLiteral("“%1”就是数据库文件本身。").arg(shown(file)));
 }
 
@@ -332,6 +331,8 @@ void backup(const QString& target)
             try {
                 out.emplace(file.fd());
                 copyDatabase(Database::instance().handle(), out->handle());
+            } catch (const SideFileRefused&) {
+                throw;
             } catch (const DbError& e) {
                 code = e.code();
                 file.refuse(whyNotCopied(e.code(), out ? out->fileError() : 0));

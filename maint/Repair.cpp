@@ -308,6 +308,17 @@ private:
     QByteArray m_original;
 };
 
+// Refuses descriptor `fd` of the database's path unless it is the file the
+// program's connection works on: a name swapped meanwhile never has another
+// file read, kept or mended as the database.
+void checkIsTheDatabase(int fd, const QString& path)
+{
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0 || !Database::instance().isTheFile(opened))
+        throw DbError(
+            QStringLiteral("数据库没有修复：“%1”在修复时被换成了另一个文件。").arg(QDir::toNativeSeparators(path)));
+}
+
 // Rebuilds the damaged database; `kept` is the damaged file kept already.
 RepairOutcome rebuild(const QString& kept)
 {
@@ -327,6 +338,7 @@ RepairOutcome rebuild(const QString& kept)
             throw DbError(QStringLiteral("数据库没有修复：不能读取“%1”：%2")
                               .arg(QDir::toNativeSeparators(path), fileErrorText(errno, FileStep::Read)));
         const auto closed = qScopeGuard([fd] { ::close(fd); });
+        checkIsTheDatabase(fd, path);
 
         // The page size under which the file's master table reads, whatever
         // its header says: the rebuilt file's.
@@ -488,7 +500,10 @@ RepairOutcome repair()
             kept = keepDamaged(path, fd);
             try {
                 mend.emplace(path, fd, pages.header(), pages.mendedHeader());
+                reached(RepairStep::HeaderMended);
                 connection.emplace();
+                // What was kept and mended must be what the connection opened.
+                checkIsTheDatabase(fd, path);
             } catch (const DbError& again) {
                 takeBack();
                 if (!mend)

@@ -80,6 +80,7 @@ enum class RepairStep {
     Checked, // the work file passed its checks
     DamagedKept, // the damaged file kept beside the database
     Copying, // a part of the rebuilt content copied into the database
+    HeaderMended, // a damaged header mended, the file not yet opened again
 };
 
 // Test seam: called at each point of a rebuild; an empty function removes it.

@@ -1,0 +1,440 @@
+// The engine's files of the database (core/DatabaseVfs.h). A journal, log or
+// shared memory beside the database that another user made, or a link, a
+// FIFO or a hard link under such a name, is refused in Chinese, whenever the
+// engine opens it: nothing of it is read into the database and nothing of
+// the database written into it. The user's own journal of a killed save and
+// a group writer's are played back. And what the tool asks of "the database"
+// it asks of the file its connection opened, whatever the name now names.
+#include "core/Database.h"
+#include "core/Session.h"
+#include "maint/Connection.h"
+#include "maint/DatabaseFile.h"
+#include "maint/Repair.h"
+#include "support/FileFaults.h"
+#include "support/MaintSupport.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vrmx;
+using namespace vrmx::test;
+
+namespace {
+
+// Another user, with no rights to the database file.
+constexpr uid_t Other = 1234;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A plain connection of the engine on `path`, through the system's own
+// files, as another program (or the shell) has it.
+class Plain {
+public:
+    explicit Plain(const QString& path)
+    {
+        if (sqlite3_open_v2(native(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", native(path).constData());
+    }
+    ~Plain() { sqlite3_close(m_handle); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+    bool exec(const char* sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+// A save that spills pages into `path` and is killed before its commit, run
+// as user `uid` in a child process: its hot journal stays beside the file,
+// the file holding part of what the save wrote.
+bool killedSave(const QString& path, uid_t uid, gid_t gid)
+{
+    return asUser(uid, gid, { gid }, [&] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(native(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 1;
+        const int rc = sqlite3_exec(h,
+            "PRAGMA cache_size = 10; BEGIN; CREATE TABLE 半途 (x); "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO 半途 SELECT randomblob(400) FROM n;",
+            nullptr, nullptr, nullptr);
+        // Ended here, as a killed program ends: no rollback, no close.
+        return rc == SQLITE_OK && QFileInfo(path + QStringLiteral("-journal")).size() > 0 ? 0 : 2;
+    }) == 0;
+}
+
+// The bytes at `path`, through a link; empty when nothing is there. A FIFO
+// is told by its kind alone: reading it would wait for a writer.
+QByteArray contentOf(const QString& path)
+{
+    struct stat st { };
+    if (::lstat(native(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return QByteArrayLiteral("FIFO");
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool chownTo(const QString& path, uid_t uid, gid_t gid = gid_t(-1))
+{
+    return ::lchown(native(path).constData(), uid, gid) == 0;
+}
+
+// "nobody", a user that exists, for the group writer.
+std::optional<passwd> nobody()
+{
+    const passwd* p = ::getpwnam("nobody");
+    if (!p)
+        return std::nullopt;
+    return *p;
+}
+
+const QString OtherUsers = QStringLiteral("是其他用户建立的文件");
+const QString NotAFile = QStringLiteral("不是普通文件");
+const QString ALink = QStringLiteral("是一个链接");
+const QString AHardLink = QStringLiteral("是另一个文件的硬链接");
+const QString NotOpened = QStringLiteral("数据库没有打开。");
+const QString NotDone = QStringLiteral("本次操作没有完成，数据库没有改动。");
+const QString AskTheOwner = QStringLiteral("请让该文件夹的所有者或管理员删除它。");
+const QString RemoveIt = QStringLiteral("请删除它后再试。");
+
+QString refusal(const QString& file, const QString& what, const QString& outcome, const QString& advice)
+{
+    return QStringLiteral("数据库文件旁的“%1”%2，%3%4").arg(QDir::toNativeSeparators(file), what, outcome, advice);
+}
+
+} // namespace
+
+class TestDatabaseVfs : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each side file planted beside a closed database, then the program
+    // opens it and saves (or planted while it is open, before its next
+    // statement): refused at the opening of that side file, in Chinese,
+    // the database's bytes and the planted file's as they were.
+    void aSideFileNotTheUsersIsRefused_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("afterOpen"); // planted while the database is open
+        QTest::addColumn<bool>("atSave"); // refused at a save, not at the opening or a read
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("his valid log") << "his log"
+                                       << "-wal" << false << false << OtherUsers << AskTheOwner;
+        QTest::newRow("his hot journal") << "his hot journal"
+                                         << "-journal" << false << false << OtherUsers << AskTheOwner;
+        QTest::newRow("his empty journal that all may write")
+            << "his empty journal"
+            << "-journal" << false << true << OtherUsers << AskTheOwner;
+        QTest::newRow("his shared memory beside the user's log")
+            << "his shared memory"
+            << "-shm" << false << false << OtherUsers << AskTheOwner;
+        QTest::newRow("a group member's journal, the group may not write")
+            << "group journal, no group write"
+            << "-journal" << false << false << OtherUsers << AskTheOwner;
+        QTest::newRow("his FIFO") << "his fifo"
+                                  << "-journal" << false << false << NotAFile << AskTheOwner;
+        QTest::newRow("a hard link to the user's file") << "hard link"
+                                                        << "-journal" << false << true << AHardLink << RemoveIt;
+        QTest::newRow("his link to the user's file") << "his link"
+                                                     << "-journal" << false << true << ALink << AskTheOwner;
+        QTest::newRow("his hot journal planted after the opening")
+            << "his hot journal"
+            << "-journal" << true << false << OtherUsers << AskTheOwner;
+        QTest::newRow("his empty journal planted after the opening")
+            << "his empty journal"
+            << "-journal" << true << true << OtherUsers << AskTheOwner;
+    }
+    void aSideFileNotTheUsersIsRefused()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QString, suffix);
+        QFETCH(bool, afterOpen);
+        QFETCH(bool, atSave);
+        QFETCH(QString, what);
+        QFETCH(QString, advice);
+        if (::geteuid() != 0)
+            QSKIP("planting another user's files needs root");
+        TestDb t;
+        const QString db = QFileInfo(t.path()).canonicalFilePath();
+        const QString folder = QFileInfo(db).path();
+        const QString side = db + suffix;
+        // A shared folder, as /tmp is.
+        QVERIFY(::chmod(native(folder).constData(), 01777) == 0);
+        Database::instance().close();
+        const QByteArray before = contentOf(db);
+
+        // What another user made from his own copy of the database: his
+        // copy differs from the user's file (user_version 77).
+        const QString his = folder + QStringLiteral("/他的副本.db");
+        QVERIFY(QFile::copy(db, his));
+        QVERIFY(Plain(his).exec("PRAGMA user_version = 77"));
+        // What the user's file shares a name with (hard link, link).
+        const QString users = folder + QStringLiteral("/笔记.txt");
+        QVERIFY(QFile(users).open(QIODevice::WriteOnly));
+
+        const auto makeIt = [&]() -> bool {
+            if (plant == QLatin1String("his log") || plant == QLatin1String("his shared memory")) {
+                // A log of one change, never folded in: his, or for the
+                // shared memory the user's own, beside the user's file.
+                const QString from = plant == QLatin1String("his log") ? his : folder + QStringLiteral("/mine.db");
+                if (from != his && !QFile::copy(db, from))
+                    return false;
+                Plain c(from);
+                if (!c.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; PRAGMA user_version = 78;"))
+                    return false;
+                QFile wal(db + QStringLiteral("-wal"));
+                if (!wal.open(QIODevice::WriteOnly) || wal.write(contentOf(from + QStringLiteral("-wal"))) <= 0)
+                    return false;
+                wal.close();
+                if (plant == QLatin1String("his log"))
+                    return chownTo(db + QStringLiteral("-wal"), Other, Other);
+                QFile shm(side);
+                return shm.open(QIODevice::WriteOnly) && shm.write(QByteArray(32768, 'h')) == 32768
+                    && chownTo(side, Other, Other);
+            }
+            if (plant == QLatin1String("his hot journal")) {
+                return killedSave(his, 0, 0)
+                    && ::rename(native(his + QStringLiteral("-journal")).constData(), native(side).constData()) == 0
+                    && chownTo(side, Other, Other);
+            }
+            if (plant == QLatin1String("group journal, no group write")) {
+                const auto n = nobody();
+                if (!n)
+                    return false;
+                // The group may read the database, not write it.
+                return killedSave(his, 0, 0)
+                    && ::rename(native(his + QStringLiteral("-journal")).constData(), native(side).constData()) == 0
+                    && chownTo(side, n->pw_uid, n->pw_gid) && chownTo(db, 0, n->pw_gid)
+                    && ::chmod(native(db).constData(), 0640) == 0;
+            }
+            if (plant == QLatin1String("his empty journal")) {
+                QFile f(side);
+                return f.open(QIODevice::WriteOnly) && chownTo(side, Other, Other)
+                    && ::chmod(native(side).constData(), 0666) == 0;
+            }
+            if (plant == QLatin1String("his fifo"))
+                return ::mkfifo(native(side).constData(), 0666) == 0 && chownTo(side, Other, Other);
+            if (plant == QLatin1String("hard link"))
+                return ::link(native(users).constData(), native(side).constData()) == 0;
+            if (plant == QLatin1String("his link"))
+                return ::symlink(native(users).constData(), native(side).constData()) == 0
+                    && chownTo(side, Other, Other);
+            return false;
+        };
+        const auto planted = [&] { return contentOf(side) + contentOf(users); };
+
+        QByteArray plantedBefore;
+        const auto open = [&] { Database::instance().open(db); };
+        const auto use = [&] {
+            if (atSave)
+                t.warehouse(QStringLiteral("三号库"));
+            else
+                db::scalar(QStringLiteral("SELECT count(*) FROM 仓库资料"));
+        };
+        QString outcome = NotOpened;
+        if (afterOpen) {
+            open();
+            QVERIFY(makeIt());
+            plantedBefore = planted();
+            outcome = NotDone;
+            QVERIFY_THROWS_EXCEPTION(SideFileRefused, use());
+            try {
+                use();
+            } catch (const SideFileRefused& e) {
+                QCOMPARE(e.message(), refusal(side, what, outcome, advice));
+            }
+        } else {
+            QVERIFY(makeIt());
+            plantedBefore = planted();
+            try {
+                open();
+                outcome = NotDone;
+                use();
+                QFAIL("not refused");
+            } catch (const SideFileRefused& e) {
+                QCOMPARE(e.message(), refusal(side, what, outcome, advice));
+                QCOMPARE(outcome, atSave ? NotDone : NotOpened);
+            }
+        }
+        Database::instance().close();
+        QCOMPARE(contentOf(db), before);
+        QCOMPARE(planted(), plantedBefore);
+        struct stat st { };
+        QVERIFY(::lstat(native(side).constData(), &st) == 0);
+
+        // Once it is gone, all is as before.
+        QVERIFY(::unlink(native(side).constData()) == 0);
+        ::unlink(native(db + QStringLiteral("-wal")).constData());
+        ::chmod(native(db).constData(), 0600);
+        open();
+        QCOMPARE(db::scalar(QStringLiteral("PRAGMA user_version")).toInt() != 77, true);
+        QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+        t.warehouse(QStringLiteral("三号库"));
+    }
+
+    // A killed save's journal, the user's own or that of a group member
+    // the database's mode lets write, is played back at the next opening:
+    // what the save had written is undone.
+    void aKilledSavesJournalIsPlayedBack_data()
+    {
+        QTest::addColumn<bool>("groupWriter");
+        QTest::newRow("the user's own") << false;
+        QTest::newRow("a group writer's") << true;
+    }
+    void aKilledSavesJournalIsPlayedBack()
+    {
+        QFETCH(bool, groupWriter);
+        if (::geteuid() != 0)
+            QSKIP("acting as other users needs root");
+        TestDb t;
+        const QString db = QFileInfo(t.path()).canonicalFilePath();
+        const QString folder = QFileInfo(db).path();
+        QVERIFY(::chmod(native(folder).constData(), 01777) == 0);
+        Database::instance().close();
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (groupWriter) {
+            const auto n = nobody();
+            if (!n)
+                QSKIP("no user \"nobody\" here");
+            uid = n->pw_uid;
+            gid = n->pw_gid;
+            QVERIFY(chownTo(db, 0, gid) && ::chmod(native(db).constData(), 0660) == 0);
+        }
+        const QString journal = db + QStringLiteral("-journal");
+        QVERIFY(killedSave(db, uid, gid));
+        struct stat st { };
+        QVERIFY(::stat(native(journal).constData(), &st) == 0 && st.st_uid == uid);
+
+        Database::instance().open(db);
+        QVERIFY(!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '半途'")));
+        QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+        QVERIFY(!QFileInfo::exists(journal));
+        t.warehouse(QStringLiteral("三号库"));
+    }
+
+    // The backup's name and the database's exchanged after the tool opened
+    // the database: the file the backup would replace, or the restore
+    // read, is the database itself, and is refused as such.
+    void theDatabaseUnderTheBackupsNameIsRefused_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("backup") << false;
+        QTest::newRow("restore") << true;
+    }
+    void theDatabaseUnderTheBackupsNameIsRefused()
+    {
+        QFETCH(bool, restore);
+        TestDb t;
+        Session::app().DBpath = t.path();
+        const QString bak = t.folder() + u'/' + maint::backupFileName();
+        maint::backup(bak);
+        t.warehouse(QStringLiteral("三号库"));
+        const auto live = Database::instance().identity();
+        QVERIFY(live);
+        QVERIFY(::renameat2(AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(bak).constData(), RENAME_EXCHANGE)
+            == 0);
+        const QByteArray database = contentOf(bak);
+        const QByteArray backup = contentOf(t.path());
+        try {
+            restore ? maint::restore(bak) : maint::backup(bak);
+            QFAIL("not refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(bak)));
+        }
+        struct stat st { };
+        QVERIFY(::stat(native(bak).constData(), &st) == 0);
+        QVERIFY(Database::instance().isTheFile(st));
+        QCOMPARE(contentOf(bak), database);
+        QCOMPARE(contentOf(t.path()), backup);
+        QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 仓库资料 WHERE 仓库名称 = '三号库'")));
+    }
+
+    // A damaged database's name exchanged with another database's once the
+    // repair has opened it: the repair's own descriptor of the path is not
+    // the connection's file, and is refused; neither file changes.
+    void theRepairReadsTheFileItWorksOn()
+    {
+        TestDb t;
+        manyDocuments(600);
+        const QString other = t.folder() + QStringLiteral("/另一个.db");
+        QVERIFY(QFile::copy(t.path(), other));
+        const QList<Leaf> leaves = leavesOf(QStringLiteral("库存业务货品明细"));
+        damagePage(t.path(), leaves.value(leaves.size() / 2).page);
+        t.reopen();
+        Session::app().DBpath = t.path();
+        QVERIFY(
+            ::renameat2(AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE)
+            == 0);
+        const QByteArray damaged = contentOf(other);
+        const QByteArray sound = contentOf(t.path());
+        try {
+            maint::repair();
+            QFAIL("not refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(),
+                QStringLiteral("数据库没有修复：“%1”在修复时被换成了另一个文件。")
+                    .arg(QDir::toNativeSeparators(t.path())));
+        }
+        QCOMPARE(contentOf(other), damaged);
+        QCOMPARE(contentOf(t.path()), sound);
+    }
+
+    // A header the engine cannot open the file by is mended, and the name
+    // then exchanged with another database's before the file opens again:
+    // the connection opens the other, which is not what was kept and
+    // mended; the mend is taken back, the kept copy removed.
+    void theMendedHeaderIsTheConnectionsFile()
+    {
+        TestDb t;
+        manyDocuments(50);
+        const QString other = t.folder() + QStringLiteral("/另一个.db");
+        QVERIFY(QFile::copy(t.path(), other));
+        Database::instance().close();
+        Session::app().DBpath = t.path();
+        writeAt(t.path(), 16, QByteArray::fromHex("0300"));
+        const QByteArray damaged = contentOf(t.path());
+        const QByteArray sound = contentOf(other);
+        maint::setRepairHook([&](maint::RepairStep step) {
+            if (step == maint::RepairStep::HeaderMended)
+                ::renameat2(
+                    AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE);
+        });
+        try {
+            maint::repair();
+            maint::setRepairHook({});
+            QFAIL("not refused");
+        } catch (const DbError& e) {
+            maint::setRepairHook({});
+            QCOMPARE(e.message(),
+                QStringLiteral("数据库没有修复：“%1”在修复时被换成了另一个文件。")
+                    .arg(QDir::toNativeSeparators(t.path())));
+        }
+        Database::instance().close();
+        QCOMPARE(contentOf(other), damaged);
+        QCOMPARE(contentOf(t.path()), sound);
+        QCOMPARE(QDir(t.folder()).entryList({ QStringLiteral("*.损坏-*") }, QDir::Files), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseVfs)
+#include "TestDatabaseVfs.moc"
