@@ -273,6 +273,8 @@ private slots:
             } catch (const SideFileRefused& e) {
                 QCOMPARE(e.message(), refusal(side, what, outcome, advice));
                 QCOMPARE(outcome, atSave ? NotDone : NotOpened);
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(QStringLiteral("refused as another failure: ") + e.message()));
             }
         }
         Database::instance().close();
@@ -325,7 +327,11 @@ private slots:
         struct stat st { };
         QVERIFY(::stat(native(journal).constData(), &st) == 0 && st.st_uid == uid);
 
-        Database::instance().open(db);
+        try {
+            Database::instance().open(db);
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
         QVERIFY(!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '半途'")));
         QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         QVERIFY(!QFileInfo::exists(journal));
