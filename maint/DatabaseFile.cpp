@@ -262,10 +262,10 @@ void copyWithTheLiveLocks(sqlite3* backup)
     if (fd < 0)
         throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(path), fileErrorText(errno, FileStep::Read)));
     const auto closed = qScopeGuard([fd] { ::close(fd); });
+    // The file opened must be the one the connection works on, whatever its
+    // name was made to name meanwhile: the locks are read from it alone.
     struct stat opened { };
-    struct stat database { };
-    if (::fstat(fd, &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &database) != 0
-        || opened.st_dev != database.st_dev || opened.st_ino != database.st_ino)
+    if (::fstat(fd, &opened) != 0 || !Database::instance().isTheFile(opened))
         throw DbError(QStringLiteral("无法读取“%1”：%2").arg(shown(path), fileErrorText(ESTALE, FileStep::Read)));
 
     sqlite3_backup* b = sqlite3_backup_init(live, "main", copy.handle(), "main");

@@ -6,6 +6,7 @@
 // a group writer's are played back. And what the tool asks of "the database"
 // it asks of the file its connection opened, whatever the name now names.
 #include "core/Database.h"
+#include "core/FileErrors.h"
 #include "core/Session.h"
 #include "maint/Connection.h"
 #include "maint/DatabaseFile.h"
@@ -21,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -338,40 +340,52 @@ private slots:
         t.warehouse(QStringLiteral("三号库"));
     }
 
-    // The backup's name and the database's exchanged after the tool opened
-    // the database: the file the backup would replace, or the restore
-    // read, is the database itself, and is refused as such.
-    void theDatabaseUnderTheBackupsNameIsRefused_data()
+    // The database's name exchanged with another file's after the tool
+    // opened the database: the file the backup would replace, or the
+    // restore read, is the database itself, and is refused as such; the
+    // restore's own descriptor of the database's name, which reads the
+    // live edit locks, is not the connection's file, and is refused too.
+    void theDatabaseUnderAnotherNameIsRefused_data()
     {
         QTest::addColumn<bool>("restore");
-        QTest::newRow("backup") << false;
-        QTest::newRow("restore") << true;
+        QTest::addColumn<bool>("withTheBackup"); // false: with another copy of the database
+        QTest::newRow("backup") << false << true;
+        QTest::newRow("restore") << true << true;
+        QTest::newRow("restore, the live locks") << true << false;
     }
-    void theDatabaseUnderTheBackupsNameIsRefused()
+    void theDatabaseUnderAnotherNameIsRefused()
     {
         QFETCH(bool, restore);
+        QFETCH(bool, withTheBackup);
         TestDb t;
         Session::app().DBpath = t.path();
         const QString bak = t.folder() + u'/' + maint::backupFileName();
         maint::backup(bak);
         t.warehouse(QStringLiteral("三号库"));
-        const auto live = Database::instance().identity();
-        QVERIFY(live);
-        QVERIFY(::renameat2(AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(bak).constData(), RENAME_EXCHANGE)
+        const QString other = withTheBackup ? bak : t.folder() + QStringLiteral("/另一个.db");
+        if (!withTheBackup)
+            QVERIFY(QFile::copy(t.path(), other));
+        QVERIFY(Database::instance().identity());
+        QVERIFY(
+            ::renameat2(AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE)
             == 0);
-        const QByteArray database = contentOf(bak);
-        const QByteArray backup = contentOf(t.path());
+        const QByteArray database = contentOf(other);
+        const QByteArray underItsName = contentOf(t.path());
         try {
             restore ? maint::restore(bak) : maint::backup(bak);
             QFAIL("not refused");
         } catch (const DbError& e) {
-            QCOMPARE(e.message(), QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(bak)));
+            QCOMPARE(e.message(),
+                withTheBackup
+                    ? QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(bak))
+                    : QStringLiteral("无法读取“%1”：%2")
+                          .arg(QDir::toNativeSeparators(t.path()), fileErrorText(ESTALE, FileStep::Read)));
         }
         struct stat st { };
-        QVERIFY(::stat(native(bak).constData(), &st) == 0);
+        QVERIFY(::stat(native(other).constData(), &st) == 0);
         QVERIFY(Database::instance().isTheFile(st));
-        QCOMPARE(contentOf(bak), database);
-        QCOMPARE(contentOf(t.path()), backup);
+        QCOMPARE(contentOf(other), database);
+        QCOMPARE(contentOf(t.path()), underItsName);
         QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 仓库资料 WHERE 仓库名称 = '三号库'")));
     }
 
