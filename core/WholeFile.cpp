@@ -383,7 +383,9 @@ bool WholeFile::putInPlace()
             refuseError(EEXIST, FileStep::Link);
     }
     if (injected({ FileStep::Rename })
-        || ::renameat(folder, name.constData(), folder, m_folder->targetName().constData()) != 0) {
+        || (m_options.replacing ? replaceSeen(folder, name)
+                                : ::renameat(folder, name.constData(), folder, m_folder->targetName().constData()))
+            != 0) {
         const int error = errno;
         if (!m_named)
             ::unlinkat(folder, name.constData(), 0);
@@ -398,6 +400,54 @@ bool WholeFile::putInPlace()
     if (!injected({ FileStep::SyncFolder }))
         m_folder->sync();
     return true;
+}
+
+// Puts work file `work` of `folder` in the target's place as a rename does,
+// but shows the file it displaces to the caller first (Options::replacing):
+// the two exchange names, and take them back where the caller refuses. A
+// target that is not there takes the work file's name without replacing
+// anything, one put there meanwhile is exchanged with. 0, or -1 with errno
+// set, as renameat().
+int WholeFile::replaceSeen(int folder, const QByteArray& work)
+{
+    const QByteArray& target = m_folder->targetName();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::renameat2(folder, work.constData(), folder, target.constData(), RENAME_EXCHANGE) != 0) {
+            if (errno == EINVAL)
+                return ::renameat(folder, work.constData(), folder, target.constData());
+            if (errno != ENOENT || ::faccessat(folder, work.constData(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+                return -1;
+            // Nothing under the target's name: the work file takes it, unless
+            // something has taken it meanwhile.
+            if (::renameat2(folder, work.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0)
+                return 0;
+            if (errno == EINVAL)
+                return ::renameat(folder, work.constData(), folder, target.constData());
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // The displaced file now has the work file's name.
+        struct stat displaced { };
+        if (::fstatat(folder, work.constData(), &displaced, AT_SYMLINK_NOFOLLOW) != 0)
+            return 0; // gone already: nothing left to remove
+        try {
+            m_options.replacing(displaced);
+        } catch (...) {
+            if (::renameat2(folder, work.constData(), folder, target.constData(), RENAME_EXCHANGE) == 0) {
+                if (!m_named)
+                    ::unlinkat(folder, work.constData(), 0);
+            } else if (m_named) {
+                // The work file's name is not known to be the work file's now.
+                m_named->keep();
+            }
+            throw;
+        }
+        ::unlinkat(folder, work.constData(), 0);
+        return 0;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Gives the work file, synced, the first of the names chosen that nothing in

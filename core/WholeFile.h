@@ -113,6 +113,15 @@ public:
         // is walked, and what stands under a name is never followed,
         // written or taken away. target() tells the name made.
         std::function<QString(int)> nextName {};
+        // The file the commit is to replace, examined by itself, for a caller
+        // to whom one file must never be replaced (the database itself),
+        // whatever name it is given meanwhile: the work file and what stands
+        // under the target's name exchange names, and this sees the file
+        // displaced; where it throws (the caller's refusal), the two take
+        // their names back before the throw goes on; else the displaced file
+        // is removed. Where the file system exchanges no names, the work
+        // file is renamed over the target unseen, as without this.
+        std::function<void(const struct stat&)> replacing {};
         // Tests: sees each step (every write, the syncs, a cut, the link, the
         // rename, the folder's sync) before it is taken, and returns an errno
         // value to fail it with, or 0 to let it be taken.
@@ -186,6 +195,7 @@ private:
     void openTarget();
     bool putInPlace();
     bool makeNewName();
+    int replaceSeen(int folder, const QByteArray& work);
     void copyIn();
 
     QString m_target; // as the caller named it, from the working folder when relative

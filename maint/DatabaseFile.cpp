@@ -216,8 +216,8 @@ QString whyNotCopied(int code, int fileError)
 // The backup file must be another file than the database: replacing the
 // database's own file behind its open connection would part the two, and
 // restoring it from itself means nothing. Decided on the file the walk of
-// the backup's path found and the file the connection holds, never on a
-// name looked up again.
+// the backup's path found, or the one the backup's commit displaced, and
+// the file the connection holds, never on a name looked up again.
 void refuseTheDatabaseItself(const std::optional<struct stat>& found, const QString& file)
 {
     if (found && Database::instance().isTheFile(*found))
@@ -292,7 +292,18 @@ void copyWithTheLiveLocks(sqlite3* backup)
         db::failOn(live, finish);
 }
 
+std::function<int(const WholeFile::Step&)>& backupFault()
+{
+    static std::function<int(const WholeFile::Step&)> fault;
+    return fault;
+}
+
 } // namespace
+
+void setBackupFault(std::function<int(const WholeFile::Step&)> fault)
+{
+    backupFault() = std::move(fault);
+}
 
 const QString& backupFileName()
 {
@@ -324,7 +335,11 @@ void backup(const QString& target)
                     if (stop.error == ENOTDIR && stop.where == Where::TheFolder)
                         throw DbError(QStringLiteral("“%1”不是文件夹。").arg(typedFolder(target)));
                     throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(typedFolder(target)));
-                } });
+                },
+                // The database's name and the backup's swapped after the walk
+                // would have the backup put in the database's place.
+                .replacing = [&](const struct stat& displaced) { refuseTheDatabaseItself(displaced, target); },
+                .fault = backupFault() });
         refuseTheDatabaseItself(file.earlier(), target);
         {
             std::optional<DescriptorDatabase> out;

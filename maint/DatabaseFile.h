@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/WholeFile.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 struct sqlite3;
 
@@ -27,10 +31,16 @@ const QString& backupFileName();
 // its owner only (it holds the password hashes). It holds the last committed
 // state, also while another program writes. Work files that killed backups
 // left beside the target (hidden files of the same naming pattern that no
-// running backup holds) are removed first. A failure names the file and says why, in
+// running backup holds) are removed first. The database itself is never
+// replaced, also where its name and the target's are swapped meanwhile: the
+// backup then is refused. A failure names the file and says why, in
 // Chinese alone (a failed write by its errno value); a folder that is
 // missing or no folder is named as such.
 void backup(const QString& target);
+
+// Test seam: sees each step of a backup's write (WholeFile::Options::fault);
+// an empty function removes it.
+void setBackupFault(std::function<int(const WholeFile::Step&)> fault);
 
 // Replaces the content of the database by the backup file `source` in one
 // step. The backup is checked first — an SQLite file of this system that

@@ -342,21 +342,26 @@ private slots:
 
     // The database's name exchanged with another file's after the tool
     // opened the database: the file the backup would replace, or the
-    // restore read, is the database itself, and is refused as such; the
-    // restore's own descriptor of the database's name, which reads the
-    // live edit locks, is not the connection's file, and is refused too.
+    // restore read, is the database itself, and is refused as such, also
+    // when the names are exchanged just before the backup takes the
+    // target's name; the restore's own descriptor of the database's name,
+    // which reads the live edit locks, is not the connection's file, and is
+    // refused too.
     void theDatabaseUnderAnotherNameIsRefused_data()
     {
         QTest::addColumn<bool>("restore");
         QTest::addColumn<bool>("withTheBackup"); // false: with another copy of the database
-        QTest::newRow("backup") << false << true;
-        QTest::newRow("restore") << true << true;
-        QTest::newRow("restore, the live locks") << true << false;
+        QTest::addColumn<bool>("atTheRename"); // just before the backup's rename, not before the operation
+        QTest::newRow("backup") << false << true << false;
+        QTest::newRow("backup, just before its rename") << false << true << true;
+        QTest::newRow("restore") << true << true << false;
+        QTest::newRow("restore, the live locks") << true << false << false;
     }
     void theDatabaseUnderAnotherNameIsRefused()
     {
         QFETCH(bool, restore);
         QFETCH(bool, withTheBackup);
+        QFETCH(bool, atTheRename);
         TestDb t;
         Session::app().DBpath = t.path();
         const QString bak = t.folder() + u'/' + maint::backupFileName();
@@ -366,26 +371,35 @@ private slots:
         if (!withTheBackup)
             QVERIFY(QFile::copy(t.path(), other));
         QVERIFY(Database::instance().identity());
-        QVERIFY(
-            ::renameat2(AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE)
-            == 0);
-        const QByteArray database = contentOf(other);
-        const QByteArray underItsName = contentOf(t.path());
+        const auto exchange = [&] {
+            return ::renameat2(
+                AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE);
+        };
+        const QByteArray database = contentOf(t.path());
+        const QByteArray underItsName = contentOf(other);
+        if (atTheRename)
+            maint::setBackupFault([&](const WholeFile::Step& step) {
+                return step.what == FileStep::Rename && exchange() != 0 ? EIO : 0;
+            });
+        else
+            QVERIFY(exchange() == 0);
         try {
             restore ? maint::restore(bak) : maint::backup(bak);
+            maint::setBackupFault({});
             QFAIL("not refused");
         } catch (const DbError& e) {
+            maint::setBackupFault({});
             QCOMPARE(e.message(),
-                withTheBackup
-                    ? QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(bak))
-                    : QStringLiteral("无法读取“%1”：%2")
-                          .arg(QDir::toNativeSeparators(t.path()), fileErrorText(ESTALE, FileStep::Read)));
+                withTheBackup ? QStringLiteral("“%1”就是数据库文件本身。").arg(QDir::toNativeSeparators(bak))
+                              : QStringLiteral("无法读取“%1”：%2")
+                                    .arg(QDir::toNativeSeparators(t.path()), fileErrorText(ESTALE, FileStep::Read)));
         }
         struct stat st { };
         QVERIFY(::stat(native(other).constData(), &st) == 0);
         QVERIFY(Database::instance().isTheFile(st));
         QCOMPARE(contentOf(other), database);
         QCOMPARE(contentOf(t.path()), underItsName);
+        QCOMPARE(QDir(t.folder()).entryList({ QStringLiteral("*vrmx-*") }, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 仓库资料 WHERE 仓库名称 = '三号库'")));
     }
 

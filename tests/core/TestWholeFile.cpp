@@ -618,6 +618,75 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("报表.pdf") });
     }
 
+    // A file that must never be replaced (the caller's Options::replacing
+    // refuses it, as the backup refuses the database): put under the
+    // target's name just before the rename, by an exchange of the two names
+    // or a rename onto a new target, it keeps that name and its bytes, the
+    // write is refused and no work file stays. Left where it was, the file
+    // under the target's name is replaced as always.
+    void aFileNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<bool>("earlier"); // a file under the target's name from the start
+        QTest::addColumn<bool>("moved"); // the file never replaced put under the target's name
+        for (const bool unnamed : { true, false })
+            for (const bool earlier : { true, false })
+                for (const bool moved : { true, false })
+                    QTest::addRow("%s, %s, %s", unnamed ? "unnamed" : "named", earlier ? "earlier file" : "new file",
+                        moved ? "moved there" : "left alone")
+                        << unnamed << earlier << moved;
+    }
+    void aFileNeverReplaced()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(bool, earlier);
+        QFETCH(bool, moved);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("备份.bak"));
+        const QString never = dir.filePath(QStringLiteral("数据库.db"));
+        QVERIFY(make(never, "database"));
+        if (earlier)
+            QVERIFY(make(target, "earlier"));
+        const struct stat neverStat = statOf(never);
+        struct Refused { };
+        WholeFile::Options o = options(unnamed, [&](const WholeFile::Step& step) {
+            if (step.what == FileStep::Rename && moved)
+                return ::renameat2(AT_FDCWD, QFile::encodeName(never).constData(), AT_FDCWD,
+                           QFile::encodeName(target).constData(), earlier ? RENAME_EXCHANGE : 0)
+                        == 0
+                    ? 0
+                    : EIO;
+            return 0;
+        });
+        o.replacing = [&](const struct stat& displaced) {
+            if (displaced.st_dev == neverStat.st_dev && displaced.st_ino == neverStat.st_ino)
+                throw Refused {};
+        };
+        bool refused = false;
+        try {
+            WholeFile file(target, std::move(o));
+            file.writeAt("new", 0, 3);
+            file.commit();
+        } catch (const Refused&) {
+            refused = true;
+        }
+        QCOMPARE(refused, moved);
+        QStringList names { QStringLiteral("备份.bak") };
+        if (earlier || !moved)
+            names << QStringLiteral("数据库.db");
+        names.sort();
+        QCOMPARE(filesIn(dir.path()), names);
+        if (moved) {
+            QCOMPARE(bytesOf(target), QByteArray("database"));
+            QCOMPARE(statOf(target).st_ino, neverStat.st_ino);
+            if (earlier)
+                QCOMPARE(bytesOf(never), QByteArray("earlier"));
+        } else {
+            QCOMPARE(bytesOf(target), QByteArray("new"));
+            QCOMPARE(bytesOf(never), QByteArray("database"));
+        }
+    }
+
     // Only the work file's owner may read it while it is written; the
     // commit gives it the earlier file's mode, or a new file's: 0666 less
     // the umask.
