@@ -291,26 +291,26 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
     using K = TableShape::Kind;
     master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
 
-    const std::optional<Parsed> first = parse(page(1), 1);
+    const QByteArray bytes = page(1);
+    const std::optional<Parsed> first = parse(bytes, 1);
     if (!first || !first->table())
         return false;
     // The master table's texts start with the kind of object ("table",
     // "index", …): in UTF-8 whatever the header says of the encoding.
-    const auto utf8 = [&](const TableCell& cell) {
-        const std::optional<Row> record = row(cell);
+    const auto utf8 = [&](const QByteArray& leaf, const TableCell& cell) {
+        const std::optional<Row> record = row(leaf, cell);
         m_masterUtf8 = record && !record->values.isEmpty()
             && QByteArrayList { "table", "index", "view", "trigger" }.contains(record->values.first().bytes);
     };
     if (first->leaf()) {
         int parsed = 0;
-        const std::vector<TableCell> cells = leafCells(1, master, &parsed);
+        const std::vector<TableCell> cells = leafCells(bytes, 1, master, &parsed);
         if (!cells.empty())
-            utf8(cells.front());
+            utf8(bytes, cells.front());
         return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed);
     }
     // An inner first page: each child is a page of the master table under
     // this size, and its leaves hold its records.
-    const QByteArray bytes = page(1);
     const uchar* p = bytesOf(bytes);
     std::vector<quint32> children;
     for (int c = 0; c < first->cells; ++c) {
@@ -322,13 +322,14 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
     children.push_back(first->right);
     bool anyRecord = false;
     for (quint32 child : children) {
-        const std::optional<Parsed> parsed = parse(page(child), child);
+        const QByteArray childBytes = page(child);
+        const std::optional<Parsed> parsed = parse(childBytes, child);
         if (!parsed || !parsed->table() || child == 1)
             return false;
         if (parsed->leaf()) {
-            const std::vector<TableCell> cells = leafCells(child, master);
+            const std::vector<TableCell> cells = leafCells(childBytes, child, master);
             if (!anyRecord && !cells.empty())
-                utf8(cells.front());
+                utf8(childBytes, cells.front());
             anyRecord = anyRecord || !cells.empty();
         }
     }
@@ -464,10 +465,15 @@ bool FilePages::record(
 
 std::vector<TableCell> FilePages::leafCells(quint32 number, const TableShape& shape, int* parsedCount) const
 {
+    return leafCells(page(number), number, shape, parsedCount);
+}
+
+std::vector<TableCell> FilePages::leafCells(
+    const QByteArray& bytes, quint32 number, const TableShape& shape, int* parsedCount) const
+{
     std::vector<TableCell> out;
     if (parsedCount)
         *parsedCount = 0;
-    const QByteArray bytes = page(number);
     const std::optional<Parsed> parsed = parse(bytes, number);
     if (!parsed || parsed->kind != TableLeaf)
         return out;
@@ -576,7 +582,7 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
         }
         if (parsed->leaf()) {
             int readable = 0;
-            std::vector<TableCell> cells = leafCells(slot.page, shape, &readable);
+            std::vector<TableCell> cells = leafCells(bytes, slot.page, shape, &readable);
             const auto inSlot = std::count_if(cells.begin(), cells.end(),
                 [&](const TableCell& c) { return c.rowid > slot.after && c.rowid <= slot.upTo; });
             // A page whose rows are another table's, or stand where this

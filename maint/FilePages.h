@@ -160,6 +160,9 @@ public:
     // `shape`, in the page's order; none when the page is no table leaf.
     // `parsed` receives how many cells read as records at all.
     std::vector<TableCell> leafCells(quint32 page, const TableShape& shape, int* parsed = nullptr) const;
+    // The same on page `number`'s bytes the caller has read already.
+    std::vector<TableCell> leafCells(
+        const QByteArray& bytes, quint32 number, const TableShape& shape, int* parsed = nullptr) const;
 
     // Every table leaf of the file that no tree reaches and that is not
     // free (owned() false), by one pass over the file's pages.

@@ -776,6 +776,7 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
     if (wanting.empty())
         return;
     for (quint32 leaf : pages.unownedLeaves()) {
+        const QByteArray bytes = pages.page(leaf);
         std::optional<size_t> best;
         size_t bestScore = 0;
         bool tie = false;
@@ -783,7 +784,7 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
         for (size_t t : wanting) {
             const ByPages& table = tables[t];
             int parsed = 0;
-            std::vector<TableCell> cells = pages.leafCells(leaf, table.info.shape, &parsed);
+            std::vector<TableCell> cells = pages.leafCells(bytes, leaf, table.info.shape, &parsed);
             if (cells.empty() || cells.size() * 2 <= size_t(parsed))
                 continue;
             const auto inGap = [&](const TableCell& c) {
@@ -822,12 +823,18 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
         if (const std::optional<IndexCheck> check
             = pages.freeKnown() ? std::nullopt : indexCheckOf(pages, table, entries)) {
             std::vector<TableCell> today;
+            quint32 leaf = 0;
+            QByteArray bytes;
             for (const TableCell& cell : table.found) {
                 const auto at
                     = std::lower_bound(check->keys.begin(), check->keys.end(), FilePages::IndexKey { cell.rowid, 0 });
                 if (at == check->keys.end() || at->rowid != cell.rowid)
                     continue;
-                const std::optional<FilePages::Row> row = pages.row(cell);
+                if (cell.page != leaf) {
+                    leaf = cell.page;
+                    bytes = pages.page(leaf);
+                }
+                const std::optional<FilePages::Row> row = pages.row(bytes, cell);
                 if (row && FilePages::keyHash(*row, check->positions) == at->hash)
                     today.push_back(cell);
             }
