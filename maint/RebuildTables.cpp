@@ -18,14 +18,19 @@
 
 namespace vrmx::maint {
 
-namespace {
-
-// The engine met a damaged page, or a read the disk refused.
 bool isUnreadable(int code)
 {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
 }
+
+bool isDataTable(const SchemaEntry& entry)
+{
+    return entry.type == QLatin1String("table")
+        && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+namespace {
 
 // The engine's copy of a table failed on what it read (a damaged page, a
 // record too large or of the wrong kind, one the constraints refuse), not
@@ -78,12 +83,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     QByteArray m_bound;
 };
-
-bool isDataTable(const SchemaEntry& entry)
-{
-    return entry.type == QLatin1String("table")
-        && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
-}
 
 // An index of `table` named in the master table: one of the table's own
 // keys (no text) or one made by a statement.

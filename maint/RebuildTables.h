@@ -53,6 +53,11 @@ struct SchemaEntry {
     quint32 rootPage = 0;
 };
 
+// The engine met a damaged page, or a read the disk refused.
+bool isUnreadable(int code);
+// A table of the schema's own, not one of the engine's ("sqlite_…").
+bool isDataTable(const SchemaEntry& entry);
+
 // The master table of the file attached as "damaged" to `handle`, by the engine.
 QList<SchemaEntry> schemaByEngine(sqlite3* handle);
 // The same read by its pages; none where a page of it or a record on one

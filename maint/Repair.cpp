@@ -54,12 +54,6 @@ bool isDamage(int code)
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
-// A page that cannot be read: damaged, or a read the disk refused.
-bool isUnreadable(int code)
-{
-    return isDamage(code) || (code & 0xff) == SQLITE_IOERR;
-}
-
 // A failure told without the engine's own English: its words in brackets
 // dropped, or where it says nothing else, what its code means.
 DbError inChinese(const DbError& e)
@@ -417,8 +411,7 @@ RepairOutcome rebuild(const QString& kept)
             {
                 WorkTransaction t(out);
                 for (const SchemaEntry& entry : std::as_const(entries))
-                    if (entry.type == QLatin1String("table")
-                        && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                    if (isDataTable(entry))
                         create(out, entry);
                 t.commit();
             }
