@@ -279,6 +279,15 @@ QByteArray FilePages::readAt(qint64 offset, int size) const
     return bytes;
 }
 
+TableShape masterShape()
+{
+    TableShape master;
+    master.columns = 5;
+    using K = TableShape::Kind;
+    master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
+    return master;
+}
+
 bool FilePages::readsAsMaster(int pageSize, int usable)
 {
     m_pageSize = pageSize;
@@ -286,10 +295,7 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
     m_pages = quint32(std::min<qint64>(m_size / pageSize, std::numeric_limits<quint32>::max() - 1));
     m_owned.assign(size_t(m_pages) + 1, false);
     m_owned[1] = true;
-    TableShape master;
-    master.columns = 5;
-    using K = TableShape::Kind;
-    master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
+    const TableShape master = masterShape();
 
     const QByteArray bytes = page(1);
     const std::optional<Parsed> first = parse(bytes, 1);

@@ -64,6 +64,9 @@ struct TableShape {
     bool fits(const QList<RecordValue>& values) const;
 };
 
+// The shape of the master table's rows: type, name, table, root page, text.
+TableShape masterShape();
+
 // A cell of a table leaf: where it stands and the row it holds.
 struct TableCell {
     qint64 rowid = 0;

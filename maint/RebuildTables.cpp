@@ -1042,11 +1042,7 @@ QList<SchemaEntry> schemaByEngine(sqlite3* handle)
 
 std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages)
 {
-    TableShape master;
-    master.columns = 5;
-    using K = TableShape::Kind;
-    master.kinds = { K::Text, K::Text, K::Text, K::Integer, K::Text };
-    const TableWalk walk = pages.walkTable(1, master);
+    const TableWalk walk = pages.walkTable(1, masterShape());
     if (!walk.complete || walk.held != qint64(walk.cells.size()))
         return std::nullopt;
     QList<SchemaEntry> out;
