@@ -394,7 +394,8 @@ std::optional<Copied> copyByEngine(
         WorkTransaction copy(handle);
         // The engine's whole-table copy keeps the rowids where the table has
         // an index (or its rowid is a column); else it numbers the rows anew.
-        const bool keepsRowids = info.shape.rowidAlias >= 0 || !indexesOf(handle, table).isEmpty();
+        const QList<Index> indexes = indexesOf(handle, table);
+        const bool keepsRowids = info.shape.rowidAlias >= 0 || !indexes.isEmpty();
         if (keepsRowids) {
             db::execOn(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(db::ident(table)));
         } else {
@@ -412,7 +413,6 @@ std::optional<Copied> copyByEngine(
             == db::textsOn(handle, last.arg(QStringLiteral("damaged"), db::ident(table)));
         // Each index against the rows copied: one made anew where it does
         // not hold them; the table's own keys are the table's, or no copy.
-        const QList<Index> indexes = indexesOf(handle, table);
         QStringList sums;
         for (const Index& index : indexes)
             sums << rowSum(index);
