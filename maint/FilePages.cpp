@@ -662,7 +662,6 @@ FilePages::Tree FilePages::treePages(quint32 root) const
         tree.pages.push_back(number);
         if (parsed->leaf())
             continue;
-        tree.innerPages.push_back(number);
         const uchar* p = bytesOf(bytes);
         std::vector<quint32> children;
         for (int c = 0; c < parsed->cells; ++c) {
@@ -734,12 +733,6 @@ void FilePages::markOwned(quint32 number)
         m_owned[number] = true;
         m_unowned.reset();
     }
-}
-
-void FilePages::markOwned(const std::vector<quint32>& pages)
-{
-    for (quint32 number : pages)
-        markOwned(number);
 }
 
 void FilePages::markFree(const std::vector<quint32>& pages)

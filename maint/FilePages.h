@@ -133,7 +133,6 @@ public:
     // read. Leaves are not read where their parent tells them to be leaves.
     struct Tree {
         std::vector<quint32> pages;
-        std::vector<quint32> innerPages;
         bool complete = true;
     };
     Tree treePages(quint32 root) const;
@@ -147,7 +146,6 @@ public:
     // are a lost leaf: the first page, the free ones, the pointer-map pages.
     // Tests and the repair mark the pages every tree reaches too.
     void markOwned(quint32 page);
-    void markOwned(const std::vector<quint32>& pages);
     bool owned(quint32 page) const;
     // Free pages (freePages()): a walk that reaches one was led there by a
     // damaged pointer.

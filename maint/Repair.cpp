@@ -466,10 +466,10 @@ RepairOutcome repair()
         std::optional<HeaderMend> mend;
         QString kept;
         const auto takeBack = [&] {
-            if (!mend)
-                return;
-            mend->undo();
-            ::unlink(QFile::encodeName(kept).constData());
+            if (mend)
+                mend->undo();
+            if (!kept.isEmpty())
+                ::unlink(QFile::encodeName(kept).constData());
         };
         std::optional<Connection> connection;
         try {
@@ -499,8 +499,6 @@ RepairOutcome repair()
                 checkIsTheDatabase(fd, path);
             } catch (const DbError& again) {
                 takeBack();
-                if (!mend)
-                    ::unlink(QFile::encodeName(kept).constData());
                 if (isDamage(again.code()) || (again.code() & 0xff) == SQLITE_ERROR)
                     throw unreadableMaster();
                 throw;
