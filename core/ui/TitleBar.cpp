@@ -72,8 +72,11 @@ MotifHints hintsOf(const QWidget* w)
 void tellWindowManager(QWidget* w)
 {
     xcb_connection_t* x = x11::connection();
-    const xcb_atom_t motif = x11::atom("_MOTIF_WM_HINTS");
-    if (!x || motif == XCB_ATOM_NONE)
+    if (!x)
+        return;
+    // Looked up once, with the connection there: an atom stays for its life.
+    static const xcb_atom_t motif = x11::atom("_MOTIF_WM_HINTS");
+    if (motif == XCB_ATOM_NONE)
         return;
     const MotifHints hints = hintsOf(w);
     xcb_change_property(
