@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace vrmx::report {
@@ -79,10 +78,8 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("报表预览"));
     preview.setWindowTitle(layout.caption());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-        const auto* pages = preview.findChild<QPrintPreviewWidget*>();
-        ui::guarded(&preview, [&] { printReport(*target, layout, data, pages ? pages->currentPage() : 0); });
-    });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+        [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
     printsFromPreview(preview, layout, data);
     printsOnCtrlP(preview);
     checkPrintToFile(preview);
