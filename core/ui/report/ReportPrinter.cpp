@@ -721,7 +721,7 @@ Printed printReport(
         QList<int> all(plan.pageCount());
         std::iota(all.begin(), all.end(), 0);
         paintPages(printer, printer.resolution(), plan, all, paper.fit.scale, nullptr);
-        printed.pages = printed.painted = plan.pageCount();
+        printed.pages = plan.pageCount();
         return printed;
     }
 
@@ -731,7 +731,6 @@ Printed printReport(
     const PageRequest request = requestOf(printer, currentPage, serverOptions, plan.pageCount());
     const QList<int> pages = pagesToPaint(request, plan.pageCount(), toFile);
     printed.pages = plan.pageCount();
-    printed.painted = int(pages.size());
     const QString range = rangeText(request, plan.pageCount());
     const QString title = range.isEmpty() ? layout.jobName() : layout.jobName() + u' ' + range;
     const QString where = toFile ? QStringLiteral("文件“%1”").arg(QDir::toNativeSeparators(printer.outputFileName()))
@@ -779,9 +778,7 @@ Printed printReport(
     repairTextLayer(job, repairOf(astral));
     if (!pdfIsWhole(job))
         throw failed(QStringLiteral("打印任务未能生成：临时文件夹的磁盘空间不足"));
-    printed.printer = printer.printerName();
-    printed.job
-        = submitPdf({ printer.printerName(), title, jobOptions(printer, paper.pageLayout, serverOptions) }, job);
+    submitPdf({ printer.printerName(), title, jobOptions(printer, paper.pageLayout, serverOptions) }, job);
     return printed;
 }
 

@@ -39,10 +39,7 @@ void setUpPrinter(QPrinter& printer, const Layout& layout);
 // What a print put on paper.
 struct Printed {
     int pages = 0; // the pages of the whole report
-    int painted = 0; // the pages painted, copies painted into a file included
     QString file; // a print to a file: the file, whole
-    QString printer; // a print to a printer: its queue
-    int job = 0; // and the job's number there
 };
 
 // Prints a layout with its rows in two passes: the first lays the whole
