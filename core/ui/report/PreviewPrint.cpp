@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPageSize>
 #include <QPointer>
@@ -129,10 +130,11 @@ void printsFromPreview(
         if (action->text() != text)
             continue;
         // In place of Qt's print, which closes the preview whatever befell
-        // the print.
+        // the print; Ctrl+P prints as the button does.
         QObject::disconnect(action, SIGNAL(triggered(bool)), &preview, nullptr);
         QObject::connect(
             action, &QAction::triggered, &preview, [&preview, layout, data] { print(preview, layout, data); });
+        action->setShortcut(QKeySequence::Print);
         return;
     }
 }

@@ -6,11 +6,8 @@
 #include "core/ui/report/PrintToFile.h"
 #include "core/ui/report/ReportPrinter.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -32,16 +29,6 @@ QString nextPdfPath(const QString& folder, const QString& name)
         if (!QFileInfo::exists(path))
             return path;
     }
-}
-
-// Ctrl+P prints as the preview's print button does: its action, known by
-// the text Qt gives it, takes the key.
-void printsOnCtrlP(QPrintPreviewDialog& preview)
-{
-    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QAction* action : preview.findChildren<QAction*>())
-        if (action->text() == print)
-            action->setShortcut(QKeySequence::Print);
 }
 
 } // namespace
@@ -81,7 +68,6 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
         [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
     printsFromPreview(preview, layout, data);
-    printsOnCtrlP(preview);
     checkPrintToFile(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
