@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <fcntl.h>
 #include <iostream>
@@ -1391,7 +1392,11 @@ private slots:
             const QString lock = QStringLiteral("INSERT INTO 记录锁 (表名, 键值, 用户名, 主机, 进程, 时间) VALUES ('%1', "
                                                 "'%2', '张三', '别的电脑', 1, '2024-01-01T00:00:00')");
             // A few locks held at a time: the oldest given back before one more is taken.
+            // Each write is followed by a short pause, as people editing make: a loop
+            // that takes the write lock again the moment it ends can starve the restore
+            // past its busy wait on a loaded machine, which no user's edits do.
             while (!stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 if (held.size() < 3) {
                     const QString key = QStringLiteral("K%1").arg(taken);
                     if (other.exec(lock.arg(table, key))) {
