@@ -1,5 +1,8 @@
 #pragma once
 
+// Where a program finds its database file and its own folder: the file
+// named on the command line, else in VRMX_DATABASE, else beside the programs.
+
 #include <QString>
 #include <QStringList>
 

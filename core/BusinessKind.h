@@ -1,5 +1,9 @@
 #pragma once
 
+// The fifteen business kinds as one table (kinds::all()): per kind its type
+// text, number prefix, direction, window, caption, right, stock check and the
+// save's messages. Every other table keyed by kind starts from a row here.
+
 #include <QString>
 #include <span>
 

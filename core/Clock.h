@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's "today", one place that tests set in place of the system
+// clock.
+
 #include <QDate>
 
 namespace vrmx {

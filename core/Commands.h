@@ -1,16 +1,16 @@
 #pragma once
 
+// The one table behind the main window's menus, toolbar and navigation
+// panel: each command's right, the window it opens and how that window shows
+// (the window itself does not decide), the menu tree, the toolbar, the
+// navigation buttons and the caption of every window a command opens.
+
 #include <QRect>
 #include <QString>
 
 #include <span>
 
 namespace vrmx::commands {
-
-// The one table behind the main window's menus, toolbar and navigation
-// panel: each command's right, the window it opens and how that window shows
-// (the window itself does not decide), the menu tree, the toolbar, the
-// navigation buttons and the caption of every window a command opens.
 
 // What a command does.
 enum class Action {

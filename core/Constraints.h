@@ -1,15 +1,15 @@
 #pragma once
 
+// The Chinese sentences for what the schema's constraints refuse: the
+// services check before they write and say these, and the database layer
+// words a constraint failure that still reaches it the same way, so no
+// English description of the engine ever reaches the user.
+
 #include <QString>
 
 #include <optional>
 
 namespace vrmx::constraints {
-
-// The Chinese sentences for what the schema's constraints refuse: the
-// services check before they write and say these, and the database layer
-// words a constraint failure that still reaches it the same way, so no
-// English description of the engine ever reaches the user.
 
 // "备注不能超过255个字符！"
 QString tooLongText(const QString& column, int size);

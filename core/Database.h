@@ -1,5 +1,10 @@
 #pragma once
 
+// The database layer: the program's one connection to its file, statements
+// prepared once with user text bound as values, transactions that are all or
+// nothing, a busy file waited for, and every failure a DbError the windows
+// show. Code outside the layer reaches SQL only through here.
+
 #include "core/DatabaseVfs.h"
 #include "core/Money.h"
 

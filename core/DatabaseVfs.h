@@ -1,5 +1,9 @@
 #pragma once
 
+// The file layer under the program's connection: each side file the engine
+// opens is checked before a byte of it is used, and the database file is
+// known by the descriptor the engine opened.
+
 #include <QString>
 
 #include <optional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Exact decimals for report figures: the decimal a double stands for, and
+// sums and nets of them that never leave a binary residue.
+
 #include "core/Money.h"
 
 #include <cstdint>

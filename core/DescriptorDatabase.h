@@ -1,5 +1,9 @@
 #pragma once
 
+// An engine connection on a file already open by its descriptor (the backup
+// being written, a restore's source, a repair's work file): no name is looked
+// up again for it, and it makes no journal.
+
 #include <QByteArray>
 
 #include <memory>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Document numbers: `Get单号`, the next free number of a kind and day, drawn
+// inside the save's transaction so that two programs never take the same one.
+
 #include <QDate>
 #include <QString>
 

@@ -1,11 +1,12 @@
 #pragma once
 
-struct sqlite3_vfs;
-
 // What the database engine's file layers of ours share: each is a VFS over
 // the system's own (the engine's "unix" files), from which it takes the
 // services that have nothing to do with files (shared libraries,
 // randomness, sleep, the clock, the last error).
+
+struct sqlite3_vfs;
+
 namespace vrmx::enginevfs {
 
 // A VFS named `name` whose file objects are `fileSize` bytes, over `base`

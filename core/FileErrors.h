@@ -1,5 +1,8 @@
 #pragma once
 
+// Why a file was not written, in Chinese: one table of reasons by errno
+// value and by the step of the write that failed.
+
 #include <QString>
 #include <QStringView>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// Numbers and dates as text: the one reader of number text (parseNumber,
+// isNumberText, leadingNumber), the one display rounding (half away from zero
+// on the value's 15-digit form) and the fixed 'YYYY-MM-DD' dates.
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The login's decision without widgets: a user and password admitted or
+// refused, and the count of wrong passwords the whole run keeps.
+
 #include <QString>
 #include <QStringList>
 

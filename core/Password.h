@@ -1,5 +1,8 @@
 #pragma once
 
+// Password hashes: what is stored for a password and how an entry is
+// compared with it, the plain text of older files included.
+
 #include <QString>
 #include <QVariant>
 

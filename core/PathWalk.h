@@ -1,5 +1,8 @@
 #pragma once
 
+// A path walked as the system walks it, name by name over descriptors, with
+// another user's links and files in a shared folder refused on the way.
+
 #include "core/FileErrors.h"
 
 #include <QByteArray>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A message a service returns or throws for the window to show (Refusal,
+// RefusalError): its exact text, title, icon and the control to focus.
+
 #include <QString>
 #include <stdexcept>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The fixed list of the 32 rights (kRights), the only rights column names
+// code may put into SQL.
+
 #include <QString>
 #include <array>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// `Check权限`: whether the logged-in user holds a right, read afresh at
+// every call.
+
 #include <QString>
 
 namespace vrmx {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The database's shape as the program makes it: tables, indexes, stored
+// queries, work tables, column sizes and version. One source for a new file,
+// the upgrade and the checks of an older file.
+
 #include <QList>
 #include <QString>
 #include <QStringList>

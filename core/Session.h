@@ -1,5 +1,7 @@
 #pragma once
 
+// The running program's session: its database file, company name and user.
+
 #include <QString>
 #include <QStringList>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The main program's database opened at start, or refused with why (the
+// windows' side of the start is core/ui/Startup.h).
+
 #include <QStringList>
 
 namespace vrmx::startup {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The one writer of every file the programs write: a file is written whole
+// or not at all, and a failure names the file and why.
+
 #include "core/FileErrors.h"
 #include "core/PathWalk.h"
 #include "core/Refusal.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The writer's work files and the folder they are made in, reached by its
+// descriptor; work files that killed writes left are found and removed.
+
 #include <QByteArray>
 #include <QByteArrayList>
 
