@@ -1,5 +1,9 @@
 #pragma once
 
+// A document window as the line routines and pick lists see it: the members
+// they reach under the window's control names, handed to each routine, so
+// that no routine works on a window it was not given.
+
 #include "core/engine/LineGrid.h"
 
 #include <QString>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The line grid of a document window, without widgets: cells of text that
+// keep the exact number behind a shown "0.00", so a save never reads a
+// rounded figure back.
+
 #include <QString>
 
 #include <optional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The line routines of the document windows: `Init表格`, `Fill明细`,
+// `getBJhpMX` and `linesOf`, each on the window it is handed.
+
 #include "core/engine/DocumentWindow.h"
 #include "core/engine/StockEngine.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// A document window without widgets, for code that runs without windows
+// and for tests: every member the line routines and pick lists reach.
+
 #include "core/engine/DocumentWindow.h"
 #include "core/engine/MemoryLineGrid.h"
 

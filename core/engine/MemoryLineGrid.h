@@ -1,5 +1,7 @@
 #pragma once
 
+// A line grid held in memory: the rows and kept numbers of the one on screen.
+
 #include "core/engine/LineGrid.h"
 
 #include <QList>

@@ -1,5 +1,9 @@
 #pragma once
 
+// `saveDocument`, the one way a document is written: every check, the
+// number, header, lines and stock figures in one transaction, and a result
+// that carries the exact message the window shows.
+
 #include "core/BusinessKind.h"
 #include "core/Refusal.h"
 #include "core/engine/StockEngine.h"

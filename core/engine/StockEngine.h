@@ -1,5 +1,9 @@
 #pragma once
 
+// The stock posting engine: lines and product rows written, stock and
+// average cost recomputed from the stored documents (`Recomputation`), the
+// take-back of an edited document and the stock check.
+
 #include "core/Money.h"
 
 #include <QHash>

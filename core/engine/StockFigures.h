@@ -1,5 +1,8 @@
 #pragma once
 
+// One goods code's stock figures, read in one statement over covering
+// indexes: total stock and value, and the stock of each warehouse asked for.
+
 #include "core/Money.h"
 
 #include <QString>

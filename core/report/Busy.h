@@ -1,5 +1,8 @@
 #pragma once
 
+// The busy window's tick, callable from the core without widgets: long loops
+// keep its animation moving.
+
 #include <functional>
 
 namespace vrmx::busy {

@@ -1,5 +1,9 @@
 #pragma once
 
+// Report cells made once from a statement's values: a column's repeated texts
+// decoded once, ever-new texts written as slices of shared blocks, numbers
+// and dates written by hand, never a shown text read back.
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>

@@ -1,5 +1,9 @@
 #pragma once
 
+// A select written to a one-sheet workbook, without widgets: written whole
+// in a private folder (or VRMX_EXPORT_DIR) and opened with the desktop's
+// program; what a workbook cannot hold is refused with nothing left.
+
 #include "core/report/ReportSource.h"
 
 #include <QString>

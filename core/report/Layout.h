@@ -1,5 +1,8 @@
 #pragma once
 
+// Printed layouts as data: sections and numbered controls in twips, built
+// afresh by a function for every print.
+
 #include "core/report/ReportSource.h"
 
 #include <QDate>

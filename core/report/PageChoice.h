@@ -1,5 +1,7 @@
 #pragma once
 
+// The pages, copies and paper fit a print chooses, without painting.
+
 #include <QList>
 #include <QString>
 

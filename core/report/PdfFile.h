@@ -1,5 +1,8 @@
 #pragma once
 
+// A PDF written whole or not at all, its text layer mended to name the
+// characters printed.
+
 #include "core/WholeFile.h"
 #include "core/report/PdfText.h"
 

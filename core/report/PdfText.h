@@ -1,5 +1,8 @@
 #pragma once
 
+// The text layer of a PDF from Qt's writer mended, so that its text reads
+// back as the characters printed.
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>

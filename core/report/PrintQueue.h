@@ -1,5 +1,7 @@
 #pragma once
 
+// A job handed to the print server (CUPS), each step checked.
+
 #include <QByteArray>
 #include <QList>
 #include <QString>

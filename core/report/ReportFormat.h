@@ -1,5 +1,8 @@
 #pragma once
 
+// The printouts' number formats and short dates, with the one display
+// rounding, and what counts as a figure.
+
 #include <QDate>
 #include <QString>
 #include <QVariant>

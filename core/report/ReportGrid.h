@@ -1,5 +1,8 @@
 #pragma once
 
+// A report window's grid as values, without widgets: header rows, cells with
+// their looks and merges, rows in blocks filled in place by the engines.
+
 #include "core/report/ReportSource.h"
 
 #include <QString>

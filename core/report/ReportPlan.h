@@ -1,5 +1,8 @@
 #pragma once
 
+// A layout's bands laid out on pages, the first of a print's two passes, so
+// that page numbers know the number of pages.
+
 #include "core/report/Layout.h"
 #include "core/report/ReportSource.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The report data source: its eighteen named commands and the two data
+// environments `DE1` and `DE2`, all on the program's one connection, every
+// caller value bound.
+
 #include "core/Database.h"
 #include "core/report/Grouping.h"
 

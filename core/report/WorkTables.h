@@ -1,5 +1,8 @@
 #pragma once
 
+// Whether a TEMP work table still holds a window's rows: stamps of the
+// connection's writes, so a print writes the rows again only when needed.
+
 #include "core/Database.h"
 
 namespace vrmx::report {

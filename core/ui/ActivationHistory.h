@@ -1,5 +1,8 @@
 #pragma once
 
+// Which window of the program was active last, and the one the activation
+// goes back to when a window closes.
+
 class QWidget;
 
 namespace vrmx::ui {

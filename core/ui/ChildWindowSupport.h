@@ -1,5 +1,8 @@
 #pragma once
 
+// What the main window's child windows share: refresh on activation, the
+// grid rule and the wait cursor.
+
 #include <functional>
 
 class QWidget;

@@ -1,5 +1,7 @@
 #pragma once
 
+// What every window gets from the application, set up once by both programs.
+
 #include <QString>
 
 namespace vrmx::ui {

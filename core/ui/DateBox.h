@@ -1,5 +1,8 @@
 #pragma once
 
+// Date boxes: what is typed taken as shown before anything acts on it, and
+// the calendar dropped by the keys or the arrow.
+
 class QAbstractSpinBox;
 class QDateTimeEdit;
 class QPoint;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The browse and edit layouts of the list windows, switched with the focus
+// kept where the keys expect it.
+
 #include <QList>
 
 class QWidget;

@@ -1,5 +1,8 @@
 #pragma once
 
+// Names too wide for their room show their start, "…" and the whole in a
+// tooltip, in every kind of control.
+
 #include <QLabel>
 #include <QString>
 

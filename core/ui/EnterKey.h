@@ -1,5 +1,8 @@
 #pragma once
 
+// The keys every window reads alike: Enter, F4 and Alt+Down, a grid cell's
+// editor opened by typing, Ctrl+V or F2, and moving on.
+
 #include <QString>
 
 #include <optional>

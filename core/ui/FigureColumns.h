@@ -1,5 +1,8 @@
 #pragma once
 
+// Figures never cut in tables and boxes: columns widen to their widest
+// figure, the room taken from a column of names.
+
 #include <QObject>
 
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Window layouts in twips: `ui::place`, controls that grow around their
+// centre, fitted widths and tab order.
+
 #include <QFont>
 #include <QList>
 #include <QRect>

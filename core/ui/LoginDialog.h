@@ -1,5 +1,7 @@
 #pragma once
 
+// frm登录, the login window over the widget-free decision of core/Login.h.
+
 #include <QDialog>
 
 class QComboBox;

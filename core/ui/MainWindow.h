@@ -1,5 +1,7 @@
 #pragma once
 
+// FrmMain, the main window: commands run, windows opened and shown.
+
 #include "core/Commands.h"
 
 #include <QHash>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Message boxes, all through one seam that tests record and answer
+// (`ui::MessageRecorder`): wide enough for their title, centred on the window
+// the user acted in.
+
 #include "core/Refusal.h"
 
 #include <QList>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Modal windows, all through `ui::runModal`, which gives the activation and
+// the focus back to the opener and lets tests act in the user's place
+// (`ui::ModalRecorder`).
+
 #include <QList>
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// frm导航, the main window's start page of picture buttons that run commands.
+
 #include <QWidget>
 
 #include <functional>

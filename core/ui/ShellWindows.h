@@ -1,5 +1,8 @@
 #pragma once
 
+// The shell's dialogs that commands open by name: about, password, company
+// name.
+
 namespace vrmx::ui {
 
 class WindowRegistry;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The main program's start with its windows: database, splash, login, then
+// the main window, and the exit code when it ends before.
+
 #include "core/Login.h"
 
 #include <QStringList>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Text boxes take no more than their column holds (`ui::limitToColumn`).
+
 #include <QString>
 
 class QWidget;

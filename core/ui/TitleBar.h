@@ -1,5 +1,8 @@
 #pragma once
 
+// A title bar offers the buttons its window's flags name, under any window
+// manager.
+
 namespace vrmx::ui {
 
 // What a top-level window's title bar offers is what the window's flags name

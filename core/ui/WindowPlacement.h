@@ -1,5 +1,8 @@
 #pragma once
 
+// Where a top-level window opens: placed by its frame, as the window manager
+// draws it, inside its screen.
+
 class QWidget;
 
 namespace vrmx::ui {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Windows created by name: the registry every command's window comes from,
+// with a stand-in for a name nobody registered.
+
 #include <QHash>
 #include <QString>
 

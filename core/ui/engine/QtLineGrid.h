@@ -1,5 +1,7 @@
 #pragma once
 
+// The line grid over a QTableWidget, exact numbers kept on the cells' items.
+
 #include "core/engine/DocumentWindow.h"
 #include "core/engine/LineGrid.h"
 

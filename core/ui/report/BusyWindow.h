@@ -1,5 +1,7 @@
 #pragma once
 
+// The busy window and its scope, shown while a long computation runs.
+
 #include "core/ui/report/CAnimate.h"
 
 #include <QWidget>

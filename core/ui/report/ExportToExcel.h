@@ -1,5 +1,7 @@
 #pragma once
 
+// `Export到Excel`: a report window's export button in one call.
+
 #include "core/report/Export.h"
 
 class QWidget;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The preview's print: the print dialog, its note, and a failure told.
+
 #include "core/report/Layout.h"
 #include "core/report/ReportSource.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The print dialog's check of a file name by the PDF writer's rules.
+
 class QPrintPreviewDialog;
 
 namespace vrmx::report {

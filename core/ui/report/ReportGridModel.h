@@ -1,5 +1,7 @@
 #pragma once
 
+// A report grid as a read-only Qt model, its roles what the user sees.
+
 #include "core/report/ReportGrid.h"
 
 #include <QAbstractTableModel>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A report grid on screen: header rows fixed on top, merges painted once,
+// figures never cut.
+
 #include "core/ui/report/ReportGridModel.h"
 
 #include <QTableView>

@@ -1,5 +1,8 @@
 #pragma once
 
+// `Show报表`: the print step of every print handler, the preview or, with
+// the PDF hook, a PDF file.
+
 #include "core/report/Layout.h"
 #include "core/report/ReportSource.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// A layout's pages painted, onto the preview, a PDF or a print server's
+// queue.
+
 #include "core/report/Layout.h"
 #include "core/report/PageChoice.h"
 #include "core/report/ReportSource.h"
