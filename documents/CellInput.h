@@ -1,5 +1,8 @@
 #pragma once
 
+// The checks of a typed line cell, without the editor: what Enter and leaving
+// the editor do with a typed price or quantity.
+
 #include "core/Refusal.h"
 
 #include <QString>

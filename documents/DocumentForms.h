@@ -1,5 +1,8 @@
 #pragma once
 
+// What each kind's document window and printout does differently: one row
+// per business kind (documentForms()); the rest is the one template.
+
 #include "core/BusinessKind.h"
 #include "core/Refusal.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The documents a window pages through and who sees and changes which: the
+// header rows of a kind in order, limited to the user's warehouses.
+
 #include "core/BusinessKind.h"
 #include "core/Database.h"
 

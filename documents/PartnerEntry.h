@@ -1,5 +1,7 @@
 #pragma once
 
+// A typed partner or department looked up, and added on the user's consent.
+
 #include <QString>
 #include <QStringList>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// What assembly and disassembly do differently around their product header:
+// one row each of productForms().
+
 #include "core/BusinessKind.h"
 #include "core/Refusal.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The administrator's password at the maintenance tool's login: checked,
+// rehashed from an older file's plain text, changed.
+
 #include <QString>
 
 namespace vrmx::maint {

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace vrmx::maint {
-
 // Clearing business data. Each is one transaction on the open database: all
 // of it is done, or nothing (another program writing to the file makes it
 // fail with "database is locked").
+
+namespace vrmx::maint {
 
 // Period close: deletes every document — headers, lines and the product rows
 // of assemblies and disassemblies — and carries each warehouse's current

@@ -1,5 +1,8 @@
 #pragma once
 
+// The database file kept closed between the tool's operations, each holding
+// the one connection open for its own length.
+
 namespace vrmx::maint {
 
 // The tool works on the file Session::app().DBpath but keeps it closed

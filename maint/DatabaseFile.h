@@ -1,5 +1,11 @@
 #pragma once
 
+// The operations of the maintenance tool on the database file as a whole.
+// They work through the program's one connection (Database::instance()),
+// which each holds open on the tool's database while it runs
+// (maint/Connection.h). Every failure is a DbError whose description the
+// windows show; a failed operation leaves the database file as it was.
+
 #include "core/WholeFile.h"
 
 #include <QString>
@@ -10,12 +16,6 @@
 struct sqlite3;
 
 namespace vrmx::maint {
-
-// The operations of the maintenance tool on the database file as a whole.
-// They work through the program's one connection (Database::instance()),
-// which each holds open on the tool's database while it runs
-// (maint/Connection.h). Every failure is a DbError whose description the
-// windows show; a failed operation leaves the database file as it was.
 
 // "仓库管理备份.bak", the backup file's name in the folder the operator chooses.
 const QString& backupFileName();

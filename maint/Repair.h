@@ -1,5 +1,8 @@
 #pragma once
 
+// The repair of a damaged database file: every row it still holds rebuilt,
+// the damaged file kept beside it, and what was lost told.
+
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The data upgrade: a table of steps that brings an older database up to the
+// program's schema, in one exclusive transaction.
+
 #include "core/Schema.h"
 
 #include <QString>

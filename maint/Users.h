@@ -1,5 +1,8 @@
 #pragma once
 
+// The users other than the administrator, their 32 rights and their
+// warehouses, as the users window edits them.
+
 #include "core/Rights.h"
 
 #include <QString>
@@ -9,9 +12,6 @@
 #include <optional>
 
 namespace vrmx::maint::users {
-
-// The users other than the administrator, their 32 rights and their
-// warehouses, as the users window edits them.
 
 // A user's rights by position in kRights.
 using Rights = std::array<bool, kRights.size()>;

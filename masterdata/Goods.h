@@ -1,5 +1,9 @@
 #pragma once
 
+// One goods item loaded, saved and deleted: record, components and opening
+// stock with the engine's recomputations, in one transaction, refused in
+// Chinese before anything is written.
+
 #include "core/Money.h"
 #include "core/Refusal.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Every goods list query: what a user may see, the category filter and the
+// literal search, in pinyin order.
+
 #include "masterdata/KeyedListModel.h"
 
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A model for lists of any length: the ordered keys read at once, the other
+// columns in blocks as the view paints them, no statement held open.
+
 #include "core/Database.h"
 
 #include <QAbstractTableModel>

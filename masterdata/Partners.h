@@ -1,5 +1,8 @@
 #pragma once
 
+// Trading partners: their columns, queries, saves and deletes, refused in
+// Chinese before anything is written.
+
 #include "masterdata/KeyedListModel.h"
 
 #include <QHash>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A record held while one user edits it, as a row of 记录锁; stale holders
+// are taken over.
+
 #include <QString>
 
 namespace vrmx::masterdata {

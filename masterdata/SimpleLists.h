@@ -1,5 +1,8 @@
 #pragma once
 
+// The four simple lists (warehouses, categories, units, departments): their
+// member table and the store that reads and writes one member's table.
+
 #include "core/Constraints.h"
 #include "core/Refusal.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The period details: a grid row per line of the period, in one statement.
+
 #include "reports/PeriodReport.h"
 
 namespace vrmx::reports {

@@ -1,5 +1,8 @@
 #pragma once
 
+// A period report's run without widgets: compute, then the print and export
+// jobs built from that run.
+
 #include "core/Database.h"
 #include "core/Money.h"
 #include "core/report/Layout.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The period report family's member table: everything that differs between
+// its windows is a row here.
+
 #include "core/report/Layout.h"
 
 #include <QRect>

@@ -1,5 +1,8 @@
 #pragma once
 
+// How a period report's value is carried, shown and totalled, exact to the
+// cent.
+
 #include "core/Decimal.h"
 #include "core/Money.h"
 #include "core/report/ReportGrid.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The period summaries: the period's lines grouped and netted in one
+// statement, or the twelve months of a year.
+
 #include "reports/PeriodReport.h"
 
 namespace vrmx::reports {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The document search without widgets: every criterion an exact bound value,
+// the user's warehouses as the document windows show them.
+
 #include "core/report/ReportGrid.h"
 
 #include "core/BusinessKind.h"

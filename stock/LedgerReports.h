@@ -1,9 +1,5 @@
 #pragma once
 
-#include "stock/StockReports.h"
-
-namespace vrmx::stock::ledger {
-
 // The stock ledger windows' members of the stock report family: what their
 // frame computes, prints and exports.
 //   frm库存明细表       the ordinary ledger of a warehouse and category
@@ -12,6 +8,10 @@ namespace vrmx::stock::ledger {
 //                       warehouse or, for 管理员, "全部仓库"
 // Each run computes in one deferred transaction and copies its grid into its
 // work table; a user other than 管理员 gets no rows for a warehouse not theirs.
+
+#include "stock/StockReports.h"
+
+namespace vrmx::stock::ledger {
 
 StockReportForm ordinaryForm();
 StockReportForm threeColumnForm();

@@ -1,18 +1,5 @@
 #pragma once
 
-#include "core/Money.h"
-
-#include <QDate>
-#include <QString>
-
-#include <vector>
-
-namespace vrmx {
-class Query;
-}
-
-namespace vrmx::stock {
-
 // The period stock computation: per goods item its opening balance at the
 // start of the first day, what it received and issued from the first to the
 // last day (both included) and its closing balance, each as quantity and
@@ -35,6 +22,19 @@ namespace vrmx::stock {
 // shows 0.36 and not 0.359999999999999; amounts are carried as exact
 // four-decimal money (the amount columns hold currency values).
 // Null figures count as 0.
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace vrmx {
+class Query;
+}
+
+namespace vrmx::stock {
 
 // How the product rows of assembly and disassembly are told apart: by the
 // document's business type (货品组装 / 货品拆卸), or by the product row's own

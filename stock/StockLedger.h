@@ -1,5 +1,12 @@
 #pragma once
 
+// The stock ledgers: per goods item a block of an opening row, the movement
+// lines of the period in date order (then 单号) and a closing row, in one of
+// two forms. The figures are those of the period stock computation; the
+// lines are listed kind by kind of movement, every line once per kind it is
+// (a transfer within one warehouse goes out and comes in), so the signed
+// lines of every block add up: opening + received − issued = closing.
+
 #include "core/Database.h"
 #include "core/report/ReportGrid.h"
 #include "stock/PeriodStock.h"
@@ -14,13 +21,6 @@
 #include <vector>
 
 namespace vrmx::stock::ledger {
-
-// The stock ledgers: per goods item a block of an opening row, the movement
-// lines of the period in date order (then 单号) and a closing row, in one of
-// two forms. The figures are those of the period stock computation; the
-// lines are listed kind by kind of movement, every line once per kind it is
-// (a transfer within one warehouse goes out and comes in), so the signed
-// lines of every block add up: opening + received − issued = closing.
 
 // A movement line of a goods item: a document line or the product row of an
 // assembly or disassembly.

@@ -1,5 +1,8 @@
 #pragma once
 
+// The current-stock lists' member table: one query per list that the grid,
+// the print and the export all run.
+
 #include "core/report/Layout.h"
 #include "core/report/ReportGrid.h"
 #include "masterdata/KeyedListModel.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The per-warehouse stock query: exact warehouse, literal text, the user's
+// warehouses.
+
 #include "core/report/ReportGrid.h"
 #include "masterdata/KeyedListModel.h"
 

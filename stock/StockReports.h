@@ -1,5 +1,8 @@
 #pragma once
 
+// The stock report family's member table: what each window computes, prints
+// and exports.
+
 #include "core/report/Layout.h"
 #include "core/report/ReportGrid.h"
 #include "core/report/ReportSource.h"

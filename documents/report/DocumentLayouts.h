@@ -1,5 +1,8 @@
 #pragma once
 
+// The three printouts of a stock document as layouts: RP出入库单, RP销售单,
+// RP组装拆卸.
+
 #include "core/report/Layout.h"
 
 namespace vrmx::documents {

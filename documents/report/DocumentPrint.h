@@ -1,5 +1,8 @@
 #pragma once
 
+// What each kind writes into its printout's layout, and the command its rows
+// come from.
+
 #include "core/BusinessKind.h"
 #include "core/report/Layout.h"
 #include "core/report/ReportSource.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Assembly and disassembly, one class over the document template through its
+// hooks.
+
 #include "core/ui/WindowRegistry.h"
 #include "documents/ProductHeader.h"
 #include "documents/ui/DocumentDialog.h"

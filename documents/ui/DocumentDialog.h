@@ -1,5 +1,8 @@
 #pragma once
 
+// The document-window template: the window of every business kind, what
+// differs by kind taken from its rows.
+
 #include "core/engine/DocumentWindow.h"
 #include "core/engine/SaveService.h"
 #include "core/ui/engine/QtLineGrid.h"

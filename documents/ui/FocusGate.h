@@ -1,5 +1,8 @@
 #pragma once
 
+// A field's leaving check run before the focus moves, so a refused cell keeps
+// the focus and cancels the click or key that would have left it.
+
 #include <QObject>
 #include <QPointer>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// frm登录系统, the administrator's login that guards the tool's main window.
+
 #include <QDialog>
 
 class QLineEdit;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The backup and restore windows: one template, a row each.
+
 #include <QDialog>
 #include <QList>
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+// frmMain, the maintenance tool's main window and its menu, built from a
+// table.
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>

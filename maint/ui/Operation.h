@@ -1,5 +1,8 @@
 #pragma once
 
+// `attempt()`: a tool operation under the wait cursor, its failure shown in
+// the tool's words.
+
 #include "core/Refusal.h"
 
 #include <QString>

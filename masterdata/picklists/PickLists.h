@@ -1,5 +1,8 @@
 #pragma once
 
+// The pick lists' queries and writes without windows: every pick computes
+// all it writes first, so a failure leaves the document as it was.
+
 #include "core/BusinessKind.h"
 #include "core/Refusal.h"
 #include "core/engine/DocumentWindow.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The goods list and trading-partner printouts as layouts.
+
 #include "core/report/Layout.h"
 
 namespace vrmx::masterdata {

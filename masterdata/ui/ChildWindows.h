@@ -1,5 +1,8 @@
 #pragma once
 
+// Another family's window opened with a value (the goods ledger of one
+// item, one partner's business), set as its property before it shows.
+
 #include <QString>
 #include <QVariant>
 

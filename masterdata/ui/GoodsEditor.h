@@ -1,5 +1,7 @@
 #pragma once
 
+// frm货品编辑, one goods item edited.
+
 #include "masterdata/ComponentTarget.h"
 #include "masterdata/Goods.h"
 #include "masterdata/RecordLock.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// frm货品列表, the goods list window.
+
 #include "masterdata/KeyedListModel.h"
 
 #include <QWidget>

@@ -1,5 +1,7 @@
 #pragma once
 
+// frm货品查找, the goods list's search.
+
 #include <QDialog>
 
 class QComboBox;

@@ -1,5 +1,7 @@
 #pragma once
 
+// frm来往单位, the trading partners window.
+
 #include "masterdata/Partners.h"
 #include "masterdata/RecordLock.h"
 

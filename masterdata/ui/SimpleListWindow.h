@@ -1,5 +1,7 @@
 #pragma once
 
+// The window of any simple list.
+
 #include "core/ui/ConfirmCloseDialog.h"
 #include "masterdata/SimpleLists.h"
 

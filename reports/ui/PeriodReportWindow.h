@@ -1,5 +1,7 @@
 #pragma once
 
+// The one window of the period report family.
+
 #include "reports/PeriodReport.h"
 
 #include <QWidget>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The stock summary and ledger printouts as layouts.
+
 #include "core/report/Layout.h"
 
 namespace vrmx::stock {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The current-stock lists' printouts as layouts.
+
 #include "core/report/Layout.h"
 
 namespace vrmx::stock {

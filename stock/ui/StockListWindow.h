@@ -1,5 +1,7 @@
 #pragma once
 
+// The one window of the current-stock lists.
+
 #include "stock/StockLists.h"
 
 #include <QWidget>

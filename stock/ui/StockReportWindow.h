@@ -1,5 +1,7 @@
 #pragma once
 
+// The one window of the stock report family.
+
 #include "core/ui/report/ReportGridView.h"
 #include "stock/StockReports.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// A fresh delivered database for a test, open as the program's connection;
+// the other fixtures are beside it, each telling what it holds.
+
 #include "core/Database.h"
 
 #include <QDate>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `打印单据`: the print of every document window in one call.
+
 #include "core/BusinessKind.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The one pick list window; its six members are rows of PickListForms.cpp.
+
 #include "masterdata/KeyedListModel.h"
 #include "masterdata/picklists/PickLists.h"
 #include "masterdata/ui/picklists/PickListForms.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// How a document window opens its pick lists, and their registration by
+// name.
+
 #include "core/BusinessKind.h"
 #include "core/engine/DocumentWindow.h"
 

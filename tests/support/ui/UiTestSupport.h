@@ -1,5 +1,8 @@
 #pragma once
 
+// What window tests share: every window registered, screenshots, and the
+// helpers that read a window as its user does.
+
 #include "core/ui/Messages.h"
 #include "support/TestDb.h"
 
