@@ -1,5 +1,8 @@
 #pragma once
 
+// Currency values with exactly four decimals, never floating point; every
+// conversion and rounding is named where it is used.
+
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -9,10 +12,12 @@
 namespace vrmx {
 
 // An amount of money as a 64-bit count of ten-thousandths: prices, amounts and
-// average costs are summed and carried with exactly four decimals, as the
-// business rules want. Conversions from floating point round half to even at
-// the fourth decimal; the two-decimal rounding of stored amounts and displayed
-// figures rounds half away from zero. Each rounding is named where it is used.
+// the stock values an average cost divides are summed and carried with
+// exactly four decimals, as the business rules want; the average cost itself
+// (库存均价) is stored as the unrounded quotient, a double. Conversions from
+// floating point round half to even at the fourth decimal; the two-decimal
+// rounding of stored amounts and displayed figures rounds half away from zero.
+// Each rounding is named where it is used.
 class Money {
 public:
     static constexpr std::int64_t Scale = 10000;
