@@ -37,8 +37,8 @@ struct PrintTexts {
 
 // What the window of one business kind shows and does differently from the
 // others, and what its printout writes; everything else is the one
-// document-window template. A new kind is a row of this table (and of the
-// business-kind table).
+// document-window template. A new kind is a row of this table, of the
+// business-kind table and of more (docs/common-changes.md).
 struct DocumentForm {
     const BusinessKind* kind;
     const char16_t* warehouseLabelText;   // "进货仓："
