@@ -326,17 +326,20 @@ QStringList mapAndNotes()
     return found;
 }
 
+// A row of a test per note: the map and every note reached from it.
+void noteRows()
+{
+    QTest::addColumn<QString>("note");
+    for (const QString& note : mapAndNotes())
+        QTest::newRow(qPrintable(note)) << note;
+}
+
 } // namespace
 
 class TestArchitectureMap : public QObject {
     Q_OBJECT
 private slots:
-    void namedPathsExist_data()
-    {
-        QTest::addColumn<QString>("note");
-        for (const QString& note : mapAndNotes())
-            QTest::newRow(qPrintable(note)) << note;
-    }
+    void namedPathsExist_data() { noteRows(); }
     void namedPathsExist()
     {
         QFETCH(QString, note);
@@ -358,12 +361,7 @@ private slots:
             missing.isEmpty(), qPrintable(note + QStringLiteral(" names what is not there: ") + missing.join(u", ")));
     }
 
-    void namesAreWhereTheNotesSay_data()
-    {
-        QTest::addColumn<QString>("note");
-        for (const QString& note : mapAndNotes())
-            QTest::newRow(qPrintable(note)) << note;
-    }
+    void namesAreWhereTheNotesSay_data() { noteRows(); }
     void namesAreWhereTheNotesSay()
     {
         QFETCH(QString, note);
