@@ -1,7 +1,8 @@
 #pragma once
 
-// Our collation and SQL functions, registered on every connection: pinyin
-// order, the "0.00" text and `vrmx_dsum`, the exact sum of report figures.
+// Our collation and SQL functions, registered on the program's connection:
+// pinyin order, the "0.00" text and `vrmx_dsum`, the exact sum of report
+// figures.
 
 struct sqlite3;
 
