@@ -74,7 +74,12 @@ namespace {
 // - Ctrl+F4 closes the window the focus is in as its close box does: a
 //   child window of the main window, or a dialog, with the same questions
 //   and checks;
-// - Down in a drop-down that shows no entry picks its first entry.
+// - Down in a drop-down that shows no entry picks its first entry;
+// - the mouse wheel over a drop-down without the focus is not its own: Qt
+//   gave the box the focus and stepped its entry, so that a form scrolled
+//   with the wheel changed whatever box passed under the pointer, to be
+//   saved with the form. The box takes the focus by a click or Tab alone,
+//   and the wheel goes on to what holds the box (the form, the list).
 class WindowKeys : public QObject {
 public:
     explicit WindowKeys(QObject* parent)
@@ -95,6 +100,8 @@ public:
             // leaves it, the arrow keys move within it.
             if (auto* view = qobject_cast<QAbstractItemView*>(watched))
                 view->setTabKeyNavigation(false);
+            if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->focusPolicy() == Qt::WheelFocus)
+                combo->setFocusPolicy(Qt::StrongFocus);
             return false;
         }
         if (event->type() == QEvent::ShortcutOverride) {
@@ -115,6 +122,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return pressed(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        case QEvent::Wheel:
+            return passWheelOn(watched, event);
         case QEvent::KeyPress:
             break;
         default:
@@ -228,6 +237,18 @@ private:
         if (focus && focus != w && !focus->isAncestorOf(w))
             finishTypingInFocus();
         return false;
+    }
+
+    // The wheel over a drop-down without the focus, left unaccepted: Qt
+    // then offers it to the box's parents, up to its window, as to any
+    // control that does not take it.
+    static bool passWheelOn(QObject* watched, QEvent* wheel)
+    {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo || combo->hasFocus())
+            return false;
+        wheel->ignore();
+        return true;
     }
 
     // Qt steps Down and Up from the current entry, also where an editable

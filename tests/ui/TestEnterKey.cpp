@@ -5,22 +5,12 @@
 // window's default one; a list keeps its own Enter and the focus. F4 and
 // Alt+Down are the keys that open a list. An access key that two buttons
 // share moves the focus between them, a check box's focuses and toggles it.
-#include "core/Commands.h"
-#include "core/Login.h"
 #include "core/Session.h"
-#include "core/ui/CompanyNameDialog.h"
 #include "core/ui/EnterKey.h"
 #include "core/ui/LedgerChoiceDialog.h"
-#include "core/ui/LoginDialog.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Modal.h"
-#include "core/ui/PasswordDialog.h"
-#include "core/ui/WindowRegistry.h"
-#include "masterdata/ui/GoodsEditor.h"
-#include "masterdata/ui/GoodsListWindow.h"
-#include "masterdata/ui/GoodsSearchDialog.h"
-#include "masterdata/ui/PartnerDialogs.h"
-#include "masterdata/ui/PartnerWindow.h"
+#include "support/ui/CommandWindows.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QAbstractItemView>
@@ -49,85 +39,11 @@ using vrmx::ui::MessageRecorder;
 
 namespace {
 
-struct Opened {
-    std::unique_ptr<QWidget> owner; // what the window needs open behind it
-    QPointer<QWidget> window;
-};
-
-using Opener = std::function<Opened(bool editing)>;
-
-Opened alone(QWidget* w)
-{
-    return Opened { std::unique_ptr<QWidget>(w), w };
-}
-
-// 添加 of a list, 新增 of a document window; null where the window has neither.
-QPushButton* addButton(QWidget* window)
-{
-    for (const char* name : { "CmdAdd", "CMD新增" })
-        if (auto* add = window->findChild<QPushButton*>(QString::fromUtf8(name)))
-            return add;
-    return nullptr;
-}
-
-// The windows, editing (with 添加 or 新增 pressed where the window has one) or browsing.
-Opener opener(const QString& name)
-{
-    if (name == QStringLiteral("frm来往单位"))
-        return [](bool editing) {
-            auto* w = new masterdata::ui::PartnerWindow;
-            w->show();
-            if (editing)
-                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CmdAdd")), Qt::LeftButton);
-            return alone(w);
-        };
-    if (name == QStringLiteral("Frm来往单位查询"))
-        return [](bool) {
-            auto* partners = new masterdata::ui::PartnerWindow;
-            return Opened { std::unique_ptr<QWidget>(partners), new masterdata::ui::PartnerQueryDialog(partners) };
-        };
-    if (name == QStringLiteral("frm打印询问"))
-        return [](bool) {
-            auto* partners = new masterdata::ui::PartnerWindow;
-            return Opened { std::unique_ptr<QWidget>(partners), new masterdata::ui::PrintAskDialog(partners) };
-        };
-    if (name == QStringLiteral("frm货品查找"))
-        return [](bool) {
-            auto* list = new masterdata::ui::GoodsListWindow;
-            return Opened { std::unique_ptr<QWidget>(list), new masterdata::ui::GoodsSearchDialog(list) };
-        };
-    if (name == QStringLiteral("frm货品编辑"))
-        return [](bool) {
-            return alone(new masterdata::ui::GoodsEditor(masterdata::ui::GoodsEditor::Mode::Add, QString()));
-        };
-    if (name == QStringLiteral("frm登录"))
-        return [](bool) {
-            static login::Gate gate;
-            return alone(new vrmx::ui::LoginDialog(gate));
-        };
-    if (name == QStringLiteral("frm修改密码"))
-        return [](bool) { return alone(new vrmx::ui::PasswordDialog); };
-    if (name == QStringLiteral("frm公司名称"))
-        return [](bool) { return alone(new vrmx::ui::CompanyNameDialog); };
-    if (name == QStringLiteral("frm选择明细表"))
-        return [](bool) { return alone(new vrmx::ui::LedgerChoiceDialog); };
-    return [name](bool editing) {
-        QWidget* w = vrmx::ui::WindowRegistry::instance().create(name, nullptr, true);
-        w->show();
-        if (QPushButton* add = addButton(w); add && editing)
-            QTest::mouseClick(add, Qt::LeftButton);
-        return alone(w);
-    };
-}
+using Opened = test::OpenedWindow;
 
 Opened show(const QString& name, bool editing)
 {
-    Opened o = opener(name)(editing);
-    o.window->show();
-    o.window->activateWindow();
-    if (!QTest::qWaitForWindowActive(o.window))
-        qWarning("window not active");
-    return o;
+    return test::openWindow(name, editing);
 }
 
 QWidget* control(QWidget* window, const QString& name)
@@ -147,19 +63,6 @@ const QHash<QString, QString>& defaults()
         { QStringLiteral("frm部门资料"), QStringLiteral("CmdAdd") },
     };
     return buttons;
-}
-
-// Every window a command opens, with the dialogs those windows open that
-// have fields of their own.
-QStringList commandWindows(bool withChildWindows)
-{
-    QStringList windows { QStringLiteral("frm登录"), QStringLiteral("frm货品编辑"), QStringLiteral("Frm来往单位查询"),
-        QStringLiteral("frm打印询问"), QStringLiteral("frm货品查找"), QStringLiteral("frm选择明细表") };
-    for (const commands::Command& c : commands::all())
-        if (c.action == commands::Action::OpenWindow && (withChildWindows || c.show != commands::Show::Child)
-            && !windows.contains(c.window))
-            windows << c.window;
-    return windows;
 }
 
 // The kind of field a control is, as Enter treats it; empty for other controls.
@@ -369,7 +272,7 @@ private slots:
         test::TestDb t;
         MessageRecorder messages;
         vrmx::ui::ModalRecorder modals;
-        const QStringList windows = commandWindows(false);
+        const QStringList windows = test::commandWindows(false);
         QVERIFY(windows.contains(QStringLiteral("frm采购收货")));
         for (const QString& name : windows) {
             const Opened o = show(name, false);
@@ -394,7 +297,7 @@ private slots:
     void enterOnEachKindOfField_data()
     {
         QTest::addColumn<QString>("window");
-        for (const QString& name : commandWindows(true))
+        for (const QString& name : test::commandWindows(true))
             QTest::newRow(qPrintable(name)) << name;
     }
     void enterOnEachKindOfField()
@@ -410,7 +313,7 @@ private slots:
             QStringList kinds;
             {
                 const Opened o = show(window, editing);
-                if (editing && !addButton(o.window))
+                if (editing && !test::addButton(o.window))
                     break;
                 kinds = fieldsByKind(o.window).keys();
             }
@@ -644,7 +547,8 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::newRow("document in browse") << "frm采购收货" << false << int(Answer::Ok) << "" << true;
         QTest::newRow("document with a line entered") << "frm采购收货" << true << int(Answer::Ok) << "" << false;
-        QTest::newRow("warehouse list, OK") << "frm仓库资料" << false << int(Answer::Ok) << "要关闭仓库资料吗？" << true;
+        QTest::newRow("warehouse list, OK")
+            << "frm仓库资料" << false << int(Answer::Ok) << "要关闭仓库资料吗？" << true;
         QTest::newRow("warehouse list, cancel")
             << "frm仓库资料" << false << int(Answer::Cancel) << "要关闭仓库资料吗？" << false;
         QTest::newRow("goods editor") << "frm货品编辑" << true << int(Answer::Ok) << "" << true;

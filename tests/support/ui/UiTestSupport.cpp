@@ -7,12 +7,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QDir>
+#include <QHelpEvent>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace vrmx::test {
@@ -33,6 +34,20 @@ void screenshot(QWidget* widget, const QString& name)
         return;
     QDir().mkpath(dir);
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+void turnWheelOver(QWidget* w, int notches)
+{
+    const QPoint centre = w->rect().center();
+    QWidget* under = w->childAt(centre);
+    QWidget* receiver = under ? under : w;
+    const QPointF at = receiver->mapFrom(w, QPointF(centre));
+    // One notch of a wheel is 120 eighths of a degree.
+    QWheelEvent wheel(at, QPointF(w->mapToGlobal(centre)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As QTest delivers its mouse events: spontaneous, through the application.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(receiver, &wheel);
 }
 
 void typeCharacter(QWidget* target, QChar c)

@@ -43,6 +43,12 @@ void screenshot(QWidget* widget, const QString& name);
 void typeCharacter(QWidget* target, QChar c);
 void typeCharacters(QWidget* window, const QString& text);
 
+// The mouse wheel turned by `notches` (positive: away from the user) with the
+// pointer over the middle of `w`, as the window system hands it to the
+// program: to the widget under the pointer there, passed on to its parents
+// while none takes it.
+void turnWheelOver(QWidget* w, int notches);
+
 // The last message shown as "title|text"; empty when none was shown.
 QString last(const ui::MessageRecorder& r);
 
@@ -81,16 +87,15 @@ QStringList tabAndBackTwice();
 
 // A window under test, shown and active as its opener shows it; its
 // controls by object name.
-template <typename Window>
-struct ShownWindow {
+template <typename Window> struct ShownWindow {
     template <typename... Args>
-    explicit ShownWindow(Args&&... args) : w(std::forward<Args>(args)...)
+    explicit ShownWindow(Args&&... args)
+        : w(std::forward<Args>(args)...)
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }
-    template <typename T = QWidget>
-    T* get(const char* name)
+    template <typename T = QWidget> T* get(const char* name)
     {
         return w.template findChild<T*>(QString::fromUtf8(name));
     }
