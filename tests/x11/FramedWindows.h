@@ -230,10 +230,11 @@ inline int wmState(const QWidget* window)
 }
 
 // Asks the window manager to do to the window what its title bar's buttons
-// do, as a panel or pager asks it: minimise it (ICCCM WM_CHANGE_STATE) or
-// close it (_NET_CLOSE_WINDOW, the window manager's close: the window is
-// asked to close itself).
-enum class WindowManagerAct { Minimise, Close };
+// do, as a panel or pager asks it: minimise it (ICCCM WM_CHANGE_STATE),
+// restore it from maximised (_NET_WM_STATE, both maximised states taken
+// away) or close it (_NET_CLOSE_WINDOW, the window manager's close: the
+// window is asked to close itself).
+enum class WindowManagerAct { Minimise, Restore, Close };
 inline void askWindowManager(const QWidget* window, WindowManagerAct act)
 {
     xcb_connection_t* x = ui::x11::connection();
@@ -244,6 +245,12 @@ inline void askWindowManager(const QWidget* window, WindowManagerAct act)
     if (act == WindowManagerAct::Minimise) {
         message.type = ui::x11::atom("WM_CHANGE_STATE");
         message.data.data32[0] = 3; // IconicState
+    } else if (act == WindowManagerAct::Restore) {
+        message.type = ui::x11::atom("_NET_WM_STATE");
+        message.data.data32[0] = 0; // remove
+        message.data.data32[1] = ui::x11::atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        message.data.data32[2] = ui::x11::atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        message.data.data32[3] = 2; // from a pager or the user
     } else {
         message.type = ui::x11::atom("_NET_CLOSE_WINDOW");
         message.data.data32[0] = XCB_CURRENT_TIME;

@@ -7,6 +7,7 @@
 // frame's top 1000 twips below the screen's top; the partner window's query
 // and print questions stand centred on the partner window.
 #include "core/Session.h"
+#include "core/report/ReportSource.h"
 #include "core/ui/AboutBox.h"
 #include "core/ui/FormLayout.h"
 #include "core/ui/LedgerChoiceDialog.h"
@@ -15,7 +16,9 @@
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
 #include "core/ui/report/BusyWindow.h"
+#include "core/ui/report/ReportPreview.h"
 #include "masterdata/Goods.h"
+#include "masterdata/report/MasterDataLayouts.h"
 #include "masterdata/ui/GoodsEditor.h"
 #include "support/ui/MainWindowSupport.h"
 #include "support/ui/UiTestSupport.h"
@@ -198,6 +201,44 @@ private slots:
         m_measured = false;
     }
     void cleanup() { closeMainWindow(); }
+
+    // A print preview opens maximised; restored by the window manager (its
+    // title bar's button), it stands on the screen's available area less a
+    // margin, centred, not as the strip its own layout would make it.
+    void aRestoredPreviewStandsUsable()
+    {
+        openMainWindow();
+        report::setPdfFolder(QString());
+        qunsetenv("VRMX_REPORT_PDF_DIR");
+        const report::Recordset rs = report::DE1().open(u"货品类别分组"_s,
+            u"SELECT 货品编码, 品名规格, 货品类别, 计量单位, 库存均价, 总库存量, 库存均价 * 总库存量 AS 库存总金额 "
+            "FROM 货品资料 ORDER BY 货品类别, 货品编码"_s);
+        std::optional<QRect> maximised;
+        std::optional<QRect> restored;
+        const bool came = test::whenFramed(
+            u"报表预览"_s,
+            [&](QWidget* preview) {
+                QTRY_VERIFY(preview->isMaximized());
+                maximised = test::settledFrame(preview);
+                test::askWindowManager(preview, test::WindowManagerAct::Restore);
+                QTRY_VERIFY(!preview->isMaximized());
+                restored = test::settledFrame(preview);
+                test::screenshotOfScreen(u"restored preview"_s);
+                closeWindow(preview);
+            },
+            [&] { report::Show报表(masterdata::RP货品清单(), m_main.get()); });
+        QVERIFY(came);
+        QVERIFY(maximised && restored);
+        const QRect area = m_main->screen()->availableGeometry();
+        const QString where = test::rectText(*restored) + u" on "_s + test::rectText(area);
+        QVERIFY2(area.contains(*restored) && *restored != area, qPrintable(where));
+        // Less a margin: most of the area, a page readable.
+        QVERIFY2(restored->width() * 5 >= area.width() * 4 && restored->height() * 5 >= area.height() * 4,
+            qPrintable(where));
+        // Centred, but for the frame's top, its title bar.
+        const QPointF off = test::offCentre(*restored, area);
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= restored->height() / 20, qPrintable(where));
+    }
 
     void opensWhereItShould_data() { test::addOpeningRows(openings()); }
     void opensWhereItShould()

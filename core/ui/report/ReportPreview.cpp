@@ -8,8 +8,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vrmx::report {
 
@@ -29,6 +33,19 @@ QString nextPdfPath(const QString& folder, const QString& name)
         if (!QFileInfo::exists(path))
             return path;
     }
+}
+
+// The size the preview takes when the user restores it from maximised: the
+// screen's available area less a margin, centred. Its own would be the size
+// Qt makes of its layout, a strip too low to show a page.
+void restoresToUsableSize(QWidget& preview)
+{
+    const QScreen* screen = preview.screen() ? preview.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int margin = std::min(area.width(), area.height()) / 16;
+    preview.setGeometry(area.marginsRemoved(QMargins(margin, margin, margin, margin)));
 }
 
 } // namespace
@@ -69,6 +86,7 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
         [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
     printsFromPreview(preview, layout, data);
     checkPrintToFile(preview);
+    restoresToUsableSize(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     return QString();

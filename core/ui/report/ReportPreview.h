@@ -17,7 +17,8 @@ namespace vrmx::report {
 // The print step of every print handler: shows the layout, filled with the
 // rows its command has open in its data source (DE1 or DE2) — or, when none
 // is open, with the command run on its own text — in a modal, maximised print
-// preview titled with the layout's caption, from which the user prints (its
+// preview titled with the layout's caption (restored, it stands on its
+// screen's available area less a margin, centred), from which the user prints (its
 // print button, or Ctrl+P: printsFromPreview; a print to a file checked by
 // the PDF writer's rules in the print dialog, checkPrintToFile); it returns
 // when the user closes the preview or a print went through. A print handler reads:
