@@ -574,8 +574,8 @@ private slots:
                 .arg(documents * 5)
                 .arg(outcome.damagedCopy));
         QVERIFY(sound());
-        QCOMPARE(
-            db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), (SomeDocuments - documents) * 5);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(),
+            (SomeDocuments - documents) * 5);
     }
 
     // A picture whose overflow page is lost: the goods item is kept with

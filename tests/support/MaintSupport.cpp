@@ -19,41 +19,41 @@ namespace vrmx::test {
 namespace {
 
 // What the older release lacks of the tables it has.
-const QStringList LateColumns{QStringLiteral("货品资料.图片"), QStringLiteral("货品资料.默认仓库"),
-    QStringLiteral("库存业务.原始单号"), QStringLiteral("库存业务.相关部门"), QStringLiteral("来往单位资料.仓库名称")};
-const QStringList LaterTables{
-    QStringLiteral("用户仓库"), QStringLiteral("公司资料"), QStringLiteral("数据库属性"), QStringLiteral("记录锁")};
+const QStringList LateColumns { QStringLiteral("货品资料.图片"), QStringLiteral("货品资料.默认仓库"),
+    QStringLiteral("库存业务.原始单号"), QStringLiteral("库存业务.相关部门"), QStringLiteral("来往单位资料.仓库名称") };
+const QStringList LaterTables { QStringLiteral("用户仓库"), QStringLiteral("公司资料"), QStringLiteral("数据库属性"),
+    QStringLiteral("记录锁") };
 
 // The older texts of the views the upgrade rewrites.
 const QHash<QString, QString>& olderViews()
 {
-    static const QHash<QString, QString> views{
-        {QStringLiteral("库存业务货品明细查询"),
+    static const QHash<QString, QString> views {
+        { QStringLiteral("库存业务货品明细查询"),
             QStringLiteral(
                 "CREATE VIEW 库存业务货品明细查询 AS SELECT 库存业务货品明细.货品编码, 货品资料.品名规格, "
                 "货品资料.计量单位, 库存业务货品明细.单价, 库存业务货品明细.数量, 库存业务货品明细.金额, "
                 "库存业务货品明细.单号, 库存业务.仓库名称, 库存业务.业务类型, 库存业务.出入库类型, "
                 "库存业务.对方单位, 库存业务.日期, 库存业务.备注, 库存业务.开单人, 库存业务货品明细.售价, "
                 "库存业务货品明细.销售金额, 货品资料.货品类别 FROM 货品资料, 库存业务货品明细, 库存业务 "
-                "WHERE 货品资料.货品编码 = 库存业务货品明细.货品编码 AND 库存业务货品明细.单号 = 库存业务.单号")},
-        {QStringLiteral("领料金额查询"),
+                "WHERE 货品资料.货品编码 = 库存业务货品明细.货品编码 AND 库存业务货品明细.单号 = 库存业务.单号") },
+        { QStringLiteral("领料金额查询"),
             QStringLiteral(
                 "CREATE VIEW 领料金额查询 AS SELECT 库存业务.对方单位, 库存业务.日期, 库存业务货品明细.金额 "
-                "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = '领料'")},
-        {QStringLiteral("退料金额查询"),
+                "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = '领料'") },
+        { QStringLiteral("退料金额查询"),
             QStringLiteral(
                 "CREATE VIEW 退料金额查询 AS SELECT 库存业务.对方单位, 库存业务.日期, 库存业务货品明细.金额 "
-                "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = '退料'")},
-        {QStringLiteral("销售出货金额查询"),
+                "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = '退料'") },
+        { QStringLiteral("销售出货金额查询"),
             QStringLiteral(
                 "CREATE VIEW 销售出货金额查询 AS SELECT 库存业务.对方单位, 库存业务.日期, 库存业务货品明细.金额 "
                 "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = "
-                "'销售出货'")},
-        {QStringLiteral("销售退货金额查询"),
+                "'销售出货'") },
+        { QStringLiteral("销售退货金额查询"),
             QStringLiteral(
                 "CREATE VIEW 销售退货金额查询 AS SELECT 库存业务.对方单位, 库存业务.日期, 库存业务货品明细.金额 "
                 "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = "
-                "'销售退货'")},
+                "'销售退货'") },
     };
     return views;
 }
@@ -89,23 +89,23 @@ void olderData()
     QStringList rights;
     for (const RightInfo& r : kRights)
         rights << db::ident(r.name()) + QStringLiteral(" = 1");
-    exec("INSERT INTO 用户 (用户名, 密码) VALUES (?, ?)", {QStringLiteral("管理员"), QStringLiteral("admin")});
+    exec("INSERT INTO 用户 (用户名, 密码) VALUES (?, ?)", { QStringLiteral("管理员"), QStringLiteral("admin") });
     db::exec(QStringLiteral("UPDATE 用户 SET %1").arg(rights.join(QStringLiteral(", "))));
-    exec("INSERT INTO 用户 (用户名, 密码, 采购收货) VALUES (?, ?, 1)", {QStringLiteral("张三"), QStringLiteral("z")});
-    for (const char* w : {"东仓", "西仓"})
-        exec("INSERT INTO 仓库资料 (仓库名称, 仓库位置) VALUES (?, '一楼')", {w});
-    exec("INSERT INTO 计量单位 VALUES (?)", {QStringLiteral("个")});
-    exec("INSERT INTO 货品类别 VALUES (?)", {QStringLiteral("原料")});
-    exec("INSERT INTO 部门资料 VALUES (?)", {QStringLiteral("车间")});
+    exec("INSERT INTO 用户 (用户名, 密码, 采购收货) VALUES (?, ?, 1)", { QStringLiteral("张三"), QStringLiteral("z") });
+    for (const char* w : { "东仓", "西仓" })
+        exec("INSERT INTO 仓库资料 (仓库名称, 仓库位置) VALUES (?, '一楼')", { w });
+    exec("INSERT INTO 计量单位 VALUES (?)", { QStringLiteral("个") });
+    exec("INSERT INTO 货品类别 VALUES (?)", { QStringLiteral("原料") });
+    exec("INSERT INTO 部门资料 VALUES (?)", { QStringLiteral("车间") });
     exec("INSERT INTO 来往单位资料 (单位名称, 单位类别, 电话) VALUES (?, '供应商', '0571-1')",
-        {QStringLiteral("甲公司")});
-    exec("INSERT INTO 来往单位资料 (单位名称, 单位类别) VALUES (?, '客户')", {QStringLiteral("乙公司")});
+        { QStringLiteral("甲公司") });
+    exec("INSERT INTO 来往单位资料 (单位名称, 单位类别) VALUES (?, '客户')", { QStringLiteral("乙公司") });
     // Goods: A in both warehouses (the later row has stock), B in the east
     // only, C without stock anywhere, P assembled from A and B.
-    for (const char* g : {"A", "B", "C", "P"})
+    for (const char* g : { "A", "B", "C", "P" })
         exec("INSERT INTO 货品资料 (货品编码, 品名规格, 计量单位, 货品类别, 库存均价, 总库存量) VALUES (?, ?, '个', "
              "'原料', 2.5, 0)",
-            {g, QStringLiteral("品名") + QString::fromUtf8(g)});
+            { g, QStringLiteral("品名") + QString::fromUtf8(g) });
     exec("INSERT INTO 分仓期初 VALUES ('东仓', 'A', 10, 2.5, 4)", {});
     exec("INSERT INTO 分仓期初 VALUES ('西仓', 'A', 0, 0, 3)", {});
     exec("INSERT INTO 分仓期初 VALUES ('东仓', 'B', 5, 2.5, 7)", {});
@@ -119,22 +119,22 @@ void olderData()
         const char* partner;
     };
     const Doc docs[] = {
-        {"CG-2023-05-02-0001", "采购收货", "入库", "甲公司"},
-        {"LL-2023-05-03-0001", "领料", "出库", "车间"},
-        {"TL-2023-05-04-0001", "退料", "入库", "车间"},
-        {"XS-2023-05-05-0001", "销售出货", "出库", "乙公司"},
-        {"ZZ-2023-05-06-0001", "货品组装", "出库", ""},
+        { "CG-2023-05-02-0001", "采购收货", "入库", "甲公司" },
+        { "LL-2023-05-03-0001", "领料", "出库", "车间" },
+        { "TL-2023-05-04-0001", "退料", "入库", "车间" },
+        { "XS-2023-05-05-0001", "销售出货", "出库", "乙公司" },
+        { "ZZ-2023-05-06-0001", "货品组装", "出库", "" },
     };
     int day = 2;
     for (const Doc& d : docs) {
         exec("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 对方单位, 开单人, 备注, 业务类型, 出入库类型) "
              "VALUES (?, ?, '东仓', ?, '管理员', '旧单据', ?, ?)",
-            {d.number, QStringLiteral("2023-05-%1").arg(day++, 2, 10, QLatin1Char('0')),
-                *d.partner ? SqlValue(d.partner) : SqlValue(), d.type, d.direction});
+            { d.number, QStringLiteral("2023-05-%1").arg(day++, 2, 10, QLatin1Char('0')),
+                *d.partner ? SqlValue(d.partner) : SqlValue(), d.type, d.direction });
         exec("INSERT INTO 库存业务货品明细 VALUES (?, 'A', 2.5, 3, 7.5, ?, ?)",
-            {d.number, d.type == QStringLiteral("销售出货") ? 4.0 : 0.0,
-                d.type == QStringLiteral("销售出货") ? 12.0 : 0.0});
-        exec("INSERT INTO 库存业务货品明细 VALUES (?, 'B', 2.5, 2, 5, 0, 0)", {d.number});
+            { d.number, d.type == QStringLiteral("销售出货") ? 4.0 : 0.0,
+                d.type == QStringLiteral("销售出货") ? 12.0 : 0.0 });
+        exec("INSERT INTO 库存业务货品明细 VALUES (?, 'B', 2.5, 2, 5, 0, 0)", { d.number });
     }
     exec("INSERT INTO 组装货品明细 VALUES ('ZZ-2023-05-06-0001', 'P', 8.75, 1, 8.75, '入库')", {});
 }
@@ -176,7 +176,7 @@ QStringList olderTableColumns()
     for (const QString& table : schema::tableNames()) {
         if (LaterTables.contains(table))
             continue;
-        QStringList columns = db::texts(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {table});
+        QStringList columns = db::texts(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), { table });
         for (const QString& late : LateColumns)
             if (late.section(u'.', 0, 0) == table)
                 columns.removeAll(late.section(u'.', 1));
@@ -208,18 +208,18 @@ QString snapshot()
 
 QStringList schemaShape()
 {
-    QStringList out{QStringLiteral("version %1").arg(schema::userVersion())};
+    QStringList out { QStringLiteral("version %1").arg(schema::userVersion()) };
     Query q(QStringLiteral(
         "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"));
     while (q.next())
-        out << QStringList{q.text(0), q.text(1), q.text(2), shapeOf(q.text(3))}.join(u'|');
+        out << QStringList { q.text(0), q.text(1), q.text(2), shapeOf(q.text(3)) }.join(u'|');
     for (const QString& table : tablesOfMain()) {
         Query c(
             QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?, 'main')"),
-            {table});
+            { table });
         while (c.next())
             out << table + QStringLiteral(" column ")
-                    + QStringList{c.text(0), c.text(1), c.text(2), c.text(3), c.text(4), c.text(5)}.join(u'|');
+                    + QStringList { c.text(0), c.text(1), c.text(2), c.text(3), c.text(4), c.text(5) }.join(u'|');
     }
     return out;
 }
@@ -229,7 +229,7 @@ Failure failureOf(const std::function<void()>& operation)
     try {
         operation();
     } catch (const DbError& e) {
-        return {e.message().isNull() ? QStringLiteral("") : e.message(), e.isBusy()};
+        return { e.message().isNull() ? QStringLiteral("") : e.message(), e.isBusy() };
     }
     return {};
 }
@@ -244,7 +244,7 @@ QByteArray bytesOf(const QString& path)
 
 bool sound()
 {
-    return db::texts(QStringLiteral("PRAGMA integrity_check")) == QStringList{QStringLiteral("ok")}
+    return db::texts(QStringLiteral("PRAGMA integrity_check")) == QStringList { QStringLiteral("ok") }
     && db::texts(QStringLiteral("PRAGMA foreign_key_check")).isEmpty();
 }
 
