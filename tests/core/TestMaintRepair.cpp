@@ -122,44 +122,16 @@ QByteArray bigEndian(qint64 value, int size = 4)
     return out;
 }
 
-// A variable-length integer of the file format at `bytes[at]`: its value
-// and length.
-std::pair<quint64, int> varintAt(const QByteArray& bytes, qsizetype at)
-{
-    quint64 value = 0;
-    for (int i = 0; i < 9; ++i) {
-        const quint8 b = quint8(bytes.at(at + i));
-        if (i == 8)
-            return { value << 8 | b, 9 };
-        value = value << 7 | (b & 0x7f);
-        if (!(b & 0x80))
-            return { value, i + 1 };
-    }
-    return { value, 9 };
-}
-
 // Where the parts of cell `cell` of table leaf `page` stand in the file.
-struct CellBytes {
-    qint64 rowidAt = 0; // the rowid's bytes
-    int rowidLength = 0;
-    qint64 rowid = 0;
-    qint64 typesAt = 0; // the first serial type of its record
-    qint64 valuesAt = 0; // the first value
-};
-
 CellBytes cellOf(const QString& path, qint64 page, int cell)
 {
     const int size = pageSizeOf(path);
     const qint64 base = (page - 1) * size;
-    const QByteArray bytes = bytesAt(path, base, size);
-    const int at = quint8(bytes.at(8 + 2 * cell)) << 8 | quint8(bytes.at(9 + 2 * cell));
-    const auto [payload, payloadLength] = varintAt(bytes, at);
-    Q_UNUSED(payload);
-    const auto [rowid, rowidLength] = varintAt(bytes, at + payloadLength);
-    const qint64 record = at + payloadLength + rowidLength;
-    const auto [header, headerLength] = varintAt(bytes, record);
-    return { base + at + payloadLength, rowidLength, qint64(rowid), base + record + headerLength,
-        base + record + qint64(header) };
+    CellBytes c = cellIn(bytesAt(path, base, size), cell);
+    c.rowidAt += base;
+    c.typesAt += base;
+    c.valuesAt += base;
+    return c;
 }
 
 // The rowids of the rows on leaf `n` of `table` (in key order).

@@ -313,6 +313,30 @@ void damagePage(const QString& path, qint64 page, char fill)
     writeAt(path, (page - 1) * size + 8, QByteArray(400 - 8 + 1, fill));
 }
 
+std::pair<quint64, int> varintAt(const QByteArray& bytes, qsizetype at)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        const quint8 b = quint8(bytes.at(at + i));
+        if (i == 8)
+            return { value << 8 | b, 9 };
+        value = value << 7 | (b & 0x7f);
+        if (!(b & 0x80))
+            return { value, i + 1 };
+    }
+    return { value, 9 };
+}
+
+CellBytes cellIn(const QByteArray& page, int cell)
+{
+    const int at = quint8(page.at(8 + 2 * cell)) << 8 | quint8(page.at(9 + 2 * cell));
+    const int payloadLength = varintAt(page, at).second;
+    const auto [rowid, rowidLength] = varintAt(page, at + payloadLength);
+    const qint64 record = at + payloadLength + rowidLength;
+    const auto [header, headerLength] = varintAt(page, record);
+    return { at + payloadLength, rowidLength, qint64(rowid), record + headerLength, record + qint64(header) };
+}
+
 qint64 rootPageOf(const QString& name)
 {
     return db::scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), { name }).toLongLong();

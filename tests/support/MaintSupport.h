@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QProcess;
 struct sqlite3;
@@ -88,6 +89,21 @@ int pageSizeOf(const QString& path);
 // The bytes of a file from `offset` on, and writing `bytes` there.
 QByteArray bytesAt(const QString& path, qint64 offset, qint64 size);
 void writeAt(const QString& path, qint64 offset, const QByteArray& bytes);
+
+// A variable-length integer of the file format at `bytes[at]`: its value
+// and length.
+std::pair<quint64, int> varintAt(const QByteArray& bytes, qsizetype at);
+
+// Where the parts of cell `cell` of a table leaf stand, counted from the
+// start of the page whose bytes are `page` (not the file's first page).
+struct CellBytes {
+    qint64 rowidAt = 0; // the rowid's bytes
+    int rowidLength = 0;
+    qint64 rowid = 0;
+    qint64 typesAt = 0; // the first serial type of its record
+    qint64 valuesAt = 0; // the first value
+};
+CellBytes cellIn(const QByteArray& page, int cell);
 
 // The root page of table or index `name` of the program's connection.
 qint64 rootPageOf(const QString& name);
