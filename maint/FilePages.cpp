@@ -556,7 +556,7 @@ std::optional<FilePages::Row> FilePages::row(const QByteArray& bytes, const Tabl
     return out;
 }
 
-TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
+TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree, const LeafCheck& belongs) const
 {
     TableWalk walk;
     struct Slot {
@@ -575,8 +575,8 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
     while (!toRead.empty()) {
         const Slot slot = toRead.back();
         toRead.pop_back();
-        if (slot.page < 1 || slot.page > m_pages || seen[slot.page]
-            || (slot.page < m_free.size() && m_free[slot.page])) {
+        if (slot.page < 1 || slot.page > m_pages || seen[slot.page] || (slot.page < m_free.size() && m_free[slot.page])
+            || (tree >= 0 && ownerOf(slot.page) != -1 && ownerOf(slot.page) != tree)) {
             lost(slot);
             continue;
         }
@@ -599,6 +599,11 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
                 continue;
             }
             seen[slot.page] = true;
+            if (belongs && !cells.empty() && !belongs(bytes, cells)) {
+                lost(slot);
+                walk.cells.insert(walk.cells.end(), cells.begin(), cells.end());
+                continue;
+            }
             walk.held += parsed->cells;
             walk.cells.insert(walk.cells.end(), cells.begin(), cells.end());
             continue;
@@ -638,6 +643,38 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape) const
         }
     }
     return walk;
+}
+
+std::optional<quint32> FilePages::firstLeaf(quint32 number) const
+{
+    // No b-tree is deeper than this; a deeper one is a loop of pages.
+    constexpr int Deepest = 40;
+    for (int depth = 0; depth < Deepest; ++depth) {
+        const QByteArray bytes = page(number);
+        const std::optional<Parsed> parsed = parse(bytes, number);
+        if (!parsed)
+            return std::nullopt;
+        if (parsed->leaf())
+            return number;
+        const uchar* p = bytesOf(bytes);
+        if (parsed->cells == 0) {
+            number = parsed->right;
+            continue;
+        }
+        const quint32 cell = be16(p + parsed->pointers());
+        if (cell < quint32(parsed->contentFrom()) || cell + 4 > quint32(m_usable))
+            return std::nullopt;
+        number = be32(p + cell);
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> FilePages::isTablePage(quint32 number) const
+{
+    const std::optional<Parsed> parsed = parse(page(number), number);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->table();
 }
 
 FilePages::Tree FilePages::treePages(quint32 root) const
@@ -733,6 +770,21 @@ void FilePages::markOwned(quint32 number)
         m_owned[number] = true;
         m_unowned.reset();
     }
+}
+
+void FilePages::setOwner(quint32 number, int tree)
+{
+    if (number < 1 || number > m_pages)
+        return;
+    if (m_tree.empty())
+        m_tree.assign(size_t(m_pages) + 1, -1);
+    m_tree[number] = tree;
+    markOwned(number);
+}
+
+int FilePages::ownerOf(quint32 number) const
+{
+    return number < m_tree.size() ? m_tree[number] : -1;
 }
 
 void FilePages::markFree(const std::vector<quint32>& pages)

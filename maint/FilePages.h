@@ -154,8 +154,30 @@ public:
     // tree reaches and that is not free was a tree's before it was lost.
     bool freeKnown() const { return !m_free.empty(); }
 
-    // Walks the table whose root is `root` and whose rows look like `shape`.
-    TableWalk walkTable(quint32 root, const TableShape& shape) const;
+    // The tree each page belongs to, as the caller decided it: an id of
+    // its own (0 and up), or NoTree for a page that two trees reach and
+    // neither proves its own. A walk of one tree takes no page owned by
+    // another or by none; setOwner() marks the page owned().
+    static constexpr int NoTree = -2;
+    void setOwner(quint32 page, int tree);
+    // -1 where none was decided.
+    int ownerOf(quint32 page) const;
+
+    // Whether the cells of a table leaf that a walk reaches hold the
+    // table's rows: where not, its slot is a gap (the rows are still given,
+    // for the caller to hold to the table one by one).
+    using LeafCheck = std::function<bool(const QByteArray& bytes, const std::vector<TableCell>& cells)>;
+
+    // Walks the table whose root is `root` and whose rows look like `shape`;
+    // with `tree`, the pages owned by another tree are gaps.
+    TableWalk walkTable(quint32 root, const TableShape& shape, int tree = -1, const LeafCheck& belongs = {}) const;
+
+    // The first leaf under page `page` (itself where it is one), by the
+    // first child of each inner page; none where one does not read.
+    std::optional<quint32> firstLeaf(quint32 page) const;
+    // Whether page `page` is a table's b-tree page (true) or an index's
+    // (false); none where it is neither.
+    std::optional<bool> isTablePage(quint32 page) const;
 
     // The cells of the table leaf `page` whose records read and fit
     // `shape`, in the page's order; none when the page is no table leaf.
@@ -227,6 +249,7 @@ private:
     bool m_masterUtf8 = false;
     QByteArray m_header;
     std::vector<bool> m_owned;
+    std::vector<int> m_tree;
     std::vector<bool> m_free;
     mutable std::optional<std::vector<quint32>> m_unowned;
 };

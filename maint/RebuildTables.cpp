@@ -1,6 +1,7 @@
 #include "maint/RebuildTables.h"
 
 #include "maint/DatabaseFile.h"
+#include "maint/Ownership.h"
 
 #include <QHash>
 #include <QMap>
@@ -254,6 +255,7 @@ bool keysUnique(sqlite3* handle, const QString& table, const Index& index)
 struct TableInfo {
     QString name;
     quint32 root = 0;
+    int tree = -1; // its entry's place in the master table's entries
     QStringList columns;
     TableShape shape;
     QList<bool> key; // per column: part of a unique key or of a reference
@@ -438,7 +440,7 @@ std::optional<Copied> copyByEngine(
         const auto treeWhole = [&] {
             if (treeChecked)
                 return true;
-            const TableWalk walk = pages.walkTable(info.root, info.shape);
+            const TableWalk walk = pages.walkTable(info.root, info.shape, info.tree);
             treeChecked = walk.complete && walk.held == rows && qint64(walk.cells.size()) == rows
                 && std::adjacent_find(walk.cells.begin(), walk.cells.end(),
                        [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
@@ -487,7 +489,6 @@ std::optional<Copied> copyByEngine(
 struct ByPages {
     TableInfo info;
     TableWalk walk;
-    bool rootClaimed = false; // its root is a page of another tree
     std::vector<TableCell> found; // cells of leaves that no tree reaches
 };
 
@@ -551,16 +552,17 @@ bool sameRow(const FilePages& pages, const TableCell& a, const TableCell& b)
 }
 
 // The rows of `cells` (the tree's in its order, then those found elsewhere)
-// under the rowids they keep: where several claim one rowid, the first that
-// stands in rowid order among the cells beside it (those not claiming it)
-// keeps it, the others get new ones (rowid absent), a copy of a row kept
-// (the same record) none. In the order of the rowids, the new ones last.
+// under the rowids they keep: where several claim one rowid, the one an
+// intact index of the table names under it keeps it, else the first that
+// stands in rowid order among the cells beside it (those not claiming it);
+// the others get new ones (rowid absent), a copy of a row kept (the same
+// record) none. In the order of the rowids, the new ones last.
 struct Placed {
     TableCell cell;
     std::optional<qint64> rowid;
 };
 
-std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells)
+std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells, const RowJudge& judge)
 {
     if (std::adjacent_find(
             cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
@@ -597,18 +599,21 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
             return (before == 0 || cells[before - 1].rowid < rowid)
                 && (after == cells.size() || cells[after].rowid > rowid);
         };
-        size_t keeper = claimants.front();
-        for (size_t at : claimants)
-            if (inOrder(at)) {
-                keeper = at;
-                break;
-            }
-        kept.push_back({ cells[keeper], rowid });
+        const auto named = [&](size_t at) {
+            const std::optional<FilePages::Row> row = pages.row(cells[at]);
+            return row && judge.verdict(*row) == RowJudge::Verdict::Named;
+        };
+        auto keeper = std::find_if(claimants.begin(), claimants.end(), named);
+        if (keeper == claimants.end())
+            keeper = std::find_if(claimants.begin(), claimants.end(), inOrder);
+        if (keeper == claimants.end())
+            keeper = claimants.begin();
+        kept.push_back({ cells[*keeper], rowid });
         std::vector<size_t> others;
         for (size_t at : claimants) {
-            if (at == keeper)
+            if (at == *keeper)
                 continue;
-            const bool copy = sameRow(pages, cells[keeper], cells[at])
+            const bool copy = sameRow(pages, cells[*keeper], cells[at])
                 || std::any_of(
                     others.begin(), others.end(), [&](size_t o) { return sameRow(pages, cells[o], cells[at]); });
             if (!copy) {
@@ -623,14 +628,15 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
 }
 
 // Inserts the rows of `cells` into the table, each on its own: its rowid
-// kept, checked as the table declares it; one the table refuses is left
-// out. The table's unique indexes are made before (each row checked against
-// them), the others after. In one transaction.
+// kept, checked as the table declares it; one the table refuses, or that
+// every intact index of the table contradicts, is left out. The table's
+// unique indexes are made before (each row checked against them), the
+// others after. In one transaction.
 Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, const std::vector<TableCell>& cells,
-    const QList<SchemaEntry>& entries)
+    const QList<SchemaEntry>& entries, const RowJudge& judge)
 {
     Kept out;
-    const std::vector<Placed> rows = placeRows(pages, cells);
+    const std::vector<Placed> rows = placeRows(pages, cells, judge);
     WorkTransaction t(handle);
     for (const SchemaEntry& entry : entries)
         if (isMadeIndexOf(entry, info.name) && isUniqueIndex(entry))
@@ -664,7 +670,7 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             page = pages.page(at);
         }
         const std::optional<FilePages::Row> row = pages.row(page, placed.cell);
-        if (!row)
+        if (!row || judge.verdict(*row) == RowJudge::Verdict::Foreign)
             continue;
         QStringList emptied;
         bool keyLost = false;
@@ -713,60 +719,32 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
     return out;
 }
 
-// The rows the table's pages held: by one of its indexes that reads whole,
-// else by its leaves' headers where its tree reads whole; none where no
-// page tells.
-std::optional<qint64> heldByPages(const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries)
+// The rows the table's pages held: by one of its intact indexes, else by
+// its leaves' headers where its tree reads whole; none where no page tells.
+std::optional<qint64> heldByPages(
+    const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries, const Ownership& owners)
 {
-    for (const SchemaEntry& entry : entries)
-        if (isIndexOf(entry, table.info.name) && entry.rootPage > 0
+    if (const std::optional<qint64> rows = owners.judge(table.info.tree).rows())
+        return rows;
+    for (qsizetype e = 0; e < entries.size(); ++e) {
+        const SchemaEntry& entry = entries.at(e);
+        if (isIndexOf(entry, table.info.name) && entry.rootPage > 0 && !owners.conflicted(int(e))
             && !entry.sql.contains(
                 QRegularExpression(QStringLiteral("\\)\\s*WHERE\\s"), QRegularExpression::CaseInsensitiveOption)))
             if (const std::optional<qint64> entriesHeld = pages.indexEntries(entry.rootPage))
                 return entriesHeld;
-    if (table.walk.complete && !table.rootClaimed)
+    }
+    if (table.walk.complete)
         return table.walk.held;
     return std::nullopt;
 }
 
-// The entries of a whole index of the table that covers the most columns,
-// by rowid, with the positions of its key columns: what a row found outside
-// the table's tree must match to be one of the table's rows today. None
-// where no index of it reads whole.
-struct IndexCheck {
-    std::vector<FilePages::IndexKey> keys;
-    QList<int> positions;
-};
-
-std::optional<IndexCheck> indexCheckOf(const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries)
-{
-    std::optional<IndexCheck> best;
-    for (const Index& index : table.info.indexes) {
-        if (std::any_of(index.positions.begin(), index.positions.end(), [](int p) { return p < -1; }))
-            continue;
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
-            return isIndexOf(e, table.info.name) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
-        });
-        if (entry == entries.end() || entry->rootPage == 0
-            || (best && best->positions.size() >= index.positions.size()))
-            continue;
-        std::optional<std::vector<FilePages::IndexKey>> keys = pages.indexKeys(entry->rootPage);
-        if (!keys)
-            continue;
-        QList<int> positions = index.positions;
-        for (int& p : positions)
-            if (p == table.info.shape.rowidAlias)
-                p = -1;
-        best = IndexCheck { std::move(*keys), positions };
-    }
-    return best;
-}
-
 // The table leaves that no tree reaches given to the tables read by their
 // pages whose trees have pages that could not be read: a leaf goes to the
-// one table its records fit best and whose lost pages' rowids it holds, to
-// none where two fit alike.
-void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<SchemaEntry>& entries)
+// table whose lost pages' rowids it holds and whose indexes do not
+// contradict its rows, the one whose indexes name them first, then the one
+// its records fit best; to none where two fit alike.
+void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const Ownership& owners)
 {
     std::vector<size_t> wanting;
     for (size_t t = 0; t < tables.size(); ++t)
@@ -777,7 +755,7 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
     for (quint32 leaf : pages.unownedLeaves()) {
         const QByteArray bytes = pages.page(leaf);
         std::optional<size_t> best;
-        size_t bestScore = 0;
+        std::pair<bool, size_t> bestScore { false, 0 };
         bool tie = false;
         std::vector<TableCell> bestCells;
         for (size_t t : wanting) {
@@ -794,11 +772,14 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
             std::copy_if(cells.begin(), cells.end(), std::back_inserter(inGaps), inGap);
             if (inGaps.size() * 2 <= cells.size())
                 continue;
+            const RowJudge::Verdict verdict = owners.judge(table.info.tree).leaf(bytes, inGaps);
+            if (verdict == RowJudge::Verdict::Foreign)
+                continue;
             // Records with as many values as the table has columns fit it
             // better than those that could be of a table with more.
-            size_t score = 0;
+            std::pair<bool, size_t> score { verdict == RowJudge::Verdict::Named, 0 };
             for (const TableCell& c : inGaps)
-                score += c.values == table.info.shape.columns ? 2 : 1;
+                score.second += c.values == table.info.shape.columns ? 2 : 1;
             if (score > bestScore) {
                 best = t;
                 bestScore = score;
@@ -819,22 +800,18 @@ void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const QList<Sche
         ByPages& table = tables[t];
         if (table.found.empty())
             continue;
-        if (const std::optional<IndexCheck> check
-            = pages.freeKnown() ? std::nullopt : indexCheckOf(pages, table, entries)) {
+        const RowJudge& judge = owners.judge(table.info.tree);
+        if (!pages.freeKnown() && judge.rows()) {
             std::vector<TableCell> today;
             quint32 leaf = 0;
             QByteArray bytes;
             for (const TableCell& cell : table.found) {
-                const auto at
-                    = std::lower_bound(check->keys.begin(), check->keys.end(), FilePages::IndexKey { cell.rowid, 0 });
-                if (at == check->keys.end() || at->rowid != cell.rowid)
-                    continue;
                 if (cell.page != leaf) {
                     leaf = cell.page;
                     bytes = pages.page(leaf);
                 }
                 const std::optional<FilePages::Row> row = pages.row(bytes, cell);
-                if (row && FilePages::keyHash(*row, check->positions) == at->hash)
+                if (row && judge.holds(*row))
                     today.push_back(cell);
             }
             table.found = std::move(today);
@@ -864,61 +841,6 @@ struct TableState {
     QMap<QStringList, QStringList> emptied {};
     QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
 };
-
-// Each table a tree reaches, and where two trees claim one page, the trees
-// involved: the table whose root is another tree's page lost its root.
-struct Claims {
-    QSet<QString> conflicted; // by lower-case name
-    QSet<QString> rootClaimed;
-};
-
-Claims markTrees(FilePages& pages, const QList<SchemaEntry>& entries)
-{
-    Claims claims;
-    std::vector<QStringList> owners(size_t(pages.pageCount()) + 1);
-    QHash<quint32, QString> roots;
-    for (quint32 page : pages.treePages(1).pages) {
-        owners[page] << QStringLiteral("sqlite_master");
-        pages.markOwned(page);
-    }
-    for (const SchemaEntry& entry : entries) {
-        if (entry.rootPage == 0)
-            continue;
-        const QString name = entry.name.toLower();
-        if (entry.rootPage > pages.pageCount()) {
-            claims.rootClaimed.insert(name);
-            continue;
-        }
-        roots.insert(entry.rootPage, name);
-        const FilePages::Tree tree = pages.treePages(entry.rootPage);
-        // A page reached twice, or one that is no page of a tree: the
-        // engine would read on through a damaged pointer.
-        if (!tree.complete)
-            claims.conflicted.insert(name);
-        for (quint32 page : tree.pages) {
-            owners[page] << name;
-            pages.markOwned(page);
-        }
-    }
-    if (const std::optional<std::vector<quint32>> free = pages.freePages()) {
-        for (quint32 page : *free)
-            for (const QString& owner : std::as_const(owners[page]))
-                claims.conflicted.insert(owner);
-        pages.markFree(*free);
-    }
-    for (quint32 page = 1; page < owners.size(); ++page) {
-        if (owners[page].size() < 2)
-            continue;
-        for (const QString& owner : std::as_const(owners[page]))
-            claims.conflicted.insert(owner);
-        // A root that another tree reaches as its child is a damaged
-        // number in the master table.
-        const auto root = roots.constFind(page);
-        if (root != roots.constEnd())
-            claims.rootClaimed.insert(*root);
-    }
-    return claims;
-}
 
 // What the rebuilt file's check finds of one table: empty when sound.
 QStringList checkOf(sqlite3* handle, const QString& table)
@@ -1062,21 +984,44 @@ std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages)
 QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePages& pages,
     const QList<SchemaEntry>& entries, const std::function<void()>& tableDone)
 {
-    const Claims claims = markTrees(pages, entries);
     std::vector<TableState> states;
-    for (const SchemaEntry& entry : entries)
-        if (isDataTable(entry))
-            states.push_back(TableState { .info = infoOf(out, entry) });
+    for (qsizetype e = 0; e < entries.size(); ++e)
+        if (isDataTable(entries.at(e))) {
+            states.push_back(TableState { .info = infoOf(out, entries.at(e)) });
+            states.back().info.tree = int(e);
+        }
     QHash<QString, TableState*> byName;
     for (TableState& state : states)
         byName.insert(state.info.name.toLower(), &state);
 
+    // Each page given to one tree; the indexes that may judge each table's
+    // rows: of its columns alone and of every row.
+    std::vector<Ownership::Table> tables;
+    for (const TableState& state : states) {
+        Ownership::Table table { state.info.tree, state.info.shape, {} };
+        for (const Index& index : state.info.indexes) {
+            if (!index.plain)
+                continue;
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
+                return isIndexOf(e, state.info.name) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
+            });
+            if (entry == entries.end())
+                continue;
+            QList<int> positions = index.positions;
+            for (int& p : positions)
+                if (p == state.info.shape.rowidAlias)
+                    p = -1;
+            table.indexes.append({ int(entry - entries.begin()), positions });
+        }
+        tables.push_back(std::move(table));
+    }
+    const Ownership owners(pages, entries, std::move(tables));
+
     // The engine's copy where it reads the table whole.
     std::vector<TableState*> toRead;
     for (TableState& state : states) {
-        const QString name = state.info.name.toLower();
         std::optional<Copied> copied;
-        if (damaged && !claims.conflicted.contains(name) && !claims.rootClaimed.contains(name))
+        if (damaged && !owners.conflicted(state.info.tree))
             copied = copyByEngine(damaged, out, pages, state.info, entries);
         if (copied) {
             state.byEngine = true;
@@ -1093,26 +1038,23 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     for (int round = 0; round < 2; ++round) {
         std::vector<ByPages> byPages;
         for (TableState* state : toRead) {
-            ByPages table { state->info, {}, claims.rootClaimed.contains(state->info.name.toLower()), {} };
-            if (state->info.withoutRowid) {
+            ByPages table { state->info, {}, {} };
+            if (state->info.withoutRowid)
                 table.walk.complete = false;
-            } else if (table.rootClaimed) {
-                table.walk.complete = false;
-                table.walk.gaps << TableWalk::Gap { std::numeric_limits<qint64>::min(),
-                    std::numeric_limits<qint64>::max() };
-            } else {
-                table.walk = pages.walkTable(state->info.root, state->info.shape);
-            }
+            else
+                table.walk = pages.walkTable(
+                    state->info.root, state->info.shape, state->info.tree, owners.leafCheck(state->info.tree));
             byPages.push_back(std::move(table));
         }
-        findLeaves(pages, byPages, entries);
+        findLeaves(pages, byPages, owners);
         for (size_t t = 0; t < byPages.size(); ++t) {
             TableState& state = *toRead[t];
             const ByPages& table = byPages[t];
             std::vector<TableCell> cells = table.walk.cells;
             cells.insert(cells.end(), table.found.begin(), table.found.end());
-            const Kept kept = insertRows(out, pages, state.info, cells, entries);
-            state.held = heldByPages(pages, table, entries);
+            const RowJudge& judge = owners.judge(state.info.tree);
+            const Kept kept = insertRows(out, pages, state.info, cells, entries, judge);
+            state.held = heldByPages(pages, table, entries, owners);
             state.kept = kept.rows;
             state.renumbered = kept.renumbered;
             state.emptied = kept.emptied;

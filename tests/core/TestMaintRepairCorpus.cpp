@@ -4,13 +4,16 @@
 // kind of page (a table's root, inner page and leaf, an index's, an
 // overflow page, the freelist's, the master table's first and later pages)
 // under every kind of damage (bytes 8 to 400, the page zeroed, random
-// bytes, one byte), the header's fields, the file cut short, and damage in
-// two and four places at once. Against the pristine content, each repaired
-// file holds no row the damaged file did not, changes no row but one whose
-// own bytes were damaged, gives back every row of an intact leaf under its
-// rowid (but one whose referenced row was lost), passes the engine's
-// checks, and tells what each table lost exactly (some rows only where no
-// page of the table tells); the damaged file is kept, the user's alone.
+// bytes, one byte), the header's fields, the file cut short, damage in two
+// and four places at once, and pages or rowids that stand for others (a
+// pointer at another table's leaf, a leaf written over another table's, a
+// rowid changed into the next record's). Against the pristine content, each
+// repaired file holds no row the damaged file did not nor another table's
+// row, changes no row but one whose own bytes were damaged, gives back every
+// row of an intact leaf under its rowid (but one whose referenced row was
+// lost), passes the engine's checks, and tells what each table lost exactly
+// (some rows only where no page of the table tells); the damaged file is
+// kept, the user's alone.
 // Only a master table that cannot be read is refused, the file untouched.
 #include "core/Database.h"
 #include "core/Session.h"
@@ -114,6 +117,8 @@ struct Pristine {
     int pageSize = 0;
     QStringList tables;
     QMap<QString, QMap<qint64, Row>> rows;
+    // The table each row's text belongs to; empty where two tables hold it.
+    QHash<QString, QString> tableOf;
     QHash<qint64, QString> owner; // page → its tree ("sqlite_schema" for the master table)
     QMap<QString, QStringList> indexes; // table → its indexes
     QMap<QString, QList<Reference>> references;
@@ -166,6 +171,10 @@ struct Pristine {
             }
             if (rows[table].size() != texts.size())
                 qFatal("the rows of %s do not match their leaves", qPrintable(table));
+            for (const QString& text : std::as_const(texts)) {
+                const auto known = tableOf.constFind(text);
+                tableOf.insert(text, known == tableOf.constEnd() || *known == table ? table : QString());
+            }
             QMap<int, Reference> byId;
             for (const QString& row : file.rows(
                      QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"), table)) {
@@ -223,6 +232,25 @@ class TestMaintRepairCorpus : public QObject {
     // A page of each kind the corpus damages.
     QHash<QString, qint64> m_pages;
 
+    // The leaf pages of a table or index of the pristine file in key order, and its root.
+    QList<qint64> leavesOf(const QString& name) const
+    {
+        QList<qint64> out;
+        for (const QString& page :
+            Reader(m_pristinePath)
+                .rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"),
+                    name))
+            out << page.toLongLong();
+        return out;
+    }
+    qint64 rootOf(const QString& name) const
+    {
+        return Reader(m_pristinePath)
+            .rows(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), name)
+            .value(0)
+            .toLongLong();
+    }
+
     // The damage of `kind` to page `page` of the file, from `random`.
     void damage(QByteArray& bytes, qint64 page, const QString& kind, QRandomGenerator& random) const
     {
@@ -259,6 +287,12 @@ private slots:
                     { picture, QStringLiteral("M%1").arg(g, 3, 10, QLatin1Char('0')) });
             }
             db::exec(QStringLiteral("INSERT INTO 公司资料 (rowid, 公司名称) VALUES (5, '某公司')"));
+            // Units and categories: two tables whose records are of one
+            // shape, over several leaves each.
+            db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                    "INSERT INTO 计量单位 SELECT printf('U%05d', i) FROM n"));
+            db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                                    "INSERT INTO 货品类别 SELECT printf('C%05d', i) FROM n"));
             Database::instance().execScript(QStringLiteral("PRAGMA page_size = 512; VACUUM;"));
             // Gaps in the rowids, and pages made free with the rows they held.
             db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE rowid % 7 = 0"));
@@ -279,16 +313,9 @@ private slots:
             return out;
         }();
         QVERIFY2(!inner.isEmpty(), "the lines are not three levels deep");
-        Reader file(m_pristinePath);
-        const auto root = [&](const QString& name) {
-            return file.rows(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), name)
-                .value(0)
-                .toLongLong();
-        };
         const auto middleLeaf = [&](const QString& name) {
-            const QStringList leaves = file.rows(
-                QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"), name);
-            return leaves.value(leaves.size() / 2).toLongLong();
+            const QList<qint64> leaves = leavesOf(name);
+            return leaves.value(leaves.size() / 2);
         };
         QList<qint64> pictures;
         for (const Row& row : std::as_const(m_pristine.rows[QStringLiteral("货品资料")]))
@@ -298,11 +325,11 @@ private slots:
         const QList<qint64> master = m_pristine.pagesOf(QStringLiteral("sqlite_schema"));
         QVERIFY(master.size() > 1);
         m_pages = {
-            { QStringLiteral("table root"), root(Lines) },
+            { QStringLiteral("table root"), rootOf(Lines) },
             { QStringLiteral("table inner page"), inner.value(inner.size() / 2) },
             { QStringLiteral("table leaf"), middleLeaf(Lines) },
             { QStringLiteral("document leaf"), middleLeaf(Documents) },
-            { QStringLiteral("index root"), root(QStringLiteral("库存业务货品明细_单号")) },
+            { QStringLiteral("index root"), rootOf(QStringLiteral("库存业务货品明细_单号")) },
             { QStringLiteral("index leaf"), middleLeaf(QStringLiteral("库存业务货品明细_货品编码")) },
             { QStringLiteral("overflow page"), pictures.value(pictures.size() / 2) },
             { QStringLiteral("free trunk"), m_pristine.freeTrunks.first() },
@@ -339,6 +366,14 @@ private slots:
             for (int n = 0; n < 6; ++n)
                 QTest::addRow("%d regions, %d", regions, n)
                     << QStringLiteral("regions") << QString::number(regions) << seed++;
+        // A page or a rowid that another page or row also stands for: the
+        // units' root pointing at the categories' first leaf, a leaf of the
+        // categories written over one of the units' (a write that landed on
+        // the wrong page), a goods record's rowid changed into the next
+        // one's, which stands first on the next leaf.
+        for (const char* kind : { "units root names a categories leaf", "categories leaf written over the units'",
+                 "goods rowid claims the next leaf's first" })
+            QTest::addRow("misplaced: %s", kind) << QStringLiteral("misplaced") << QString::fromLatin1(kind) << seed++;
     }
     void damagedCopies()
     {
@@ -392,6 +427,37 @@ private slots:
         } else if (where == QLatin1String("pair")) {
             this->damage(bytes, m_pages.value(QStringLiteral("free trunk")), damage, random);
             this->damage(bytes, m_pages.value(QStringLiteral("table root")), damage, random);
+        } else if (where == QLatin1String("misplaced")) {
+            const QList<qint64> units = leavesOf(QStringLiteral("计量单位"));
+            const QList<qint64> categories = leavesOf(QStringLiteral("货品类别"));
+            QVERIFY(units.size() > 1 && categories.size() > 1);
+            if (damage.startsWith(QLatin1String("units root"))) {
+                // The child pointer of the root's first cell.
+                const qint64 base = (rootOf(QStringLiteral("计量单位")) - 1) * size;
+                const qint64 cell = base + (quint8(bytes[base + 12]) << 8 | quint8(bytes[base + 13]));
+                bytes.replace(cell, 4, bigEndian(categories.first(), 4));
+            } else if (damage.startsWith(QLatin1String("categories leaf"))) {
+                bytes.replace((units.first() - 1) * size, size, bytes.mid((categories.first() - 1) * size, size));
+            } else {
+                // A leaf of several goods from the middle on, its last one
+                // claiming the first rowid of the next leaf.
+                const QList<qint64> goods = leavesOf(QStringLiteral("货品资料"));
+                qsizetype n = goods.size() / 2;
+                const auto cellsOn = [&](qint64 leaf) {
+                    return quint8(bytes[(leaf - 1) * size + 3]) << 8 | quint8(bytes[(leaf - 1) * size + 4]);
+                };
+                while (n + 2 < goods.size() && cellsOn(goods.at(n)) < 3)
+                    ++n;
+                const qint64 leaf = goods.value(n);
+                const qint64 next = goods.value(n + 1);
+                const QByteArray page = bytes.mid((leaf - 1) * size, size);
+                const int cells = cellsOn(leaf);
+                QVERIFY(cells >= 3);
+                const CellBytes last = cellIn(page, cells - 1);
+                const CellBytes first = cellIn(bytes.mid((next - 1) * size, size), 0);
+                QVERIFY(last.rowidLength == 1 && first.rowidLength == 1);
+                bytes[(leaf - 1) * size + last.rowidAt] = char(first.rowid);
+            }
         } else {
             this->damage(bytes, m_pages.value(where), damage, random);
         }
@@ -500,6 +566,10 @@ private slots:
             for (auto it = after.cbegin(); it != after.cend(); ++it) {
                 if (before.contains(it.key()) && before.value(it.key()).text == it.value())
                     continue;
+                // A row of another table taken as this table's.
+                const QString from = m_pristine.tableOf.value(it.value());
+                if (!from.isEmpty() && from != table)
+                    QFAIL(qPrintable(QStringLiteral("%1: row %2 is a row of %3").arg(table).arg(it.key()).arg(from)));
                 if (before.contains(it.key()) && !intact(before.value(it.key())) && !spent.contains(it.key())) {
                     spent << it.key();
                     continue;
