@@ -168,7 +168,8 @@ int main(int argc, char* argv[])
             const maint::RepairOutcome outcome = maint::repair();
             for (const maint::RepairOutcome::Loss& loss : outcome.losses)
                 if (loss.kind != maint::RepairOutcome::Loss::Kind::Renumbered
-                    && loss.kind != maint::RepairOutcome::Loss::Kind::Emptied)
+                    && loss.kind != maint::RepairOutcome::Loss::Kind::Emptied
+                    && loss.kind != maint::RepairOutcome::Loss::Kind::Damaged)
                     lost += loss.rows;
         }));
         out << "damaged " << c.what << ": rebuild " << qint64(c.times.back()) << " ms (" << lost << " rows lost)"

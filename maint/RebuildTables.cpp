@@ -498,6 +498,8 @@ struct Kept {
     qint64 renumbered = 0;
     // Values left empty: per set of columns, the rows' keys.
     QMap<QStringList, QStringList> emptied;
+    // Rows kept whose texts are not what the program writes, by their keys.
+    QStringList damaged;
 };
 
 QString textOf(const RecordValue& value, int encoding)
@@ -674,11 +676,18 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             continue;
         QStringList emptied;
         bool keyLost = false;
-        for (qsizetype c = 0; c < row->values.size(); ++c)
-            if (row->values.at(c).lost) {
+        // A text the program would not have written: bytes damaged inside it.
+        bool damaged = false;
+        for (qsizetype c = 0; c < row->values.size(); ++c) {
+            const RecordValue& value = row->values.at(c);
+            if (value.lost) {
                 emptied << info.columns.at(c);
                 keyLost = keyLost || info.key.at(c);
+            } else if (value.type == RecordValue::Type::Text && pages.encoding() == 1
+                && !QByteArrayView(value.bytes).isValidUtf8()) {
+                damaged = true;
             }
+        }
         if (keyLost)
             continue;
         Statement& insert = insertFor(int(row->values.size()));
@@ -696,14 +705,19 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             ++out.rows;
             if (!placed.rowid)
                 ++out.renumbered;
-            if (!emptied.isEmpty()) {
-                const RecordValue* name = info.nameColumn >= 0 && info.nameColumn < row->values.size()
-                    ? &row->values.at(info.nameColumn)
-                    : nullptr;
-                out.emptied[emptied] << (name && !name->lost && name->type == RecordValue::Type::Text
-                        ? QStringLiteral("“%1”").arg(textOf(*name, pages.encoding()))
-                        : QStringLiteral("第%1行").arg(sqlite3_last_insert_rowid(handle)));
-            }
+            if (emptied.isEmpty() && !damaged)
+                continue;
+            // The row named by its key where it has one, else by its place.
+            const RecordValue* name = info.nameColumn >= 0 && info.nameColumn < row->values.size()
+                ? &row->values.at(info.nameColumn)
+                : nullptr;
+            const QString key = name && !name->lost && name->type == RecordValue::Type::Text
+                ? QStringLiteral("“%1”").arg(textOf(*name, pages.encoding()))
+                : QStringLiteral("第%1行").arg(sqlite3_last_insert_rowid(handle));
+            if (!emptied.isEmpty())
+                out.emptied[emptied] << key;
+            if (damaged)
+                out.damaged << key;
             continue;
         }
         const int primary = rc & 0xff;
@@ -839,6 +853,7 @@ struct TableState {
     qint64 kept = 0;
     qint64 renumbered = 0;
     QMap<QStringList, QStringList> emptied {};
+    QStringList damaged {};
     QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
 };
 
@@ -1058,6 +1073,7 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             state.kept = kept.rows;
             state.renumbered = kept.renumbered;
             state.emptied = kept.emptied;
+            state.damaged = kept.damaged;
             tableDone();
         }
         if (db::textsOn(out, QStringLiteral("PRAGMA main.quick_check")) == QStringList { QStringLiteral("ok") })
@@ -1108,6 +1124,10 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         for (auto it = state.emptied.cbegin(); it != state.emptied.cend(); ++it)
             losses << RepairOutcome::Loss {
                 .table = table, .rows = qint64(it->size()), .kind = Kind::Emptied, .columns = it.key(), .keys = *it
+            };
+        if (!state.damaged.isEmpty())
+            losses << RepairOutcome::Loss {
+                .table = table, .rows = qint64(state.damaged.size()), .kind = Kind::Damaged, .keys = state.damaged
             };
     }
     return losses;

@@ -24,7 +24,10 @@
 // claiming one rowid: the one an intact index names under it keeps it, else
 // the one that stands in rowid order among its neighbours; the other is
 // kept under a new one. A value whose overflow page cannot be read is left
-// empty (the row kept), unless it is a key, which costs the row. After
+// empty (the row kept), unless it is a key, which costs the row; a text that
+// is not UTF-8, as the program never writes one, is kept and its row named
+// as damaged (of rows read by pages: the engine's copy of a table whose
+// pages and indexes agree reads no value on its own). After
 // every table, a row whose referenced row is not there is left out (the
 // engine's foreign-key check), against its own table. The rebuilt file then
 // passes the engine's check (quick_check): a table the engine copied that

@@ -90,6 +90,13 @@ DbError inChinese(const DbError& e)
     return DbError(QStringLiteral("数据库没有修复：%1。").arg(what), e.code());
 }
 
+// A few rows by their keys, the first three of more followed by "…".
+QString namedRows(const QStringList& keys)
+{
+    constexpr int Named = 3;
+    return keys.mid(0, Named).join(QStringLiteral("、")) + (keys.size() > Named ? QStringLiteral("…") : QString());
+}
+
 QString lossLine(const RepairOutcome::Loss& loss)
 {
     using Kind = RepairOutcome::Loss::Kind;
@@ -105,14 +112,17 @@ QString lossLine(const RepairOutcome::Loss& loss)
     case Kind::Renumbered:
         return QStringLiteral("表“%1”有%2条记录的编号已损坏，已重新编号").arg(loss.table).arg(loss.rows);
     case Kind::Emptied: {
-        // A few rows by their keys, more by the first and their number.
-        constexpr int Named = 3;
-        const QString rows = loss.keys.size() <= Named
-            ? loss.keys.join(QStringLiteral("、"))
-            : QStringLiteral("%1等%2条记录").arg(loss.keys.first()).arg(loss.keys.size());
+        const QString rows = loss.keys.size() <= 3
+            ? namedRows(loss.keys)
+            : QStringLiteral("%1等%2条记录").arg(namedRows(loss.keys)).arg(loss.keys.size());
         return QStringLiteral("%1%2的%3无法读出，已清空")
             .arg(loss.table, rows, loss.columns.join(QStringLiteral("、")));
     }
+    case Kind::Damaged:
+        return QStringLiteral("表“%1”有%2条记录的内容可能已损坏：%3，请核对。")
+            .arg(loss.table)
+            .arg(loss.rows)
+            .arg(namedRows(loss.keys));
     }
     return {};
 }

@@ -20,6 +20,7 @@ struct RepairOutcome {
             LostReference, // rows left out as the row they refer to was lost
             Renumbered, // rows kept under a new rowid, theirs being another's
             Emptied, // values that could not be read, left empty in rows kept
+            Damaged, // rows kept whose values hold bytes the program does not write
         };
         QString table;
         // How many rows; -1 where the damaged file's pages do not tell how
@@ -28,7 +29,7 @@ struct RepairOutcome {
         Kind kind = Kind::Unreadable;
         QString referred {}; // LostReference: the table whose rows were lost
         QStringList columns {}; // Emptied: the columns left empty
-        QStringList keys {}; // Emptied: the rows, by their key
+        QStringList keys {}; // Emptied, Damaged: the rows, by their key
         bool operator==(const Loss&) const = default;
     };
     QList<Loss> losses;

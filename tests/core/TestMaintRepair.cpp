@@ -550,6 +550,53 @@ private slots:
             (SomeDocuments - documents) * 5);
     }
 
+    // Bytes damaged inside a text, so that it is no text the program
+    // writes: the goods item is kept as the file holds it and named, the
+    // first three of more, for the user to check.
+    void aDamagedTextIsKeptAndNamed_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one") << 1 << QStringLiteral("表“货品资料”有1条记录的内容可能已损坏：“M003”，请核对。");
+        QTest::newRow("four") << 4
+                              << QStringLiteral(
+                                     "表“货品资料”有4条记录的内容可能已损坏：“M003”、“M004”、“M005”…，请核对。");
+    }
+    void aDamagedTextIsKeptAndNamed()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, line);
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        for (int g = 3; g < 3 + rows; ++g)
+            db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = ?"),
+                { QStringLiteral("损坏品名%1").arg(g), QStringLiteral("M%1").arg(g, 3, 10, QLatin1Char('0')) });
+        const QString content = snapshot();
+        // The table read by its pages: its own key's index lost.
+        fillPage(t.path(), rootPageOf(QStringLiteral("sqlite_autoindex_货品资料_1")));
+        // The first byte of each name's first character: no UTF-8 begins so.
+        const QByteArray file = bytesOf(t.path());
+        for (int g = 3; g < 3 + rows; ++g) {
+            const QByteArray name = QStringLiteral("损坏品名%1").arg(g).toUtf8();
+            const qsizetype at = file.indexOf(name);
+            QVERIFY(at > 0 && file.indexOf(name, at + 1) < 0);
+            writeAt(t.path(), at, QByteArray(1, '\xff'));
+        }
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.message(),
+            QStringLiteral(
+                "修复完成！\n%1\n损坏的数据库文件已保存为“%2”。\n请核对库存数量：业务单据可能与库存数量不再相符。")
+                .arg(line, outcome.damagedCopy));
+        QVERIFY(sound());
+        // Every row kept, those names as the file held them.
+        for (int g = 3; g < 3 + rows; ++g)
+            db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = ? WHERE 货品编码 = ?"),
+                { QStringLiteral("损坏品名%1").arg(g), QStringLiteral("M%1").arg(g, 3, 10, QLatin1Char('0')) });
+        QCOMPARE(snapshot(), content);
+    }
+
     // A picture whose overflow page is lost: the goods item is kept with
     // its picture emptied, its lines with it, and the message says so.
     void aLostOverflowPageEmptiesTheValue()
