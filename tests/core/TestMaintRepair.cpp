@@ -527,6 +527,92 @@ private slots:
         QVERIFY(row(cell.rowid).isEmpty());
     }
 
+    // Two records claiming one rowid where their order cannot tell (a
+    // goods record's rowid damaged into the next one's, both on one leaf)
+    // and where it can (a line's into a much later one's, the lines'
+    // indexes lost too): the record an intact index names under the rowid
+    // keeps it, else the one that stands in order among its neighbours;
+    // the other is kept under a new rowid and told, no row lost.
+    void aClaimedRowidGoesToItsRecord_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("leaf");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("claimedLeaf");
+        QTest::addColumn<int>("claimedCell");
+        QTest::newRow("by the index: the next record's") << QStringLiteral("货品资料") << 0 << 10 << 0 << 11;
+        QTest::newRow("by order: a later leaf's record's") << Lines << 3 << 5 << 20 << 5;
+    }
+    void aClaimedRowidGoesToItsRecord()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, leaf);
+        QFETCH(int, cell);
+        QFETCH(int, claimedLeaf);
+        QFETCH(int, claimedCell);
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        const QList<Leaf> leaves = leavesOf(table);
+        const CellBytes damaged = cellOf(t.path(), leaves.value(leaf).page, cell);
+        const CellBytes claimed = cellOf(t.path(), leaves.value(claimedLeaf).page, claimedCell);
+        QVERIFY(damaged.rowid < claimed.rowid && damaged.rowidLength == claimed.rowidLength);
+        writeAt(t.path(), damaged.rowidAt, bytesAt(t.path(), claimed.rowidAt, claimed.rowidLength));
+        const auto row = [&](qint64 rowid) {
+            QStringList columns;
+            for (const QString& column : db::texts(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table }))
+                columns << QStringLiteral("quote(%1)").arg(db::ident(column));
+            return db::texts(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                 .arg(columns.join(QStringLiteral(" || '|' || ")), db::ident(table)),
+                { rowid })
+                .value(0);
+        };
+        const QString damagedRow = row(damaged.rowid);
+        const QString claimedRow = row(claimed.rowid);
+        if (table == Lines) {
+            damageLeaf(t, QStringLiteral("库存业务货品明细_单号"), 0);
+            damageLeaf(t, QStringLiteral("库存业务货品明细_货品编码"), 0);
+        }
+        t.reopen();
+        const qint64 last
+            = db::scalar(QStringLiteral("SELECT max(rowid) FROM %1 NOT INDEXED").arg(db::ident(table))).toLongLong();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { table, 1, RepairOutcome::Loss::Kind::Renumbered } }));
+        QVERIFY(sound());
+        QCOMPARE(row(claimed.rowid), claimedRow);
+        QCOMPARE(row(last + 1), damagedRow);
+        QVERIFY(row(damaged.rowid).isEmpty());
+    }
+
+    // A leaf of the lines written over another of theirs: each row of the
+    // copied leaf comes back once, the rows of the leaf written over are
+    // lost and counted, everything else as it was.
+    void aLeafWrittenOverAnotherOfItsTable()
+    {
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        const QList<qint64> lost = rowidsOnLeaf(Lines, 20);
+        QString expected;
+        {
+            // The content less the rows written over, taken back.
+            Transaction without;
+            for (qint64 rowid : lost)
+                db::exec(QStringLiteral("DELETE FROM 库存业务货品明细 WHERE rowid = ?"), { rowid });
+            expected = snapshot();
+            without.rollback();
+        }
+        QCOMPARE(snapshot(), filled.content);
+        const QList<Leaf> leaves = leavesOf(Lines);
+        const int size = pageSizeOf(t.path());
+        writeAt(t.path(), (leaves.at(20).page - 1) * size, bytesAt(t.path(), (leaves.at(5).page - 1) * size, size));
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, lost.size() } }));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), expected);
+    }
+
     // Rows whose document header was lost are left out with it, counted
     // against their own table, with the reason.
     void linesOfALostDocumentAreLeftOut()
