@@ -807,12 +807,7 @@ const std::vector<quint32>& FilePages::unownedLeaves() const
     if (m_unowned)
         return *m_unowned;
     m_unowned.emplace();
-    // The pointer-map pages of an auto-vacuumed file: the second page and
-    // every one after as many pages as one of them maps.
-    std::vector<bool> map(size_t(m_pages) + 1, false);
-    if (autoVacuum() != 0 && m_usable >= 5)
-        for (quint64 n = 2; n <= m_pages; n += quint64(m_usable / 5) + 1)
-            map[n] = true;
+    const std::vector<bool> map = pointerMapPages();
     for (quint32 number = 2; number <= m_pages; ++number) {
         if (owned(number) || map[number])
             continue;
@@ -821,6 +816,58 @@ const std::vector<quint32>& FilePages::unownedLeaves() const
             m_unowned->push_back(number);
     }
     return *m_unowned;
+}
+
+std::vector<bool> FilePages::pointerMapPages() const
+{
+    // The second page and every one after as many pages as one of them maps.
+    std::vector<bool> map(size_t(m_pages) + 1, false);
+    if (autoVacuum() != 0 && m_usable >= 5)
+        for (quint64 n = 2; n <= m_pages; n += quint64(m_usable / 5) + 1)
+            map[n] = true;
+    return map;
+}
+
+bool FilePages::overflowChainsSound() const
+{
+    const std::vector<bool> map = pointerMapPages();
+    // The overflow pages and the next page each names; a page that reads
+    // as a b-tree page is a lost tree's, no overflow page.
+    std::vector<quint32> next(size_t(m_pages) + 1, 0);
+    std::vector<bool> overflow(size_t(m_pages) + 1, false);
+    for (quint32 number = 2; number <= m_pages; ++number) {
+        if (owned(number) || map[number])
+            continue;
+        const QByteArray head = readAt(qint64(number - 1) * m_pageSize, 8);
+        if (head.size() != 8)
+            return false;
+        const quint8 kind = quint8(head[0]);
+        if ((kind == IndexInner || kind == TableInner || kind == IndexLeaf || kind == TableLeaf)
+            && (kind == IndexLeaf || kind == TableLeaf ? 8 : 12) + 2 * be16(bytesOf(head) + 3) <= quint32(m_usable))
+            continue;
+        overflow[number] = true;
+        next[number] = be32(bytesOf(head));
+    }
+    std::vector<bool> named(size_t(m_pages) + 1, false);
+    for (quint32 number = 2; number <= m_pages; ++number) {
+        if (!overflow[number] || next[number] == 0)
+            continue;
+        const quint32 to = next[number];
+        if (to > m_pages || !overflow[to] || named[to])
+            return false;
+        named[to] = true;
+    }
+    // Each chain from its first page, which no page names: a page no chain
+    // reaches stands in a loop.
+    std::vector<bool> reached(size_t(m_pages) + 1, false);
+    for (quint32 number = 2; number <= m_pages; ++number)
+        if (overflow[number] && !named[number])
+            for (quint32 at = number; at != 0 && !reached[at]; at = next[at])
+                reached[at] = true;
+    for (quint32 number = 2; number <= m_pages; ++number)
+        if (overflow[number] && !reached[number])
+            return false;
+    return true;
 }
 
 std::optional<qint64> FilePages::indexEntries(quint32 root) const

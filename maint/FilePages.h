@@ -191,6 +191,14 @@ public:
     // free (owned() false), by one pass over the file's pages.
     const std::vector<quint32>& unownedLeaves() const;
 
+    // Whether the overflow pages (those that no tree reaches, no free page
+    // and no b-tree page is) link as chains do: each one's next page another
+    // of them or none, none the next of two, no loop. By the first bytes of
+    // each, once every tree's pages and the free ones are owned(): a chain
+    // damaged into a loop or into another page, which the engine reads on
+    // through, is told by none of the engine's reads.
+    bool overflowChainsSound() const;
+
     // The entries of the index whose root is `root`, by its pages; none
     // where a page of it cannot be read.
     std::optional<qint64> indexEntries(quint32 root) const;
@@ -238,6 +246,8 @@ private:
         bool types = false) const;
     // Counts the entries of an index, and gives them to `keys` too.
     bool walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const;
+    // The pages the pointer map of an auto-vacuumed file takes.
+    std::vector<bool> pointerMapPages() const;
     QByteArray readAt(qint64 offset, int size) const;
 
     int m_fd = -1;

@@ -1032,11 +1032,24 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     }
     const Ownership owners(pages, entries, std::move(tables));
 
-    // The engine's copy where it reads the table whole.
+    // The engine's copy where it reads the table whole. An overflow chain
+    // damaged into a loop or into another page the engine reads on through:
+    // then only a table its own check finds sound is copied by it.
+    const bool chainsSound = !damaged || pages.overflowChainsSound();
+    const auto checked = [&](const QString& table) {
+        try {
+            return db::textsOn(damaged, QStringLiteral("PRAGMA main.quick_check(%1)").arg(db::ident(table)))
+                == QStringList { QStringLiteral("ok") };
+        } catch (const DbError& e) {
+            if (!isUnreadable(e.code()))
+                throw;
+            return false;
+        }
+    };
     std::vector<TableState*> toRead;
     for (TableState& state : states) {
         std::optional<Copied> copied;
-        if (damaged && !owners.conflicted(state.info.tree))
+        if (damaged && !owners.conflicted(state.info.tree) && (chainsSound || checked(state.info.name)))
             copied = copyByEngine(damaged, out, pages, state.info, entries);
         if (copied) {
             state.byEngine = true;

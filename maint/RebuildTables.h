@@ -10,28 +10,30 @@
 // in key order, no index sorted anew; the other indexes made from the rows.
 // Where the engine's copy fails (a page it cannot read, a record its
 // constraints refuse, a key the table's own index does not hold) or is not
-// tried (its tree reaches a page given to another tree, maint/Ownership.h),
-// the table's pages are read without the engine (FilePages): from its root
-// down, each cell's record on its own, a page of another tree or a leaf of
-// another table's rows taken as a gap; and where the tree has gaps, the
-// table leaves of the file that no tree reaches, no free page is and whose
-// records fit the table and fall in the gaps (held against the table's own
-// index, where one reads whole, so no row that was deleted or changed since
-// comes back, nor another table's). Each row is inserted on its own, its
-// rowid kept, and checked as the table declares it (types, NOT NULL, CHECK,
-// unique keys) and against its intact indexes (a row every one of them
-// contradicts is another table's): one that fails is left out. Two records
-// claiming one rowid: the one an intact index names under it keeps it, else
-// the one that stands in rowid order among its neighbours; the other is
-// kept under a new one. A value whose overflow page cannot be read is left
-// empty (the row kept), unless it is a key, which costs the row; a text that
-// is not UTF-8, as the program never writes one, is kept and its row named
-// as damaged (of rows read by pages: the engine's copy of a table whose
-// pages and indexes agree reads no value on its own). After
-// every table, a row whose referenced row is not there is left out (the
-// engine's foreign-key check), against its own table. The rebuilt file then
-// passes the engine's check (quick_check): a table the engine copied that
-// does not is read again by its pages.
+// tried (its tree reaches a page given to another tree, maint/Ownership.h;
+// an overflow chain of the file is damaged into a loop or into another page,
+// which the engine would read on through, and the engine's own check of the
+// table does not pass), the table's pages are read without the engine
+// (FilePages): from its root down, each cell's record on its own, a page of
+// another tree or a leaf of another table's rows taken as a gap; and where
+// the tree has gaps, the table leaves of the file that no tree reaches, no
+// free page is and whose records fit the table and fall in the gaps (held
+// against the table's own index, where one reads whole, so no row that was
+// deleted or changed since comes back, nor another table's). Each row is
+// inserted on its own, its rowid kept, and checked as the table declares it
+// (types, NOT NULL, CHECK, unique keys) and against its intact indexes (a
+// row every one of them contradicts is another table's): one that fails is
+// left out. Two records claiming one rowid: the one an intact index names
+// under it keeps it, else the one that stands in rowid order among its
+// neighbours; the other is kept under a new one. A value whose overflow
+// page cannot be read is left empty (the row kept), unless it is a key,
+// which costs the row; a text that is not UTF-8, as the program never
+// writes one, is kept and its row named as damaged (of rows read by pages:
+// the engine's copy of a table whose pages and indexes agree reads no value
+// on its own). After every table, a row whose referenced row is not there
+// is left out (the engine's foreign-key check), against its own table. The
+// rebuilt file then passes the engine's check (quick_check): a table the
+// engine copied that does not is read again by its pages.
 //
 // What a table lost is what its pages held (by a whole index of it, else by
 // its leaves' own headers) less the rows the rebuilt table holds; where no

@@ -713,6 +713,51 @@ private slots:
         QCOMPARE(snapshot(), content);
     }
 
+    // A chain of overflow pages whose next page's number is damaged: zero
+    // while more follows, the page itself, the chain's first page, the
+    // table's root. The value is emptied as where a page of it is lost,
+    // never filled from another page's bytes.
+    void aDamagedOverflowChainEmptiesTheValue_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("zero") << QStringLiteral("zero");
+        QTest::newRow("the page itself") << QStringLiteral("itself");
+        QTest::newRow("the chain's first page") << QStringLiteral("first");
+        QTest::newRow("the table's root") << QStringLiteral("root");
+    }
+    void aDamagedOverflowChainEmptiesTheValue()
+    {
+        QFETCH(QString, next);
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        QByteArray picture(20000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 % 251);
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 图片 = ? WHERE 货品编码 = 'M007'"), { picture });
+        const QString content = snapshot();
+        QList<qint64> chain;
+        for (const QString& page : db::texts(QStringLiteral(
+                 "SELECT pageno FROM dbstat WHERE name = '货品资料' AND pagetype = 'overflow' ORDER BY path")))
+            chain << page.toLongLong();
+        QVERIFY(chain.size() > 2);
+        const qint64 damaged = chain.at(1);
+        const qint64 target = next == QLatin1String("zero") ? 0
+            : next == QLatin1String("itself")               ? damaged
+            : next == QLatin1String("first")                ? chain.at(0)
+                                                            : rootPageOf(QStringLiteral("货品资料"));
+        writeAt(t.path(), (damaged - 1) * pageSizeOf(t.path()), bigEndian(target));
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses,
+            (QList<RepairOutcome::Loss> { { QStringLiteral("货品资料"), 1, RepairOutcome::Loss::Kind::Emptied, {},
+                { QStringLiteral("图片") }, { QStringLiteral("“M007”") } } }));
+        QVERIFY(sound());
+        QVERIFY(db::scalar(QStringLiteral("SELECT 图片 FROM 货品资料 WHERE 货品编码 = 'M007'")).isNull());
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 图片 = ? WHERE 货品编码 = 'M007'"), { picture });
+        QCOMPARE(snapshot(), content);
+    }
+
     // A header the engine cannot open the file by is mended from the pages:
     // the page count taken from the file's length, the page size from its
     // pages; a file cut in the middle of a page loses that page alone.
