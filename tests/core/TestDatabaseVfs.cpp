@@ -295,6 +295,35 @@ private slots:
         t.warehouse(QStringLiteral("三号库"));
     }
 
+    // Each refused side file is closed again: twenty saves refused for a
+    // journal that is a hard link leave no descriptor more open than one.
+    void refusedSideFilesLeaveNoDescriptorOpen()
+    {
+        TestDb t;
+        const QString db = QFileInfo(t.path()).canonicalFilePath();
+        const QString notes = QFileInfo(db).path() + QStringLiteral("/笔记.txt");
+        QVERIFY(QFile(notes).open(QIODevice::WriteOnly));
+        QVERIFY(::link(native(notes).constData(), native(db + QStringLiteral("-journal")).constData()) == 0);
+        const auto refusedSave = [&] {
+            try {
+                t.warehouse(QStringLiteral("三号库"));
+            } catch (const SideFileRefused&) {
+                return true;
+            }
+            return false;
+        };
+        const auto descriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        QVERIFY(refusedSave());
+        const qsizetype open = descriptors();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(refusedSave());
+        QCOMPARE(descriptors(), open);
+    }
+
     // A killed save's journal, the user's own or that of a group member
     // the database's mode lets write, is played back at the next opening:
     // what the save had written is undone.
