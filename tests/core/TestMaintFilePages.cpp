@@ -1,8 +1,9 @@
 // The repair's reader of a database file's pages, held against the engine
 // that wrote them: every row under its rowid with its values, whatever the
-// page size, records longer than a page, rows older than a column; the page
-// size found where the header's is damaged; a walk that ends where damaged
-// pointers lead in a loop; values past a lost overflow page marked lost.
+// page size, records longer than a page or just as long as a leaf holds
+// whole, rows older than a column; the page size found where the header's
+// is damaged; a walk that ends where damaged pointers lead in a loop;
+// values past a lost overflow page marked lost.
 #include "maint/FilePages.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,58 @@ private slots:
         const std::optional<std::vector<quint32>> freePages = pages.freePages();
         QVERIFY(freePages);
         QCOMPARE(qint64(freePages->size()), free);
+    }
+
+    // Records whose payload is 36, 35 and 34 bytes short of a page's usable
+    // size: the first two stand whole on their leaf, the last spills its
+    // end onto an overflow page; each reads as the engine wrote it.
+    void payloadsAtTheLeafsLimitRead_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("512") << 512;
+        QTest::newRow("4096") << 4096;
+        QTest::newRow("65536") << 65536;
+    }
+    void payloadsAtTheLeafsLimitRead()
+    {
+        QFETCH(int, pageSize);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.db"));
+        EngineFile filled(path);
+        filled.exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        filled.exec(QStringLiteral("CREATE TABLE p (b BLOB)"));
+        const int usable = pageSize;
+        // A payload of one blob: the header's size, the blob's serial type, the blob.
+        const auto varintLength = [](qint64 v) { return v < 128 ? 1 : v < 16384 ? 2 : 3; };
+        QList<qint64> sizes;
+        for (int shortBy : { 36, 35, 34 }) {
+            const qint64 payload = usable - shortBy;
+            qint64 blob = payload - 2;
+            while (1 + varintLength(blob * 2 + 12) + blob != payload)
+                --blob;
+            sizes << blob;
+            filled.exec(QStringLiteral("INSERT INTO p VALUES (randomblob(%1))").arg(blob));
+        }
+        const QList<QList<QVariant>> spills
+            = filled.rows(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 'p' AND pagetype = 'overflow'"));
+        QCOMPARE(spills.value(0).value(0).toInt(), 1);
+        const quint32 root
+            = quint32(filled.number(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'p'")));
+        const QList<QList<QVariant>> expected = filled.rows(QStringLiteral("SELECT rowid, b FROM p ORDER BY rowid"));
+        filled.close();
+
+        Opened opened(path);
+        FilePages pages(opened.fd);
+        QCOMPARE(pages.usableSize(), usable);
+        const TableWalk walk = pages.walkTable(root, shapeOf(1));
+        QVERIFY(walk.complete);
+        QCOMPARE(walk.cells.size(), size_t(3));
+        for (size_t i = 0; i < walk.cells.size(); ++i) {
+            const std::optional<FilePages::Row> row = pages.row(walk.cells[i]);
+            QVERIFY(row && !row->anyLost && row->values.size() == 1);
+            QCOMPARE(row->values.at(0).bytes.size(), sizes.at(qsizetype(i)));
+            QCOMPARE(QVariant(row->values.at(0).bytes), expected.at(qsizetype(i)).at(1));
+        }
     }
 
     // A damaged page size field: the size under which the master table
