@@ -280,16 +280,21 @@ private slots:
     {
         QTest::addColumn<QList<int>>("leaves");
         QTest::addColumn<char>("fill");
-        QTest::newRow("a page in the middle") << QList<int> { 20 } << '\x5a';
-        QTest::newRow("a page in the middle, zeros") << QList<int> { 20 } << '\0';
-        QTest::newRow("the first page") << QList<int> { 0 } << '\x5a';
-        QTest::newRow("the last page") << QList<int> { -1 } << '\x5a';
-        QTest::newRow("two pages, one between") << QList<int> { 20, 22 } << '\x5a';
+        // The page's cell count alone made 0xFFFF: more cells than the page
+        // has room for pointers to, none of which may be read.
+        QTest::addColumn<bool>("cellCount");
+        QTest::newRow("a page in the middle") << QList<int> { 20 } << '\x5a' << false;
+        QTest::newRow("a page in the middle, zeros") << QList<int> { 20 } << '\0' << false;
+        QTest::newRow("the first page") << QList<int> { 0 } << '\x5a' << false;
+        QTest::newRow("the last page") << QList<int> { -1 } << '\x5a' << false;
+        QTest::newRow("two pages, one between") << QList<int> { 20, 22 } << '\x5a' << false;
+        QTest::newRow("a page claiming 65535 cells") << QList<int> { 20 } << '\0' << true;
     }
     void aDamagedTablePageCostsItsRowsAlone()
     {
         QFETCH(QList<int>, leaves);
         QFETCH(char, fill);
+        QFETCH(bool, cellCount);
         Filled filled;
         TestDb& t = filled.t;
         const QStringList before = rowidsOf(Lines);
@@ -304,7 +309,10 @@ private slots:
             for (int k = 0; k < at; ++k)
                 first += all[k].cells;
             lostRows += before.mid(first, all[at].cells);
-            damagePage(t.path(), all[at].page, fill);
+            if (cellCount)
+                writeAt(t.path(), (all[at].page - 1) * pageSizeOf(t.path()) + 3, bigEndian(0xffff, 2));
+            else
+                damagePage(t.path(), all[at].page, fill);
         }
         QVERIFY(!lostRows.isEmpty());
         t.reopen();
@@ -416,18 +424,24 @@ private slots:
     }
 
     // A damaged record costs that record alone: one the file format cannot
-    // read (a type it keeps for itself), one whose reference no longer
-    // names a row (a character of its document number or goods code), one
-    // its table's CHECK refuses (a digit of a document's date: its lines
-    // are left out with it, and told why).
+    // read (a type it keeps for itself), one whose header no longer sums to
+    // its length (a serial type shrunk: never read with its values moved),
+    // one whose reference no longer names a row (a character of its
+    // document number or goods code), one its table's CHECK refuses (a
+    // digit of a document's date: its lines are left out with it, and told
+    // why).
     void aDamagedRecordCostsItselfAlone_data()
     {
         QTest::addColumn<QString>("table");
+        // A value's first character, or where negative a serial type (-1 the first).
         QTest::addColumn<int>("column");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("a type the format keeps")
             << Lines << -1 << QByteArray(1, '\x0a')
+            << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
+        QTest::newRow("the unit price's serial type shrunk from eight bytes to six")
+            << Lines << -3 << QByteArray(1, '\x05')
             << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
         QTest::newRow("a character of its document number")
             << Lines << 0 << QByteArray("X") << QStringList { QStringLiteral("表“库存业务货品明细”有1条记录无法读出") };
@@ -448,10 +462,11 @@ private slots:
         TestDb& t = filled.t;
         const Leaf leaf = leavesOf(table).value(10);
         const CellBytes cell = cellOf(t.path(), leaf.page, 3);
-        // The first serial type, or the first character of a text: each
-        // value before it of its text's length (the document number and
-        // goods code are texts; a date's first characters are its year).
-        qint64 at = cell.typesAt;
+        // A serial type (each of one byte), or the first character of a
+        // text: each value before it of its text's length (the document
+        // number and goods code are texts; a date's first characters are
+        // its year).
+        qint64 at = cell.typesAt - column - 1;
         if (column >= 0) {
             at = cell.valuesAt;
             const QByteArray types = bytesAt(t.path(), cell.typesAt, 8);

@@ -244,8 +244,12 @@ QByteArray bytesOf(const QString& path)
 
 bool sound()
 {
-    return db::texts(QStringLiteral("PRAGMA integrity_check")) == QStringList { QStringLiteral("ok") }
-    && db::texts(QStringLiteral("PRAGMA foreign_key_check")).isEmpty();
+    try {
+        return db::texts(QStringLiteral("PRAGMA integrity_check")) == QStringList { QStringLiteral("ok") }
+        && db::texts(QStringLiteral("PRAGMA foreign_key_check")).isEmpty();
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void shortBusyWait(int ms)

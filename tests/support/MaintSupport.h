@@ -57,7 +57,7 @@ Failure failureOf(const std::function<void()>& operation);
 QByteArray bytesOf(const QString& path);
 
 // The integrity check of the program's connection is "ok" and the foreign
-// key check finds nothing.
+// key check finds nothing; a check that the damage stops is not.
 bool sound();
 
 // Makes the program's connection give up after `ms` milliseconds when the
