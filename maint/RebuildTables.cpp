@@ -1010,11 +1010,21 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         byName.insert(state.info.name.toLower(), &state);
 
     // Each page given to one tree; the indexes that may judge each table's
-    // rows: of its columns alone and of every row.
+    // rows: of its columns alone and of every row. The rebuilt file has none
+    // made by a statement yet: they are made for a moment to be described.
+    QHash<QString, QList<Index>> described;
+    {
+        WorkTransaction forAMoment(out);
+        for (const SchemaEntry& entry : entries)
+            if (entry.type == QLatin1String("index") && !entry.sql.isEmpty())
+                sqlite3_exec(out, entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        for (const TableState& state : states)
+            described.insert(state.info.name.toLower(), indexesOf(out, state.info.name));
+    }
     std::vector<Ownership::Table> tables;
     for (const TableState& state : states) {
         Ownership::Table table { state.info.tree, state.info.shape, {} };
-        for (const Index& index : state.info.indexes) {
+        for (const Index& index : described.value(state.info.name.toLower())) {
             if (!index.plain)
                 continue;
             const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
