@@ -405,6 +405,100 @@ private slots:
         QCOMPARE(snapshot(), filled.content);
     }
 
+    // Goods deleted, the pages that held them made free: they never come
+    // back, neither where the freelist is lost with the goods' root (free
+    // pages then look like the lost root's leaves) nor where a pointer of
+    // the goods' tree was damaged into a free page that held some.
+    void deletedGoodsNeverComeBack_data()
+    {
+        QTest::addColumn<bool>("freelistLost");
+        QTest::newRow("the freelist lost with the root") << true;
+        QTest::newRow("a pointer into a free page") << false;
+    }
+    void deletedGoodsNeverComeBack()
+    {
+        QFETCH(bool, freelistLost);
+        TestDb t;
+        db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO 货品资料 (rowid, 货品编码, 品名规格, 计量单位) "
+                                "SELECT i, printf('N%04d', i), '删去前的货品' || i, '个' FROM n"));
+        // Pages freed keep what they held, as where the engine does not
+        // overwrite deleted content.
+        db::exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+        db::exec(QStringLiteral("DELETE FROM 货品资料 WHERE rowid BETWEEN 1000 AND 1999"));
+        const QString content = snapshot();
+        const int size = pageSizeOf(t.path());
+        const QByteArray header = bytesAt(t.path(), 32, 4);
+        const qint64 trunk
+            = qint64(quint8(header[0])) << 24 | quint8(header[1]) << 16 | quint8(header[2]) << 8 | quint8(header[3]);
+        QVERIFY(trunk > 0);
+        const qint64 root = rootPageOf(QStringLiteral("货品资料"));
+        if (freelistLost) {
+            fillPage(t.path(), root);
+            fillPage(t.path(), trunk);
+        } else {
+            // A free table leaf that still holds deleted goods, named by the
+            // root's child under which they stood.
+            const QByteArray list = bytesAt(t.path(), (trunk - 1) * size, size);
+            const int leaves = quint8(list[6]) << 8 | quint8(list[7]);
+            qint64 freeLeaf = 0;
+            for (int l = 0; l < leaves && freeLeaf == 0; ++l) {
+                const qint64 page = qint64(quint8(list[8 + 4 * l])) << 24 | quint8(list[9 + 4 * l]) << 16
+                    | quint8(list[10 + 4 * l]) << 8 | quint8(list[11 + 4 * l]);
+                const QByteArray bytes = bytesAt(t.path(), (page - 1) * size, size);
+                if (bytes[0] == '\x0d' && bytes.contains(QStringLiteral("删去前的货品1").toUtf8()))
+                    freeLeaf = page;
+            }
+            QVERIFY(freeLeaf > 0);
+            const QByteArray inner = bytesAt(t.path(), (root - 1) * size, size);
+            QCOMPARE(int(inner[0]), 5);
+            const int cells = quint8(inner[3]) << 8 | quint8(inner[4]);
+            qint64 cell = -1;
+            for (int c = 0; c < cells && cell < 0; ++c) {
+                const int at = quint8(inner[12 + 2 * c]) << 8 | quint8(inner[13 + 2 * c]);
+                if (varintAt(inner, at + 4).first >= 2000)
+                    cell = at;
+            }
+            QVERIFY(cell >= 0);
+            writeAt(t.path(), (root - 1) * size + cell, bigEndian(freeLeaf));
+        }
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), content);
+    }
+
+    // Units and categories, tables whose records are of one shape, each
+    // lose the inner page over the same rowids: each leaf under it goes
+    // back to the table whose key's index names its rows, none to both,
+    // nothing lost.
+    void sameShapedTablesEachLoseAnInnerPage()
+    {
+        TestDb t;
+        for (const char* fill : { "INSERT INTO 计量单位 SELECT printf('U%05d', i) FROM n",
+                 "INSERT INTO 货品类别 SELECT printf('C%05d', i) FROM n" })
+            db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) ")
+                + QString::fromUtf8(fill));
+        Database::instance().execScript(QStringLiteral("PRAGMA page_size = 512; VACUUM;"));
+        const QString content = snapshot();
+        for (const QString& table : { QStringLiteral("计量单位"), QStringLiteral("货品类别") }) {
+            const QString first = db::texts(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = "
+                                                           "'internal' AND path <> '/' ORDER BY path"),
+                { table })
+                                      .value(0);
+            QVERIFY2(!first.isEmpty(), "the table is not three levels deep");
+            fillPage(t.path(), first.toLongLong());
+        }
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QVERIFY(sound());
+        QCOMPARE(snapshot(), content);
+    }
+
     // Rows go back under their own rowids, also where the engine's copy of
     // a table would number them anew (a table without an index, one whose
     // indexes are damaged): the lines with gaps where some were deleted.
