@@ -16,8 +16,12 @@ bool groupSection(SectionKind k)
 
 [[noreturn]] void badBinding(const Layout& layout, int section, int control, const QString& why)
 {
-    throw std::invalid_argument(
-        QStringLiteral("报表%1第%2节第%3个控件：%4").arg(layout.name()).arg(section).arg(control).arg(why).toStdString());
+    throw std::invalid_argument(QStringLiteral("报表%1第%2节第%3个控件：%4")
+                                    .arg(layout.name())
+                                    .arg(section)
+                                    .arg(control)
+                                    .arg(why)
+                                    .toStdString());
 }
 
 // Sums with a running compensation, so that thousands of two-decimal amounts
@@ -40,12 +44,13 @@ private:
 } // namespace
 
 ReportPlan::ReportPlan(const Layout& layout, std::shared_ptr<const ReportData> data, int pageHeight)
-    : m_layout(layout), m_data(std::move(data)), m_pageHeight(pageHeight)
+    : m_layout(layout)
+    , m_data(std::move(data))
+    , m_pageHeight(pageHeight)
 {
     if (layout.grouped() != m_data->grouped())
-        throw std::invalid_argument(QStringLiteral("报表%1与命令%2的分组不一致")
-                                        .arg(layout.name(), m_data->command)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("报表%1与命令%2的分组不一致").arg(layout.name(), m_data->command).toStdString());
     bind();
     paginate();
 }
@@ -67,7 +72,7 @@ void ReportPlan::bind()
                             b.column = k;
                     if (b.column < 0)
                         badBinding(m_layout, s, c,
-                                   QStringLiteral("“%1”不是命令%2的分组字段").arg(control.dataField(), m_data->command));
+                            QStringLiteral("“%1”不是命令%2的分组字段").arg(control.dataField(), m_data->command));
                 } else if (section.kind() == SectionKind::Detail) {
                     b.column = rows.columnIndex(control.dataField());
                 } else {
@@ -84,7 +89,7 @@ void ReportPlan::bind()
             }
             if (b.column < 0)
                 badBinding(m_layout, s, c,
-                           QStringLiteral("字段“%1”不在命令%2的结果中").arg(control.dataField(), m_data->command));
+                    QStringLiteral("字段“%1”不在命令%2的结果中").arg(control.dataField(), m_data->command));
             if (control.kind() == ControlKind::Sum)
                 computeSums(b);
         }
@@ -122,9 +127,8 @@ void ReportPlan::paginate()
                 return s;
         return 0;
     };
-    const auto printable = [&](int s) {
-        return s > 0 && (m_layout.section(s).height() > 0 || m_layout.section(s).count() > 0);
-    };
+    const auto printable
+        = [&](int s) { return s > 0 && (m_layout.section(s).height() > 0 || m_layout.section(s).count() > 0); };
     const int reportHeader = number(SectionKind::ReportHeader);
     const int pageHeader = number(SectionKind::PageHeader);
     const int groupHeader = number(SectionKind::GroupHeader);
@@ -139,7 +143,7 @@ void ReportPlan::paginate()
     int contentTop = 0;
 
     auto add = [&](int s, int group, int row) {
-        m_pages.back().push_back(Band{s, y, group, row});
+        m_pages.back().push_back(Band { s, y, group, row });
         y += m_layout.section(s).height();
     };
     auto newPage = [&](bool first) {
@@ -177,7 +181,7 @@ void ReportPlan::paginate()
     place(reportFooter, -1, -1, 0);
     if (printable(pageFooter))
         for (auto& page : m_pages)
-            page.push_back(Band{pageFooter, usable, -1, -1});
+            page.push_back(Band { pageFooter, usable, -1, -1 });
 }
 
 QString ReportPlan::text(const Band& band, int control, int pageNumber) const
@@ -194,8 +198,8 @@ QString ReportPlan::text(const Band& band, int control, int pageNumber) const
         return t;
     }
     case ControlKind::Field: {
-        const QVariant& v = b.groupKey ? m_data->groups.at(band.group).key.at(b.column)
-                                       : m_data->rows.rows.at(band.row).at(b.column);
+        const QVariant& v
+            = b.groupKey ? m_data->groups.at(band.group).key.at(b.column) : m_data->rows.rows.at(band.row).at(b.column);
         return displayText(v, c.format(), b.date);
     }
     case ControlKind::Sum:

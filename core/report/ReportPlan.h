@@ -13,10 +13,10 @@ namespace vrmx::report {
 
 // One printed occurrence of a section on a page.
 struct Band {
-    int section = 0;  // the section's number in the layout, from 1
-    int top = 0;      // twips from the top of the page's printable area
-    int group = -1;   // the parent row it belongs to (group header, detail, group footer)
-    int row = -1;     // the detail row it prints
+    int section = 0; // the section's number in the layout, from 1
+    int top = 0; // twips from the top of the page's printable area
+    int group = -1; // the parent row it belongs to (group header, detail, group footer)
+    int row = -1; // the detail row it prints
 };
 
 // A layout bound to its rows and laid out on pages: the first of the two
@@ -39,14 +39,14 @@ public:
     int pageHeight() const { return m_pageHeight; }
 
     int pageCount() const { return int(m_pages.size()); }
-    const std::vector<Band>& page(int index) const { return m_pages.at(index); }  // from 0
+    const std::vector<Band>& page(int index) const { return m_pages.at(index); } // from 0
 
     // What a label, field or sum prints in a band on page pageNumber (from 1).
     QString text(const Band& band, int control, int pageNumber) const;
 
 private:
     struct Binding {
-        int column = -1;          // position in the rows, or in the group key
+        int column = -1; // position in the rows, or in the group key
         bool groupKey = false;
         bool date = false;
         bool groupSum = false;
@@ -59,7 +59,7 @@ private:
     Layout m_layout;
     std::shared_ptr<const ReportData> m_data;
     int m_pageHeight;
-    std::vector<std::vector<Binding>> m_bindings;  // [section][control], from 0
+    std::vector<std::vector<Binding>> m_bindings; // [section][control], from 0
     std::vector<std::vector<Band>> m_pages;
 };
 

@@ -29,8 +29,10 @@ Layout ledger()
     pageFoot.label(500, 0, 500, 255, QStringLiteral("%p"));
     pageFoot.label(1000, 0, 500, 255, QStringLiteral("共"));
     pageFoot.label(1500, 0, 500, 255, QStringLiteral("%P"));
-    rp.section(7).setHeight(300).sum(2000, 50, 2000, 200, QStringLiteral("数量")).setFormat(
-        QStringLiteral("\"￥\"#,##0.00"));
+    rp.section(7)
+        .setHeight(300)
+        .sum(2000, 50, 2000, 200, QStringLiteral("数量"))
+        .setFormat(QStringLiteral("\"￥\"#,##0.00"));
     return rp;
 }
 
@@ -38,12 +40,12 @@ Layout ledger()
 std::shared_ptr<const ReportData> lines(int groups, int perGroup)
 {
     Rowset rs;
-    rs.columns = {QStringLiteral("货品"), QStringLiteral("日期"), QStringLiteral("数量")};
+    rs.columns = { QStringLiteral("货品"), QStringLiteral("日期"), QStringLiteral("数量") };
     for (int g = 0; g < groups; ++g)
         for (int i = 0; i < perGroup; ++i)
-            rs.rows.push_back({QStringLiteral("货品%1").arg(g), QStringLiteral("2024-05-%1").arg(i % 28 + 1, 2, 10, QChar(u'0')),
-                               0.01 * (i + 1)});
-    return makeData(QStringLiteral("测试"), std::move(rs), {QStringLiteral("货品")}, QStringLiteral("明细"));
+            rs.rows.push_back({ QStringLiteral("货品%1").arg(g),
+                QStringLiteral("2024-05-%1").arg(i % 28 + 1, 2, 10, QChar(u'0')), 0.01 * (i + 1) });
+    return makeData(QStringLiteral("测试"), std::move(rs), { QStringLiteral("货品") }, QStringLiteral("明细"));
 }
 
 } // namespace
@@ -65,8 +67,10 @@ private slots:
         QCOMPARE(plain.section(3).kind(), SectionKind::Detail);
         QVERIFY(!plain.has(SectionKind::GroupHeader));
         // Layouts on a command take the command's shape.
-        QCOMPARE(Layout(QStringLiteral("x"), QString(), Source::DE2, QStringLiteral("单位汇总表"), 1).sectionCount(), 5);
-        QCOMPARE(Layout(QStringLiteral("x"), QString(), Source::DE1, QStringLiteral("入库单_分组"), 1).sectionCount(), 7);
+        QCOMPARE(
+            Layout(QStringLiteral("x"), QString(), Source::DE2, QStringLiteral("单位汇总表"), 1).sectionCount(), 5);
+        QCOMPARE(
+            Layout(QStringLiteral("x"), QString(), Source::DE1, QStringLiteral("入库单_分组"), 1).sectionCount(), 7);
         grouped.section(1).control(1).setCaption(QDate(2024, 3, 5));
         QCOMPARE(grouped.section(1).control(1).caption(), QStringLiteral("2024/3/5"));
     }
@@ -105,8 +109,8 @@ private slots:
         QCOMPARE(details, 350);
         // 0.01 + 0.02 + … + 0.50 = 12.75 per goods item.
         QCOMPARE(groupTotals, QStringList(7, QStringLiteral("12.75")));
-        const Band last = *std::find_if(plan.page(pages - 1).begin(), plan.page(pages - 1).end(),
-                                        [](const Band& b) { return b.section == 7; });
+        const Band last = *std::find_if(
+            plan.page(pages - 1).begin(), plan.page(pages - 1).end(), [](const Band& b) { return b.section == 7; });
         QCOMPARE(plan.text(last, 1, pages), QStringLiteral("￥89.25"));
     }
 
@@ -131,7 +135,7 @@ private slots:
         QList<int> sections;
         for (const Band& b : plan.page(0))
             sections << b.section;
-        QCOMPARE(sections, (QList<int>{1, 2, 7, 6}));
+        QCOMPARE(sections, (QList<int> { 1, 2, 7, 6 }));
         QCOMPARE(plan.text(plan.page(0)[2], 1, 1), QStringLiteral("￥0.00"));
     }
 
@@ -172,8 +176,8 @@ private slots:
         Layout rp(QStringLiteral("RP平"), QStringLiteral("平"), false, 9000);
         rp.section(5).setHeight(300).sum(0, 0, 1000, 200, QStringLiteral("金额")).setFormat(QStringLiteral("0.00"));
         Rowset rs;
-        rs.columns = {QStringLiteral("金额")};
-        rs.rows = {{QStringLiteral("0.10")}, {QStringLiteral("0.20")}, {QVariant()}, {QStringLiteral("abc")}};
+        rs.columns = { QStringLiteral("金额") };
+        rs.rows = { { QStringLiteral("0.10") }, { QStringLiteral("0.20") }, { QVariant() }, { QStringLiteral("abc") } };
         const ReportPlan plan(rp, makeData(QStringLiteral("平"), rs), 15000);
         QCOMPARE(plan.text(plan.page(0).back(), 1, 1), QStringLiteral("0.30"));
     }

@@ -104,8 +104,7 @@ void PrintServer::stop()
     // its state, which would take the socket and the state of a server
     // started meanwhile.
     pollfd ended { process, POLLIN, 0 };
-    while (signalled && ::poll(&ended, 1, -1) < 0 && errno == EINTR) {
-    }
+    while (signalled && ::poll(&ended, 1, -1) < 0 && errno == EINTR) { }
     ::close(process);
     QVERIFY2(signalled, qPrintable(qt_error_string(why)));
 }

@@ -41,7 +41,7 @@ namespace {
 constexpr double kMmPerTwip = 25.4 / 1440;
 constexpr double kSideMarginMm = 4;
 constexpr double kTopBottomMarginMm = 12.7;
-constexpr int kLineTwips = 10;  // half a point: the thin rule of the printouts
+constexpr int kLineTwips = 10; // half a point: the thin rule of the printouts
 
 // What the text layer of a PDF print names differently from the print.
 // Qt's PDF writer names the character behind each glyph in the font's
@@ -57,7 +57,7 @@ const QHash<char16_t, char16_t>& namedInstead()
         QHash<char16_t, char16_t> result;
         for (char16_t c = 1; c < 0x20; ++c)
             result.insert(c, u' ');
-        const QRawFont font = QRawFont::fromFont(mapFont(FontSpec{}));
+        const QRawFont font = QRawFont::fromFont(mapFont(FontSpec {}));
         if (!font.isValid())
             return result;
         QHash<quint32, char16_t> firstIdeograph;
@@ -337,7 +337,8 @@ struct DeviceFont {
             const char32_t c = pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
             auto it = advances.constFind(c);
             if (it == advances.constEnd())
-                it = advances.insert(c, pair ? metrics.horizontalAdvance(QString(s + i, 2)) : metrics.horizontalAdvance(s[i]));
+                it = advances.insert(
+                    c, pair ? metrics.horizontalAdvance(QString(s + i, 2)) : metrics.horizontalAdvance(s[i]));
             w += *it;
             i += pair;
             pairs |= pair;
@@ -421,10 +422,10 @@ struct DeviceFont {
 
 QFont mapFont(const FontSpec& spec)
 {
-    static const QHash<QString, QString> faces{
-        {QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")},
-        {QStringLiteral("楷体_GB2312"), QStringLiteral("AR PL UKai CN")},
-        {QStringLiteral("楷体"), QStringLiteral("AR PL UKai CN")},
+    static const QHash<QString, QString> faces {
+        { QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC") },
+        { QStringLiteral("楷体_GB2312"), QStringLiteral("AR PL UKai CN") },
+        { QStringLiteral("楷体"), QStringLiteral("AR PL UKai CN") },
     };
     QFont font(faces.value(spec.family, spec.family));
     font.setPointSizeF(spec.points);
@@ -585,7 +586,8 @@ void paintPages(QPagedPaintDevice& printer, int resolution, const ReportPlan& pl
                     painter.setFont(font->font);
                     if (astral && astralText)
                         astral->drawn(font->face(), f.text, f.font, painter.device());
-                } else if (const QPointF at = textOrigin(font->metrics.ascent(), font->metrics.descent(), box, h, width);
+                } else if (const QPointF at
+                           = textOrigin(font->metrics.ascent(), font->metrics.descent(), box, h, width);
                            !font->collect(text, at, astral && astralText)) {
                     painter.drawText(at, text);
                     if (astral && astralText)
