@@ -100,19 +100,28 @@ bool parsePageList(const QString& text, int pageCount, QList<std::pair<int, int>
     return !list.isEmpty();
 }
 
-PaperFit fitPaper(double layoutWidth, double paperWidth, double paperHeight, double sideMargin)
+PaperFit fitPaper(
+    double pageWidth, double pageHeight, double paperWidth, double paperHeight, double sideMargin, double endMargin)
 {
-    // A hundredth of the unit's worth of rounding does not make a layout
-    // wider than its paper.
+    // A hundredth of the unit's worth of rounding does not make a page
+    // larger than its paper.
     constexpr double Slack = 0.01;
-    const double room = paperWidth - 2 * sideMargin;
-    const double turnedRoom = paperHeight - 2 * sideMargin;
-    if (layoutWidth <= room + Slack || layoutWidth <= 0)
+    // The scale at which the page fits a room, at most its own size.
+    const auto scaleIn = [&](double width, double height) {
+        const double across = pageWidth <= width + Slack ? 1 : std::max(0.0, width) / pageWidth;
+        const double down = pageHeight <= height + Slack ? 1 : std::max(0.0, height) / pageHeight;
+        return std::min(across, down);
+    };
+    if (pageWidth <= 0)
         return {};
-    if (layoutWidth <= turnedRoom + Slack)
-        return { true, 1 };
-    const bool turned = turnedRoom > room;
-    return { turned, std::max(0.0, turned ? turnedRoom : room) / layoutWidth };
+    const double asLaid = scaleIn(paperWidth - 2 * sideMargin, paperHeight - 2 * endMargin);
+    if (asLaid >= 1)
+        return {};
+    const bool tooShort = pageWidth <= paperWidth - 2 * sideMargin + Slack;
+    const double turned = scaleIn(paperHeight - 2 * sideMargin, paperWidth - 2 * endMargin);
+    if (turned >= 1)
+        return { true, 1, tooShort };
+    return turned > asLaid ? PaperFit { true, turned, tooShort } : PaperFit { false, asLaid, tooShort };
 }
 
 QString fitText(const PaperFit& fit, const QString& paper, bool landscapeAsLaid)
@@ -128,7 +137,8 @@ QString fitText(const PaperFit& fit, const QString& paper, bool landscapeAsLaid)
         how = QStringLiteral("改为%1打印").arg(orientation);
     else
         how = QStringLiteral("缩小到%1%打印").arg(percent);
-    return QStringLiteral("纸张%1比报表窄，将%2。").arg(paper, how);
+    return fit.tooShort ? QStringLiteral("纸张%1比报表的页面短，将%2。").arg(paper, how)
+                        : QStringLiteral("纸张%1比报表窄，将%2。").arg(paper, how);
 }
 
 } // namespace vrmx::report

@@ -11,7 +11,7 @@ namespace vrmx::report {
 
 // What of a report laid out on pages a print puts on paper: the pages the
 // user chose, in the order and as often as they go onto the paper, and how
-// a layout wider than the paper meets it. Nothing here paints: the printer
+// a page meets a paper it does not fit. Nothing here paints: the printer
 // (ReportPrinter) lays the whole report out first, so that "%P" and
 // "第N页 共M页" count every page of it whatever is printed.
 
@@ -43,22 +43,26 @@ QString rangeText(const PageRequest& request, int pageCount);
 // text that is not one. An open end runs to `pageCount`.
 bool parsePageList(const QString& text, int pageCount, QList<std::pair<int, int>>& list);
 
-// How a layout `layoutWidth` wide goes onto a paper `paperWidth` by
+// How a page `pageWidth` by `pageHeight` goes onto a paper `paperWidth` by
 // `paperHeight` as the user lays it (all in one unit), with at least
-// `sideMargin` at each side: at its own size as laid where it fits; turned
-// where it fits turned; else scaled down to the printable width of the
-// wider of the two, never cut.
+// `sideMargin` at each side and `endMargin` at its top and bottom: at its
+// own size as laid where it fits; turned where it fits turned; else scaled
+// down, turned where that leaves it larger, never cut. A page of height 0
+// (a layout not yet cut into pages) is fitted by its width alone.
 struct PaperFit {
     bool turned = false;
     double scale = 1;
+    bool tooShort = false; // the page fits across the paper as laid, not down it
     bool operator==(const PaperFit&) const = default;
 };
-PaperFit fitPaper(double layoutWidth, double paperWidth, double paperHeight, double sideMargin);
+PaperFit fitPaper(
+    double pageWidth, double pageHeight, double paperWidth, double paperHeight, double sideMargin, double endMargin);
 
-// What the user is told of a fit other than the layout's own size on the
-// paper, in the print dialog's words: "纸张A5比报表窄，将横向打印。",
-// "纸张A6比报表窄，将缩小到72%打印。" (横向 also where the scaled layout is
-// turned); empty where it fits as laid.
+// What the user is told of a fit other than the page's own size on the
+// paper, in the print dialog's words: "纸张A5比报表窄，将改为横向打印。",
+// "纸张A6比报表窄，将缩小到72%打印。" (横向 also where the scaled page is
+// turned), "纸张Letter比报表的页面短，将缩小到93%打印。"; empty where it
+// fits as laid.
 QString fitText(const PaperFit& fit, const QString& paper, bool landscapeAsLaid);
 
 } // namespace vrmx::report

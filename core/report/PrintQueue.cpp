@@ -65,6 +65,20 @@ bool printServerAnswers()
     return true;
 }
 
+bool printerPaused(const QString& printer)
+{
+    const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
+    const QByteArray instance = printer.section(u'/', 1).toUtf8();
+    cups_dest_t* dest
+        = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return false;
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool paused = state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+    cupsFreeDests(1, dest);
+    return paused;
+}
+
 int submitPdf(const QueueJob& job, const QByteArray& pdf)
 {
     // The queue without the instance: an instance is a set of the user's

@@ -22,6 +22,11 @@ namespace vrmx::report {
 // dialog lists no printer.
 bool printServerAnswers();
 
+// Whether the printer `printer` (as the dialog names it: "office" or
+// "office/instance") is paused: it takes jobs and keeps them until it is
+// resumed. False where the server does not answer or has no such printer.
+bool printerPaused(const QString& printer);
+
 struct QueueJob {
     QString printer; // the queue, as the dialog names it ("office" or "office/instance")
     QString title; // the job's name in the queue

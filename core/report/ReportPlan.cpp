@@ -2,6 +2,7 @@
 
 #include "core/report/ReportFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -182,6 +183,15 @@ void ReportPlan::paginate()
     if (printable(pageFooter))
         for (auto& page : m_pages)
             page.push_back(Band { pageFooter, usable, -1, -1 });
+}
+
+int ReportPlan::depth() const
+{
+    int deepest = 0;
+    for (const std::vector<Band>& page : m_pages)
+        for (const Band& band : page)
+            deepest = std::max(deepest, band.top + m_layout.section(band.section).height());
+    return deepest;
 }
 
 QString ReportPlan::text(const Band& band, int control, int pageNumber) const

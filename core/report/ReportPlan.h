@@ -40,6 +40,9 @@ public:
 
     int pageCount() const { return int(m_pages.size()); }
     const std::vector<Band>& page(int index) const { return m_pages.at(index); } // from 0
+    // How far down its page the deepest page prints, in twips: the page's
+    // height where a page footer sits at every foot.
+    int depth() const;
 
     // What a label, field or sum prints in a band on page pageNumber (from 1).
     QString text(const Band& band, int control, int pageNumber) const;

@@ -1,7 +1,8 @@
 // What of a report laid out on pages goes onto paper: the pages chosen, as
 // often and in the order chosen, named in words for a job; and a layout
 // wider than its paper turned or scaled down, never cut, in the words the
-// print dialog tells it.
+// print dialog tells it; a page laid out on one paper fitted whole onto
+// another.
 #include "core/report/PageChoice.h"
 
 #include <QTest>
@@ -118,43 +119,58 @@ private slots:
             QCOMPARE(parsed, list);
     }
 
-    // In millimetres, 4 at each side: a document's 190 mm on A4, A5 and
-    // A6, a landscape report's 264 mm.
+    // In millimetres, 4 at each side and 12.7 at top and bottom: a layout
+    // not yet cut into pages (height 0), a document's 190 mm or a landscape
+    // report's 264 mm, fitted by its width; a page laid out on A4 (271.6 mm
+    // of it printed) fitted whole.
     void paper_data()
     {
         QTest::addColumn<double>("layout");
-        QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
+        QTest::addColumn<double>("paperWidth");
+        QTest::addColumn<double>("paperHeight");
         QTest::addColumn<bool>("landscape"); // as the user laid the paper
         QTest::addColumn<bool>("turned");
         QTest::addColumn<int>("percent");
         QTest::addColumn<QString>("told");
-        QTest::newRow("fits A4") << 190.0 << 210.0 << 297.0 << false << false << 100 << QString();
-        QTest::newRow("just fits") << 202.0 << 210.0 << 297.0 << false << false << 100 << QString();
-        QTest::newRow("A4 portrait, a landscape report")
-            << 264.0 << 210.0 << 297.0 << false << true << 100 << QStringLiteral("纸张A4比报表窄，将改为横向打印。");
-        QTest::newRow("A5, turned") << 190.0 << 148.0 << 210.0 << false << true << 100
+        QTest::newRow("fits A4") << 190.0 << 0.0 << 210.0 << 297.0 << false << false << 100 << QString();
+        QTest::newRow("just fits") << 202.0 << 0.0 << 210.0 << 297.0 << false << false << 100 << QString();
+        QTest::newRow("A4 portrait, a landscape report") << 264.0 << 0.0 << 210.0 << 297.0 << false << true << 100
+                                                         << QStringLiteral("纸张A4比报表窄，将改为横向打印。");
+        QTest::newRow("A5, turned") << 190.0 << 0.0 << 148.0 << 210.0 << false << true << 100
                                     << QStringLiteral("纸张A5比报表窄，将改为横向打印。");
-        QTest::newRow("A5 landscape, a landscape report")
-            << 264.0 << 210.0 << 148.0 << true << false << 76 << QStringLiteral("纸张A5比报表窄，将缩小到76%打印。");
-        QTest::newRow("A6, turned and scaled") << 190.0 << 105.0 << 148.0 << false << true << 73
+        QTest::newRow("A5 landscape, a landscape report") << 264.0 << 0.0 << 210.0 << 148.0 << true << false << 76
+                                                          << QStringLiteral("纸张A5比报表窄，将缩小到76%打印。");
+        QTest::newRow("A6, turned and scaled") << 190.0 << 0.0 << 105.0 << 148.0 << false << true << 73
                                                << QStringLiteral("纸张A6比报表窄，将改为横向并缩小到73%打印。");
-        QTest::newRow("A landscape paper turned upright")
-            << 100.0 << 90.0 << 210.0 << true << true << 100 << QStringLiteral("纸张X比报表窄，将改为纵向打印。");
+        QTest::newRow("A landscape paper turned upright") << 100.0 << 0.0 << 90.0 << 210.0 << true << true << 100
+                                                          << QStringLiteral("纸张X比报表窄，将改为纵向打印。");
+        QTest::newRow("an A4 page on A4") << 190.0 << 271.6 << 210.0 << 297.0 << false << false << 100 << QString();
+        QTest::newRow("an A4 page on Letter") << 190.0 << 271.6 << 215.9 << 279.4 << false << false << 93
+                                              << QStringLiteral("纸张Letter比报表的页面短，将缩小到93%打印。");
+        QTest::newRow("an A4 page on A5") << 190.0 << 271.6 << 148.0 << 210.0 << false << false << 67
+                                          << QStringLiteral("纸张A5比报表窄，将缩小到67%打印。");
+        QTest::newRow("a short page on A5, turned") << 190.0 << 110.0 << 148.0 << 210.0 << false << true << 100
+                                                    << QStringLiteral("纸张A5比报表窄，将改为横向打印。");
+        QTest::newRow("a landscape A4 page on portrait A4") << 264.0 << 184.6 << 210.0 << 297.0 << false << true << 100
+                                                            << QStringLiteral("纸张A4比报表窄，将改为横向打印。");
+        QTest::newRow("an A4 page on landscape A4") << 190.0 << 271.6 << 297.0 << 210.0 << true << true << 100
+                                                    << QStringLiteral("纸张A4比报表的页面短，将改为纵向打印。");
     }
     void paper()
     {
         QFETCH(double, layout);
-        QFETCH(double, width);
         QFETCH(double, height);
+        QFETCH(double, paperWidth);
+        QFETCH(double, paperHeight);
         QFETCH(bool, landscape);
         QFETCH(bool, turned);
         QFETCH(int, percent);
         QFETCH(QString, told);
-        const PaperFit fit = fitPaper(layout, width, height, 4);
+        const PaperFit fit = fitPaper(layout, height, paperWidth, paperHeight, 4, 12.7);
         QCOMPARE(fit.turned, turned);
         QCOMPARE(int(fit.scale * 100 + 1e-9), percent);
-        const QString name = told.contains(u'X') ? QStringLiteral("X") : told.mid(2, 2);
+        const QString name = told.contains(u'X') ? QStringLiteral("X") : told.mid(2, told.indexOf(u'比') - 2);
         QCOMPARE(fitText(fit, name, landscape), told);
     }
 };

@@ -127,6 +127,28 @@ private slots:
         QCOMPARE(plan.page(1)[1].group, 1);
     }
 
+    // How far down its page the deepest page prints: to the foot where a
+    // page footer sits there; else to the end of the last band of the
+    // fullest page, wherever that page is.
+    void depthOfTheDeepestPage()
+    {
+        QCOMPARE(ReportPlan(ledger(), lines(2, 2), 15000).depth(), 15000);
+        Layout rp(QStringLiteral("RP清单"), QStringLiteral("清单"), false, 9000);
+        rp.section(1).setHeight(600).label(0, 0, 9000, 600, QStringLiteral("标题"));
+        rp.section(3).setHeight(300).field(0, 50, 2000, 200, QStringLiteral("货品"));
+        Rowset rows;
+        rows.columns = { QStringLiteral("货品") };
+        for (int i = 0; i < 60; ++i)
+            rows.rows.push_back({ QStringLiteral("货品%1").arg(i) });
+        const auto data = makeData(QStringLiteral("清单"), rows);
+        // 600 + 31 lines on the first page, the other 29 on the second.
+        const ReportPlan two(rp, data, 10000);
+        QCOMPARE(two.pageCount(), 2);
+        QCOMPARE(two.depth(), 600 + 31 * 300);
+        rows.rows.resize(10);
+        QCOMPARE(ReportPlan(rp, makeData(QStringLiteral("清单"), rows), 10000).depth(), 600 + 10 * 300);
+    }
+
     void emptyReport()
     {
         const Layout rp = ledger();

@@ -1,16 +1,20 @@
 // Printing from the preview to a real print server (a private cupsd with a
 // PDF file queue, tests/cups/run-under-cups.sh), as the user does it: Ctrl+P,
-// the print dialog's choices, 打印. The pages chosen are the pages printed,
-// numbered as in the whole report, as often and in the order chosen, also
-// into a file; the job is named by what is printed and its text reads as
-// printed; a printer that does not take the job (rejecting, the server
-// stopped, the printer deleted while the dialog was open) is told and the
-// preview stays; no printer is told in the dialog; a paper narrower than the
-// layout turns or scales the print, and the dialog says so.
+// the print dialog's choices, 打印. The pages chosen (a range, a page list)
+// among the preview's are the pages printed, numbered as in the whole
+// report, as often and in the order chosen, also into a file; on a
+// printer's other paper the same pages, turned or scaled to fit, as the
+// dialog says for the printer chosen; the job is named by what is printed,
+// says its orientation and its text reads as printed; a printer that does
+// not take the job (rejecting, the server stopped, the printer deleted while
+// the dialog was open) is told and the preview stays; no printer, a paused
+// printer are told in the dialog; a server back is offered at the next
+// print.
 #include "core/BusinessKind.h"
 #include "core/report/ReportSource.h"
 #include "core/ui/Messages.h"
 #include "core/ui/report/ReportPreview.h"
+#include "core/ui/report/ReportPrinter.h"
 #include "documents/ui/print/PrintDocument.h"
 #include "support/ExternalTools.h"
 #include "support/PrintServer.h"
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -48,6 +53,8 @@ using namespace vrmx::test;
 namespace {
 
 const QString Queue = QStringLiteral("office");
+const QString OtherQueue = QStringLiteral("other");
+const QString SmallQueue = QStringLiteral("small");
 
 // A report of `rows` lines under a title, "第 %p 页 共 %P 页" at the foot of
 // every page; its lines hold ideographs whose radicals share their glyphs
@@ -198,30 +205,65 @@ Step pressPrint()
         [](QPrintDialog& dialog) { pressLater(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)); });
 }
 
+// The dialog closed with its cancel button, after `before` is done.
+Step pressCancel(std::function<void()> before = {})
+{
+    return onDialog([before](QPrintDialog& dialog) {
+        if (before)
+            before();
+        pressLater(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+    });
+}
+
+// The dialog's page list, "页数" with `pages` typed into its field.
+Step choosePages(const QString& pages)
+{
+    return onDialog([pages](QPrintDialog& dialog) {
+        auto* listed = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+        auto* list = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        QVERIFY(listed && list);
+        listed->setChecked(true);
+        QVERIFY(list->isEnabled());
+        list->setText(pages);
+    });
+}
+
 // What the user met printing.
 struct Outcome {
-    QStringList messages; // "title|text" of each message box
+    QStringList messages; // "title|text" of each message box of the program
+    QStringList refusals; // "title|text" of each box of the print dialog itself
     bool previewOpen = false; // after the print, the preview still there
     bool stepsDone = false;
 };
 
-// Shows the preview as `show` does, presses Ctrl+P and takes `steps` in the
-// print dialog (and the windows it opens) as they come; the message boxes
-// are the program's, recorded and answered with OK.
-Outcome printFromPreview(const std::function<void()>& show, QList<Step> steps)
+// Shows the preview as `show` does, presses Ctrl+P (`presses` times, while
+// the preview stays) and takes `steps` in the print dialog (and the windows
+// it opens) as they come; the message boxes are the program's, recorded and
+// answered with OK. A box of the print dialog itself (Qt's refusal of a
+// field) is read and closed, and the dialog after it closed unprinted.
+Outcome printFromPreview(const std::function<void()>& show, QList<Step> steps, int presses = 1)
 {
     ui::MessageRecorder recorder;
     Outcome outcome;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!steps.isEmpty() && steps.first()(QApplication::activeModalWidget()))
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            outcome.refusals << box->windowTitle() + u'|' + box->text();
+            box->reject();
+            steps = { pressCancel() };
+            return;
+        }
+        if (!steps.isEmpty() && steps.first()(modal))
             steps.removeFirst();
     });
     const PreviewWatch watch([&](QPrintPreviewDialog* preview) {
         user.start(20);
-        preview->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(preview));
-        QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
+        for (int n = 0; n < presses && preview->isVisible(); ++n) {
+            preview->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(preview));
+            QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
+        }
         outcome.previewOpen = preview->isVisible();
         user.stop();
     });
@@ -232,9 +274,43 @@ Outcome printFromPreview(const std::function<void()>& show, QList<Step> steps)
     return outcome;
 }
 
-Outcome printFromPreview(const Layout& rp, const std::shared_ptr<const ReportData>& data, QList<Step> steps)
+Outcome printFromPreview(
+    const Layout& rp, const std::shared_ptr<const ReportData>& data, QList<Step> steps, int presses = 1)
 {
-    return printFromPreview([&] { Show报表(rp, data); }, std::move(steps));
+    return printFromPreview([&] { Show报表(rp, data); }, std::move(steps), presses);
+}
+
+// The rows each page of a printout holds, first to last: "49-96".
+QStringList rowsOf(const QString& pdf)
+{
+    QStringList rows;
+    const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    static const QRegularExpression row(QStringLiteral("第(\\d+)行货品"));
+    for (const QString& page : pages) {
+        QStringList numbers;
+        for (const QRegularExpressionMatch& m : row.globalMatch(page))
+            numbers << m.captured(1);
+        rows << (numbers.isEmpty() ? QString() : numbers.first() + u'-' + numbers.last());
+    }
+    return rows;
+}
+
+// The size of each page of a PDF as it is shown (turned as the page says),
+// in points: "612x792".
+QStringList pageSizesOf(const QString& pdf)
+{
+    const QString info = runProgram(QStringLiteral("pdfinfo"),
+        { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), pdf });
+    static const QRegularExpression page(
+        QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts.*\\n.*Page +\\d+ rot: +(\\d+)"));
+    QStringList sizes;
+    for (const QRegularExpressionMatch& m : page.globalMatch(info)) {
+        const bool across = m.captured(3).toInt() % 180 != 0;
+        const QString w = QString::number(qRound(m.captured(1).toDouble()));
+        const QString h = QString::number(qRound(m.captured(2).toDouble()));
+        sizes << (across ? h + u'x' + w : w + u'x' + h);
+    }
+    return sizes;
 }
 
 // The page numbers a printout's pages carry, in their order: "2/16".
@@ -271,6 +347,8 @@ private slots:
     {
         PrintServer::start(); // where a test stopped it
         PrintServer::removeQueue(Queue);
+        PrintServer::removeQueue(OtherQueue);
+        PrintServer::removeQueue(SmallQueue);
     }
 
     // 页数从 2 到 3, two copies: those two pages of the whole report, each
@@ -314,6 +392,149 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("第49行货品日期子金额")), qPrintable(text));
         for (const QChar radical : QStringLiteral("⽇⼦⾦⻚"))
             QVERIFY2(!text.contains(radical), qPrintable(text));
+    }
+
+    // A printer holding another paper than the preview's A4: 页数从 2 到 3
+    // prints the preview's pages 2 and 3, the same rows, numbered of 16, each
+    // on the printer's paper, scaled to fit it whole; the dialog says so.
+    void thePreviewsPagesOnAnyPaper_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("Letter") << "Letter"
+                                << "612x792" << QStringLiteral("纸张Letter比报表的页面短，将缩小到93%打印。");
+        QTest::newRow("A5") << "A5"
+                            << "420x595" << QStringLiteral("纸张A5比报表窄，将缩小到67%打印。");
+    }
+    void thePreviewsPagesOnAnyPaper()
+    {
+        QFETCH(QString, paper);
+        QFETCH(QString, size);
+        QFETCH(QString, note);
+        const QString printed = m_out->filePath(QStringLiteral("other.pdf"));
+        PrintServer::addQueue(OtherQueue, printed, false, paper);
+        const Layout rp = ledger();
+        const auto data = lines(LedgerRows);
+        // The pages as the preview shows them.
+        const QString shown = m_out->filePath(QStringLiteral("shown.pdf"));
+        writePdf(rp, data, shown);
+        QString told;
+        const Outcome outcome = printFromPreview(
+            rp, data, { choosePrinter(OtherQueue), chooseRange(2, 3, 1, true), readNote(told), pressPrint() });
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(outcome.messages, QStringList());
+        QCOMPARE(PrintServer::jobsPrinted(OtherQueue).size(), 1);
+        pdfPictures(printed, QStringLiteral("纸张页-%1").arg(paper), 50);
+        QCOMPARE(pageNumbersOf(printed), (QStringList { "2/16", "3/16" }));
+        QCOMPARE(rowsOf(printed), rowsOf(shown).mid(1, 2));
+        QCOMPARE(pageSizesOf(printed), (QStringList { size, size }));
+        const QStringList wh = size.split(u'x');
+        const QRectF sheet(0, 0, wh.at(0).toDouble(), wh.at(1).toDouble());
+        for (int page = 1; page <= 2; ++page)
+            for (const PdfWord& w : pdfWords(printed, page))
+                QVERIFY2(sheet.contains(w.box), qPrintable(w.text));
+        QCOMPARE(told, note);
+    }
+
+    // The dialog's line follows the printer chosen and its paper: another
+    // printer's own paper, a paper chosen in its 属性, and back to a printer
+    // whose paper holds the page.
+    void theNoteFollowsThePrinter()
+    {
+        PrintServer::addQueue(
+            OtherQueue, m_out->filePath(QStringLiteral("other.pdf")), false, QStringLiteral("Letter"));
+        PrintServer::addQueue(SmallQueue, m_out->filePath(QStringLiteral("small.pdf")), false, QStringLiteral("A5"));
+        QStringList told(5);
+        QList<Step> steps { readNote(told[0]), choosePrinter(OtherQueue), readNote(told[1]), choosePrinter(SmallQueue),
+            readNote(told[2]) };
+        steps << choosePaper(QPageSize::Letter) << readNote(told[3]) << choosePrinter(Queue) << readNote(told[4])
+              << pressCancel();
+        const Outcome outcome = printFromPreview(ledger(), lines(10), steps);
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(told,
+            (QStringList { QString(), QStringLiteral("纸张Letter比报表的页面短，将缩小到93%打印。"),
+                QStringLiteral("纸张A5比报表窄，将缩小到67%打印。"),
+                QStringLiteral("纸张Letter比报表的页面短，将缩小到93%打印。"), QString() }));
+        QCOMPARE(outcome.messages, QStringList());
+    }
+
+    // The dialog's page list: those pages of the report, each once, in the
+    // report's order, numbered of 16; the job named by them.
+    void aPageListIsPrinted_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("one page") << "2" << QStringList { "2/16" };
+        QTest::newRow("a range") << "4-5" << QStringList { "4/16", "5/16" };
+        QTest::newRow("a list") << "2,4-5" << QStringList { "2/16", "4/16", "5/16" };
+    }
+    void aPageListIsPrinted()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, pages);
+        const Outcome outcome
+            = printFromPreview(ledger(), lines(LedgerRows), { choosePrinter(Queue), choosePages(list), pressPrint() });
+        QCOMPARE(outcome.refusals, QStringList());
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(outcome.messages, QStringList());
+        QVERIFY(!outcome.previewOpen);
+        QCOMPARE(PrintServer::jobsPrinted(Queue),
+            QStringList { QStringLiteral("库存明细表 2026-12-01至2026-12-31 第%1页").arg(list) });
+        QCOMPARE(pageNumbersOf(m_out->filePath(QStringLiteral("office.pdf"))), pages);
+    }
+
+    // The print server stopped as the preview opens: its first print dialog
+    // offers a file alone and says why; the server started again, the next
+    // print dialog of the same preview offers its printers, and prints.
+    void aServerBackIsOfferedAtTheNextDialog()
+    {
+        PrintServer::stop();
+        QString first;
+        const Outcome outcome = printFromPreview(ledger(), lines(10),
+            { readNote(first), pressCancel([] { PrintServer::start(); }), choosePrinter(Queue), pressPrint() }, 2);
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(first, QStringLiteral("没有可用的打印机（连不上打印服务），只能打印到文件。"));
+        QCOMPARE(outcome.messages, QStringList());
+        QVERIFY(!outcome.previewOpen);
+        QCOMPARE(PrintServer::jobsPrinted(Queue), QStringList { QStringLiteral("库存明细表 2026-12-01至2026-12-31") });
+    }
+
+    // A paused printer: the dialog says so before the user prints; the job
+    // is queued, the preview closes as after any print, and the job prints
+    // once the printer is resumed.
+    void aPausedPrinterIsTold()
+    {
+        PrintServer::pause(Queue);
+        QString told;
+        const Outcome outcome
+            = printFromPreview(ledger(), lines(10), { choosePrinter(Queue), readNote(told), pressPrint() });
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(told, QStringLiteral("打印机“office”已暂停，任务将在打印机恢复后打印。"));
+        QCOMPARE(outcome.messages, QStringList());
+        QVERIFY(!outcome.previewOpen);
+        QCOMPARE(PrintServer::jobsPending(Queue), 1);
+        PrintServer::resume(Queue);
+        QCOMPARE(PrintServer::jobsPrinted(Queue), QStringList { QStringLiteral("库存明细表 2026-12-01至2026-12-31") });
+    }
+
+    // The job says whether its pages lie landscape, as they are painted: a
+    // document upright, a wide report turned.
+    void theJobSaysItsOrientation_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("landscape");
+        QTest::newRow("upright") << 10785 << "false";
+        QTest::newRow("turned") << 15000 << "true";
+    }
+    void theJobSaysItsOrientation()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, landscape);
+        const Outcome outcome = printFromPreview(ledger(width), lines(10), { choosePrinter(Queue), pressPrint() });
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(PrintServer::jobsPrinted(Queue).size(), 1);
+        QCOMPARE(PrintServer::newestJobOption(Queue, QStringLiteral("landscape")), landscape);
     }
 
     // The printer cannot take the job: rejecting jobs, the server stopped or
@@ -382,20 +603,23 @@ private slots:
         QVERIFY(!outcome.previewOpen);
     }
 
-    // A paper narrower than the layout, chosen in 属性: the dialog tells how
-    // the print goes onto it, and it prints so, every column on the paper:
-    // turned where the layout fits turned, else scaled down (a wide report
-    // lies landscape already). A layout that fits is told nothing.
+    // A paper that does not hold the preview's page, chosen in 属性: the
+    // dialog tells how the print goes onto it, and it prints so, every column
+    // on the paper: turned where the page fits turned (a short document:
+    // aDocumentOnA5), else scaled down (a wide report lies landscape
+    // already). A paper that holds it is told nothing.
     void aNarrowPaperTurnsOrScales_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("paper");
         QTest::addColumn<QString>("note");
-        QTest::newRow("a document on A5")
-            << 10785 << int(QPageSize::A5) << QStringLiteral("纸张A5比报表窄，将改为横向打印。");
+        QTest::newRow("a ledger on A5") << 10785 << int(QPageSize::A5)
+                                        << QStringLiteral("纸张A5比报表窄，将缩小到67%打印。");
         QTest::newRow("a wide report on A5")
-            << 15000 << int(QPageSize::A5) << QStringLiteral("纸张A5比报表窄，将缩小到76%打印。");
-        QTest::newRow("a document on Letter") << 10785 << int(QPageSize::Letter) << QString();
+            << 15000 << int(QPageSize::A5) << QStringLiteral("纸张A5比报表窄，将缩小到66%打印。");
+        QTest::newRow("a ledger on Letter")
+            << 10785 << int(QPageSize::Letter) << QStringLiteral("纸张Letter比报表的页面短，将缩小到93%打印。");
+        QTest::newRow("a ledger on A4") << 10785 << int(QPageSize::A4) << QString();
     }
     void aNarrowPaperTurnsOrScales()
     {

@@ -65,11 +65,14 @@ bool PrintServer::isOurs()
     return !folder().isEmpty();
 }
 
-void PrintServer::addQueue(const QString& name, const QString& file, bool isDefault)
+void PrintServer::addQueue(const QString& name, const QString& file, bool isDefault, const QString& paper)
 {
-    command(QStringLiteral("lpadmin"),
-        { QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file://") + file,
-            QStringLiteral("-P"), QStringLiteral(VRMX_SOURCE_DIR "/tests/cups/pdf-file.ppd") });
+    QStringList args { QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+        QStringLiteral("file://") + file, QStringLiteral("-P"),
+        QStringLiteral(VRMX_SOURCE_DIR "/tests/cups/pdf-file.ppd") };
+    if (!paper.isEmpty())
+        args << QStringLiteral("-o") << QStringLiteral("PageSize=") + paper;
+    command(QStringLiteral("lpadmin"), args);
     if (isDefault)
         command(QStringLiteral("lpadmin"), { QStringLiteral("-d"), name });
 }
@@ -83,6 +86,16 @@ void PrintServer::removeQueue(const QString& name)
 void PrintServer::reject(const QString& name)
 {
     command(QStringLiteral("cupsreject"), { name });
+}
+
+void PrintServer::pause(const QString& name)
+{
+    command(QStringLiteral("cupsdisable"), { name });
+}
+
+void PrintServer::resume(const QString& name)
+{
+    command(QStringLiteral("cupsenable"), { name });
 }
 
 void PrintServer::stop()
@@ -127,6 +140,33 @@ QStringList PrintServer::jobsPrinted(const QString& name)
 int PrintServer::jobsPending(const QString& name)
 {
     return int(jobsOf(name, CUPS_WHICHJOBS_ACTIVE).size());
+}
+
+QString PrintServer::newestJobOption(const QString& name, const QString& option)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    if (newest == 0)
+        return QString();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(newest);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    if (ipp_attribute_t* found
+        = response ? ippFindAttribute(response, option.toUtf8().constData(), IPP_TAG_ZERO) : nullptr) {
+        char text[1024];
+        ippAttributeString(found, text, sizeof text);
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    return value;
 }
 
 } // namespace vrmx::test

@@ -79,12 +79,15 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
 
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, layout);
+    // The pages as the preview last laid them out, which a print chooses
+    // among.
+    LaidOut shown;
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("报表预览"));
     preview.setWindowTitle(layout.caption());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-        [&](QPrinter* target) { ui::guarded(&preview, [&] { printReport(*target, layout, data); }); });
-    printsFromPreview(preview, layout, data);
+        [&](QPrinter* target) { ui::guarded(&preview, [&] { shown = printReport(*target, layout, data).laidOut; }); });
+    printsFromPreview(preview, layout, data, shown);
     checkPrintToFile(preview);
     restoresToUsableSize(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

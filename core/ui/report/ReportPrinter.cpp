@@ -16,6 +16,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -449,40 +450,48 @@ QPointF textOrigin(double ascent, double descent, const QRectF& box, Qt::Alignme
     return QPointF(x, box.center().y() + (ascent - descent) / 2);
 }
 
-PaperChoice fitToPaper(const QPageLayout& chosen, const Layout& layout)
+PaperChoice fitToPaper(const QPageLayout& chosen, QSizeF page)
 {
     QPageLayout mm = chosen;
     mm.setUnits(QPageLayout::Millimeter);
     const QMarginsF least = mm.minimumMargins();
     const QSizeF paper = chosen.pageSize().size(QPageSize::Millimeter);
     const bool landscape = chosen.orientation() == QPageLayout::Landscape;
-    const double widthMm = layout.width() * kMmPerTwip;
     const double side = std::max({ kSideMarginMm, least.left(), least.right() });
+    const double ends = std::max({ kTopBottomMarginMm, least.top(), least.bottom() });
     PaperChoice choice;
-    choice.fit = fitPaper(
-        widthMm, landscape ? paper.height() : paper.width(), landscape ? paper.width() : paper.height(), side);
+    choice.fit = fitPaper(page.width(), page.height(), landscape ? paper.height() : paper.width(),
+        landscape ? paper.width() : paper.height(), side, ends);
     const bool turnedLandscape = landscape != choice.fit.turned;
     const double pageWidth = turnedLandscape ? paper.height() : paper.width();
-    const double sides = std::max(side, (pageWidth - widthMm * choice.fit.scale) / 2);
-    const double top = std::max({ kTopBottomMarginMm, least.top(), least.bottom() });
+    const double sides = std::max(side, (pageWidth - page.width() * choice.fit.scale) / 2);
     choice.pageLayout = QPageLayout(chosen.pageSize(), turnedLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(sides, top, sides, top), QPageLayout::Millimeter, least);
+        QMarginsF(sides, ends, sides, ends), QPageLayout::Millimeter, least);
     choice.told = fitText(choice.fit, chosen.pageSize().name(), landscape);
     return choice;
 }
 
+PaperChoice fitToPaper(const QPageLayout& chosen, const Layout& layout)
+{
+    return fitToPaper(chosen, QSizeF(layout.width() * kMmPerTwip, 0));
+}
+
+QPageLayout ownPaper(const Layout& layout)
+{
+    return fitToPaper(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), layout).pageLayout;
+}
+
 void setUpPrinter(QPrinter& printer, const Layout& layout)
 {
-    printer.setPageLayout(
-        fitToPaper(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), layout).pageLayout);
+    printer.setPageLayout(ownPaper(layout));
     printer.setDocName(layout.jobName());
 }
 
 namespace {
 
 // Paints `pages` (indexes of the plan's pages, in the order they go onto the
-// paper) onto `printer`, whose page layout the plan was made for, the
-// layout centred across the page and drawn at `scale` of its size.
+// paper) onto `printer`, whose printable area holds a page of the plan
+// drawn at `scale` of its size, the layout centred across it.
 // `astral` collects for a PDF's text layer what the writer leaves unnamed.
 void paintPages(QPagedPaintDevice& printer, int resolution, const ReportPlan& plan, const QList<int>& pages,
     double scale, AstralGlyphs* astral)
@@ -601,27 +610,42 @@ void paintPages(QPagedPaintDevice& printer, int resolution, const ReportPlan& pl
     painter.end();
 }
 
-// The report laid out on the pages of `pageLayout` at `resolution`, drawn
-// at `scale`.
-ReportPlan planFor(const Layout& layout, const std::shared_ptr<const ReportData>& data, const QPageLayout& pageLayout,
-    int resolution, double scale)
+// A report laid out on pages, and how.
+struct Pages {
+    ReportPlan plan;
+    LaidOut laidOut;
+};
+
+// The report laid out on `paper` as fitToPaper lays the layout on it. The
+// pages are cut by the paper's printable height in twips, whatever the
+// resolution of the device it is painted on, so that the preview's pages
+// and a printer's are the same.
+Pages layOut(const Layout& layout, const std::shared_ptr<const ReportData>& data, const QPageLayout& paper)
 {
-    const double k = resolution / 1440.0 * scale;
-    return ReportPlan(layout, data, int(pageLayout.paintRectPixels(resolution).height() / k));
+    const PaperChoice laid = fitToPaper(paper, layout);
+    const double scale = laid.fit.scale;
+    ReportPlan plan(layout, data,
+        int(std::floor(laid.pageLayout.paintRect(QPageLayout::Millimeter).height() / kMmPerTwip / scale + 1e-6)));
+    const QSizeF page(layout.width() * kMmPerTwip * scale, plan.depth() * kMmPerTwip * scale);
+    return { std::move(plan), { laid.pageLayout, scale, page } };
 }
 
 // The pages and copies the print dialog left on `printer`; the page a
-// preview shows for its "current page". A page list the print server is to
-// take ("page-ranges", the dialog's free page field) is taken here: the job
-// then holds those pages alone, numbered as in the whole report.
+// preview shows for its "current page". A range or a page list is read from
+// the printer's page ranges; one the dialog left for the print server alone
+// ("page-ranges") is taken here as well: the job then holds those pages
+// alone, numbered as in the whole report.
 PageRequest requestOf(const QPrinter& printer, int currentPage, const QStringList& serverOptions, int pageCount)
 {
     PageRequest request;
     switch (printer.printRange()) {
     case QPrinter::PageRange:
-        request.range = PageRequest::Range::FromTo;
-        request.from = printer.fromPage();
-        request.to = printer.toPage();
+        // The dialog's "from … to" as one range, its page list as several.
+        for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
+            request.list.append({ r.from, r.to });
+        if (request.list.isEmpty())
+            request.list.append({ printer.fromPage(), printer.toPage() });
+        request.range = PageRequest::Range::List;
         break;
     case QPrinter::CurrentPage:
         request.range = PageRequest::Range::Current;
@@ -651,7 +675,8 @@ QStringList serverOptionsOf(QPrinter& printer)
 }
 
 // The options of a job as Qt's print engine hands them to the print server
-// with its own file, for the page layout the job is painted on.
+// with its own file, for the page layout the job is painted on, each with
+// its value.
 QList<std::pair<QByteArray, QByteArray>> jobOptions(
     const QPrinter& printer, const QPageLayout& pageLayout, const QStringList& serverOptions)
 {
@@ -678,10 +703,11 @@ QList<std::pair<QByteArray, QByteArray>> jobOptions(
         add("sides", "two-sided-short-edge");
         break;
     }
-    if (pageLayout.orientation() == QPageLayout::Landscape)
-        add("landscape", "");
+    // Said either way: a server's own default does not turn an upright job.
+    add("landscape", pageLayout.orientation() == QPageLayout::Landscape ? "true" : "false");
+    // An option the dialog left empty (no billing text) says nothing.
     for (qsizetype i = 0; i + 1 < serverOptions.size(); i += 2)
-        if (serverOptions.at(i) != QLatin1String("page-ranges"))
+        if (serverOptions.at(i) != QLatin1String("page-ranges") && !serverOptions.at(i + 1).isEmpty())
             add(serverOptions.at(i).toUtf8(), serverOptions.at(i + 1).toUtf8());
     return options;
 }
@@ -709,28 +735,33 @@ TextLayerRepair repairOf(const AstralGlyphs& astral)
 } // namespace
 
 Printed printReport(
-    QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data, int currentPage)
+    QPrinter& printer, const Layout& layout, const std::shared_ptr<const ReportData>& data, const Shown& shown)
 {
-    const PaperChoice paper = fitToPaper(printer.pageLayout(), layout);
     Printed printed;
     // The preview paints onto pictures of its own (as does a PDF printer
-    // given no file): every page, on the paper as it will print.
+    // given no file): every page, laid out on its paper.
     const bool preview = printer.paintEngine()->type() != QPaintEngine::Pdf;
     if (preview || (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())) {
-        if (!printer.pageLayout().isEquivalentTo(paper.pageLayout))
-            printer.setPageLayout(paper.pageLayout);
-        const ReportPlan plan = planFor(layout, data, printer.pageLayout(), printer.resolution(), paper.fit.scale);
-        QList<int> all(plan.pageCount());
+        const Pages laid = layOut(layout, data, printer.pageLayout());
+        if (!printer.pageLayout().isEquivalentTo(laid.laidOut.pageLayout))
+            printer.setPageLayout(laid.laidOut.pageLayout);
+        QList<int> all(laid.plan.pageCount());
         std::iota(all.begin(), all.end(), 0);
-        paintPages(printer, printer.resolution(), plan, all, paper.fit.scale, nullptr);
-        printed.pages = plan.pageCount();
+        paintPages(printer, printer.resolution(), laid.plan, all, laid.laidOut.scale, nullptr);
+        printed.pages = laid.plan.pageCount();
+        printed.laidOut = laid.laidOut;
         return printed;
     }
 
+    // The pages as they were shown, each fitted onto the paper chosen.
+    const Pages laid = layOut(layout, data, shown.paper.isValid() ? shown.paper : ownPaper(layout));
+    const ReportPlan& plan = laid.plan;
+    const PaperChoice paper = fitToPaper(printer.pageLayout(), laid.laidOut.page);
+    const double scale = laid.laidOut.scale * paper.fit.scale;
+    printed.laidOut = laid.laidOut;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QStringList serverOptions = toFile ? QStringList() : serverOptionsOf(printer);
-    const ReportPlan plan = planFor(layout, data, paper.pageLayout, printer.resolution(), paper.fit.scale);
-    const PageRequest request = requestOf(printer, currentPage, serverOptions, plan.pageCount());
+    const PageRequest request = requestOf(printer, shown.page, serverOptions, plan.pageCount());
     const QList<int> pages = pagesToPaint(request, plan.pageCount(), toFile);
     printed.pages = plan.pageCount();
     const QString range = rangeText(request, plan.pageCount());
@@ -749,7 +780,7 @@ Printed printReport(
         PdfFile file(printer.outputFileName());
         QPdfWriter pdf(file.path());
         setUpPdf(pdf, printer, paper.pageLayout, title);
-        paintPages(pdf, pdf.resolution(), plan, pages, paper.fit.scale, &astral);
+        paintPages(pdf, pdf.resolution(), plan, pages, scale, &astral);
         file.replaceTarget(repairOf(astral));
         printed.file = QFileInfo(printer.outputFileName()).absoluteFilePath();
         return printed;
@@ -770,7 +801,7 @@ Printed printReport(
         QPdfWriter pdf(jobFile);
         setUpPdf(pdf, printer, paper.pageLayout, title);
         try {
-            paintPages(pdf, pdf.resolution(), plan, pages, paper.fit.scale, &astral);
+            paintPages(pdf, pdf.resolution(), plan, pages, scale, &astral);
         } catch (const std::runtime_error&) {
             throw failed(QStringLiteral("打印任务未能生成"));
         }
