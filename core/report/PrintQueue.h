@@ -1,6 +1,7 @@
 #pragma once
 
-// A job handed to the print server (CUPS), each step checked.
+// The print server (CUPS) as a print meets it: whether it answers, whether
+// a printer is paused, and a job handed to it, each step checked.
 
 #include <QByteArray>
 #include <QList>
