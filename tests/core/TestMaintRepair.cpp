@@ -428,9 +428,14 @@ private slots:
         db::exec(QStringLiteral("DELETE FROM 货品资料 WHERE rowid BETWEEN 1000 AND 1999"));
         const QString content = snapshot();
         const int size = pageSizeOf(t.path());
-        const QByteArray header = bytesAt(t.path(), 32, 4);
-        const qint64 trunk
-            = qint64(quint8(header[0])) << 24 | quint8(header[1]) << 16 | quint8(header[2]) << 8 | quint8(header[3]);
+        // A number of the file format: 4 bytes, or 2, at `at`.
+        const auto number = [](const QByteArray& bytes, qsizetype at, int length = 4) {
+            qint64 n = 0;
+            for (int i = 0; i < length; ++i)
+                n = n << 8 | quint8(bytes[at + i]);
+            return n;
+        };
+        const qint64 trunk = number(bytesAt(t.path(), 32, 4), 0);
         QVERIFY(trunk > 0);
         const qint64 root = rootPageOf(QStringLiteral("货品资料"));
         if (freelistLost) {
@@ -440,11 +445,10 @@ private slots:
             // A free table leaf that still holds deleted goods, named by the
             // root's child under which they stood.
             const QByteArray list = bytesAt(t.path(), (trunk - 1) * size, size);
-            const int leaves = quint8(list[6]) << 8 | quint8(list[7]);
+            const qint64 leaves = number(list, 4);
             qint64 freeLeaf = 0;
             for (int l = 0; l < leaves && freeLeaf == 0; ++l) {
-                const qint64 page = qint64(quint8(list[8 + 4 * l])) << 24 | quint8(list[9 + 4 * l]) << 16
-                    | quint8(list[10 + 4 * l]) << 8 | quint8(list[11 + 4 * l]);
+                const qint64 page = number(list, 8 + 4 * l);
                 const QByteArray bytes = bytesAt(t.path(), (page - 1) * size, size);
                 if (bytes[0] == '\x0d' && bytes.contains(QStringLiteral("删去前的货品1").toUtf8()))
                     freeLeaf = page;
@@ -452,10 +456,10 @@ private slots:
             QVERIFY(freeLeaf > 0);
             const QByteArray inner = bytesAt(t.path(), (root - 1) * size, size);
             QCOMPARE(int(inner[0]), 5);
-            const int cells = quint8(inner[3]) << 8 | quint8(inner[4]);
+            const qint64 cells = number(inner, 3, 2);
             qint64 cell = -1;
             for (int c = 0; c < cells && cell < 0; ++c) {
-                const int at = quint8(inner[12 + 2 * c]) << 8 | quint8(inner[13 + 2 * c]);
+                const qint64 at = number(inner, 12 + 2 * c, 2);
                 if (varintAt(inner, at + 4).first >= 2000)
                     cell = at;
             }
