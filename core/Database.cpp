@@ -463,12 +463,17 @@ QSqlDatabase Database::sqlConnection() const
 
 void Database::open(const QString& path)
 {
-    openConnection(path, false);
+    openConnection(path, Opening::Existing);
+}
+
+void Database::openDamaged(const QString& path)
+{
+    openConnection(path, Opening::Damaged);
 }
 
 void Database::create(const QString& path)
 {
-    openConnection(path, true);
+    openConnection(path, Opening::New);
 }
 
 QString Database::creationFailure(const QString& path, const QString& why)
@@ -482,8 +487,9 @@ Database::ChangeStamp Database::changeStamp() const
     return { m_openings, m_handle ? qint64(sqlite3_total_changes64(m_handle)) : -1 };
 }
 
-void Database::openConnection(const QString& path, bool createNew)
+void Database::openConnection(const QString& path, Opening opening)
 {
+    const bool createNew = opening == Opening::New;
     close();
     databasevfs::clearRefusal();
     ++m_openings;
@@ -526,7 +532,7 @@ void Database::openConnection(const QString& path, bool createNew)
     m_path = info.absoluteFilePath();
     m_opening = true;
     try {
-        configure();
+        configure(opening);
     } catch (...) {
         close();
         throw;
@@ -534,12 +540,24 @@ void Database::openConnection(const QString& path, bool createNew)
     m_opening = false;
 }
 
-void Database::configure()
+void Database::configure(Opening opening)
 {
     // Another program writing is waited for, from the first statement on.
     sqlite3_busy_handler(m_handle, &Database::waitWhileBusy, this);
-    // A file that is not a database fails here, before anything else uses it.
-    execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    if (opening == Opening::Damaged) {
+        // The engine's writable schema is its one way to read a schema past
+        // a definition it cannot parse or a page of it it cannot read. The
+        // first statement that reads the schema fails there and leaves what
+        // it read for the next ones; a file that is not a database fails at
+        // the second.
+        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+        const char* schemaRead = "SELECT 1 FROM sqlite_master LIMIT 0;";
+        sqlite3_exec(m_handle, schemaRead, nullptr, nullptr, nullptr);
+        execScript(QString::fromLatin1(schemaRead));
+    } else {
+        // A file that is not a database fails here, before anything else uses it.
+        execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    }
     execScript(QStringLiteral(
         "PRAGMA foreign_keys=ON;"
         // The maintenance tool copies, restores and compacts the one file: no
@@ -584,12 +602,12 @@ bool Database::isTheFile(const struct stat& file) const
     return id && id->device == file.st_dev && id->inode == file.st_ino;
 }
 
-QString Database::busyText() const
+QString Database::busyText(bool otherReading) const
 {
     const int seconds = std::max(1, (m_busyWaitMs + 500) / 1000);
     const QString kept = m_withoutInput ? QString() : QStringLiteral("（输入的内容仍然保留）");
-    return QStringLiteral("其他程序正在写入数据库，已等候%1秒仍未结束，本次操作没有完成%2，请稍后再试！")
-        .arg(QString::number(seconds), kept);
+    return QStringLiteral("其他程序正在%1数据库，已等候%2秒仍未结束，本次操作没有完成%3，请稍后再试！")
+        .arg(otherReading ? QStringLiteral("使用") : QStringLiteral("写入"), QString::number(seconds), kept);
 }
 
 Database::OperationWithoutInput::OperationWithoutInput()

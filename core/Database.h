@@ -163,6 +163,10 @@ public:
 
     // Opens an existing database file; a missing or unreadable file is a DbError.
     void open(const QString& path);
+    // The same for a file whose master table may hold definitions the
+    // engine cannot read or parse (the repair's, which must lock and rewrite
+    // such a file): the engine passes them over as though they were absent.
+    void openDamaged(const QString& path);
     // Creates a new, empty database file (mode 0600); the file must not exist.
     void create(const QString& path);
     // What a database file that could not be created says: the file and why.
@@ -216,10 +220,12 @@ public:
     int busyWait() const { return m_busyWaitMs; }
     using BusyWaitHook = std::function<void(bool waiting)>;
     void setBusyWaitHook(BusyWaitHook hook) { m_busyHook = std::move(hook); }
-    // "其他程序正在写入数据库……": what a statement that waited in vain says.
+    // "其他程序正在写入数据库……": what a statement that waited in vain says;
+    // "其他程序正在使用数据库……" where the other program only reads (an
+    // operation that must have the file alone waits for readers too).
     // The windows keep what the user typed and the text says so; while an
     // OperationWithoutInput lives it speaks of the operation alone.
-    QString busyText() const;
+    QString busyText(bool otherReading = false) const;
     // Marks, for as long as it lives, an operation that has nothing typed to
     // keep (each operation the maintenance tool runs on the file), whichever
     // connections it opens and closes meanwhile.
@@ -241,8 +247,9 @@ private:
     friend class Query;
     Database() = default;
     ~Database();
-    void openConnection(const QString& path, bool createNew);
-    void configure();
+    enum class Opening { Existing, New, Damaged };
+    void openConnection(const QString& path, Opening opening);
+    void configure(Opening opening);
     sqlite3_stmt* acquire(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
     void finalizeCache();

@@ -235,8 +235,11 @@ DescriptorDatabase::DescriptorDatabase(int fd, Access access)
         QMutexLocker lock(&registryLock);
         registry.insert(m_name, m_opened.get());
     }
-    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     int rc = sqlite3_open_v2(m_name.constData(), &m_handle, flags, vfs);
+    // Set before the first statement reads the schema.
+    if (rc == SQLITE_OK && access == Access::ReadDamaged)
+        rc = sqlite3_db_config(m_handle, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
     // Exclusive first: a change of the journal mode then removes no journal by its name.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA temp_store=MEMORY;",

@@ -23,7 +23,10 @@ namespace vrmx {
 // itself tells only as "disk I/O error" or "database or disk is full".
 class DescriptorDatabase {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    // ReadDamaged: read alone, a definition the engine cannot read or parse
+    // in the file's master table passed over as though it were absent (the
+    // repair's reading of a damaged file).
+    enum class Access { ReadWrite, ReadOnly, ReadDamaged };
 
     // `fd` stays the caller's, open for reading (and for writing unless the
     // connection only reads), until the connection has gone. Throws DbError

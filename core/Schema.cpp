@@ -365,7 +365,10 @@ const QList<Object>& objects()
         const QRegularExpression head(
             QStringLiteral(R"(^CREATE\s+(TABLE|INDEX|VIEW)\s+(?:IF NOT EXISTS\s+)?(\S+)(?:\s+ON\s+(\S+))?)"));
         const auto add = [&](const QStringList& statements) {
-            for (const QString& sql : statements) {
+            for (QString sql : statements) {
+                // As the file keeps it: without the closing semicolon.
+                if (sql.endsWith(u';'))
+                    sql.chop(1);
                 const auto m = head.match(sql);
                 Q_ASSERT(m.hasMatch());
                 const QString type = m.captured(1).toLower();
@@ -401,6 +404,36 @@ QString addedColumn(const QString& table, const QString& column)
 QStringList tablesAddedByUpgrade()
 {
     return { QStringLiteral("用户仓库"), QStringLiteral("公司资料") };
+}
+
+QString definitionAt(const Object& object, int version)
+{
+    if (version >= Version)
+        return object.sql;
+    static const QStringList later = tablesAddedByUpgrade() + namesIn(kOwnTables, QStringLiteral("CREATE TABLE"));
+    if (later.contains(object.table, Qt::CaseInsensitive))
+        return QString();
+    QString sql = object.sql;
+    if (object.type == QLatin1String("table"))
+        for (const LateColumn& c : lateColumns())
+            if (c.table == object.name)
+                sql.remove(QStringLiteral(",\n  ") + c.definition);
+    return sql;
+}
+
+QString definitionShape(QString sql)
+{
+    // The engine keeps the text from the object's name on, after a head of
+    // its own: "CREATE TABLE ", without TEMP or IF NOT EXISTS.
+    static const QRegularExpression head(
+        QStringLiteral(R"(^\s*CREATE\s+(?:TEMP(?:ORARY)?\s+)?(UNIQUE\s+)?(\w+)\s+(?:IF\s+NOT\s+EXISTS\s+)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    sql.replace(head, QStringLiteral("CREATE \\1\\2 "));
+    sql.remove(u'"');
+    sql = sql.simplified();
+    static const QRegularExpression aroundMarks(QStringLiteral(R"(\s*([(),])\s*)"));
+    sql.replace(aroundMarks, QStringLiteral("\\1"));
+    return sql;
 }
 
 QString lackedByUpgrade()

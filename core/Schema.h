@@ -53,6 +53,22 @@ QString addedColumn(const QString& table, const QString& column);
 // The data upgrade adds them and the addedColumn()s.
 QStringList tablesAddedByUpgrade();
 
+// The CREATE text of `object` as a database of schema version `version`
+// has it: for a version before this one, a table without the columns the
+// upgrade adds to it, and no text at all for an object of a table the
+// older release lacks (those the upgrade adds, the program's own 数据库属性
+// and 记录锁), so that a file keeps the shape of its version and the upgrade
+// still finds its whole work to do. 数量 of the document lines stays REAL,
+// which the older release's whole numbers fit.
+QString definitionAt(const Object& object, int version);
+
+// A CREATE text without quotes, with blanks only where words meet and its
+// head as the engine keeps it ("CREATE TABLE name", without TEMP or IF NOT
+// EXISTS): the same for two definitions that differ only in how the object
+// was reached (a column the upgrade adds stands otherwise in the stored text
+// than in a new database's).
+QString definitionShape(QString sql);
+
 // The first table or column that the data upgrade adds and the open database
 // lacks (a database of the older release, not yet upgraded), told in the
 // user's words: "数据库文件中缺少表“用户仓库”"; empty when it lacks none.

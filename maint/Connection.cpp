@@ -5,12 +5,15 @@
 
 namespace vrmx::maint {
 
-Connection::Connection()
+Connection::Connection(Schema schema)
 {
     Database& db = Database::instance();
     if (db.isOpen())
         return;
-    db.open(Session::app().DBpath);
+    if (schema == Schema::Damaged)
+        db.openDamaged(Session::app().DBpath);
+    else
+        db.open(Session::app().DBpath);
     m_opened = true;
 }
 

@@ -13,7 +13,10 @@ namespace vrmx::maint {
 // A file that cannot be opened raises a DbError with the engine's description.
 class Connection {
 public:
-    Connection();
+    // Damaged: the repair's opening of a file whose master table holds
+    // definitions the engine cannot read or parse (Database::openDamaged).
+    enum class Schema { Sound, Damaged };
+    explicit Connection(Schema schema = Schema::Sound);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -315,8 +315,9 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
             utf8(bytes, cells.front());
         return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed);
     }
-    // An inner first page: each child is a page of the master table under
-    // this size, and its leaves hold its records.
+    // An inner first page: each child that reads is a page of the master
+    // table under this size, and its leaves hold its records; a child that
+    // does not read (a damaged page of the master table) tells nothing.
     const uchar* p = bytesOf(bytes);
     std::vector<quint32> children;
     for (int c = 0; c < first->cells; ++c) {
@@ -330,7 +331,9 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
     for (quint32 child : children) {
         const QByteArray childBytes = page(child);
         const std::optional<Parsed> parsed = parse(childBytes, child);
-        if (!parsed || !parsed->table() || child == 1)
+        if (!parsed)
+            continue;
+        if (!parsed->table() || child == 1)
             return false;
         if (parsed->leaf()) {
             const std::vector<TableCell> cells = leafCells(childBytes, child, master);

@@ -1,5 +1,7 @@
 #include "maint/RebuildTables.h"
 
+#include "core/Schema.h"
+#include "core/engine/StockFigures.h"
 #include "maint/DatabaseFile.h"
 #include "maint/Ownership.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +30,7 @@ bool isUnreadable(int code)
 
 bool isDataTable(const SchemaEntry& entry)
 {
-    return entry.type == QLatin1String("table")
+    return entry.source != SchemaEntry::Source::None && entry.type == QLatin1String("table")
         && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
@@ -89,7 +92,8 @@ private:
 // keys (no text) or one made by a statement.
 bool isIndexOf(const SchemaEntry& entry, const QString& table)
 {
-    return entry.type == QLatin1String("index") && entry.table.compare(table, Qt::CaseInsensitive) == 0;
+    return entry.source != SchemaEntry::Source::None && entry.type == QLatin1String("index")
+        && entry.table.compare(table, Qt::CaseInsensitive) == 0;
 }
 
 bool isMadeIndexOf(const SchemaEntry& entry, const QString& table)
@@ -855,6 +859,7 @@ struct TableState {
     QMap<QStringList, QStringList> emptied {};
     QStringList damaged {};
     QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
+    QStringList putBack {}; // the keys of rows put back as others name them
 };
 
 // What the rebuilt file's check finds of one table: empty when sound.
@@ -876,43 +881,210 @@ void emptyTable(sqlite3* handle, const TableInfo& info, const QList<SchemaEntry>
     t.commit();
 }
 
-// Leaves out, table by table, the rows that refer to a row that is not
-// there, until none does: the engine's foreign-key check.
-void leaveOutUnreferred(sqlite3* handle, QHash<QString, TableState*>& byName)
+// The rows that name a row that is not there, by the engine's foreign-key
+// check: the row, the table it names and which of its keys names it.
+struct Unreferred {
+    QString table;
+    qint64 rowid = 0;
+    QString referred;
+    int key = 0;
+};
+
+std::vector<Unreferred> unreferred(sqlite3* handle)
 {
-    for (;;) {
-        std::vector<std::tuple<QString, qint64, QString>> found;
-        {
-            Statement check(handle, QStringLiteral("PRAGMA main.foreign_key_check"));
-            int rc;
-            while ((rc = check.step()) == SQLITE_ROW)
-                found.emplace_back(check.text(0), sqlite3_column_int64(*check, 1), check.text(2));
-            if (rc != SQLITE_DONE)
-                check.fail(rc);
+    std::vector<Unreferred> found;
+    Statement check(handle, QStringLiteral("PRAGMA main.foreign_key_check"));
+    int rc;
+    while ((rc = check.step()) == SQLITE_ROW)
+        found.push_back(
+            { check.text(0), sqlite3_column_int64(*check, 1), check.text(2), sqlite3_column_int(*check, 3) });
+    if (rc != SQLITE_DONE)
+        check.fail(rc);
+    return found;
+}
+
+// Leaves out the rows of `found`, each once, counted against its table.
+void leaveOut(sqlite3* handle, const std::vector<Unreferred>& found, QHash<QString, TableState*>& byName)
+{
+    WorkTransaction t(handle);
+    QSet<QPair<QString, qint64>> gone;
+    std::map<QString, std::unique_ptr<Statement>> removes;
+    for (const Unreferred& row : found) {
+        if (gone.contains({ row.table.toLower(), row.rowid }))
+            continue;
+        gone.insert({ row.table.toLower(), row.rowid });
+        std::unique_ptr<Statement>& remove = removes[row.table];
+        if (!remove)
+            remove = std::make_unique<Statement>(
+                handle, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(db::ident(row.table)));
+        sqlite3_reset(**remove);
+        sqlite3_bind_int64(**remove, 1, row.rowid);
+        if (const int rc = remove->step(); rc != SQLITE_DONE)
+            remove->fail(rc);
+        if (TableState* state = byName.value(row.table.toLower())) {
+            --state->kept;
+            ++state->leftOut[row.referred];
         }
+    }
+    t.commit();
+}
+
+// The goods records, which document lines, product rows, stock rows and
+// components name by their codes: where one was lost, it is put back under
+// its code rather than all the rows that name it left out.
+const QString Goods = QStringLiteral("货品资料");
+const QString GoodsCode = QStringLiteral("货品编码");
+const QString GoodsName = QStringLiteral("品名规格");
+const QString LostGoodsName = QStringLiteral("（资料已丢失）");
+
+// A text as the file's encoding holds it (FilePages::encoding()).
+QByteArray textIn(const QString& text, int encoding)
+{
+    if (encoding == 1)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        out.append(encoding == 2 ? low : high).append(encoding == 2 ? high : low);
+    }
+    return out;
+}
+
+// The rowid of each key of a table's index on `column` alone, by the hash
+// of the key, where such an index reads whole; none where none does.
+std::optional<std::unordered_map<quint64, qint64>> rowidsByKey(
+    const FilePages& pages, const TableInfo& info, const QList<SchemaEntry>& entries, int column)
+{
+    for (const Index& index : info.indexes) {
+        if (index.positions != QList<int> { column })
+            continue;
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
+            return isIndexOf(e, info.name) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
+        });
+        if (entry == entries.end() || entry->rootPage == 0)
+            continue;
+        if (const std::optional<std::vector<FilePages::IndexKey>> keys = pages.indexKeys(entry->rootPage)) {
+            std::unordered_map<quint64, qint64> out;
+            for (const FilePages::IndexKey& key : *keys)
+                out.emplace(key.hash, key.rowid);
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+// Puts back the goods records that the rows of `naming` name: each code
+// once (codes compare as the key column does), under the rowid the
+// table's key index gives it where that index reads whole (a code it does
+// not hold is a damaged reference, not a lost record), with "（资料已丢失）"
+// as its name and its total stock and average cost recomputed from the
+// documents as the posting engine does. Returns the codes put back.
+QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<SchemaEntry>& entries, TableState& goods,
+    const std::vector<Unreferred>& naming)
+{
+    QMap<QString, QString> codes;
+    for (const Unreferred& row : naming) {
+        Statement column(handle,
+            QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?, 'main') WHERE id = %1").arg(row.key));
+        column.bind(1, row.table);
+        if (column.step() != SQLITE_ROW)
+            continue;
+        Statement value(handle,
+            QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = %3")
+                .arg(db::ident(column.text(0)), db::ident(row.table))
+                .arg(row.rowid));
+        if (value.step() != SQLITE_ROW || sqlite3_column_type(*value, 0) != SQLITE_TEXT)
+            continue;
+        const QString code = value.text(0);
+        codes.insert(engine::sameKey(code), codes.value(engine::sameKey(code), code));
+    }
+    const int key = int(goods.info.columns.indexOf(GoodsCode));
+    const std::optional<std::unordered_map<quint64, qint64>> byKey
+        = key < 0 ? std::nullopt : rowidsByKey(pages, goods.info, entries, key);
+
+    QStringList back;
+    WorkTransaction t(handle);
+    Statement insert(handle,
+        QStringLiteral("INSERT INTO main.%1 (rowid, %2, %3) VALUES (?, ?, ?)")
+            .arg(db::ident(Goods), db::ident(GoodsCode), db::ident(GoodsName)));
+    Statement figures(handle,
+        QStringLiteral("UPDATE main.%1 SET 总库存量 = ?, 库存均价 = coalesce(?, 库存均价) WHERE rowid = ?")
+            .arg(db::ident(Goods)));
+    for (const QString& code : std::as_const(codes)) {
+        std::optional<qint64> rowid;
+        if (byKey) {
+            FilePages::Row row;
+            row.values << RecordValue { .type = RecordValue::Type::Text, .bytes = textIn(code, pages.encoding()) };
+            const auto at = byKey->find(FilePages::keyHash(row, { 0 }));
+            if (at == byKey->end())
+                continue;
+            rowid = at->second;
+        }
+        sqlite3_reset(*insert);
+        // Under its own rowid, or a new one where another row holds it now.
+        const bool taken = rowid
+            && !db::textsOn(
+                handle, QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = %2").arg(db::ident(Goods)).arg(*rowid))
+                    .isEmpty();
+        if (rowid && !taken)
+            sqlite3_bind_int64(*insert, 1, *rowid);
+        else
+            sqlite3_bind_null(*insert, 1);
+        insert.bind(2, code);
+        const QByteArray name = LostGoodsName.toUtf8();
+        sqlite3_bind_text(*insert, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (const int rc = insert.step(); rc != SQLITE_DONE) {
+            if ((rc & 0xff) != SQLITE_CONSTRAINT)
+                insert.fail(rc);
+            continue;
+        }
+        const qint64 at = sqlite3_last_insert_rowid(handle);
+        const engine::GoodsFigures f = engine::goodsFiguresOn(handle, code);
+        const std::optional<double> average = f.averageCost();
+        sqlite3_reset(*figures);
+        sqlite3_bind_double(*figures, 1, f.quantity);
+        if (average)
+            sqlite3_bind_double(*figures, 2, *average);
+        else
+            sqlite3_bind_null(*figures, 2);
+        sqlite3_bind_int64(*figures, 3, at);
+        if (const int rc = figures.step(); rc != SQLITE_DONE)
+            figures.fail(rc);
+        ++goods.kept;
+        back << code;
+    }
+    t.commit();
+    return back;
+}
+
+// Leaves out, table by table, the rows that name a row that is not there,
+// until none does (the engine's foreign-key check); where goods records
+// were lost, once nothing else is left to leave out, those the rows still
+// name are put back (putBackGoods) and the rest left out.
+void settleReferences(
+    sqlite3* handle, const FilePages& pages, const QList<SchemaEntry>& entries, QHash<QString, TableState*>& byName)
+{
+    TableState* goods = byName.value(Goods.toLower());
+    bool goodsPutBack = !goods || (goods->held && *goods->held <= goods->kept);
+    for (;;) {
+        std::vector<Unreferred> found = unreferred(handle);
         if (found.empty())
             return;
-        WorkTransaction t(handle);
-        QSet<QPair<QString, qint64>> gone;
-        std::map<QString, std::unique_ptr<Statement>> removes;
-        for (const auto& [table, rowid, referred] : found) {
-            if (gone.contains({ table.toLower(), rowid }))
-                continue;
-            gone.insert({ table.toLower(), rowid });
-            std::unique_ptr<Statement>& remove = removes[table];
-            if (!remove)
-                remove = std::make_unique<Statement>(
-                    handle, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(db::ident(table)));
-            sqlite3_reset(**remove);
-            sqlite3_bind_int64(**remove, 1, rowid);
-            if (const int rc = remove->step(); rc != SQLITE_DONE)
-                remove->fail(rc);
-            if (TableState* state = byName.value(table.toLower())) {
-                --state->kept;
-                ++state->leftOut[referred];
-            }
+        std::vector<Unreferred> naming;
+        if (!goodsPutBack) {
+            const auto namesGoods
+                = [](const Unreferred& row) { return row.referred.compare(Goods, Qt::CaseInsensitive) == 0; };
+            std::copy_if(found.begin(), found.end(), std::back_inserter(naming), namesGoods);
+            found.erase(std::remove_if(found.begin(), found.end(), namesGoods), found.end());
         }
-        t.commit();
+        if (!found.empty()) {
+            leaveOut(handle, found, byName);
+            continue;
+        }
+        goods->putBack = putBackGoods(handle, pages, entries, *goods, naming);
+        goodsPutBack = true;
     }
 }
 
@@ -964,35 +1136,35 @@ void registerRowSum(sqlite3* handle)
         db::failOn(handle, rc);
 }
 
-QList<SchemaEntry> schemaByEngine(sqlite3* handle)
+MasterTable schemaByEngine(sqlite3* handle)
 {
     Statement s(
         handle, QStringLiteral("SELECT type, name, tbl_name, sql, rootpage FROM damaged.sqlite_master ORDER BY rowid"));
-    QList<SchemaEntry> out;
+    MasterTable out;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW)
-        out << SchemaEntry { s.text(0), s.text(1), s.text(2), s.text(3), quint32(sqlite3_column_int64(*s, 4)) };
+        out.entries << SchemaEntry { s.text(0), s.text(1), s.text(2), s.text(3), quint32(sqlite3_column_int64(*s, 4)) };
     if (rc != SQLITE_DONE)
         s.fail(rc);
     return out;
 }
 
-std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages)
+MasterTable schemaByPages(const FilePages& pages)
 {
     const TableWalk walk = pages.walkTable(1, masterShape());
-    if (!walk.complete || walk.held != qint64(walk.cells.size()))
-        return std::nullopt;
-    QList<SchemaEntry> out;
+    MasterTable out;
     for (const TableCell& cell : walk.cells) {
         const std::optional<FilePages::Row> row = pages.row(cell);
         if (!row || row->anyLost || row->values.size() != 5)
-            return std::nullopt;
+            continue;
         const auto text = [&](int c) { return textOf(row->values.at(c), pages.encoding()); };
         const qint64 root = row->values.at(3).integer;
         if (root < 0 || root > std::numeric_limits<quint32>::max())
-            return std::nullopt;
-        out << SchemaEntry { text(0), text(1), text(2), text(4), quint32(root) };
+            continue;
+        out.entries << SchemaEntry { text(0), text(1), text(2), text(4), quint32(root) };
     }
+    out.whole = walk.complete && walk.held == qint64(out.entries.size());
+    out.unread = walk.complete ? std::optional<qint64>(walk.held - qint64(out.entries.size())) : std::nullopt;
     return out;
 }
 
@@ -1059,7 +1231,8 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     std::vector<TableState*> toRead;
     for (TableState& state : states) {
         std::optional<Copied> copied;
-        if (damaged && !owners.conflicted(state.info.tree) && (chainsSound || checked(state.info.name)))
+        if (damaged && state.info.root != 0 && !owners.conflicted(state.info.tree)
+            && (chainsSound || checked(state.info.name)))
             copied = copyByEngine(damaged, out, pages, state.info, entries);
         if (copied) {
             state.byEngine = true;
@@ -1076,8 +1249,13 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     for (int round = 0; round < 2; ++round) {
         std::vector<ByPages> byPages;
         for (TableState* state : toRead) {
+            // A table whose root no cell names (its walk one gap) has its
+            // rows found in the pages; but the program fills TEMP copies of
+            // its work tables alone, and the file's own hold no rows.
             ByPages table { state->info, {}, {} };
-            if (state->info.withoutRowid)
+            if (state->info.root == 0 && schema::workTableNames().contains(state->info.name, Qt::CaseInsensitive))
+                table.walk = TableWalk {};
+            else if (state->info.withoutRowid)
                 table.walk.complete = false;
             else
                 table.walk = pages.walkTable(
@@ -1116,7 +1294,7 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         }
     }
 
-    leaveOutUnreferred(out, byName);
+    settleReferences(out, pages, entries, byName);
 
     // What each table lost, told in its order.
     QList<RepairOutcome::Loss> losses;
@@ -1142,6 +1320,11 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         else if (*state.held - state.kept - referencesLost > 0)
             losses << RepairOutcome::Loss { .table = table, .rows = *state.held - state.kept - referencesLost };
         losses << referred;
+        if (!state.putBack.isEmpty()) {
+            QStringList keys = state.putBack;
+            keys.sort();
+            losses << RepairOutcome::Loss { .table = table, .rows = keys.size(), .kind = Kind::PutBack, .keys = keys };
+        }
         if (state.renumbered > 0)
             losses << RepairOutcome::Loss { .table = table, .rows = state.renumbered, .kind = Kind::Renumbered };
         for (auto it = state.emptied.cbegin(); it != state.emptied.cend(); ++it)

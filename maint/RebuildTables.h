@@ -30,15 +30,24 @@
 // which costs the row; a text that is not UTF-8, as the program never
 // writes one, is kept and its row named as damaged (of rows read by pages:
 // the engine's copy of a table whose pages and indexes agree reads no value
-// on its own). After every table, a row whose referenced row is not there
-// is left out (the engine's foreign-key check), against its own table. The
-// rebuilt file then passes the engine's check (quick_check): a table the
-// engine copied that does not is read again by its pages.
+// on its own). A table whose root no cell names (its definition made anew
+// from the program's, maint/RepairDefinitions.h) is read as one whose every
+// page was lost: its rows are those of the leaves no tree reaches that fit
+// it. After every table, a row whose referenced row is not there is left
+// out (the engine's foreign-key check), against its own table; but a goods
+// record that document lines, product rows, stock rows or components name
+// is put back by its code (under the rowid its key index gives, where that
+// reads whole), "（资料已丢失）" its name, its total stock and average cost
+// recomputed from the documents as the posting engine does, so no readable
+// line is left out for want of it. The rebuilt file then passes the
+// engine's check (quick_check): a table the engine copied that does not is
+// read again by its pages.
 //
 // What a table lost is what its pages held (by a whole index of it, else by
 // its leaves' own headers) less the rows the rebuilt table holds; where no
 // page tells, some rows ("部分记录"). A whole table read by the engine lost
-// nothing but the rows its references left out.
+// nothing but the rows its references left out. Goods records put back are
+// told by their codes.
 
 #include "core/Database.h"
 #include "maint/FilePages.h"
@@ -48,6 +57,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 
@@ -59,19 +69,35 @@ struct SchemaEntry {
     QString name;
     QString table; // of an index or trigger; a table's own name
     QString sql;
-    quint32 rootPage = 0;
+    quint32 rootPage = 0; // 0 where no cell names it
+    // Where its definition comes from: the file's master table; the
+    // program's schema, the file's being unreadable or lost
+    // (maint/RepairDefinitions.h); none, a definition of the user's own
+    // that cannot be read, kept for the pages its tree holds alone.
+    enum class Source { File, Program, None };
+    Source source = Source::File;
 };
 
 // The engine met a damaged page, or a read the disk refused.
 bool isUnreadable(int code);
-// A table of the schema's own, not one of the engine's ("sqlite_…").
+// A table of the schema's own, not one of the engine's ("sqlite_…"), and
+// one the rebuild makes.
 bool isDataTable(const SchemaEntry& entry);
 
-// The master table of the file attached as "damaged" to `handle`, by the engine.
-QList<SchemaEntry> schemaByEngine(sqlite3* handle);
-// The same read by its pages; none where a page of it or a record on one
-// cannot be read.
-std::optional<QList<SchemaEntry>> schemaByPages(const FilePages& pages);
+// The master table of the damaged file as it reads: the cells that read,
+// whether they are all it holds, and how many did not read where its pages
+// tell (none where a page of it cannot be read).
+struct MasterTable {
+    QList<SchemaEntry> entries;
+    bool whole = true;
+    std::optional<qint64> unread = 0;
+};
+
+// The master table of the file attached as "damaged" to `handle`, by the
+// engine: whole, or a DbError.
+MasterTable schemaByEngine(sqlite3* handle);
+// The same read by its pages: the cells whose records read.
+MasterTable schemaByPages(const FilePages& pages);
 
 // The refusal of a file whose master table cannot be read: what the tool
 // says, with the advice to restore the backup.

@@ -9,6 +9,7 @@
 #include "maint/DatabaseFile.h"
 #include "maint/FilePages.h"
 #include "maint/RebuildTables.h"
+#include "maint/RepairDefinitions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vrmx::maint {
@@ -97,6 +99,39 @@ QString namedRows(const QStringList& keys)
     return keys.mid(0, Named).join(QStringLiteral("、")) + (keys.size() > Named ? QStringLiteral("…") : QString());
 }
 
+// A failure after the damaged file was kept beside the database, told as
+// the repair's: where the database is no longer as it was, with the kept
+// file's name (`kept`); where it is, the kept file is gone already.
+DbError notRepaired(const DbError& e, const QString& kept = QString())
+{
+    const QString prefix = QStringLiteral("数据库没有修复：");
+    QString text = inChinese(e).message();
+    if (!text.startsWith(prefix))
+        text = prefix + text + (text.endsWith(u'。') || text.endsWith(u'！') ? QString() : QStringLiteral("。"));
+    if (!kept.isEmpty())
+        text += QStringLiteral("\n损坏的数据库文件已保存为“%1”。").arg(kept);
+    return DbError(text, e.code());
+}
+
+// Refuses a repair the disk of the database's folder has not the room for,
+// before anything is written: `copies` times the file's size, for the
+// damaged file kept, the work file and the journal of the copy back.
+void checkRoom(const QString& path, int fd, int copies)
+{
+    struct stat file { };
+    struct statvfs disk { };
+    if (::fstat(fd, &file) != 0 || ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &disk) != 0)
+        return;
+    constexpr quint64 MB = 1024 * 1024;
+    const quint64 needed = quint64(file.st_size) * quint64(copies);
+    const quint64 free = quint64(disk.f_bavail) * quint64(disk.f_frsize);
+    if (free >= needed)
+        return;
+    throw DbError(
+        QStringLiteral("数据库没有修复：需要约%1 MB的磁盘空间，只有%2 MB。").arg((needed + MB - 1) / MB).arg(free / MB),
+        SQLITE_FULL);
+}
+
 QString lossLine(const RepairOutcome::Loss& loss)
 {
     using Kind = RepairOutcome::Loss::Kind;
@@ -123,6 +158,20 @@ QString lossLine(const RepairOutcome::Loss& loss)
             .arg(loss.table)
             .arg(loss.rows)
             .arg(namedRows(loss.keys));
+    case Kind::PutBack:
+        return QStringLiteral("%1有%2条记录无法读出，已按编码补回：%3，请补充其名称等资料。")
+            .arg(loss.table)
+            .arg(loss.rows)
+            .arg(namedRows(loss.keys) + (loss.keys.size() > 3 ? QStringLiteral("等") : QString()));
+    case Kind::Remade:
+        return QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：%1")
+            .arg(loss.keys.join(QStringLiteral("、")));
+    case Kind::DefinitionLost:
+        if (!loss.keys.isEmpty())
+            return QStringLiteral("数据库的表目录已损坏，以下定义无法读出，没有恢复：%1")
+                .arg(loss.keys.join(QStringLiteral("、")));
+        return loss.rows < 0 ? QStringLiteral("数据库的表目录有部分定义无法读出，本程序以外的表、索引和查询可能已丢失")
+                             : QStringLiteral("数据库的表目录有%1项定义无法读出，没有恢复").arg(loss.rows);
     }
     return {};
 }
@@ -152,6 +201,8 @@ public:
         const int rc = sqlite3_backup_step(m_backup, 0);
         if (rc != SQLITE_OK) {
             end();
+            if ((rc & 0xff) == SQLITE_BUSY)
+                throw DbError(Database::instance().busyText(!anotherWriting()), rc);
             db::failOn(nullptr, rc);
         }
     }
@@ -174,6 +225,21 @@ public:
     }
 
 private:
+    // Whether another program holds the database to write (rather than to
+    // read alone, which keeps the copy waiting as well): a write lock of the
+    // program's own is refused at once.
+    static bool anotherWriting()
+    {
+        Database& database = Database::instance();
+        const int wait = database.busyWait();
+        database.setBusyWait(0);
+        const auto waitBack = qScopeGuard([&] { database.setBusyWait(wait); });
+        const int rc = sqlite3_exec(database.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(database.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return (rc & 0xff) == SQLITE_BUSY;
+    }
+
     int end()
     {
         if (!m_backup)
@@ -291,7 +357,8 @@ public:
     HeaderMend(const HeaderMend&) = delete;
     HeaderMend& operator=(const HeaderMend&) = delete;
 
-    void undo() { write(m_original); }
+    // False where the header could not be written back.
+    bool undo() { return write(m_original); }
 
 private:
     bool write(const QByteArray& header)
@@ -323,6 +390,17 @@ void checkIsTheDatabase(int fd, const QString& path)
             QStringLiteral("数据库没有修复：“%1”在修复时被换成了另一个文件。").arg(QDir::toNativeSeparators(path)));
 }
 
+// Whether any data table of the rebuilt file holds a row.
+bool holdsRows(sqlite3* handle, const QList<SchemaEntry>& entries)
+{
+    for (const SchemaEntry& entry : entries)
+        if (isDataTable(entry)
+            && !db::textsOn(handle, QStringLiteral("SELECT 1 FROM main.%1 LIMIT 1").arg(db::ident(entry.name)))
+                    .isEmpty())
+            return true;
+    return false;
+}
+
 // Rebuilds the damaged database; `kept` is the damaged file kept already.
 RepairOutcome rebuild(const QString& kept)
 {
@@ -330,10 +408,6 @@ RepairOutcome rebuild(const QString& kept)
     RepairOutcome outcome;
     outcome.damagedCopy = kept;
     try {
-        // An unnamed work file beside the database, where the file system
-        // makes one (WholeFile, never committed): a killed repair leaves none.
-        WholeFile work(
-            path, { .failure = QStringLiteral("数据库没有修复：不能在“%1”旁写入工作文件：%2"), .title = Title });
         // Another descriptor of the database: it stays open until the copy
         // has ended, as closing any descriptor of the file would drop the
         // locks the program's connection holds on it.
@@ -343,6 +417,11 @@ RepairOutcome rebuild(const QString& kept)
                               .arg(QDir::toNativeSeparators(path), fileErrorText(errno, FileStep::Read)));
         const auto closed = qScopeGuard([fd] { ::close(fd); });
         checkIsTheDatabase(fd, path);
+        checkRoom(path, fd, kept.isEmpty() ? 3 : 2);
+        // An unnamed work file beside the database, where the file system
+        // makes one (WholeFile, never committed): a killed repair leaves none.
+        WholeFile work(
+            path, { .failure = QStringLiteral("数据库没有修复：不能在“%1”旁写入工作文件：%2"), .title = Title });
 
         // The page size under which the file's master table reads, whatever
         // its header says: the rebuilt file's.
@@ -363,11 +442,12 @@ RepairOutcome rebuild(const QString& kept)
             // as such rather than read as rows. A table whose copy fails is
             // taken back (its transaction), which needs a journal: in memory,
             // the file being the work file's. The indexes made anew are
-            // sorted by helper threads.
+            // sorted by helper threads. The damaged file's schema is read past
+            // definitions the engine cannot parse (the writable schema).
             db::execOn(out,
                 QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; PRAGMA cache_size = -65536; "
                                "PRAGMA user_version = 0; PRAGMA cell_size_check = ON; PRAGMA journal_mode = MEMORY; "
-                               "PRAGMA foreign_keys = OFF; PRAGMA threads = 4;")
+                               "PRAGMA foreign_keys = OFF; PRAGMA threads = 4; PRAGMA writable_schema = ON;")
                     .arg(before.pageSize())
                     .arg(before.autoVacuum()));
             if (db::textsOn(out, QStringLiteral("PRAGMA page_count")).value(0).toLongLong() < 1)
@@ -388,48 +468,53 @@ RepairOutcome rebuild(const QString& kept)
         if (pages.pageSize() == 0)
             throw unreadableMaster();
 
-        // Read by the engine where it reads the file: alone, without locks,
-        // so the program's lock does not stop it. Where it cannot read the
-        // master table, every table is read by its pages.
+        // Read by the engine where it reads the master table whole: alone,
+        // without locks, so the program's lock does not stop it, past the
+        // definitions it cannot parse. Where it cannot, every table is read
+        // by its pages (an engine that met a damaged page of the schema
+        // fails again on it each time it reads the schema anew).
         std::optional<DescriptorDatabase> damaged;
         sqlite3* engine = nullptr;
-        QList<SchemaEntry> entries;
-        qint64 version = 0;
+        MasterTable master;
+        const QByteArray& header = pages.header();
+        const qint64 version = qint32(quint32(quint8(header[60])) << 24 | quint32(quint8(header[61])) << 16
+            | quint32(quint8(header[62])) << 8 | quint8(header[63]));
         try {
-            damaged.emplace(fd, DescriptorDatabase::Access::ReadOnly);
+            damaged.emplace(fd, DescriptorDatabase::Access::ReadDamaged);
             db::execOn(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
             registerRowSum(damaged->handle());
             db::textsOn(out, QStringLiteral("ATTACH ? AS damaged"), QString::fromUtf8(damaged->name()));
-            entries = schemaByEngine(out);
-            version = db::textsOn(out, QStringLiteral("PRAGMA damaged.user_version")).value(0).toLongLong();
+            master = schemaByEngine(out);
             engine = damaged->handle();
         } catch (const DbError& e) {
             if (!isUnreadable(e.code()))
                 throw;
             sqlite3_exec(out, "DETACH damaged", nullptr, nullptr, nullptr);
             damaged.reset();
-            const std::optional<QList<SchemaEntry>> byPages = schemaByPages(pages);
-            if (!byPages)
-                throw unreadableMaster();
-            entries = *byPages;
-            const QByteArray& header = pages.header();
-            version = qint32(quint32(quint8(header[60])) << 24 | quint32(quint8(header[61])) << 16
-                | quint32(quint8(header[62])) << 8 | quint8(header[63]));
+            master = schemaByPages(pages);
         }
 
         try {
+            // The file's definitions, the program's where they are damaged.
+            const Definitions definitions = maint::definitions(out, master, int(version));
+            const QList<SchemaEntry>& entries = definitions.entries;
             {
                 WorkTransaction t(out);
-                for (const SchemaEntry& entry : std::as_const(entries))
+                for (const SchemaEntry& entry : entries)
                     if (isDataTable(entry))
                         create(out, entry);
                 t.commit();
             }
-            outcome.losses = rebuildTables(out, engine, pages, entries, [] { reached(RepairStep::TableRebuilt); });
+            outcome.losses = definitions.told
+                + rebuildTables(out, engine, pages, entries, [] { reached(RepairStep::TableRebuilt); });
+            // A master table that lost cells, and no table that found a row:
+            // nothing of the file's content is left to keep.
+            if (!master.whole && !holdsRows(out, entries))
+                throw unreadableMaster();
             // Views and triggers; the indexes came with their tables.
             {
                 WorkTransaction t(out);
-                for (const SchemaEntry& entry : std::as_const(entries))
+                for (const SchemaEntry& entry : entries)
                     if (entry.type != QLatin1String("table") && entry.type != QLatin1String("index")
                         && !entry.sql.isEmpty())
                         create(out, entry);
@@ -445,10 +530,22 @@ RepairOutcome rebuild(const QString& kept)
         }
         reached(RepairStep::Checked);
 
-        if (outcome.damagedCopy.isEmpty())
+        const bool keptHere = outcome.damagedCopy.isEmpty();
+        if (keptHere)
             outcome.damagedCopy = keepDamaged(path, fd);
-        reached(RepairStep::DamagedKept);
-        replacement.copy();
+        try {
+            reached(RepairStep::DamagedKept);
+            replacement.copy();
+        } catch (const DbError& e) {
+            // The copy is one transaction under the database's journal: where
+            // it does not end, the database is as it was, and the file kept
+            // beside it the same bytes again. A file kept before (a header
+            // mended) is the caller's to take back.
+            if (!keptHere)
+                throw;
+            ::unlink(QFile::encodeName(outcome.damagedCopy).constData());
+            throw notRepaired(e);
+        }
     } catch (const RefusalError& e) {
         throw DbError(e.refusal().text);
     }
@@ -462,9 +559,11 @@ QString RepairOutcome::message() const
     const QString done = QStringLiteral("修复完成！");
     if (losses.isEmpty())
         return done;
-    return done + u'\n' + lossLines(losses)
-        + QStringLiteral("\n损坏的数据库文件已保存为“%1”。\n请核对库存数量：业务单据可能与库存数量不再相符。")
-              .arg(damagedCopy);
+    using Kind = Loss::Kind;
+    const bool rows = std::any_of(losses.begin(), losses.end(),
+        [](const Loss& loss) { return loss.kind != Kind::Remade && loss.kind != Kind::DefinitionLost; });
+    return done + u'\n' + lossLines(losses) + QStringLiteral("\n损坏的数据库文件已保存为“%1”。").arg(damagedCopy)
+        + (rows ? QStringLiteral("\n请核对库存数量：业务单据可能与库存数量不再相符。") : QString());
 }
 
 RepairOutcome repair()
@@ -472,16 +571,36 @@ RepairOutcome repair()
     try {
         // Where the engine cannot open the file by its header, the damaged
         // file is kept as it is and the header mended from the pages; where
-        // the repair then does not go through, both are taken back.
+        // the repair then does not go through, both are taken back, and
+        // where the header cannot be written back, the kept file stays and
+        // is named.
         std::optional<HeaderMend> mend;
         QString kept;
-        const auto takeBack = [&] {
-            if (mend)
-                mend->undo();
+        const auto takeBack = [&](const DbError& e) {
+            if (mend && !mend->undo())
+                return notRepaired(e, kept);
             if (!kept.isEmpty())
                 ::unlink(QFile::encodeName(kept).constData());
+            return kept.isEmpty() ? e : notRepaired(e);
         };
         std::optional<Connection> connection;
+        // Where the engine cannot read the master table whole (a definition
+        // it cannot parse, a page of it it cannot read), the file is opened
+        // past what it cannot read, and rebuilt.
+        bool masterDamaged = false;
+        const auto openPastDamage = [&](const DbError& e) {
+            if (!isDamage(e.code()))
+                return false;
+            try {
+                connection.emplace(Connection::Schema::Damaged);
+            } catch (const DbError& again) {
+                if (!isDamage(again.code()) && (again.code() & 0xff) != SQLITE_ERROR)
+                    throw;
+                return false;
+            }
+            masterDamaged = true;
+            return true;
+        };
         try {
             connection.emplace();
         } catch (const DbError& e) {
@@ -496,30 +615,40 @@ RepairOutcome repair()
             const auto closed = qScopeGuard([fd] { ::close(fd); });
             const FilePages pages(fd);
             if (pages.pageSize() == 0 || pages.mendedHeader() == pages.header()) {
-                if (isDamage(e.code()))
+                if (pages.pageSize() != 0 && openPastDamage(e))
+                    checkIsTheDatabase(fd, path);
+                else if (isDamage(e.code()))
                     throw unreadableMaster();
-                throw;
-            }
-            kept = keepDamaged(path, fd);
-            try {
-                mend.emplace(path, fd, pages.header(), pages.mendedHeader());
-                reached(RepairStep::HeaderMended);
-                connection.emplace();
-                // What was kept and mended must be what the connection opened.
-                checkIsTheDatabase(fd, path);
-            } catch (const DbError& again) {
-                takeBack();
-                if (isDamage(again.code()) || (again.code() & 0xff) == SQLITE_ERROR)
-                    throw unreadableMaster();
-                throw;
+                else
+                    throw;
+            } else {
+                checkRoom(path, fd, 3);
+                kept = keepDamaged(path, fd);
+                try {
+                    mend.emplace(path, fd, pages.header(), pages.mendedHeader());
+                    reached(RepairStep::HeaderMended);
+                    try {
+                        connection.emplace();
+                    } catch (const DbError& again) {
+                        if (!openPastDamage(again))
+                            throw;
+                    }
+                    // What was kept and mended must be what the connection opened.
+                    checkIsTheDatabase(fd, path);
+                } catch (const DbError& again) {
+                    if (isDamage(again.code()) || (again.code() & 0xff) == SQLITE_ERROR)
+                        throw takeBack(unreadableMaster());
+                    throw takeBack(again);
+                }
             }
         }
         try {
             // The check of a sound file is all a repair of it costs.
-            bool damaged = false;
+            bool damaged = masterDamaged;
             try {
-                damaged
-                    = db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") };
+                damaged = damaged
+                    || db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") }
+                    || definitionsDamaged();
             } catch (const DbError& e) {
                 if (!isDamage(e.code()))
                     throw;
@@ -529,9 +658,8 @@ RepairOutcome repair()
                 return rebuild(kept);
             if (const QStringList related = foreignKeyFindings(); !related.isEmpty())
                 throw wrongFile(firstOf(related));
-        } catch (const DbError&) {
-            takeBack();
-            throw;
+        } catch (const DbError& e) {
+            throw takeBack(e);
         }
         // A file whose header alone was damaged: mended.
         RepairOutcome outcome;

@@ -21,15 +21,20 @@ struct RepairOutcome {
             Renumbered, // rows kept under a new rowid, theirs being another's
             Emptied, // values that could not be read, left empty in rows kept
             Damaged, // rows kept whose values hold bytes the program does not write
+            PutBack, // rows that others name, put back by their keys alone (`keys`)
+            Remade, // definitions made anew from the program's (`keys`: the objects)
+            // Definitions that could not be read and the program does not
+            // know: by name (`keys`), else how many (-1: some may be).
+            DefinitionLost,
         };
-        QString table;
+        QString table {};
         // How many rows; -1 where the damaged file's pages do not tell how
         // many there were (Unreadable).
         qint64 rows = -1;
         Kind kind = Kind::Unreadable;
         QString referred {}; // LostReference: the table whose rows were lost
         QStringList columns {}; // Emptied: the columns left empty
-        QStringList keys {}; // Emptied, Damaged: the rows, by their key
+        QStringList keys {}; // Emptied, Damaged, PutBack: the rows, by their key; Remade, DefinitionLost: the objects
         bool operator==(const Loss&) const = default;
     };
     QList<Loss> losses;
@@ -40,7 +45,7 @@ struct RepairOutcome {
     bool rowsLost() const { return !losses.isEmpty(); }
 
     // "修复完成！"; where anything was lost, followed by a line per loss, the
-    // damaged file's name and the advice to check the stock.
+    // damaged file's name and, where rows were, the advice to check the stock.
     QString message() const;
 };
 
@@ -51,8 +56,10 @@ struct RepairOutcome {
 // Foreign-key findings alone are refused with today's words, as a rebuild
 // would not mend them. Otherwise the content is rebuilt in an unnamed work
 // file beside the database: the schema from the damaged file's master table
-// (read by the engine, or by the file's pages where the engine cannot), every
-// row of every table the file still holds under its own rowid
+// (read by the engine past the definitions it cannot parse, or by the file's
+// pages where it cannot read the table whole), a definition that cannot be
+// read or parsed made anew from the program's (maint/RepairDefinitions.h),
+// every row of every table the file still holds under its own rowid
 // (maint/RebuildTables.h: the engine's copy where it reads a table whole, the
 // table's pages read without the engine where it does not,
 // maint/FilePages.h), then the indexes, views and triggers. The rebuilt file
@@ -73,8 +80,14 @@ struct RepairOutcome {
 //
 // Every refusal is a DbError whose description the window shows, in Chinese
 // alone, and leaves the database file as it was: another program holding the
-// file past the busy wait, a master table that cannot be read, a work file or
-// damaged copy that cannot be written.
+// file past the busy wait (told as writing, or as using it where it only
+// reads), a disk without the room for the repair (three times the file: the
+// damaged file kept, the work file, the journal), checked before anything is
+// written, a file of which no table's rows can be found, a work file or
+// damaged copy that cannot be written. A failure after the damaged file was
+// kept begins "数据库没有修复：" and takes the kept file away where the
+// database is as it was, or names it where it is not (a mended header that
+// could not be written back).
 RepairOutcome repair();
 
 // The points of a rebuild, as tests see them.

@@ -93,11 +93,10 @@ void Recomputation::run()
 
         if (g.total || g.average) {
             // Null keeps the stored figure: no recomputation asked, or no stock to average over.
-            const bool averaged = g.average && std::fabs(f.quantity) > QuantityTolerance;
+            const std::optional<double> average = g.average ? f.averageCost() : std::nullopt;
             db::exec(QStringLiteral("UPDATE 货品资料 SET 总库存量 = coalesce(?, 总库存量), "
                                     "库存均价 = coalesce(?, 库存均价) WHERE 货品编码 = ?"),
-                     {g.total ? SqlValue(f.quantity) : SqlValue(),
-                      averaged ? SqlValue(f.value.toDouble() / f.quantity) : SqlValue(), g.code});
+                { g.total ? SqlValue(f.quantity) : SqlValue(), average ? SqlValue(*average) : SqlValue(), g.code });
         }
         for (int k = 0; k < int(g.places.size()); ++k) {
             Place& p = g.places[k];

@@ -2,6 +2,12 @@
 
 #include "core/Database.h"
 
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
 namespace vrmx::engine {
 
 namespace {
@@ -97,6 +103,42 @@ QString goodsFiguresSql(int warehouses)
     return figuresText(warehouses, false, hasHeaderIndex());
 }
 
+namespace {
+
+// The three parts' rows, each adding its share: `next` steps to the next
+// row, `real` and `integer` read a column of it.
+template <typename Next, typename Real, typename Integer>
+GoodsFigures sumOfParts(int warehouses, Next next, Real real, Integer integer)
+{
+    double quantity = 0;
+    Money value;
+    std::vector<double> stock(warehouses, 0.0);
+    std::vector<qint64> rows(warehouses, 0);
+    while (next()) {
+        quantity += real(0);
+        value += Money::fromDouble(real(1));
+        for (int k = 0; k < warehouses; ++k) {
+            stock[k] += real(2 + 2 * k);
+            rows[k] += integer(3 + 2 * k);
+        }
+    }
+    GoodsFigures f;
+    f.quantity = quantity;
+    f.value = value;
+    for (int k = 0; k < warehouses; ++k)
+        f.places.push_back({rows[k] > 0, stock[k]});
+    return f;
+}
+
+} // namespace
+
+std::optional<double> GoodsFigures::averageCost() const
+{
+    if (std::fabs(quantity) <= QuantityTolerance)
+        return std::nullopt;
+    return value.toDouble() / quantity;
+}
+
 GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses, const QString& excludedNumber)
 {
     const bool excluding = !excludedNumber.isEmpty();
@@ -106,26 +148,34 @@ GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses, co
         q.bind(2, excludedNumber);
     for (int k = 0; k < warehouses.size(); ++k)
         q.bind(k + 3, warehouses[k]);
+    return sumOfParts(
+        int(warehouses.size()), [&] { return q.next(); }, [&](int c) { return q.real(c); },
+        [&](int c) { return q.integer(c); });
+}
 
-    // The three parts' rows, each adding its share.
-    double quantity = 0;
-    Money value;
-    std::vector<double> stock(warehouses.size(), 0.0);
-    std::vector<qint64> rows(warehouses.size(), 0);
-    while (q.next()) {
-        quantity += q.real(0);
-        value += Money::fromDouble(q.real(1));
-        for (int k = 0; k < int(warehouses.size()); ++k) {
-            stock[k] += q.real(2 + 2 * k);
-            rows[k] += q.integer(3 + 2 * k);
-        }
-    }
-    GoodsFigures f;
-    f.quantity = quantity;
-    f.value = value;
-    for (int k = 0; k < int(warehouses.size()); ++k)
-        f.places.push_back({rows[k] > 0, stock[k]});
-    return f;
+GoodsFigures goodsFiguresOn(sqlite3* handle, const QString& code)
+{
+    const bool covering = !db::textsOn(
+        handle, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ?"), kHeaderIndex)
+                               .isEmpty();
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = figuresText(0, false, covering).toUtf8();
+    if (const int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr);
+        rc != SQLITE_OK)
+        db::failOn(handle, rc);
+    const auto finalized = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    const QByteArray bound = code.toUtf8();
+    sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+    return sumOfParts(
+        0,
+        [&] {
+            const int rc = sqlite3_step(statement);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                db::failOn(handle, rc);
+            return rc == SQLITE_ROW;
+        },
+        [&](int c) { return sqlite3_column_double(statement, c); },
+        [&](int c) { return sqlite3_column_int64(statement, c); });
 }
 
 QString sameKey(const QString& text)

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
+
+struct sqlite3;
 
 namespace vrmx::engine {
 
@@ -36,12 +39,20 @@ struct GoodsFigures {
         double stock = 0;     // its opening stock plus every movement of the pair
     };
     std::vector<Place> places;  // in the order of the warehouses asked for
+
+    // The moving average cost: the stock value over the total stock; none
+    // where there is no stock to average over (the stored one stays).
+    std::optional<double> averageCost() const;
 };
 
 // The figures of `code`, leaving out the rows stored under `excludedNumber`
 // (none when it is empty).
 GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses,
                           const QString& excludedNumber = QString());
+
+// The total figures of `code` read through a connection of its own (the
+// repair's rebuilt file) that holds the tables of the data model.
+GoodsFigures goodsFiguresOn(sqlite3* handle, const QString& code);
 
 // The statement goodsFigures runs for `warehouses` warehouses (for query plans).
 QString goodsFiguresSql(int warehouses);

@@ -2,9 +2,13 @@
 // as it is, a damaged one is rebuilt from every row that can still be read,
 // and whatever is refused or killed leaves the file as it was.
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/Session.h"
+#include "core/engine/StockFigures.h"
 #include "maint/Connection.h"
 #include "maint/Repair.h"
+#include "maint/Upgrade.h"
+#include "support/FileFaults.h"
 #include "support/MaintSupport.h"
 #include "support/TestDb.h"
 
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -23,6 +28,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace vrmx::maint {
 char* toString(const RepairOutcome::Loss& loss)
@@ -33,6 +39,7 @@ char* toString(const RepairOutcome::Loss& loss)
 
 using namespace vrmx;
 using namespace vrmx::test;
+using namespace Qt::StringLiterals;
 using maint::RepairOutcome;
 using maint::RepairStep;
 
@@ -147,6 +154,96 @@ QList<qint64> rowidsOnLeaf(const QString& table, int n)
     return out;
 }
 
+// The rows of a table of the program's connection, each as text with its rowid.
+QStringList rowsOf(const QString& table)
+{
+    QStringList out;
+    Query q(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(db::ident(table)));
+    while (q.next()) {
+        QStringList values;
+        for (int c = 0; c < q.columnCount(); ++c)
+            values << (q.isNull(c) ? QStringLiteral("∅") : q.text(c));
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+// A cell of the master table on one of its leaves: where it stands and
+// what it defines.
+struct MasterCell {
+    qint64 page = 0;
+    QString type;
+    QString name;
+    CellBytes bytes;
+};
+
+// The cells of the master table's leaves past the first page, by the file.
+QList<MasterCell> masterCells(const QString& path)
+{
+    QList<MasterCell> out;
+    for (const Leaf& leaf : leavesOf(QStringLiteral("sqlite_schema"))) {
+        for (int c = 0; c < leaf.cells && leaf.page != 1; ++c) {
+            const CellBytes cell = cellOf(path, leaf.page, c);
+            const QByteArray types = bytesAt(path, cell.typesAt, 18);
+            const auto [typeSerial, typeLength] = varintAt(types, 0);
+            const auto [nameSerial, nameLength] = varintAt(types, typeLength);
+            Q_UNUSED(nameLength);
+            const qint64 typeBytes = qint64(typeSerial - 13) / 2;
+            out << MasterCell { leaf.page, QString::fromUtf8(bytesAt(path, cell.valuesAt, typeBytes)),
+                QString::fromUtf8(bytesAt(path, cell.valuesAt + typeBytes, qint64(nameSerial - 13) / 2)), cell };
+        }
+    }
+    return out;
+}
+
+// How the repair's message names an object of the schema.
+QString shownObject(const QString& type, const QString& name)
+{
+    const QHash<QString, QString> kinds { { QStringLiteral("table"), QStringLiteral("表") },
+        { QStringLiteral("index"), QStringLiteral("索引") }, { QStringLiteral("view"), QStringLiteral("查询") } };
+    return kinds.value(type) + QStringLiteral("“%1”").arg(name);
+}
+
+// The objects of the program's schema among `names`, in the program's order,
+// as the message names them.
+QStringList programObjects(const QStringList& names)
+{
+    QStringList out;
+    for (const schema::Object& object : schema::objects())
+        if (names.contains(object.name))
+            out << shownObject(object.type, object.name);
+    return out;
+}
+
+// The test's database, closed, copied onto a small disk of its own (a
+// file system of `times` its size and a little more), as the tool's file.
+struct DiskOfItsOwn {
+    QString folder;
+    QString path;
+    QString unavailable;
+    qint64 free = 0;
+    std::optional<FolderFault> fault;
+    DiskOfItsOwn(TestDb& t, int times)
+    {
+        Database::instance().close();
+        folder = t.folder() + QStringLiteral("/disk");
+        QDir().mkpath(folder);
+        const qint64 size = QFileInfo(t.path()).size();
+        fault.emplace(FolderFault::Kind::FullDisk, folder, size * times + 64 * 1024);
+        unavailable = fault->unavailable();
+        if (!unavailable.isEmpty())
+            return;
+        path = folder + QStringLiteral("/仓库管理.mdb");
+        if (!QFile::copy(t.path(), path))
+            qFatal("cannot copy the database onto its disk");
+        Session::app().DBpath = path;
+        struct statvfs disk { };
+        if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+            qFatal("cannot read the disk's free room");
+        free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    }
+};
+
 const QHash<QString, RepairStep>& steps()
 {
     static const QHash<QString, RepairStep> all {
@@ -250,27 +347,47 @@ private slots:
     // An index whose pages all read but whose entries are not its table's
     // (its definition changed under it, as a page of an older write left
     // behind would do) is made anew from the table, not copied: the repaired
-    // file passes the whole check, every row kept.
+    // file passes the whole check, every row kept. An index of the user's
+    // own keeps the definition it has; one of the program's, which the
+    // program defines otherwise, is made as the program defines it.
+    void anIndexOutOfStepIsMadeAnew_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("an index of the user's own") << QStringLiteral("明细_用户");
+        QTest::newRow("an index of the program's") << QStringLiteral("库存业务货品明细_单号");
+    }
     void anIndexOutOfStepIsMadeAnew()
     {
+        QFETCH(QString, index);
         Filled filled;
         TestDb& t = filled.t;
-        Database::instance().execScript(
-            QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
-                           "'CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)' "
-                           "WHERE name = '库存业务货品明细_单号'; PRAGMA writable_schema = OFF;"));
+        const bool own = index == QStringLiteral("明细_用户");
+        if (own)
+            db::exec(QStringLiteral("CREATE INDEX %1 ON 库存业务货品明细 (单号)").arg(index));
+        const QString content = snapshot();
+        Database::instance().execScript(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                                       "'CREATE INDEX %1 ON 库存业务货品明细 (货品编码)' "
+                                                       "WHERE name = '%1'; PRAGMA writable_schema = OFF;")
+                                            .arg(index));
         t.reopen();
-        QString content = filled.content;
-        content.replace(
-            QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (单号)"),
-            QStringLiteral("库存业务货品明细 CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)"));
-        QVERIFY(content != filled.content);
         QVERIFY(!sound());
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
         QVERIFY(sound());
-        QCOMPARE(snapshot(), content);
+        if (own) {
+            QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+            QString changed = content;
+            changed.replace(QStringLiteral("库存业务货品明细 CREATE INDEX %1 ON 库存业务货品明细 (单号)").arg(index),
+                QStringLiteral("库存业务货品明细 CREATE INDEX %1 ON 库存业务货品明细 (货品编码)").arg(index));
+            QVERIFY(changed != content);
+            QCOMPARE(snapshot(), changed);
+        } else {
+            QCOMPARE(outcome.message(),
+                QStringLiteral("修复完成！\n数据库的表目录已损坏，以下定义已按本程序重建：索引“%"
+                               "1”\n损坏的数据库文件已保存为“%2”。")
+                    .arg(index, outcome.damagedCopy));
+            QCOMPARE(snapshot(), content);
+        }
     }
 
     // A damaged page of a table costs its own rows and no more: those of
@@ -726,6 +843,125 @@ private slots:
         QCOMPARE(snapshot(), expected);
     }
 
+    // A file cut short where the goods records stood: every document line,
+    // stock row, component and product row that names a lost goods item
+    // stays, and the item is put back under its code and rowid (the key
+    // index still names them), "（资料已丢失）" its name, its total stock and
+    // average cost what the documents give as the posting engine computes
+    // them; a lost item that nothing names stays lost, and is counted.
+    void lostGoodsArePutBackByTheirCodes()
+    {
+        TestDb t;
+        constexpr int Items = 400;
+        const auto code = [](int g) { return QStringLiteral("G%1").arg(g, 5, 10, QLatin1Char('0')); };
+        {
+            Transaction write;
+            db::exec(QStringLiteral("INSERT INTO 仓库资料 (仓库名称) VALUES ('总仓')"));
+            for (int g = 1; g <= Items; ++g) {
+                db::exec(QStringLiteral("INSERT INTO 货品资料 (货品编码, 品名规格, 计量单位) VALUES (?, ?, '个')"),
+                    { code(g), QStringLiteral("货品%1").arg(g) });
+                // Every tenth item is named by nothing.
+                if (g % 10 != 0)
+                    db::exec(QStringLiteral("INSERT INTO 分仓期初 VALUES ('总仓', ?, ?, ?, 0)"),
+                        { code(g), g % 7, 1.25 + g % 3 });
+            }
+            for (int g = 1; g < Items; g += 10)
+                db::exec(QStringLiteral("INSERT INTO 货品组成 VALUES (?, ?, 2)"), { code(g), code(g + 1) });
+            for (int d = 0; d < 300; ++d) {
+                const bool in = d % 3 != 2;
+                const QString number
+                    = QStringLiteral("%1-2024-%2").arg(in ? u"CG"_s : u"XS"_s).arg(d, 6, 10, QLatin1Char('0'));
+                db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 开单人, 业务类型, 出入库类型) "
+                                        "VALUES (?, '2024-03-07', '总仓', '管理员', ?, ?)"),
+                    { number, in ? u"采购收货"_s : u"销售出货"_s, in ? u"入库"_s : u"出库"_s });
+                for (int l = 0; l < 4; ++l) {
+                    const int g = (d * 7 + l * 13) % Items + 1;
+                    if (g % 10 == 0)
+                        continue;
+                    db::exec(QStringLiteral("INSERT INTO 库存业务货品明细 VALUES (?, ?, ?, ?, ?, 0, 0)"),
+                        { number, code(g), 2.5 + l, 1 + (d + l) % 5, (2.5 + l) * (1 + (d + l) % 5) });
+                }
+            }
+            db::exec(QStringLiteral("INSERT INTO 库存业务 (单号, 日期, 仓库名称, 开单人, 业务类型, 出入库类型) "
+                                    "VALUES ('ZZ-2024-000001', '2024-03-08', '总仓', '管理员', '货品组装', '出库')"));
+            db::exec(QStringLiteral("INSERT INTO 组装货品明细 VALUES ('ZZ-2024-000001', ?, 3.5, 2, 7, '入库')"),
+                { code(391) });
+            write.commit();
+        }
+        // The records grown: their leaves split onto pages at the file's end.
+        const int size = pageSizeOf(t.path());
+        const qint64 pages = QFileInfo(t.path()).size() / size;
+        db::exec(QStringLiteral("UPDATE 货品资料 SET 品名规格 = 品名规格 || replace(printf('%090d', 0), '0', '长')"));
+        QVERIFY(QFileInfo(t.path()).size() / size > pages + 10);
+        const QStringList named
+            = db::texts(QStringLiteral("SELECT 货品编码 FROM 库存业务货品明细 UNION SELECT 货品编码 FROM 分仓期初 "
+                                       "UNION SELECT 组装货品 FROM 货品组成 "
+                                       "UNION SELECT 组成货品 FROM 货品组成 UNION SELECT 货品编码 FROM 组装货品明细"));
+        const QString pristine = t.folder() + QStringLiteral("/pristine.db");
+        QVERIFY(QFile::copy(t.path(), pristine));
+        const QStringList before = rowsOf(QStringLiteral("货品资料"));
+        QHash<QString, int> counts;
+        for (const QString& table : schema::tableNames())
+            counts[table] = int(rowCount(table));
+        closeAsTheTool(t);
+        QVERIFY(QFile::resize(t.path(), pages * size));
+
+        const RepairOutcome outcome = maint::repair();
+        maint::Connection open;
+        QVERIFY(sound());
+        for (const QString& table : schema::tableNames())
+            if (table != QStringLiteral("货品资料"))
+                QCOMPARE(rowCount(table), counts[table]);
+        // Each item kept as it was, put back, or (named by nothing) lost.
+        QStringList putBack;
+        int lost = 0;
+        const QStringList after = rowsOf(QStringLiteral("货品资料"));
+        QHash<QString, QString> afterByRowid;
+        for (const QString& row : after)
+            afterByRowid.insert(row.section(u'|', 0, 0), row);
+        for (const QString& row : before) {
+            const QString again = afterByRowid.value(row.section(u'|', 0, 0));
+            const QString item = row.section(u'|', 1, 1);
+            if (again == row)
+                continue;
+            if (!named.contains(item)) {
+                QVERIFY2(again.isEmpty(), qPrintable(again));
+                ++lost;
+                continue;
+            }
+            QCOMPARE(again.section(u'|', 1, 1), item);
+            QCOMPARE(again.section(u'|', 3, 3), QStringLiteral("（资料已丢失）"));
+            putBack << item;
+        }
+        QVERIFY(putBack.size() > 3 && lost > 0);
+        QCOMPARE(after.size(), before.size() - lost);
+        // The figures the posting engine gives on the pristine file.
+        QHash<QString, std::pair<double, double>> figures;
+        for (const QString& item : std::as_const(putBack))
+            figures.insert(item,
+                { db::scalar(QStringLiteral("SELECT 总库存量 FROM 货品资料 WHERE 货品编码 = ?"), { item }).toDouble(),
+                    db::scalar(QStringLiteral("SELECT 库存均价 FROM 货品资料 WHERE 货品编码 = ?"), { item })
+                        .toDouble() });
+        Database::instance().close();
+        Database::instance().open(pristine);
+        for (const QString& item : std::as_const(putBack)) {
+            const engine::GoodsFigures f = engine::goodsFigures(item, {});
+            QCOMPARE(figures[item].first, f.quantity);
+            QCOMPARE(figures[item].second, f.averageCost().value_or(0));
+        }
+        Database::instance().close();
+
+        putBack.sort();
+        const QString expected = QStringLiteral(
+            "修复完成！\n表“货品资料”有%1条记录无法读出\n货品资料有%2条记录无法读出，已按编码补回：%3…等，"
+            "请补充其名称等资料。\n损坏的数据库文件已保存为“%4”。\n"
+            "请核对库存数量：业务单据可能与库存数量不再相符。")
+                                     .arg(lost)
+                                     .arg(putBack.size())
+                                     .arg(putBack.mid(0, 3).join(QStringLiteral("、")), outcome.damagedCopy);
+        QVERIFY2(outcome.message() == expected, qPrintable(outcome.message()));
+    }
+
     // Rows whose document header was lost are left out with it, counted
     // against their own table, with the reason.
     void linesOfALostDocumentAreLeftOut()
@@ -943,18 +1179,227 @@ private slots:
             QStringList { QStringLiteral("M001") });
     }
 
+    // A definition the engine cannot read or parse is made anew from the
+    // program's own of that name: a stored query's text damaged; a leaf of
+    // the master table zeroed with the index and query definitions it held,
+    // or its cells damaged; a table's cell lost, its rows found in the
+    // pages. Every row comes back, and the message names what was made anew.
+    void aDamagedDefinitionIsMadeFromTheProgram_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a stored query's SELECT made SELEKT") << QStringLiteral("query text");
+        QTest::newRow("a leaf of index and query definitions zeroed") << QStringLiteral("definitions leaf");
+        QTest::newRow("a page of the master table, bytes 8 to 400") << QStringLiteral("master page");
+        QTest::newRow("the cell of the goods table lost") << QStringLiteral("table cell");
+    }
+    void aDamagedDefinitionIsMadeFromTheProgram()
+    {
+        QFETCH(QString, damage);
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        const QList<MasterCell> cells = masterCells(t.path());
+        const QString pristine = t.folder() + QStringLiteral("/pristine.db");
+        QVERIFY(QFile::copy(t.path(), pristine));
+        QStringList remade;
+        QStringList lines;
+        if (damage == QLatin1String("query text")) {
+            const QByteArray text = QStringLiteral("CREATE VIEW 采购退货金额查询 AS\nSELECT").toUtf8();
+            const qsizetype at = bytesOf(t.path()).indexOf(text);
+            QVERIFY(at > 0);
+            writeAt(t.path(), at + text.size() - 6, "SELEKT");
+            remade << shownObject(QStringLiteral("view"), QStringLiteral("采购退货金额查询"));
+        } else if (damage == QLatin1String("table cell")) {
+            // A serial type the format keeps for itself: the record reads as nothing.
+            const auto goods = std::find_if(
+                cells.begin(), cells.end(), [](const MasterCell& c) { return c.name == QStringLiteral("货品资料"); });
+            QVERIFY(goods != cells.end());
+            writeAt(t.path(), goods->bytes.typesAt, QByteArray(1, '\x0a'));
+            remade << shownObject(QStringLiteral("table"), QStringLiteral("货品资料"));
+        } else {
+            // The leaf that defines indexes and queries alone, or the second leaf.
+            qint64 page = 0;
+            if (damage == QLatin1String("master page")) {
+                page = leavesOf(QStringLiteral("sqlite_schema")).value(1).page;
+            } else {
+                QHash<qint64, QSet<QString>> types;
+                for (const MasterCell& cell : cells)
+                    types[cell.page] << cell.type;
+                for (auto it = types.cbegin(); it != types.cend(); ++it)
+                    if (*it == QSet<QString> { QStringLiteral("index"), QStringLiteral("view") })
+                        page = it.key();
+            }
+            QVERIFY(page > 1);
+            QStringList names;
+            for (const MasterCell& cell : cells)
+                if (cell.page == page)
+                    names << cell.name;
+            remade = programObjects(names);
+            QVERIFY(!remade.isEmpty());
+            if (damage == QLatin1String("definitions leaf")) {
+                fillPage(t.path(), page);
+                lines << QStringLiteral("数据库的表目录有部分定义无法读出，本程序以外的表、索引和查询可能已丢失");
+            } else {
+                damagePage(t.path(), page);
+            }
+        }
+        closeAsTheTool(t);
+
+        const RepairOutcome outcome = maint::repair();
+        lines.prepend(
+            QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：") + remade.join(QStringLiteral("、")));
+        maint::Connection open;
+        QVERIFY(sound());
+        if (damage != QLatin1String("master page")) {
+            QCOMPARE(outcome.message(),
+                QStringLiteral("修复完成！\n%1\n损坏的数据库文件已保存为“%2”。")
+                    .arg(lines.join(u'\n'), outcome.damagedCopy));
+            QCOMPARE(snapshot(), filled.content);
+            return;
+        }
+        // Tables of one shape whose cells were lost cannot be told apart by
+        // their records: their rows stay out, and each such table is told
+        // as one some of whose rows may be lost. No row is another's.
+        QVERIFY2(outcome.message().startsWith(QStringLiteral("修复完成！\n") + lines.first() + u'\n'),
+            qPrintable(outcome.message()));
+        QHash<QString, QStringList> repaired;
+        for (const QString& table : schema::tableNames())
+            repaired[table] = rowsOf(table);
+        Database::instance().close();
+        Database::instance().open(pristine);
+        for (const QString& table : schema::tableNames()) {
+            const QStringList before = rowsOf(table);
+            for (const QString& row : std::as_const(repaired[table]))
+                QVERIFY2(before.contains(row), qPrintable(table + u' ' + row));
+            if (repaired[table].size() < before.size())
+                QVERIFY2(outcome.message().contains(QStringLiteral("\n表“%1”有部分记录无法读出\n").arg(table)),
+                    qPrintable(table));
+        }
+        Database::instance().close();
+    }
+
+    // A file of the older release keeps its shape: a table made anew lacks
+    // the columns the upgrade adds, as the file's other tables do, so the
+    // upgrade still does its whole work; a stored query made anew is this
+    // release's, which the upgrade keeps. Upgraded, the repaired file is the
+    // pristine file upgraded.
+    void anOlderFileKeepsItsShape_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the documents table's cell lost") << QStringLiteral("库存业务");
+        QTest::newRow("a query's text damaged") << QStringLiteral("库存业务货品明细查询");
+    }
+    void anOlderFileKeepsItsShape()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("仓库管理.mdb"));
+        const QString pristine = folder.filePath(QStringLiteral("pristine.mdb"));
+        createOlderDatabase(path);
+        const QList<MasterCell> cells = masterCells(path);
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const MasterCell& c) { return c.name == name; });
+        QVERIFY(cell != cells.end());
+        QHash<QString, QStringList> before;
+        for (const QString& table : schema::tableNames())
+            if (!schema::tablesAddedByUpgrade().contains(table))
+                before[table] = rowsOf(table);
+        Database::instance().close();
+        QVERIFY(QFile::copy(path, pristine));
+        if (name == QStringLiteral("库存业务")) {
+            writeAt(path, cell->bytes.typesAt, QByteArray(1, '\x0a'));
+        } else {
+            const qsizetype at = bytesOf(path).indexOf((QStringLiteral("CREATE VIEW ") + name).toUtf8());
+            QVERIFY(at > 0);
+            writeAt(path, at + 10, "X");
+        }
+        Session::app().DBpath = path;
+
+        const RepairOutcome outcome = maint::repair();
+        const QString kind = name == QStringLiteral("库存业务") ? QStringLiteral("table") : QStringLiteral("view");
+        const QString expected = QStringLiteral(
+            "修复完成！\n数据库的表目录已损坏，以下定义已按本程序重建：%1\n损坏的数据库文件已保存为“%2”。")
+                                     .arg(shownObject(kind, name), outcome.damagedCopy);
+        QVERIFY2(outcome.message() == expected, qPrintable(outcome.message()));
+        {
+            maint::Connection open;
+            QVERIFY(sound());
+            QCOMPARE(schema::userVersion(), 0);
+            QCOMPARE(schema::lackedByUpgrade(), QStringLiteral("数据库文件中缺少表“用户仓库”"));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QCOMPARE(rowsOf(it.key()), *it);
+        }
+        maint::upgrade();
+        maint::Connection open;
+        const QString repaired = snapshot();
+        Database::instance().close();
+        Session::app().DBpath = pristine;
+        maint::upgrade();
+        maint::Connection pristineOpen;
+        QCOMPARE(repaired, snapshot());
+    }
+
+    // A repair the disk has not the room for (the damaged file kept, the
+    // work file and the journal of the copy: three times the file) is
+    // refused before it starts: nothing written, the file as it was.
+    void aRepairWithoutRoomIsRefused()
+    {
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        damageLeaf(t, Lines, 7);
+        const DiskOfItsOwn disk(t, 2);
+        if (!disk.unavailable.isEmpty())
+            QSKIP(qPrintable(disk.unavailable));
+        const QByteArray before = bytesOf(disk.path);
+        constexpr qint64 MB = 1024 * 1024;
+        const Failure f = failureOf([] { maint::repair(); });
+        QCOMPARE(f.message,
+            QStringLiteral("数据库没有修复：需要约%1 MB的磁盘空间，只有%2 MB。")
+                .arg((before.size() * 3 + MB - 1) / MB)
+                .arg(disk.free / MB));
+        QCOMPARE(bytesOf(disk.path), before);
+        QCOMPARE(filesIn(disk.folder), QStringList { QFileInfo(disk.path).fileName() });
+    }
+
+    // A repair that fails after it kept the damaged file (here the disk
+    // filled up as the rebuilt content is copied in) leaves the database as
+    // it was and takes the kept file, the same bytes, away again; what it
+    // says begins as every repair's failure does.
+    void aFailureAfterTheDamagedFileWasKept()
+    {
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        damageLeaf(t, Lines, 7);
+        const DiskOfItsOwn disk(t, 4);
+        if (!disk.unavailable.isEmpty())
+            QSKIP(qPrintable(disk.unavailable));
+        const QByteArray before = bytesOf(disk.path);
+        QStringList kept;
+        maint::setRepairHook([&](RepairStep step) {
+            if (step != RepairStep::DamagedKept)
+                return;
+            kept = filesIn(disk.folder);
+            QVERIFY(fillUp(disk.folder));
+        });
+        const Failure f = failureOf([] { maint::repair(); });
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(f.message, QStringLiteral("数据库没有修复：磁盘已满。"));
+        QCOMPARE(bytesOf(disk.path), before);
+        QCOMPARE(filesIn(disk.folder), (QStringList { QFileInfo(disk.path).fileName(), QStringLiteral("占满.bin") }));
+        QVERIFY(QFile::remove(disk.folder + QStringLiteral("/占满.bin")));
+        maint::setRepairHook({});
+        QCOMPARE(maint::repair().losses.size(), 1);
+    }
+
     // What the repair refuses leaves the file byte for byte, and nothing
-    // beside it: a master table it cannot read, a rebuild that fails the
-    // foreign-key check (document headers lost, their lines left), a file
-    // whose only fault is a line without its document, which a rebuild would
-    // not mend. Each is told in Chinese alone, with the advice to restore.
+    // beside it: a file whose first page is damaged (no page size and no
+    // master table to read any page by), a file whose only fault is a line
+    // without its document, which a rebuild would not mend. Each is told in
+    // Chinese alone, with the advice to restore.
     void refusalsLeaveTheFileAsItWas_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::newRow("the file's header") << QStringLiteral("header") << UnreadableMaster << QString();
-        QTest::newRow("a page of the master table") << QStringLiteral("master") << UnreadableMaster << QString();
         QTest::newRow("a line without its document, no page damaged")
             << QStringLiteral("dangling")
             << QStringLiteral("数据库文件有错误：\n表“库存业务货品明细”第 %1 行引用的“库存业务”中没有对应的记录")
@@ -970,8 +1415,6 @@ private slots:
         TestDb& t = filled.t;
         if (fault == QLatin1String("header")) {
             damagePage(t.path(), 1);
-        } else if (fault == QLatin1String("master")) {
-            damagePage(t.path(), leavesOf(QStringLiteral("sqlite_schema")).value(1).page);
         } else {
             Database::instance().execScript(
                 QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO 库存业务货品明细 (单号, 货品编码) "
@@ -990,7 +1433,8 @@ private slots:
     }
 
     // Another program in the middle of a save or of a report: the repair
-    // waits for it as every operation does, then gives up and changes nothing.
+    // waits for it as every operation does, then gives up and changes
+    // nothing. A program that only reads is told as using the file.
     void anotherProgramHoldingTheFile_data()
     {
         QTest::addColumn<bool>("writing");
@@ -1011,7 +1455,8 @@ private slots:
         const Failure f = failureOf([] { maint::repair(); });
         other.release();
         QVERIFY2(f.busy, qPrintable(f.message));
-        QCOMPARE(f.message, Database::instance().busyText());
+        QCOMPARE(f.message, Database::instance().busyText(!writing));
+        QVERIFY(f.message.contains(writing ? QStringLiteral("正在写入") : QStringLiteral("正在使用")));
         QCOMPARE(bytesOf(t.path()), before);
         QCOMPARE(filesIn(t.folder()), QStringList { QFileInfo(t.path()).fileName() });
         // Once it is done, the repair goes through.

@@ -7,14 +7,18 @@
 // bytes, one byte), the header's fields, the file cut short, damage in two
 // and four places at once, and pages or rowids that stand for others (a
 // pointer at another table's leaf, a leaf written over another table's, a
-// rowid changed into the next record's). Against the pristine content, each
-// repaired file holds no row the damaged file did not nor another table's
-// row, changes no row but one whose own bytes were damaged, gives back every
-// row of an intact leaf under its rowid (but one whose referenced row was
-// lost), passes the engine's checks, and tells what each table lost exactly
-// (some rows only where no page of the table tells); the damaged file is
-// kept, the user's alone.
-// Only a master table that cannot be read is refused, the file untouched.
+// rowid changed into the next record's); a leaf of the goods records, whose
+// lines, stock rows and components stay; definitions damaged (a stored
+// query's text, the master table's leaf of index and query definitions
+// zeroed, a table's cell lost), which the program's own replace. Against
+// the pristine content, each repaired file holds no row the damaged file
+// did not nor another table's row, changes no row but one whose own bytes
+// were damaged, gives back every row of an intact leaf under its rowid (but
+// one whose document was lost), holds every definition as it was, passes
+// the engine's checks, and tells what each table lost exactly (some rows
+// only where no page of the table tells); the damaged file is kept, the
+// user's alone. Only a file whose first page cannot be read is refused, the
+// file untouched.
 #include "core/Database.h"
 #include "core/Session.h"
 #include "maint/Repair.h"
@@ -231,6 +235,10 @@ class TestMaintRepairCorpus : public QObject {
 
     // A page of each kind the corpus damages.
     QHash<QString, qint64> m_pages;
+    // The page of each table's cell in the master table, and the master
+    // table's inner pages.
+    QHash<QString, qint64> m_masterCellPage;
+    QSet<qint64> m_masterInner;
 
     // The leaf pages of a table or index of the pristine file in key order, and its root.
     QList<qint64> leavesOf(const QString& name) const
@@ -269,6 +277,82 @@ class TestMaintRepairCorpus : public QObject {
             const int at = int(random.bounded(size));
             bytes[base + at] = char(quint8(bytes[base + at]) ^ (1 + random.bounded(255)));
         }
+    }
+
+    // The master table's cells on page `page` (one of its leaves): where
+    // each one's record header starts, and the kind and name it defines.
+    struct MasterCell {
+        qint64 typesAt = 0;
+        QString type;
+        QString name;
+    };
+    QList<MasterCell> masterCells(qint64 page) const
+    {
+        const QByteArray& bytes = m_pristine.bytes;
+        const qint64 base = (page - 1) * m_pristine.pageSize;
+        qint64 at = 0;
+        const auto varint = [&] {
+            quint64 value = 0;
+            for (int i = 0; i < 9; ++i) {
+                const quint8 b = quint8(bytes[at++]);
+                if (i == 8)
+                    return value << 8 | b;
+                value = value << 7 | (b & 0x7f);
+                if (!(b & 0x80))
+                    break;
+            }
+            return value;
+        };
+        QList<MasterCell> out;
+        const int cells = quint8(bytes[base + 3]) << 8 | quint8(bytes[base + 4]);
+        for (int c = 0; c < cells; ++c) {
+            at = base + (quint8(bytes[base + 8 + 2 * c]) << 8 | quint8(bytes[base + 9 + 2 * c]));
+            varint(); // the payload's size
+            varint(); // the rowid
+            const qint64 record = at;
+            const qint64 header = qint64(varint());
+            const qint64 types = at;
+            const qint64 typeBytes = qint64(varint() - 13) / 2;
+            const qint64 nameBytes = qint64(varint() - 13) / 2;
+            const qint64 values = record + header;
+            out << MasterCell { types, QString::fromUtf8(bytes.mid(values, typeBytes)),
+                QString::fromUtf8(bytes.mid(values + typeBytes, nameBytes)) };
+        }
+        return out;
+    }
+
+    // A definition damaged: "SELECT" of a stored query made "SELEKT"; the
+    // master table's leaf that defines indexes and queries alone zeroed;
+    // the goods table's cell given a serial type the format keeps for itself.
+    void damageDefinition(QByteArray& bytes, const QString& damage) const
+    {
+        if (damage == QLatin1String("stored query text")) {
+            const QByteArray text = QStringLiteral("CREATE VIEW 采购退货金额查询 AS\nSELECT").toUtf8();
+            const qsizetype at = bytes.indexOf(text);
+            QVERIFY(at > 0);
+            bytes.replace(at + text.size() - 6, 6, "SELEKT");
+            return;
+        }
+        for (qint64 page : m_pristine.pagesOf(QStringLiteral("sqlite_schema"))) {
+            if (page == 1 || quint8(bytes[(page - 1) * m_pristine.pageSize]) != 0x0d)
+                continue;
+            const QList<MasterCell> cells = masterCells(page);
+            QSet<QString> types;
+            for (const MasterCell& cell : cells) {
+                types << cell.type;
+                if (damage == QLatin1String("table cell") && cell.name == QStringLiteral("货品资料")) {
+                    bytes[cell.typesAt] = '\x0a';
+                    return;
+                }
+            }
+            if (damage == QLatin1String("index and query leaf")
+                && types == QSet<QString> { QStringLiteral("index"), QStringLiteral("view") }) {
+                bytes.replace(
+                    (page - 1) * m_pristine.pageSize, m_pristine.pageSize, QByteArray(m_pristine.pageSize, '\0'));
+                return;
+            }
+        }
+        QFAIL("no such definition");
     }
 
 private slots:
@@ -324,11 +408,21 @@ private slots:
         QVERIFY(!pictures.isEmpty() && !m_pristine.freeTrunks.isEmpty() && !m_pristine.freeLeaves.isEmpty());
         const QList<qint64> master = m_pristine.pagesOf(QStringLiteral("sqlite_schema"));
         QVERIFY(master.size() > 1);
+        for (qint64 page : master) {
+            const quint8 kind = quint8(m_pristine.bytes[(page - 1) * m_pristine.pageSize + (page == 1 ? 100 : 0)]);
+            if (kind == 0x05)
+                m_masterInner.insert(page);
+            else if (page != 1 && kind == 0x0d)
+                for (const MasterCell& cell : masterCells(page))
+                    m_masterCellPage.insert(cell.name, page);
+        }
+        QVERIFY(m_masterCellPage.contains(Lines));
         m_pages = {
             { QStringLiteral("table root"), rootOf(Lines) },
             { QStringLiteral("table inner page"), inner.value(inner.size() / 2) },
             { QStringLiteral("table leaf"), middleLeaf(Lines) },
             { QStringLiteral("document leaf"), middleLeaf(Documents) },
+            { QStringLiteral("goods leaf"), middleLeaf(QStringLiteral("货品资料")) },
             { QStringLiteral("index root"), rootOf(QStringLiteral("库存业务货品明细_单号")) },
             { QStringLiteral("index leaf"), middleLeaf(QStringLiteral("库存业务货品明细_货品编码")) },
             { QStringLiteral("overflow page"), pictures.value(pictures.size() / 2) },
@@ -362,6 +456,9 @@ private slots:
         // too, they must not come back as the lost root's leaves.
         QTest::addRow("free trunk and table root, zeroed")
             << QStringLiteral("pair") << QStringLiteral("zeroed") << seed++;
+        for (const char* definition : { "stored query text", "index and query leaf", "table cell" })
+            QTest::addRow("definitions: %s", definition)
+                << QStringLiteral("definitions") << QString::fromLatin1(definition) << seed++;
         for (int regions : { 2, 4 })
             for (int n = 0; n < 6; ++n)
                 QTest::addRow("%d regions, %d", regions, n)
@@ -424,6 +521,10 @@ private slots:
                 QStringLiteral("random bytes"), QStringLiteral("one byte") };
             for (int r = 0; r < damage.toInt(); ++r)
                 this->damage(bytes, 2 + random.bounded(pageCount - 1), kinds.at(random.bounded(kinds.size())), random);
+        } else if (where == QLatin1String("definitions")) {
+            damageDefinition(bytes, damage);
+            if (QTest::currentTestFailed())
+                return;
         } else if (where == QLatin1String("pair")) {
             this->damage(bytes, m_pages.value(QStringLiteral("free trunk")), damage, random);
             this->damage(bytes, m_pages.value(QStringLiteral("table root")), damage, random);
@@ -499,9 +600,10 @@ private slots:
         }
         const QString message = outcome->message();
         // No English: the words are Chinese, but for the names quoted (a
-        // goods code, the damaged file's).
+        // goods code, the damaged file's) and the codes of goods put back.
         QVERIFY2(!QString(message)
                       .remove(QRegularExpression(QStringLiteral("“[^”]*”")))
+                      .remove(QRegularExpression(QStringLiteral("已按编码补回：[^，]*，")))
                       .contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
             qPrintable(message));
         if (outcome->damagedCopy.isEmpty()) {
@@ -516,6 +618,10 @@ private slots:
         Reader repaired(path);
         QCOMPARE(repaired.rows(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         QCOMPARE(repaired.rows(QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+        // Every definition as it was: the file's, or the program's where
+        // the file's was damaged, the same text.
+        const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+        QCOMPARE(repaired.rows(definitions), Reader(m_pristinePath).rows(definitions));
 
         Reader pristine(m_pristinePath);
         for (const QString& table : std::as_const(m_pristine.tables)) {
@@ -526,9 +632,12 @@ private slots:
                     && std::none_of(
                         row.overflow.begin(), row.overflow.end(), [&](qint64 p) { return damaged.contains(p); });
             };
-            // A row left out as the row it refers to is not there.
+            // A row left out as the row it refers to is not there; a lost
+            // goods record is put back for the rows that name it.
             const auto referenceLost = [&](qint64 rowid) {
                 for (const Reference& r : m_pristine.references.value(table)) {
+                    if (r.table == QStringLiteral("货品资料"))
+                        continue;
                     QStringList values;
                     for (const QString& column : r.from)
                         values << QStringLiteral("quote(\"%1\")").arg(column);
@@ -547,6 +656,25 @@ private slots:
                 }
                 return false;
             };
+            // The count told.
+            qint64 told = 0;
+            bool some = false;
+            using Kind = RepairOutcome::Loss::Kind;
+            for (const RepairOutcome::Loss& loss : outcome->losses) {
+                if (loss.table != table || (loss.kind != Kind::Unreadable && loss.kind != Kind::LostReference))
+                    continue;
+                if (loss.rows < 0)
+                    some = true;
+                else
+                    told += loss.rows;
+            }
+            // A table whose cell in the master table was lost (its page
+            // damaged, or a page of the master table above it) has a tree
+            // that no cell names: its rows are found by their shape alone,
+            // where no other table whose cell was lost has that shape, and
+            // what its pages tell is no one's.
+            const bool cellLost = damaged.contains(m_masterCellPage.value(table))
+                || std::any_of(damaged.begin(), damaged.end(), [&](qint64 p) { return m_masterInner.contains(p); });
             int exact = 0;
             for (auto it = before.cbegin(); it != before.cend(); ++it) {
                 const bool there = after.contains(it.key());
@@ -555,7 +683,7 @@ private slots:
                     continue;
                 }
                 if (!damaged.contains(it->leaf) && !there)
-                    QVERIFY2(referenceLost(it.key()),
+                    QVERIFY2(referenceLost(it.key()) || (cellLost && some),
                         qPrintable(QStringLiteral("%1: row %2 of an intact leaf is missing").arg(table).arg(it.key())));
                 if (intact(*it) && there)
                     QFAIL(qPrintable(QStringLiteral("%1: row %2 of an intact leaf changed").arg(table).arg(it.key())));
@@ -589,20 +717,10 @@ private slots:
             QVERIFY2(unexplained <= damagedRows,
                 qPrintable(QStringLiteral("%1: %2 rows invented").arg(table).arg(unexplained - damagedRows)));
 
-            // The count told.
-            qint64 told = 0;
-            bool some = false;
-            using Kind = RepairOutcome::Loss::Kind;
-            for (const RepairOutcome::Loss& loss : outcome->losses) {
-                if (loss.table != table || (loss.kind != Kind::Unreadable && loss.kind != Kind::LostReference))
-                    continue;
-                if (loss.rows < 0)
-                    some = true;
-                else
-                    told += loss.rows;
-            }
             const qint64 lost = before.size() - after.size();
             if (some) {
+                if (cellLost)
+                    continue;
                 const QList<qint64> tree = m_pristine.pagesOf(table);
                 const bool treeDamaged
                     = std::any_of(tree.begin(), tree.end(), [&](qint64 p) { return damaged.contains(p); });

@@ -60,20 +60,12 @@ const QHash<QString, QString>& olderViews()
 
 QString olderSql(const schema::Object& o)
 {
-    QString sql = o.sql;
     if (o.type == QLatin1String("view"))
-        return olderViews().value(o.name, sql);
-    if (o.type != QLatin1String("table"))
-        return sql;
-    for (const QString& late : LateColumns) {
-        const QString table = late.section(u'.', 0, 0);
-        if (table != o.name)
-            continue;
-        const QString definition = QStringLiteral(",\n  ") + schema::addedColumn(table, late.section(u'.', 1));
-        if (!sql.contains(definition))
+        return olderViews().value(o.name, o.sql);
+    QString sql = schema::definitionAt(o, 0);
+    for (const QString& late : LateColumns)
+        if (late.section(u'.', 0, 0) == o.name && sql.contains(schema::addedColumn(o.name, late.section(u'.', 1))))
             qFatal("the older schema cannot leave out a column");
-        sql.remove(definition);
-    }
     if (o.name == QStringLiteral("库存业务货品明细")) {
         if (!sql.contains(QStringLiteral("数量 REAL DEFAULT 0")))
             qFatal("the older schema cannot find 数量");
@@ -139,16 +131,6 @@ void olderData()
     exec("INSERT INTO 组装货品明细 VALUES ('ZZ-2023-05-06-0001', 'P', 8.75, 1, 8.75, '入库')", {});
 }
 
-// A CREATE text without quotes and with blanks only where words meet.
-QString shapeOf(QString sql)
-{
-    sql.remove(u'"');
-    sql = sql.simplified();
-    static const QRegularExpression aroundMarks(QStringLiteral(R"(\s*([(),])\s*)"));
-    sql.replace(aroundMarks, QStringLiteral("\\1"));
-    return sql;
-}
-
 QStringList tablesOfMain()
 {
     return db::texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
@@ -212,7 +194,7 @@ QStringList schemaShape()
     Query q(QStringLiteral(
         "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"));
     while (q.next())
-        out << QStringList { q.text(0), q.text(1), q.text(2), shapeOf(q.text(3)) }.join(u'|');
+        out << QStringList { q.text(0), q.text(1), q.text(2), schema::definitionShape(q.text(3)) }.join(u'|');
     for (const QString& table : tablesOfMain()) {
         Query c(
             QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_xinfo(?, 'main')"),
