@@ -298,8 +298,8 @@ private slots:
 
     // What 修复数据库 tells of a damaged file: "修复完成！" alone when every row
     // came back; with the rows lost, the damaged file kept and the advice
-    // otherwise; a file it cannot rebuild, or another program in the way,
-    // as a failure under the product's title.
+    // otherwise, the definitions made anew from the program's named; another
+    // program in the way as a failure under the product's title.
     void repairTellsWhatItDid_data()
     {
         QTest::addColumn<QString>("fault");
@@ -311,9 +311,10 @@ private slots:
             << u"lines"_s << u"修复"_s << MsgIcon::Exclamation
             << u"修复完成！\n表“库存业务货品明细”有%1条记录无法读出\n损坏的数据库文件已保存为“%2”。\n"
                "请核对库存数量：业务单据可能与库存数量不再相符。"_s;
-        QTest::newRow("the master table") << u"master"_s << u"Velmora库管"_s << MsgIcon::Exclamation
-                                          << u"数据库文件有错误：\n数据库的表目录已损坏，读不出表和索引的定义，"
-                                             "数据库没有改动。\n\n请用“数据恢复”从备份中恢复数据。"_s;
+        QTest::newRow("the master table")
+            << u"master"_s << u"修复"_s << MsgIcon::Exclamation
+            << u"修复完成！\n数据库的表目录已损坏，以下定义已按本程序重建：表“仓库资料”、表“来往单位资料”、"
+               "表“计量单位”、表“货品类别”、表“部门资料”、表“货品组成”\n"_s;
         QTest::newRow("another program writing")
             << u"lock"_s << u"Velmora库管"_s << MsgIcon::Exclamation << u"其他程序正在写入数据库"_s;
     }
@@ -360,11 +361,11 @@ private slots:
         QCOMPARE(r.messages[0].buttons, ui::Buttons::Ok);
         if (fault == QLatin1String("lines"))
             text = text.arg(lost).arg(QDir::toNativeSeparators(m_db->folder() + u'/' + kept.value(0)));
-        if (fault == QLatin1String("lock"))
+        if (fault == QLatin1String("lock") || fault == QLatin1String("master"))
             QVERIFY2(r.messages[0].text.startsWith(text), qPrintable(r.messages[0].text));
         else
             QCOMPARE(r.messages[0].text, text);
-        QCOMPARE(kept.size(), int(fault == QLatin1String("index") || fault == QLatin1String("lines")));
+        QCOMPARE(kept.size(), int(fault != QLatin1String("lock")));
     }
 
     void upgrade_data()
