@@ -88,6 +88,15 @@ bool mayMinimise(const QWidget* w)
     return (w->windowFlags() & Qt::WindowMinimizeButtonHint) && !w->isModal();
 }
 
+// A modeless window of an owner that is minimised: the window manager took
+// it off the screen with its owner (a window stands over its owner) and
+// brings it back with it.
+bool goesWithItsOwner(const QWidget* w)
+{
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return owner && owner->isMinimized() && !w->isModal();
+}
+
 class TitleBarRules : public QObject {
 public:
     using QObject::QObject;
@@ -114,7 +123,7 @@ public:
         // Once the window system has finished the change it reports.
         if (type == QEvent::WindowStateChange && w->isMinimized() && !mayMinimise(w))
             QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] {
-                if (w && w->isVisible() && w->isMinimized())
+                if (w && w->isVisible() && w->isMinimized() && !goesWithItsOwner(w))
                     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             });
         return false;

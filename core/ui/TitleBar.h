@@ -22,9 +22,11 @@ namespace vrmx::ui {
 //   reports it: a window without a minimise button, and every modal window,
 //   is shown again at once when it was minimised (a window manager
 //   minimises a modal window's owners with it, which would take the whole
-//   program off the screen); the window manager's close (its button, its
-//   window menu, its key) of a window without a close button is refused,
-//   and the window is left by its own buttons.
+//   program off the screen), but for a modeless window whose owner is
+//   minimised too: it went with its owner (the main window minimised with
+//   the assembly window open) and comes back with it; the window manager's
+//   close (its button, its window menu, its key) of a window without a
+//   close button is refused, and the window is left by its own buttons.
 // Only what the window manager does is undone: the program's own changes of
 // a window's state stand.
 void followTitleBars();

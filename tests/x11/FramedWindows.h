@@ -20,8 +20,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vrmx::test {
@@ -277,6 +280,86 @@ inline void askToActivate(xcb_connection_t* x, xcb_window_t id)
         reinterpret_cast<const char*>(&message));
     xcb_flush(x);
 }
+
+// Another program's view of a window of the program under test, on a
+// connection of its own to the X server, from a thread of its own, so that it
+// sees while the program attends to nothing: whether the window has been
+// minimised (ICCCM WM_STATE Iconic) and, after that, shown again (Normal).
+class WindowStateWatch {
+public:
+    explicit WindowStateWatch(xcb_window_t window)
+        : m_x(xcb_connect(nullptr, nullptr))
+        , m_window(window)
+        , m_state(ui::x11::atom("WM_STATE"))
+    {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_x, m_window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_x);
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~WindowStateWatch()
+    {
+        m_done = true;
+        // A property change of its own wakes the thread.
+        xcb_change_property(m_x, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_x);
+        m_thread.join();
+        xcb_disconnect(m_x);
+    }
+    WindowStateWatch(const WindowStateWatch&) = delete;
+    WindowStateWatch& operator=(const WindowStateWatch&) = delete;
+
+    // Asks the window manager to minimise the window, as a panel does.
+    void minimise()
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_window;
+        message.type = ui::x11::atom("WM_CHANGE_STATE");
+        message.data.data32[0] = 3; // IconicState
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        xcb_send_event(m_x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&message));
+        xcb_flush(m_x);
+    }
+    bool minimised() const { return m_minimised; }
+    bool back() const { return m_back; }
+
+private:
+    int state()
+    {
+        xcb_get_property_reply_t* reply
+            = xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, m_window, m_state, m_state, 0, 1), nullptr);
+        const int value = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4
+            ? int(*static_cast<const quint32*>(xcb_get_property_value(reply)))
+            : -1;
+        std::free(reply);
+        return value;
+    }
+    void watch()
+    {
+        while (!m_done) {
+            xcb_generic_event_t* event = xcb_wait_for_event(m_x);
+            if (!event)
+                return;
+            std::free(event);
+            const int now = state();
+            if (now == 3)
+                m_minimised = true;
+            else if (now == 1 && m_minimised)
+                m_back = true;
+        }
+    }
+
+    xcb_connection_t* m_x;
+    xcb_window_t m_window;
+    xcb_atom_t m_state;
+    std::atomic<bool> m_done { false };
+    std::atomic<bool> m_minimised { false };
+    std::atomic<bool> m_back { false };
+    std::thread m_thread;
+};
 
 // A window of another program, on a connection of its own to the X server,
 // shown while it lives; the window manager activates it on request.

@@ -7,9 +7,12 @@
 // draws every button (openbox) does at a button a window has not comes to
 // nothing: a modal window minimised, with the program under it, is back on
 // the screen, the main window minimised under a modal window too, while the
-// main window alone stays minimised; a document closed by the window
-// manager stays open, while a simple list asks its question and closes.
+// main window alone stays minimised, and so does the main window with the
+// assembly window beside it, which goes and comes back with it; a document
+// closed by the window manager stays open, while a simple list asks its
+// question and closes.
 #include "core/Session.h"
+#include "core/report/Busy.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRegistry.h"
 #include "core/ui/report/BusyWindow.h"
@@ -20,10 +23,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace vrmx;
@@ -265,6 +271,88 @@ private slots:
         QCOMPARE(test::wmState(m_main.get()), 3);
         QVERIFY(m_main->isMinimized());
         m_main->showNormal();
+    }
+
+    // The main window minimised while the assembly window, a window of its
+    // own beside it without a minimise button, is open: the assembly goes
+    // off the screen with it and stays off; brought back as the user does
+    // (its task bar entry), the main window brings the assembly with it.
+    void theMainWindowMinimisesWithTheAssembly()
+    {
+        openOverMainWindow();
+        QString off;
+        QString back;
+        const bool came = test::whenFramed(
+            u"frm组装单"_s,
+            [&](QWidget* assembly) {
+                QVERIFY(test::settledFrame(assembly));
+                QTRY_VERIFY(assembly->isActiveWindow());
+                test::askWindowManager(m_main.get(), test::WindowManagerAct::Minimise);
+                QTRY_COMPARE(test::wmState(m_main.get()), 3);
+                QTRY_COMPARE(test::wmState(assembly), 3);
+                QTest::qWait(500);
+                off = u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
+                          .arg(test::wmState(assembly));
+                test::screenshotOfScreen(u"minimised with the assembly"_s);
+                test::askToActivate(ui::x11::connection(), xcb_window_t(m_main->winId()));
+                QTRY_COMPARE(test::wmState(m_main.get()), 1);
+                QTRY_COMPARE(test::wmState(assembly), 1);
+                back = u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
+                           .arg(test::wmState(assembly));
+                test::screenshotOfScreen(u"back with the assembly"_s);
+                closeWindow(assembly);
+            },
+            command(u"menu产品组装"));
+        QVERIFY(came);
+        QCOMPARE(off, u"the main window 3, the assembly 3"_s);
+        QCOMPARE(back, u"the main window 1, the assembly 1"_s);
+    }
+
+    // The busy window minimised by the window manager while the work
+    // attends to no window (one long statement): it is back on the screen
+    // before the work ends. Another program watches it and asks for the
+    // minimise, as a panel does.
+    void theBusyWindowIsBackAtOnceDuringTheWork()
+    {
+        BusyScope busy;
+        BusyWindow* w = BusyScope::window();
+        QVERIFY(w && test::settledFrame(w));
+        test::WindowStateWatch watch(xcb_window_t(w->winId()));
+        watch.minimise();
+        // The work, until the watch has seen the window minimised and back.
+        for (QDeadlineTimer deadline(20000); !watch.back() && !deadline.hasExpired();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool backDuringTheWork = watch.back();
+        QVERIFY2(watch.minimised(), "the window manager did not minimise it");
+        QVERIFY(backDuringTheWork);
+    }
+
+    // The busy window's close box while the work runs and looks at its
+    // windows now and then: the window closes and the work goes on.
+    void theBusyWindowsCloseBoxClosesItDuringTheWork()
+    {
+        bool closedDuringTheWork = false;
+        int stepsAfter = 0;
+        {
+            BusyScope busy;
+            BusyWindow* w = BusyScope::window();
+            QVERIFY(w && test::settledFrame(w));
+            const Reports reports;
+            test::askWindowManager(w, test::WindowManagerAct::Close);
+            for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && stepsAfter < 10;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                busy::tick();
+                if (!w->isVisible())
+                    closedDuringTheWork = true;
+                if (closedDuringTheWork)
+                    ++stepsAfter;
+            }
+            QVERIFY(reports.closeRequests > 0);
+            QCOMPARE(BusyScope::window(), w);
+        }
+        QVERIFY(closedDuringTheWork);
+        QCOMPARE(stepsAfter, 10);
+        QVERIFY(!BusyScope::window());
     }
 
     // The window manager's close: a document, which has no close button, is

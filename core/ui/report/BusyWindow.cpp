@@ -1,6 +1,7 @@
 #include "core/ui/report/BusyWindow.h"
 
 #include "core/report/Busy.h"
+#include "core/ui/KeptOnScreen.h"
 #include "core/ui/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QWindow>
+
+#include <optional>
 
 // Resources of a static library are registered by hand; outside any namespace.
 static void initBusyResources()
@@ -23,6 +26,7 @@ namespace {
 struct BusyState {
     int depth = 0;
     QPointer<BusyWindow> window;
+    std::optional<ui::KeptOnScreen> keptOnScreen;
     QElapsedTimer sinceTick;
 };
 
@@ -31,6 +35,72 @@ BusyState& state()
     static BusyState s;
     return s;
 }
+
+// What the user does while the work runs reaches the busy window alone, for
+// as long as it lives: its close box closes it. Keys and clicks meant for
+// the other windows are dropped rather than kept for when the work is done,
+// as a press on a button that started the work would start it again.
+class InputOnlyTo : public QObject {
+public:
+    explicit InputOnlyTo(BusyWindow* window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputOnlyTo() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputOnlyTo(const InputOnlyTo&) = delete;
+    InputOnlyTo& operator=(const InputOnlyTo&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isInput(event))
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            return w->window() != m_window;
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return !m_window || window != m_window->windowHandle();
+        return false;
+    }
+
+private:
+    static bool isInput(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            // A window manager's close, as its close box asks.
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+    QPointer<BusyWindow> m_window;
+};
 
 // Positions in pixels: the window's client area is 4680 × 1605 twips.
 constexpr int kClientWidth = 312;
@@ -92,8 +162,10 @@ BusyScope::BusyScope()
     do
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     while (s.window && s.window->windowHandle() && !s.window->windowHandle()->isExposed() && mapping.elapsed() < 250);
-    if (s.window)
+    if (s.window) {
         s.window->repaint();
+        s.keptOnScreen.emplace(s.window);
+    }
     s.sinceTick.start();
 }
 
@@ -103,6 +175,7 @@ BusyScope::~BusyScope()
     if (--s.depth > 0)
         return;
     busy::setTicker(nullptr);
+    s.keptOnScreen.reset();
     delete s.window;
 }
 
@@ -114,10 +187,12 @@ BusyWindow* BusyScope::window()
 void BusyScope::tick()
 {
     BusyState& s = state();
-    if (!s.window || s.sinceTick.elapsed() < 40)
+    // Closed by the user, it needs nothing more while the work goes on.
+    if (!s.window || !s.window->isVisible() || s.sinceTick.elapsed() < 40)
         return;
     s.sinceTick.restart();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const InputOnlyTo busyWindow(s.window);
+    QCoreApplication::processEvents();
 }
 
 } // namespace vrmx

@@ -26,7 +26,10 @@ private:
 // it paint once, nested scopes only bring it to the front, and the end of the
 // outermost scope closes it, also when an error passes through. Long loops
 // call tick() (or busy::tick() in the core) so that the animation keeps
-// moving; user input waits until the computation is done.
+// moving and the busy window answers its close box, which closes it while
+// the work goes on to its end; what the user does in the other windows
+// meanwhile is dropped. Minimised by the window manager, the busy window is
+// back at once, also while the work attends to nothing (KeptOnScreen.h).
 class BusyScope {
 public:
     BusyScope();
