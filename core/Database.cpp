@@ -47,6 +47,11 @@ QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
     case Why::HardLink:
         what = QStringLiteral("是另一个文件的硬链接");
         break;
+    case Why::Unreadable:
+        // Neither removed nor waited out: its writer, or the folder's group, sets it right.
+        return QStringLiteral("数据库文件旁的“%1”是组内其他用户建立的日志文件，当前用户无权读取。"
+                              "请让该用户打开一次数据库，或让管理员为该文件夹设置setgid位。")
+            .arg(QDir::toNativeSeparators(r.path));
     }
     return QStringLiteral("数据库文件旁的“%1”%2，%3%4")
         .arg(QDir::toNativeSeparators(r.path), what,
@@ -58,49 +63,79 @@ QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
 // refused as the refusal, anything else as describe() tells it.
 [[noreturn]] void raiseFailure(int code, const QString& engineText);
 
-// A Chinese description for the failures users meet. A constraint failure or
-// a busy file is told in Chinese alone; what no check can foresee (a damaged
-// file, a full disk) keeps the engine's own text beside it for whoever has to
-// find the cause.
+QString swappedFileText()
+{
+    return QStringLiteral("文件在操作时被换成了另一个文件，没有改动。");
+}
+
+// A table, stored query or column that a statement names and the file
+// lacks, from the engine's "no such table: …" or "no such column: …"; empty
+// for any other failure. A table or stored query of this release's schema
+// is told with the data upgrade that adds it.
+QString lacking(const QString& engineText)
+{
+    static const QLatin1String noTable("no such table: ");
+    static const QLatin1String noColumn("no such column: ");
+    if (engineText.startsWith(noColumn))
+        return QStringLiteral("数据库文件中缺少字段“%1”").arg(engineText.mid(noColumn.size()));
+    if (!engineText.startsWith(noTable))
+        return QString();
+    QString name = engineText.mid(noTable.size());
+    // Named with its schema where the statement names it so.
+    for (const QLatin1String schemaName : { QLatin1String("main."), QLatin1String("temp.") })
+        if (name.startsWith(schemaName))
+            name = name.mid(schemaName.size());
+    const schema::Object* ours = schema::object(name);
+    const bool view = ours && ours->type == QLatin1String("view");
+    const QString what
+        = QStringLiteral("数据库文件中缺少%1“%2”").arg(view ? QStringLiteral("查询") : QStringLiteral("表"), name);
+    return ours ? what + u'。' + u'\n' + schema::upgradeFirstText() : what;
+}
+
+// The Chinese description of an engine failure, for the user: the engine's
+// own English words are never shown. What a check can name (a constraint, a
+// busy file, a missing table) is told by name; anything else by what its
+// result code means.
 QString describe(int code, const QString& engineText)
 {
-    if ((code & 0xff) == SQLITE_CONSTRAINT)
-        return constraints::describe(code, engineText);
-    QString what;
     switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        return constraints::describe(code, engineText);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Database::instance().busyText();
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        what = QStringLiteral("不是有效的数据库文件或文件已损坏");
-        break;
+        return QStringLiteral("不是有效的数据库文件或文件已损坏");
     case SQLITE_CANTOPEN:
-        what = QStringLiteral("无法打开数据库文件");
-        break;
+        return QStringLiteral("无法打开数据库文件");
     case SQLITE_READONLY:
+        // The engine refuses to write a file whose name now names another
+        // (renamed or replaced under the program): its journal would go
+        // beside the wrong file.
+        if (code == SQLITE_READONLY_DBMOVED)
+            return swappedFileText();
+        return QStringLiteral("数据库文件是只读的");
     case SQLITE_PERM:
-        what = QStringLiteral("数据库文件是只读的");
-        break;
+        return QStringLiteral("数据库文件是只读的");
     case SQLITE_FULL:
-        what = QStringLiteral("磁盘已满");
-        break;
+        return QStringLiteral("磁盘已满");
     case SQLITE_IOERR:
-        what = QStringLiteral("读写数据库文件时出错");
-        break;
+        return QStringLiteral("读写数据库文件时出错");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("操作被中断");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据太大");
     case SQLITE_ERROR:
-        // A table or column the file lacks: an incomplete or damaged database.
-        if (engineText.startsWith(QLatin1String("no such table: ")))
-            what = QStringLiteral("数据库文件中缺少表“%1”").arg(engineText.mid(15));
-        else if (engineText.startsWith(QLatin1String("no such column: ")))
-            what = QStringLiteral("数据库文件中缺少字段“%1”").arg(engineText.mid(16));
+        if (const QString what = lacking(engineText); !what.isEmpty())
+            return what;
         break;
     default:
         break;
     }
-    if (what.isEmpty())
-        return engineText;
-    return what + QStringLiteral("（") + engineText + QStringLiteral("）");
+    return QStringLiteral("数据库引擎出错（代码%1）").arg(code);
 }
 
 void raiseFailure(int code, const QString& engineText)

@@ -160,6 +160,15 @@ std::optional<Refusal::Why> refused(const struct stat& st, const MainFile& datab
     return std::nullopt;
 }
 
+// A journal or log that the system refused to open for reading: the
+// engine, which tries to open it for reading where it cannot write it, can
+// neither play it back nor do without it. The shared memory is no log.
+bool isUnreadableLog(const Opening& o, const char* path, int error)
+{
+    return (error == EACCES || error == EPERM) && std::strcmp(o.suffix, "-shm") != 0
+        && ::faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0;
+}
+
 // A side file opened as asked, never through a link and never waiting for
 // a FIFO's other end, examined by its descriptor; closed again, errno
 // EACCES, where refused. Where the system refuses the open itself (a link,
@@ -170,9 +179,12 @@ int openSideFile(const Opening& o, const char* path, int flags, int mode)
     if (fd < 0) {
         const int error = errno;
         struct stat there { };
-        if (::lstat(path, &there) == 0)
+        if (::lstat(path, &there) == 0) {
             if (const auto why = refused(there, *o.database))
                 refuse(path, *why, there.st_uid);
+            else if (isUnreadableLog(o, path, error))
+                refuse(path, Refusal::Why::Unreadable, there.st_uid);
+        }
         errno = error;
         return -1;
     }

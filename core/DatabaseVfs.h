@@ -31,7 +31,8 @@ struct sqlite3;
 // other is closed again unread and the engine told it cannot be opened; the
 // reason stays here (takeRefusal()) for the database layer, which tells it
 // in Chinese. A journal the user's own killed save left, or a group
-// writer's, is played back as before.
+// writer's, is played back as before; a group writer's that the system does
+// not let the user read is told as such (takeRefusal()), as it cannot be.
 //
 // How the check reaches the descriptor: the unix files open every file
 // through their "open" system call, which this layer replaces once (the
@@ -76,6 +77,10 @@ struct Refusal {
         NotAFile, // a FIFO, socket, device or folder
         Link, // a symbolic link
         HardLink, // one name of a file that has others
+        // A journal or log of a user who may write the database, which the
+        // running user may not read (a group member's, made in a folder
+        // that does not hand its group on to new files)
+        Unreadable,
     };
     QString path;
     Why why = Why::OtherUser;

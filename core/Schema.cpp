@@ -449,6 +449,11 @@ QString lackedByUpgrade()
     return QString();
 }
 
+QString upgradeFirstText()
+{
+    return QStringLiteral("这是旧版本的数据库，请先用维护工具的“数据升级”升级数据库。");
+}
+
 void readAddedByUpgrade()
 {
     // Preparing a statement looks its names up; no row needs reading.

@@ -74,6 +74,11 @@ QString definitionShape(QString sql);
 // user's words: "数据库文件中缺少表“用户仓库”"; empty when it lacks none.
 QString lackedByUpgrade();
 
+// The line that tells the user of a database lacking what this release's
+// schema has (a table, a stored query, a column) what to do: run the
+// maintenance tool's data upgrade, which adds whatever is missing.
+QString upgradeFirstText();
+
 // Reads every table and column that the data upgrade adds, as the programs
 // read them: where the open database lacks one, the engine's description of
 // the first (a DbError, "数据库文件中缺少字段“默认仓库”（…）").

@@ -10,14 +10,6 @@
 
 namespace vrmx::startup {
 
-namespace {
-
-// What the user of a database of the older release must do before the main
-// program can use it.
-const QString UpgradeFirst = QStringLiteral("这是旧版本的数据库，请先用维护工具的“数据升级”升级数据库。");
-
-} // namespace
-
 void openDatabase(const QStringList& arguments)
 {
     Session& session = Session::app();
@@ -40,7 +32,7 @@ void openDatabase(const QStringList& arguments)
             const QString lacking = e.isBusy() ? QString() : schema::lackedByUpgrade();
             if (lacking.isEmpty())
                 throw;
-            throw DbError(lacking + u'。' + u'\n' + UpgradeFirst, e.code());
+            throw DbError(lacking + u'。' + u'\n' + schema::upgradeFirstText(), e.code());
         }
         report::Set报表连接();
     } catch (...) {

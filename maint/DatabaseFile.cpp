@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,13 +35,54 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// The integrity check's findings; empty when the file is sound.
+// One line of the engine's integrity check in the user's words: what it
+// names (an index, a table's column, a page) kept, its English never shown.
+QString integrityLine(const QString& line)
+{
+    struct Finding {
+        QRegularExpression engine;
+        const char16_t* said;
+    };
+    static const std::vector<Finding> known = [] {
+        std::vector<Finding> out;
+        const auto add = [&](const char* pattern, const char16_t* said) {
+            out.push_back({ QRegularExpression(QString::fromLatin1(pattern)), said });
+        };
+        add("^row (\\d+) missing from index (.+)$", u"索引“%2”缺少第%1行");
+        add("^rowid not at end-of-record for row (\\d+) of index (.+)$", u"索引“%2”中第%1行的记录不完整");
+        add("^non-unique entry in index (.+)$", u"索引“%1”中有重复的条目");
+        add("^wrong # of entries in index (.+)$", u"索引“%1”的条目数不对");
+        add("^NULL value in ([^.]+)\\.(.+)$", u"表“%1”的“%2”有空值");
+        add("^(?:non-\\w+|NUMERIC) value in ([^.]+)\\.(.+)$", u"表“%1”的“%2”有类型不符的值");
+        add("^CHECK constraint failed in (.+)$", u"表“%1”有不符合要求的记录");
+        add("[Pp]age (\\d+)", u"文件的第%1页已损坏");
+        return out;
+    }();
+    for (const Finding& f : known)
+        if (const QRegularExpressionMatch m = f.engine.match(line); m.hasMatch()) {
+            QString said = QString::fromUtf16(f.said);
+            for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+                said = said.arg(m.captured(i));
+            return said;
+        }
+    return QStringLiteral("文件的结构已损坏");
+}
+
+// The integrity check's findings, in the user's words, each once; empty
+// when the file is sound. The engine gives the damage it met in the file's
+// pages as one finding of several lines, under the database's name.
 QStringList integrityFindings(sqlite3* handle)
 {
     const QStringList found = db::textsOn(handle, QStringLiteral("PRAGMA integrity_check"));
     if (found == QStringList { QStringLiteral("ok") })
         return {};
-    return found;
+    QStringList out;
+    for (const QString& finding : found)
+        for (const QString& line : finding.split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** in database ")))
+                if (const QString said = integrityLine(line); !out.contains(said))
+                    out << said;
+    return out;
 }
 
 // A connection of its own on an empty database in memory.
@@ -240,6 +283,13 @@ bool hasLockTable(sqlite3* handle)
                 .isEmpty();
 }
 
+// The test seam setRestoreHook sets.
+std::function<void()>& restoreHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Copies the backup into the live database with the edit locks of 记录锁
 // that editors of the live one hold in place of the backup's (taken by
 // editors long gone, those would keep others from their records), in the
@@ -283,6 +333,8 @@ void copyWithTheLiveLocks(sqlite3* backup)
             throw;
         }
     }
+    if (step == SQLITE_OK && restoreHook())
+        restoreHook()();
     if (step == SQLITE_OK)
         step = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
@@ -396,6 +448,11 @@ QStringList requiredTables()
     return tables;
 }
 
+void setRestoreHook(std::function<void()> beforeCopy)
+{
+    restoreHook() = std::move(beforeCopy);
+}
+
 void restore(const QString& source)
 {
     Connection connection;
@@ -479,12 +536,7 @@ void compact()
 QStringList findings()
 {
     Connection connection;
-    QStringList out;
-    const QStringList integrity = db::texts(QStringLiteral("PRAGMA integrity_check"));
-    if (integrity != QStringList { QStringLiteral("ok") })
-        out << integrity;
-    out << foreignKeyFindings();
-    return out;
+    return integrityFindings(Database::instance().handle()) + foreignKeyFindings();
 }
 
 QStringList foreignKeyFindings()

@@ -50,18 +50,25 @@ void setBackupFault(std::function<int(const WholeFile::Step&)> fault);
 // and the copy read it in one read transaction. Any failure leaves the
 // database unchanged; a program that has the file open reads the restored
 // content at its next statement, and one in the middle of a transaction (a
-// save, a report) makes the restore fail as a busy file.
+// save, a report) makes the restore fail as a busy file; one whose name is
+// given to another file meanwhile makes it fail as that ("文件在操作时被换成了
+// 另一个文件，没有改动。").
 void restore(const QString& source);
+
+// Test seam: called in a restore once the backup is checked and the live
+// edit locks are read, as the copy is about to go in; an empty function
+// removes it.
+void setRestoreHook(std::function<void()> beforeCopy);
 
 // The tables a backup must hold to be restored.
 QStringList requiredTables();
 
-// Rebuilds the database file in place (VACUUM). Refused with the engine's
-// "database is locked" while another program holds a lock on it.
+// Rebuilds the database file in place (VACUUM). Refused as a busy file
+// (Database::busyText) while another program holds a lock on it.
 void compact();
 
 // What the engine's integrity check and foreign-key check find wrong with the
-// database, one line each; empty when the file is sound.
+// database, one line each in the user's words; empty when the file is sound.
 QStringList findings();
 
 // The foreign-key check's part of findings() on the open database: each row

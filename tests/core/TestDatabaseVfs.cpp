@@ -66,9 +66,9 @@ private:
 // A save that spills pages into `path` and is killed before its commit, run
 // as user `uid` in a child process: its hot journal stays beside the file,
 // the file holding part of what the save wrote.
-bool killedSave(const QString& path, uid_t uid, gid_t gid)
+bool killedSave(const QString& path, uid_t uid, gid_t gid, const QList<gid_t>& groups)
 {
-    return asUser(uid, gid, { gid }, [&] {
+    return asUser(uid, gid, groups, [&] {
         sqlite3* h = nullptr;
         if (sqlite3_open_v2(native(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return 1;
@@ -214,7 +214,7 @@ private slots:
                     && chownTo(side, Other, Other);
             }
             if (plant == QLatin1String("his hot journal")) {
-                return killedSave(his, 0, 0)
+                return killedSave(his, 0, 0, { 0 })
                     && ::rename(native(his + QStringLiteral("-journal")).constData(), native(side).constData()) == 0
                     && chownTo(side, Other, Other);
             }
@@ -223,7 +223,7 @@ private slots:
                 if (!n)
                     return false;
                 // The group may read the database, not write it.
-                return killedSave(his, 0, 0)
+                return killedSave(his, 0, 0, { 0 })
                     && ::rename(native(his + QStringLiteral("-journal")).constData(), native(side).constData()) == 0
                     && chownTo(side, n->pw_uid, n->pw_gid) && chownTo(db, 0, n->pw_gid)
                     && ::chmod(native(db).constData(), 0640) == 0;
@@ -354,7 +354,7 @@ private slots:
             QVERIFY(chownTo(db, 0, gid) && ::chmod(native(db).constData(), 0660) == 0);
         }
         const QString journal = db + QStringLiteral("-journal");
-        QVERIFY(killedSave(db, uid, gid));
+        QVERIFY(killedSave(db, uid, gid, { gid }));
         struct stat st { };
         QVERIFY(::stat(native(journal).constData(), &st) == 0 && st.st_uid == uid);
 
@@ -367,6 +367,118 @@ private slots:
         QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         QVERIFY(!QFileInfo::exists(journal));
         t.warehouse(QStringLiteral("三号库"));
+    }
+
+    // A group folder without the setgid bit: the journal a group member's
+    // killed save left is his and his own group's, mode 0660, and another
+    // member may not read it. Opening the database is refused in the user's
+    // words, naming the file and what to do; once its writer has opened the
+    // database (playing the journal back), the other opens it.
+    void aGroupWritersJournalTheUserCannotReadIsNamed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as other users needs root");
+        const auto writer = nobody();
+        if (!writer)
+            QSKIP("no user \"nobody\" here");
+        // The group of the folder and the database, and the other member.
+        constexpr gid_t Group = 1234;
+        constexpr uid_t Member = 1235;
+        TestDb t;
+        const QString db = QFileInfo(t.path()).canonicalFilePath();
+        const QString folder = QFileInfo(db).path();
+        Database::instance().close();
+        QVERIFY(chownTo(folder, 0, Group) && ::chmod(native(folder).constData(), 0770) == 0);
+        QVERIFY(chownTo(db, writer->pw_uid, Group) && ::chmod(native(db).constData(), 0660) == 0);
+        const QString journal = db + QStringLiteral("-journal");
+        QVERIFY(killedSave(db, writer->pw_uid, writer->pw_gid, { writer->pw_gid, Group }));
+        struct stat st { };
+        QVERIFY(::stat(native(journal).constData(), &st) == 0);
+        QCOMPARE(st.st_gid, writer->pw_gid);
+        QCOMPARE(st.st_mode & 0777, mode_t(0660));
+
+        const QString told = QStringLiteral("数据库文件旁的“%1”是组内其他用户建立的日志文件，当前用户无权读取。"
+                                            "请让该用户打开一次数据库，或让管理员为该文件夹设置setgid位。")
+                                 .arg(QDir::toNativeSeparators(journal));
+        const auto opensAsTheMember = [&] {
+            return asUser(Member, Group, { Group }, [&] {
+                try {
+                    Database::instance().open(db);
+                    return 0;
+                } catch (const DbError& e) {
+                    if (e.message() == told)
+                        return 1;
+                    std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+                    return 2;
+                }
+            });
+        };
+        QCOMPARE(opensAsTheMember(), 1);
+        QVERIFY(QFileInfo::exists(journal));
+
+        QCOMPARE(asUser(writer->pw_uid, writer->pw_gid, { writer->pw_gid, Group },
+                     [&] { return Plain(db).exec("SELECT count(*) FROM sqlite_master") ? 0 : 1; }),
+            0);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(opensAsTheMember(), 0);
+    }
+
+    // The database's name given to another file while the tool's restore or
+    // repair works on it: the engine will not write a file whose name now
+    // names another, and the operation fails as the swap it is, in the
+    // user's words; neither file changes.
+    void aDatabaseSwappedDuringTheOperationIsTold_data()
+    {
+        QTest::addColumn<bool>("repair");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("restore") << false << QStringLiteral("文件在操作时被换成了另一个文件，没有改动。");
+        QTest::newRow("repair") << true << QStringLiteral("数据库没有修复：文件在操作时被换成了另一个文件，没有改动。");
+    }
+    void aDatabaseSwappedDuringTheOperationIsTold()
+    {
+        QFETCH(bool, repair);
+        QFETCH(QString, told);
+        TestDb t;
+        manyDocuments(600);
+        Session::app().DBpath = t.path();
+        const QString bak = t.folder() + u'/' + maint::backupFileName();
+        if (!repair) {
+            maint::backup(bak);
+            t.warehouse(QStringLiteral("三号库"));
+        }
+        const QString other = t.folder() + QStringLiteral("/另一个.db");
+        QVERIFY(QFile::copy(t.path(), other));
+        if (repair) {
+            const QList<Leaf> leaves = leavesOf(QStringLiteral("库存业务货品明细"));
+            damagePage(t.path(), leaves.value(leaves.size() / 2).page);
+            t.reopen();
+        }
+        const QByteArray database = contentOf(t.path());
+        const QByteArray underItsName = contentOf(other);
+        bool swapped = false;
+        const auto swap = [&] {
+            swapped = ::renameat2(
+                          AT_FDCWD, native(t.path()).constData(), AT_FDCWD, native(other).constData(), RENAME_EXCHANGE)
+                == 0;
+        };
+        maint::setRestoreHook(swap);
+        maint::setRepairHook([&](maint::RepairStep step) {
+            if (step == maint::RepairStep::Locked)
+                swap();
+        });
+        QString message;
+        try {
+            repair ? (void)maint::repair() : maint::restore(bak);
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        maint::setRestoreHook({});
+        maint::setRepairHook({});
+        QVERIFY(swapped);
+        QCOMPARE(message, told);
+        Database::instance().close();
+        QCOMPARE(contentOf(other), database);
+        QCOMPARE(contentOf(t.path()), underItsName);
     }
 
     // The database's name exchanged with another file's after the tool

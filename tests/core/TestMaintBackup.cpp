@@ -1453,6 +1453,8 @@ private slots:
         QTest::newRow("table missing") << QStringLiteral("no stock rows") << QStringLiteral("分仓期初");
         QTest::newRow("no administrator") << QStringLiteral("no administrator") << QStringLiteral("管理员");
         QTest::newRow("damaged page") << QStringLiteral("damaged page") << QStringLiteral("备份文件已损坏");
+        QTest::newRow("index out of step")
+            << QStringLiteral("index") << QStringLiteral("备份文件已损坏，不能恢复：\n索引“分仓期初_货品编码”");
         QTest::newRow("write-ahead format") << QStringLiteral("wal") << QStringLiteral("日志格式");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("找不到备份文件");
         QTest::newRow("a later release") << QStringLiteral("later")
@@ -1507,6 +1509,12 @@ private slots:
             }
             QVERIFY(page > 1 && page * 4096 <= size);
             corrupt(file, (page - 1) * 4096, QByteArray(64, '\x5a'));
+        } else if (damage == QLatin1String("index")) {
+            // The index's stored definition no longer matches its entries.
+            OtherConnection other(file);
+            QVERIFY(other.exec(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                              "'CREATE INDEX 分仓期初_货品编码 ON 分仓期初 (仓库名称)' "
+                                              "WHERE name = '分仓期初_货品编码'; PRAGMA writable_schema = OFF;")));
         } else if (damage == QLatin1String("wal")) {
             OtherConnection other(file);
             QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
@@ -1533,6 +1541,8 @@ private slots:
         const QByteArray before = bytesOf(t.path());
         const Failure f = failureOf([&] { maint::restore(file); });
         QVERIFY2(f.failed() && f.message.contains(says), qPrintable(f.message));
+        // In the user's words alone: no word of the engine's English.
+        QVERIFY2(latinWordsIn(f.message).isEmpty(), qPrintable(f.message));
         QCOMPARE(bytesOf(t.path()), before);
         QVERIFY(sound());
     }

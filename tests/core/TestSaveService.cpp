@@ -588,13 +588,13 @@ private slots:
         const QString before = dump();
         Database::instance().setStatementHook([](const QString& sql) {
             if (sql.startsWith(QStringLiteral("INSERT INTO 库存业务货品明细")))
-                throw DbError(QStringLiteral("磁盘已满（database or disk is full）"));
+                throw DbError(QStringLiteral("磁盘已满"));
         });
         const SaveResult s = saveDocument(request("采购收货", E, "供应商", {line(A, 1, 1), line(A, 1, 1)}));
         Database::instance().setStatementHook(nullptr);
         QCOMPARE(int(s.outcome), int(SaveResult::Outcome::Failed));
         QCOMPARE(s.message.title, QStringLiteral("错误提示"));
-        QCOMPARE(s.message.text, QStringLiteral("磁盘已满（database or disk is full）"));
+        QCOMPARE(s.message.text, QStringLiteral("磁盘已满"));
         QCOMPARE(dump(), before);
         QVERIFY(!Database::instance().inTransaction());
         // A goods code the goods do not know is refused before anything is written.

@@ -216,6 +216,19 @@ Failure failureOf(const std::function<void()>& operation)
     return {};
 }
 
+QString latinWordsIn(const QString& message)
+{
+    QString outside = message;
+    outside.remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+    const QStringList columns = db::texts(QStringLiteral(
+        "SELECT c.name FROM sqlite_master AS t, pragma_table_info(t.name) AS c WHERE t.type = 'table'"));
+    QStringList words;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("[A-Za-z]+")).globalMatch(outside))
+        if (!columns.contains(m.captured()))
+            words << m.captured();
+    return words.join(u' ');
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);

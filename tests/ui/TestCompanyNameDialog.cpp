@@ -79,7 +79,7 @@ private slots:
         Session::app().GSname = QStringLiteral("旧公司");
         Database::instance().setStatementHook([](const QString& sql) {
             if (sql.startsWith(QStringLiteral("INSERT INTO 公司资料")))
-                throw DbError(QStringLiteral("attempt to write a readonly database"));
+                throw DbError(QStringLiteral("数据库文件是只读的"));
         });
         ui::CompanyNameDialog dialog;
         dialog.show();
@@ -87,7 +87,7 @@ private slots:
         ui::MessageRecorder messages;
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         Database::instance().setStatementHook(nullptr);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("attempt to write a readonly database")});
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据库文件是只读的")});
         QCOMPARE(messages.messages.first().title, QStringLiteral("错误提示"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(names(), QStringList{QStringLiteral("旧公司")});

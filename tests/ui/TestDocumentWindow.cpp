@@ -825,7 +825,7 @@ private slots:
         r.clear();
         Database::instance().setStatementHook([](const QString& sql) {
             if (sql.startsWith(u"INSERT INTO 部门资料"_s))
-                throw DbError(u"磁盘已满（database or disk is full）"_s);
+                throw DbError(u"磁盘已满"_s);
         });
         d.clickOn(d.box(u"Txt备注"_s));
         Database::instance().setStatementHook(nullptr);

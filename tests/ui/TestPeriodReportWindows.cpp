@@ -485,6 +485,20 @@ private slots:
         QCOMPARE(shown(w), before);
     }
 
+    // A database without a stored query the report reads (an older
+    // release's, or one that lost it) is told so, with what to do, in the
+    // user's words alone.
+    void aMissingStoredQueryIsToldWithTheUpgrade()
+    {
+        db::exec(QStringLiteral("DROP VIEW 销售出货金额查询"));
+        ui::MessageRecorder messages;
+        m_main->run(QStringLiteral("menu客户销售汇总表"));
+        QCOMPARE(test::last(messages),
+            QStringLiteral("错误提示|数据库文件中缺少查询“销售出货金额查询”。\n"
+                           "这是旧版本的数据库，请先用维护工具的“数据升级”升级数据库。"));
+        QVERIFY(!BusyScope::window());
+    }
+
     void resizeRule()
     {
         m_main->run(QStringLiteral("menu供应商供货汇总表"));
