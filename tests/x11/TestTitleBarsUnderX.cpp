@@ -299,6 +299,7 @@ private slots:
                 QTRY_COMPARE(test::wmState(assembly), 1);
                 back = u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
                            .arg(test::wmState(assembly));
+                QTest::qWait(500);
                 test::screenshotOfScreen(u"back with the assembly"_s);
                 closeWindow(assembly);
             },
