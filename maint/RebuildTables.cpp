@@ -500,10 +500,11 @@ struct ByPages {
 struct Kept {
     qint64 rows = 0;
     qint64 renumbered = 0;
-    // Values left empty: per set of columns, the rows' keys.
-    QMap<QStringList, QStringList> emptied;
-    // Rows kept whose texts are not what the program writes, by their keys.
-    QStringList damaged;
+    // Values left empty: per set of columns, the rows' keys by their rowids.
+    QMap<QStringList, QMap<qint64, QString>> emptied;
+    // Rows kept whose texts are not what the program writes: their keys by
+    // their rowids.
+    QMap<qint64, QString> damaged;
 };
 
 QString textOf(const RecordValue& value, int encoding)
@@ -715,13 +716,14 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             const RecordValue* name = info.nameColumn >= 0 && info.nameColumn < row->values.size()
                 ? &row->values.at(info.nameColumn)
                 : nullptr;
+            const qint64 rowid = sqlite3_last_insert_rowid(handle);
             const QString key = name && !name->lost && name->type == RecordValue::Type::Text
                 ? QStringLiteral("“%1”").arg(textOf(*name, pages.encoding()))
-                : QStringLiteral("第%1行").arg(sqlite3_last_insert_rowid(handle));
+                : QStringLiteral("第%1行").arg(rowid);
             if (!emptied.isEmpty())
-                out.emptied[emptied] << key;
+                out.emptied[emptied].insert(rowid, key);
             if (damaged)
-                out.damaged << key;
+                out.damaged.insert(rowid, key);
             continue;
         }
         const int primary = rc & 0xff;
@@ -856,8 +858,10 @@ struct TableState {
     std::optional<qint64> held {}; // rows its pages held; none where none tells
     qint64 kept = 0;
     qint64 renumbered = 0;
-    QMap<QStringList, QStringList> emptied {};
-    QStringList damaged {};
+    // Rows named as kept with values emptied or damaged, by their rowids:
+    // one left out later is counted lost instead.
+    QMap<QStringList, QMap<qint64, QString>> emptied {};
+    QMap<qint64, QString> damaged {};
     QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
     QStringList putBack {}; // the keys of rows put back as others name them
 };
@@ -924,6 +928,9 @@ void leaveOut(sqlite3* handle, const std::vector<Unreferred>& found, QHash<QStri
         if (TableState* state = byName.value(row.table.toLower())) {
             --state->kept;
             ++state->leftOut[row.referred];
+            state->damaged.remove(row.rowid);
+            for (auto it = state->emptied.begin(); it != state->emptied.end();)
+                it = it->remove(row.rowid) && it->isEmpty() ? state->emptied.erase(it) : std::next(it);
         }
     }
     t.commit();
@@ -1328,13 +1335,16 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         if (state.renumbered > 0)
             losses << RepairOutcome::Loss { .table = table, .rows = state.renumbered, .kind = Kind::Renumbered };
         for (auto it = state.emptied.cbegin(); it != state.emptied.cend(); ++it)
-            losses << RepairOutcome::Loss {
-                .table = table, .rows = qint64(it->size()), .kind = Kind::Emptied, .columns = it.key(), .keys = *it
-            };
+            losses << RepairOutcome::Loss { .table = table,
+                .rows = qint64(it->size()),
+                .kind = Kind::Emptied,
+                .columns = it.key(),
+                .keys = it->values() };
         if (!state.damaged.isEmpty())
-            losses << RepairOutcome::Loss {
-                .table = table, .rows = qint64(state.damaged.size()), .kind = Kind::Damaged, .keys = state.damaged
-            };
+            losses << RepairOutcome::Loss { .table = table,
+                .rows = qint64(state.damaged.size()),
+                .kind = Kind::Damaged,
+                .keys = state.damaged.values() };
     }
     return losses;
 }

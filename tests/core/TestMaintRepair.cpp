@@ -1032,6 +1032,37 @@ private slots:
         QCOMPARE(snapshot(), content);
     }
 
+    // Bytes damaged inside a line's goods code: the line names no goods
+    // item and is left out, counted; it is not named as a row kept.
+    void aDamagedTextOfARowLeftOutIsNotNamed()
+    {
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        const QStringList line = db::scalar(QStringLiteral("SELECT 单号 || '|' || 货品编码 FROM 库存业务货品明细 "
+                                                           "WHERE rowid = (SELECT max(rowid) / 2 FROM 库存业务货品明细)"))
+                                     .toString()
+                                     .split(u'|');
+        QCOMPARE(line.size(), 2);
+        // Read by its pages: its first leaf damaged.
+        const Leaf first = leavesOf(Lines).value(0);
+        damagePage(t.path(), first.page);
+        // The number and the code stand side by side in the table's record alone.
+        const QByteArray file = bytesOf(t.path());
+        const QByteArray record = (line.at(0) + line.at(1)).toUtf8();
+        const qsizetype at = file.indexOf(record);
+        QVERIFY(at > 0 && file.indexOf(record, at + 1) < 0);
+        writeAt(t.path(), at + line.at(0).toUtf8().size(), QByteArray(1, '\xff'));
+        t.reopen();
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.message(),
+            QStringLiteral("修复完成！\n表“库存业务货品明细”有%1条记录无法读出\n损坏的数据库文件已保存为“%2”。\n"
+                           "请核对库存数量：业务单据可能与库存数量不再相符。")
+                .arg(first.cells + 1)
+                .arg(outcome.damagedCopy));
+        QVERIFY(sound());
+    }
+
     // A picture whose overflow page is lost: the goods item is kept with
     // its picture emptied, its lines with it, and the message says so.
     void aLostOverflowPageEmptiesTheValue()
