@@ -891,52 +891,157 @@ std::optional<std::vector<FilePages::IndexKey>> FilePages::indexKeys(quint32 roo
     return keys;
 }
 
+namespace {
+
+// Where a value stands in the engine's order of an index's values: NULL,
+// then numbers, then texts, then blobs.
+int rankOf(RecordValue::Type type)
+{
+    switch (type) {
+    case RecordValue::Type::Null:
+        return 0;
+    case RecordValue::Type::Integer:
+    case RecordValue::Type::Real:
+        return 1;
+    case RecordValue::Type::Text:
+        return 2;
+    case RecordValue::Type::Blob:
+        break;
+    }
+    return 3;
+}
+
+int compareBytes(const QByteArray& a, const QByteArray& b, bool folded)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        uchar x = uchar(a[i]);
+        uchar y = uchar(b[i]);
+        if (folded) {
+            x = x >= 'a' && x <= 'z' ? uchar(x - 32) : x;
+            y = y >= 'a' && y <= 'z' ? uchar(y - 32) : y;
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Which of two entries of an index (UTF-8) the engine orders first: <0,
+// 0 or >0; texts by their bytes, with `folded` as the NOCASE collation
+// compares them (ASCII letters alike in either case).
+int compareEntries(const QList<RecordValue>& a, const QList<RecordValue>& b, bool folded)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const RecordValue& x = a.at(i);
+        const RecordValue& y = b.at(i);
+        if (const int r = rankOf(x.type) - rankOf(y.type); r != 0)
+            return r;
+        int c = 0;
+        if (x.type == RecordValue::Type::Integer && y.type == RecordValue::Type::Integer) {
+            c = x.integer == y.integer ? 0 : (x.integer < y.integer ? -1 : 1);
+        } else if (rankOf(x.type) == 1) {
+            const double u = x.type == RecordValue::Type::Real ? x.real : double(x.integer);
+            const double v = y.type == RecordValue::Type::Real ? y.real : double(y.integer);
+            c = u == v ? 0 : (u < v ? -1 : 1);
+        } else if (rankOf(x.type) > 1) {
+            c = compareBytes(x.bytes, y.bytes, folded && x.type == RecordValue::Type::Text);
+        }
+        if (c != 0)
+            return c;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
 bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const
 {
-    Decoded decoded;
+    // The entries are read in the index's order, each after the one before
+    // it: a page out of its place (a page of another index, or another of
+    // this one, written where this one stood) would have the index name
+    // rows it does not hold, and makes it unread. Either collation's order
+    // will do, as the index's own is not known here; a descending column
+    // makes the index unread too.
+    struct Frame {
+        QByteArray bytes;
+        Parsed parsed;
+        int next = 0; // the cell whose entry comes next
+        bool childRead = false; // the subtree left of cell `next`
+        bool rightRead = false;
+    };
     std::vector<bool> seen(size_t(m_pages) + 1, false);
-    std::vector<quint32> toRead { root };
-    while (!toRead.empty()) {
-        const quint32 number = toRead.back();
-        toRead.pop_back();
-        if (number < 1 || number > m_pages || seen[number])
+    std::vector<Frame> path;
+    const auto enter = [&](quint32 number) {
+        if (number < 1 || number > m_pages || seen[number] || path.size() > 64)
             return false;
         seen[number] = true;
-        const QByteArray bytes = page(number);
+        QByteArray bytes = page(number);
         const std::optional<Parsed> parsed = parse(bytes, number);
         if (!parsed || parsed->table())
             return false;
-        const uchar* p = bytesOf(bytes);
-        const int childSize = parsed->leaf() ? 0 : 4;
-        for (int c = 0; c < parsed->cells; ++c) {
-            const int cell = int(be16(p + parsed->pointers() + 2 * c));
-            if (cell < parsed->contentFrom() || cell + childSize >= m_usable)
-                return false;
-            if (childSize)
-                toRead.push_back(be32(p + cell));
-            quint64 payload = 0;
-            const int n = varint(p + cell + childSize, m_usable - cell - childSize, payload);
-            if (n == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
-                return false;
-            const int local = localSize(qint64(payload), false, m_usable);
-            const int start = cell + childSize + n;
-            const bool spills = qint64(payload) > local;
-            if (start + local + (spills ? 4 : 0) > m_usable)
-                return false;
-            ++count;
-            if (!keys)
+        path.push_back({ std::move(bytes), *parsed });
+        return true;
+    };
+    if (!enter(root))
+        return false;
+    const bool ordered = m_encoding == 1;
+    Decoded entry;
+    Decoded before;
+    bool first = true;
+    while (!path.empty()) {
+        Frame& f = path.back();
+        const bool leaf = f.parsed.leaf();
+        if (f.next == f.parsed.cells) {
+            if (!leaf && !f.rightRead) {
+                f.rightRead = true;
+                if (!enter(f.parsed.right))
+                    return false;
                 continue;
-            if (!record(bytes, start, qint64(payload), local, spills ? be32(p + start + local) : 0, decoded)
-                || decoded.anyLost || decoded.values.isEmpty()
-                || decoded.values.back().type != RecordValue::Type::Integer)
-                return false;
-            quint64 hash = 0;
-            for (qsizetype v = 0; v + 1 < decoded.values.size(); ++v)
-                hash = combine(hash, hashOf(decoded.values.at(v)));
-            keys->push_back({ decoded.values.back().integer, hash });
+            }
+            path.pop_back();
+            continue;
         }
-        if (childSize)
-            toRead.push_back(parsed->right);
+        const uchar* p = bytesOf(f.bytes);
+        const int childSize = leaf ? 0 : 4;
+        const int cell = int(be16(p + f.parsed.pointers() + 2 * f.next));
+        if (cell < f.parsed.contentFrom() || cell + childSize >= m_usable)
+            return false;
+        if (childSize && !f.childRead) {
+            f.childRead = true;
+            if (!enter(be32(p + cell)))
+                return false;
+            continue;
+        }
+        f.childRead = false;
+        ++f.next;
+        quint64 payload = 0;
+        const int n = varint(p + cell + childSize, m_usable - cell - childSize, payload);
+        if (n == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
+            return false;
+        const int local = localSize(qint64(payload), false, m_usable);
+        const int start = cell + childSize + n;
+        const bool spills = qint64(payload) > local;
+        if (start + local + (spills ? 4 : 0) > m_usable)
+            return false;
+        ++count;
+        if (!keys && !ordered)
+            continue;
+        if (!record(f.bytes, start, qint64(payload), local, spills ? be32(p + start + local) : 0, entry)
+            || entry.anyLost || entry.values.isEmpty() || entry.values.back().type != RecordValue::Type::Integer)
+            return false;
+        if (ordered && !first && compareEntries(before.values, entry.values, false) >= 0
+            && compareEntries(before.values, entry.values, true) >= 0)
+            return false;
+        first = false;
+        if (keys) {
+            quint64 hash = 0;
+            for (qsizetype v = 0; v + 1 < entry.values.size(); ++v)
+                hash = combine(hash, hashOf(entry.values.at(v)));
+            keys->push_back({ entry.values.back().integer, hash });
+        }
+        std::swap(entry, before);
     }
     return true;
 }

@@ -200,12 +200,13 @@ public:
     bool overflowChainsSound() const;
 
     // The entries of the index whose root is `root`, by its pages; none
-    // where a page of it cannot be read.
+    // where a page of it cannot be read or its entries stand out of the
+    // index's order (a page written where another stood).
     std::optional<qint64> indexEntries(quint32 root) const;
 
     // Each entry of the index whose root is `root`: its rowid and the hash
     // of its key values (hashOf(), summed as RowKeys does), sorted by rowid;
-    // none where a page of it cannot be read.
+    // none where indexEntries() gives none.
     struct IndexKey {
         qint64 rowid = 0;
         quint64 hash = 0;

@@ -843,6 +843,40 @@ private slots:
         QCOMPARE(snapshot(), expected);
     }
 
+    // A leaf of an index of the lines written where a leaf of their index by
+    // document stood: of the other index, or the one before it in its own,
+    // while the index by goods does not read. The index by document names
+    // rows it does not hold; it judges none of them, and every line comes
+    // back but those of a leaf damaged.
+    void anIndexLeafWrittenOverAnotherLosesNoRow_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("leaf");
+        QTest::newRow("the index by goods") << QStringLiteral("库存业务货品明细_货品编码") << 4;
+        QTest::newRow("its own leaf before") << QStringLiteral("库存业务货品明细_单号") << 3;
+    }
+    void anIndexLeafWrittenOverAnotherLosesNoRow()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, leaf);
+        Filled filled(SomeDocuments);
+        TestDb& t = filled.t;
+        const int size = pageSizeOf(t.path());
+        const qint64 over = leavesOf(QStringLiteral("库存业务货品明细_单号")).at(4).page;
+        writeAt(t.path(), (over - 1) * size, bytesAt(t.path(), (leavesOf(from).at(leaf).page - 1) * size, size));
+        // The index by goods unread, so that the one by document alone would judge.
+        fillPage(t.path(), leavesOf(QStringLiteral("库存业务货品明细_货品编码")).at(8).page);
+        // And a leaf of the lines themselves damaged, so that they are read by their pages.
+        const Leaf damaged = damageLeaf(t, Lines, 10);
+
+        const RepairOutcome outcome = maint::repair();
+        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, damaged.cells } }));
+        QVERIFY(sound());
+        // Only the damaged leaf's rows are lost.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(),
+            SomeDocuments * 5 - damaged.cells);
+    }
+
     // A file cut short where the goods records stood: every document line,
     // stock row, component and product row that names a lost goods item
     // stays, and the item is put back under its code and rowid (the key
