@@ -18,8 +18,8 @@
 // judges no row.
 //
 // A row read by a table's pages is the table's unless every intact index
-// of it (its pages read whole, none of them another tree's or free, of
-// columns alone and of every row) contradicts it: none holds its key, under
+// of it (its pages read whole and its entries in its order, none of them
+// another tree's or free, of columns alone and of every row) contradicts it: none holds its key, under
 // its rowid or another. A leaf whose rows are mostly so holds another
 // table's rows (a write that landed on the wrong page): its slot is a gap.
 // Where two rows claim one rowid, the one an intact index names under it
