@@ -63,11 +63,6 @@ QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
 // refused as the refusal, anything else as describe() tells it.
 [[noreturn]] void raiseFailure(int code, const QString& engineText);
 
-QString swappedFileText()
-{
-    return QStringLiteral("文件在操作时被换成了另一个文件，没有改动。");
-}
-
 // A table, stored query or column that a statement names and the file
 // lacks, from the engine's "no such table: …" or "no such column: …"; empty
 // for any other failure. A table or stored query of this release's schema
@@ -114,7 +109,7 @@ QString describe(int code, const QString& engineText)
         // (renamed or replaced under the program): its journal would go
         // beside the wrong file.
         if (code == SQLITE_READONLY_DBMOVED)
-            return swappedFileText();
+            return QStringLiteral("文件在操作时被换成了另一个文件，没有改动。");
         return QStringLiteral("数据库文件是只读的");
     case SQLITE_PERM:
         return QStringLiteral("数据库文件是只读的");

@@ -991,34 +991,46 @@ std::optional<std::unordered_map<quint64, qint64>> rowidsByKey(
 QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<SchemaEntry>& entries, TableState& goods,
     const std::vector<Unreferred>& naming)
 {
+    // Per relation (a table's reference), the statement that reads a row's
+    // code: none where the relation names no column.
+    std::map<std::pair<QString, int>, std::unique_ptr<Statement>> codeOf;
+    const auto reading = [&](const Unreferred& row) -> Statement* {
+        auto [at, added] = codeOf.try_emplace({ row.table, row.key });
+        if (added) {
+            Statement column(handle,
+                QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?, 'main') WHERE id = %1").arg(row.key));
+            column.bind(1, row.table);
+            if (column.step() == SQLITE_ROW)
+                at->second = std::make_unique<Statement>(handle,
+                    QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
+                        .arg(db::ident(column.text(0)), db::ident(row.table)));
+        }
+        return at->second.get();
+    };
     QMap<QString, QString> codes;
     for (const Unreferred& row : naming) {
-        Statement column(handle,
-            QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?, 'main') WHERE id = %1").arg(row.key));
-        column.bind(1, row.table);
-        if (column.step() != SQLITE_ROW)
+        Statement* value = reading(row);
+        if (!value)
             continue;
-        Statement value(handle,
-            QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = %3")
-                .arg(db::ident(column.text(0)), db::ident(row.table))
-                .arg(row.rowid));
-        if (value.step() != SQLITE_ROW || sqlite3_column_type(*value, 0) != SQLITE_TEXT)
+        sqlite3_reset(**value);
+        sqlite3_bind_int64(**value, 1, row.rowid);
+        if (value->step() != SQLITE_ROW || sqlite3_column_type(**value, 0) != SQLITE_TEXT)
             continue;
-        const QString code = value.text(0);
-        codes.insert(engine::sameKey(code), codes.value(engine::sameKey(code), code));
+        const QString code = value->text(0);
+        if (const QString key = engine::sameKey(code); !codes.contains(key))
+            codes.insert(key, code);
     }
     const int key = int(goods.info.columns.indexOf(GoodsCode));
     const std::optional<std::unordered_map<quint64, qint64>> byKey
         = key < 0 ? std::nullopt : rowidsByKey(pages, goods.info, entries, key);
 
     QStringList back;
+    std::vector<qint64> rowids; // of the codes put back
     WorkTransaction t(handle);
     Statement insert(handle,
         QStringLiteral("INSERT INTO main.%1 (rowid, %2, %3) VALUES (?, ?, ?)")
             .arg(db::ident(Goods), db::ident(GoodsCode), db::ident(GoodsName)));
-    Statement figures(handle,
-        QStringLiteral("UPDATE main.%1 SET 总库存量 = ?, 库存均价 = coalesce(?, 库存均价) WHERE rowid = ?")
-            .arg(db::ident(Goods)));
+    Statement taken(handle, QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?").arg(db::ident(Goods)));
     for (const QString& code : std::as_const(codes)) {
         std::optional<qint64> rowid;
         if (byKey) {
@@ -1031,11 +1043,13 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
         }
         sqlite3_reset(*insert);
         // Under its own rowid, or a new one where another row holds it now.
-        const bool taken = rowid
-            && !db::textsOn(
-                handle, QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = %2").arg(db::ident(Goods)).arg(*rowid))
-                    .isEmpty();
-        if (rowid && !taken)
+        bool itsOwn = false;
+        if (rowid) {
+            sqlite3_reset(*taken);
+            sqlite3_bind_int64(*taken, 1, *rowid);
+            itsOwn = taken.step() != SQLITE_ROW;
+        }
+        if (itsOwn)
             sqlite3_bind_int64(*insert, 1, *rowid);
         else
             sqlite3_bind_null(*insert, 1);
@@ -1047,20 +1061,25 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
                 insert.fail(rc);
             continue;
         }
-        const qint64 at = sqlite3_last_insert_rowid(handle);
-        const engine::GoodsFigures f = engine::goodsFiguresOn(handle, code);
-        const std::optional<double> average = f.averageCost();
+        rowids.push_back(sqlite3_last_insert_rowid(handle));
+        ++goods.kept;
+        back << code;
+    }
+    Statement figures(handle,
+        QStringLiteral("UPDATE main.%1 SET 总库存量 = ?, 库存均价 = coalesce(?, 库存均价) WHERE rowid = ?")
+            .arg(db::ident(Goods)));
+    const std::vector<engine::GoodsFigures> all = engine::goodsFiguresOn(handle, back);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::optional<double> average = all[i].averageCost();
         sqlite3_reset(*figures);
-        sqlite3_bind_double(*figures, 1, f.quantity);
+        sqlite3_bind_double(*figures, 1, all[i].quantity);
         if (average)
             sqlite3_bind_double(*figures, 2, *average);
         else
             sqlite3_bind_null(*figures, 2);
-        sqlite3_bind_int64(*figures, 3, at);
+        sqlite3_bind_int64(*figures, 3, rowids[i]);
         if (const int rc = figures.step(); rc != SQLITE_DONE)
             figures.fail(rc);
-        ++goods.kept;
-        back << code;
     }
     t.commit();
     return back;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -56,42 +55,6 @@ bool isDamage(int code)
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
-// A failure told without the engine's own English: its words in brackets
-// dropped, or where it says nothing else, what its code means.
-DbError inChinese(const DbError& e)
-{
-    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    QString text = e.message();
-    const qsizetype open = text.lastIndexOf(QStringLiteral("（"));
-    if (open > 0 && text.endsWith(QStringLiteral("）")) && !text.mid(open).contains(chinese))
-        text.truncate(open);
-    if (text.contains(chinese))
-        return text == e.message() ? e : DbError(text, e.code());
-    QString what;
-    switch (e.code() & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        what = QStringLiteral("数据库文件已损坏");
-        break;
-    case SQLITE_IOERR:
-        what = QStringLiteral("读写文件时出错");
-        break;
-    case SQLITE_FULL:
-        what = QStringLiteral("磁盘已满");
-        break;
-    case SQLITE_NOMEM:
-        what = QStringLiteral("内存不足");
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        what = QStringLiteral("数据库文件是只读的");
-        break;
-    default:
-        what = QStringLiteral("数据库引擎出错（代码%1）").arg(e.code());
-    }
-    return DbError(QStringLiteral("数据库没有修复：%1。").arg(what), e.code());
-}
-
 // A few rows by their keys, the first three of more followed by "…".
 QString namedRows(const QStringList& keys)
 {
@@ -100,12 +63,13 @@ QString namedRows(const QStringList& keys)
 }
 
 // A failure after the damaged file was kept beside the database, told as
-// the repair's: where the database is no longer as it was, with the kept
-// file's name (`kept`); where it is, the kept file is gone already.
+// the repair's (the database layer words the engine's failures already):
+// where the database is no longer as it was, with the kept file's name
+// (`kept`); where it is, the kept file is gone already.
 DbError notRepaired(const DbError& e, const QString& kept = QString())
 {
     const QString prefix = QStringLiteral("数据库没有修复：");
-    QString text = inChinese(e).message();
+    QString text = e.message();
     if (!text.startsWith(prefix))
         text = prefix + text + (text.endsWith(u'。') || text.endsWith(u'！') ? QString() : QStringLiteral("。"));
     if (!kept.isEmpty())
@@ -568,106 +532,102 @@ QString RepairOutcome::message() const
 
 RepairOutcome repair()
 {
-    try {
-        // Where the engine cannot open the file by its header, the damaged
-        // file is kept as it is and the header mended from the pages; where
-        // the repair then does not go through, both are taken back, and
-        // where the header cannot be written back, the kept file stays and
-        // is named.
-        std::optional<HeaderMend> mend;
-        QString kept;
-        const auto takeBack = [&](const DbError& e) {
-            if (mend && !mend->undo())
-                return notRepaired(e, kept);
-            if (!kept.isEmpty())
-                ::unlink(QFile::encodeName(kept).constData());
-            return kept.isEmpty() ? e : notRepaired(e);
-        };
-        std::optional<Connection> connection;
-        // Where the engine cannot read the master table whole (a definition
-        // it cannot parse, a page of it it cannot read), the file is opened
-        // past what it cannot read, and rebuilt.
-        bool masterDamaged = false;
-        const auto openPastDamage = [&](const DbError& e) {
-            if (!isDamage(e.code()))
-                return false;
-            try {
-                connection.emplace(Connection::Schema::Damaged);
-            } catch (const DbError& again) {
-                if (!isDamage(again.code()) && (again.code() & 0xff) != SQLITE_ERROR)
-                    throw;
-                return false;
-            }
-            masterDamaged = true;
-            return true;
-        };
+    // Where the engine cannot open the file by its header, the damaged
+    // file is kept as it is and the header mended from the pages; where
+    // the repair then does not go through, both are taken back, and
+    // where the header cannot be written back, the kept file stays and
+    // is named.
+    std::optional<HeaderMend> mend;
+    QString kept;
+    const auto takeBack = [&](const DbError& e) {
+        if (mend && !mend->undo())
+            return notRepaired(e, kept);
+        if (!kept.isEmpty())
+            ::unlink(QFile::encodeName(kept).constData());
+        return kept.isEmpty() ? e : notRepaired(e);
+    };
+    std::optional<Connection> connection;
+    // Where the engine cannot read the master table whole (a definition
+    // it cannot parse, a page of it it cannot read), the file is opened
+    // past what it cannot read, and rebuilt.
+    bool masterDamaged = false;
+    const auto openPastDamage = [&](const DbError& e) {
+        if (!isDamage(e.code()))
+            return false;
         try {
-            connection.emplace();
-        } catch (const DbError& e) {
-            // The header and the master table are read as the file opens; a
-            // header field out of range is told as an error of the format.
-            if (!isDamage(e.code()) && (e.code() & 0xff) != SQLITE_ERROR)
+            connection.emplace(Connection::Schema::Damaged);
+        } catch (const DbError& again) {
+            if (!isDamage(again.code()) && (again.code() & 0xff) != SQLITE_ERROR)
                 throw;
-            const QString path = QFileInfo(Session::app().DBpath).absoluteFilePath();
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                throw unreadableMaster();
-            const auto closed = qScopeGuard([fd] { ::close(fd); });
-            const FilePages pages(fd);
-            if (pages.pageSize() == 0 || pages.mendedHeader() == pages.header()) {
-                if (pages.pageSize() != 0 && openPastDamage(e))
-                    checkIsTheDatabase(fd, path);
-                else if (isDamage(e.code()))
-                    throw unreadableMaster();
-                else
-                    throw;
-            } else {
-                checkRoom(path, fd, 3);
-                kept = keepDamaged(path, fd);
-                try {
-                    mend.emplace(path, fd, pages.header(), pages.mendedHeader());
-                    reached(RepairStep::HeaderMended);
-                    try {
-                        connection.emplace();
-                    } catch (const DbError& again) {
-                        if (!openPastDamage(again))
-                            throw;
-                    }
-                    // What was kept and mended must be what the connection opened.
-                    checkIsTheDatabase(fd, path);
-                } catch (const DbError& again) {
-                    if (isDamage(again.code()) || (again.code() & 0xff) == SQLITE_ERROR)
-                        throw takeBack(unreadableMaster());
-                    throw takeBack(again);
-                }
-            }
+            return false;
         }
-        try {
-            // The check of a sound file is all a repair of it costs.
-            bool damaged = masterDamaged;
-            try {
-                damaged = damaged
-                    || db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") }
-                    || definitionsDamaged();
-            } catch (const DbError& e) {
-                if (!isDamage(e.code()))
-                    throw;
-                damaged = true;
-            }
-            if (damaged)
-                return rebuild(kept);
-            if (const QStringList related = foreignKeyFindings(); !related.isEmpty())
-                throw wrongFile(firstOf(related));
-        } catch (const DbError& e) {
-            throw takeBack(e);
-        }
-        // A file whose header alone was damaged: mended.
-        RepairOutcome outcome;
-        outcome.damagedCopy = kept;
-        return outcome;
+        masterDamaged = true;
+        return true;
+    };
+    try {
+        connection.emplace();
     } catch (const DbError& e) {
-        throw inChinese(e);
+        // The header and the master table are read as the file opens; a
+        // header field out of range is told as an error of the format.
+        if (!isDamage(e.code()) && (e.code() & 0xff) != SQLITE_ERROR)
+            throw;
+        const QString path = QFileInfo(Session::app().DBpath).absoluteFilePath();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw unreadableMaster();
+        const auto closed = qScopeGuard([fd] { ::close(fd); });
+        const FilePages pages(fd);
+        if (pages.pageSize() == 0 || pages.mendedHeader() == pages.header()) {
+            if (pages.pageSize() != 0 && openPastDamage(e))
+                checkIsTheDatabase(fd, path);
+            else if (isDamage(e.code()))
+                throw unreadableMaster();
+            else
+                throw;
+        } else {
+            checkRoom(path, fd, 3);
+            kept = keepDamaged(path, fd);
+            try {
+                mend.emplace(path, fd, pages.header(), pages.mendedHeader());
+                reached(RepairStep::HeaderMended);
+                try {
+                    connection.emplace();
+                } catch (const DbError& again) {
+                    if (!openPastDamage(again))
+                        throw;
+                }
+                // What was kept and mended must be what the connection opened.
+                checkIsTheDatabase(fd, path);
+            } catch (const DbError& again) {
+                if (isDamage(again.code()) || (again.code() & 0xff) == SQLITE_ERROR)
+                    throw takeBack(unreadableMaster());
+                throw takeBack(again);
+            }
+        }
     }
+    try {
+        // The check of a sound file is all a repair of it costs.
+        bool damaged = masterDamaged;
+        try {
+            damaged = damaged
+                || db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") }
+                || definitionsDamaged();
+        } catch (const DbError& e) {
+            if (!isDamage(e.code()))
+                throw;
+            damaged = true;
+        }
+        if (damaged)
+            return rebuild(kept);
+        if (const QStringList related = foreignKeyFindings(); !related.isEmpty())
+            throw wrongFile(firstOf(related));
+    } catch (const DbError& e) {
+        throw takeBack(e);
+    }
+    // A file whose header alone was damaged: mended.
+    RepairOutcome outcome;
+    outcome.damagedCopy = kept;
+    return outcome;
 }
 
 void setRepairHook(std::function<void(RepairStep)> hook)

@@ -153,7 +153,7 @@ GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses, co
         [&](int c) { return q.integer(c); });
 }
 
-GoodsFigures goodsFiguresOn(sqlite3* handle, const QString& code)
+std::vector<GoodsFigures> goodsFiguresOn(sqlite3* handle, const QStringList& codes)
 {
     const bool covering = !db::textsOn(
         handle, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ?"), kHeaderIndex)
@@ -164,18 +164,24 @@ GoodsFigures goodsFiguresOn(sqlite3* handle, const QString& code)
         rc != SQLITE_OK)
         db::failOn(handle, rc);
     const auto finalized = qScopeGuard([statement] { sqlite3_finalize(statement); });
-    const QByteArray bound = code.toUtf8();
-    sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-    return sumOfParts(
-        0,
-        [&] {
-            const int rc = sqlite3_step(statement);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                db::failOn(handle, rc);
-            return rc == SQLITE_ROW;
-        },
-        [&](int c) { return sqlite3_column_double(statement, c); },
-        [&](int c) { return sqlite3_column_int64(statement, c); });
+    std::vector<GoodsFigures> out;
+    out.reserve(size_t(codes.size()));
+    for (const QString& code : codes) {
+        sqlite3_reset(statement);
+        const QByteArray bound = code.toUtf8();
+        sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+        out.push_back(sumOfParts(
+            0,
+            [&] {
+                const int rc = sqlite3_step(statement);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    db::failOn(handle, rc);
+                return rc == SQLITE_ROW;
+            },
+            [&](int c) { return sqlite3_column_double(statement, c); },
+            [&](int c) { return sqlite3_column_int64(statement, c); }));
+    }
+    return out;
 }
 
 QString sameKey(const QString& text)

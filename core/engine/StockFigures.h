@@ -50,9 +50,10 @@ struct GoodsFigures {
 GoodsFigures goodsFigures(const QString& code, const QStringList& warehouses,
                           const QString& excludedNumber = QString());
 
-// The total figures of `code` read through a connection of its own (the
-// repair's rebuilt file) that holds the tables of the data model.
-GoodsFigures goodsFiguresOn(sqlite3* handle, const QString& code);
+// The total figures of each of `codes`, in their order, read through a
+// connection of its own (the repair's rebuilt file) that holds the tables of
+// the data model: one statement for them all.
+std::vector<GoodsFigures> goodsFiguresOn(sqlite3* handle, const QStringList& codes);
 
 // The statement goodsFigures runs for `warehouses` warehouses (for query plans).
 QString goodsFiguresSql(int warehouses);
