@@ -292,7 +292,7 @@ public:
         , m_window(window)
         , m_state(ui::x11::atom("WM_STATE"))
     {
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_x, m_window, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(m_x);
         m_thread = std::thread([this] { watch(); });
@@ -337,17 +337,25 @@ private:
         std::free(reply);
         return value;
     }
+    // The state read after a change can already be the next one, when the
+    // window comes back before this thread asks; the unmap and map that go
+    // with a minimise and its undoing are events of their own, in order.
     void watch()
     {
         while (!m_done) {
             xcb_generic_event_t* event = xcb_wait_for_event(m_x);
             if (!event)
                 return;
+            const int type = event->response_type & 0x7f;
+            const bool unmapped = type == XCB_UNMAP_NOTIFY
+                && reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == m_window;
+            const bool mapped = type == XCB_MAP_NOTIFY
+                && reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == m_window;
             std::free(event);
             const int now = state();
-            if (now == 3)
+            if (now == 3 || unmapped)
                 m_minimised = true;
-            else if (now == 1 && m_minimised)
+            else if ((now == 1 || mapped) && m_minimised)
                 m_back = true;
         }
     }
