@@ -352,6 +352,11 @@ int FilePages::autoVacuum() const
     return be32(bytesOf(m_header) + 64) != 0 ? 2 : 1;
 }
 
+qint32 FilePages::userVersion() const
+{
+    return m_header.size() < HeaderSize ? 0 : qint32(be32(bytesOf(m_header) + 60));
+}
+
 QByteArray FilePages::mendedHeader() const
 {
     QByteArray mended = m_header;

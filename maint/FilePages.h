@@ -115,6 +115,8 @@ public:
     int encoding() const { return m_encoding; }
     // The auto-vacuum mode as the header gives it: 0 none, 1 full, 2 incremental.
     int autoVacuum() const;
+    // The schema version the program keeps in the header (its user version).
+    qint32 userVersion() const;
 
     // The first 100 bytes as the file has them, and as they would be with
     // every field the engine must read to open the file made right from

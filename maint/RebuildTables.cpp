@@ -1031,6 +1031,8 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
         QStringLiteral("INSERT INTO main.%1 (rowid, %2, %3) VALUES (?, ?, ?)")
             .arg(db::ident(Goods), db::ident(GoodsCode), db::ident(GoodsName)));
     Statement taken(handle, QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?").arg(db::ident(Goods)));
+    const QByteArray name = LostGoodsName.toUtf8();
+    sqlite3_bind_text(*insert, 3, name.constData(), int(name.size()), SQLITE_STATIC);
     for (const QString& code : std::as_const(codes)) {
         std::optional<qint64> rowid;
         if (byKey) {
@@ -1054,8 +1056,6 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
         else
             sqlite3_bind_null(*insert, 1);
         insert.bind(2, code);
-        const QByteArray name = LostGoodsName.toUtf8();
-        sqlite3_bind_text(*insert, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (const int rc = insert.step(); rc != SQLITE_DONE) {
             if ((rc & 0xff) != SQLITE_CONSTRAINT)
                 insert.fail(rc);

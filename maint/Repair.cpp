@@ -440,9 +440,7 @@ RepairOutcome rebuild(const QString& kept)
         std::optional<DescriptorDatabase> damaged;
         sqlite3* engine = nullptr;
         MasterTable master;
-        const QByteArray& header = pages.header();
-        const qint64 version = qint32(quint32(quint8(header[60])) << 24 | quint32(quint8(header[61])) << 16
-            | quint32(quint8(header[62])) << 8 | quint8(header[63]));
+        const qint32 version = pages.userVersion();
         try {
             damaged.emplace(fd, DescriptorDatabase::Access::ReadDamaged);
             db::execOn(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
@@ -460,7 +458,7 @@ RepairOutcome rebuild(const QString& kept)
 
         try {
             // The file's definitions, the program's where they are damaged.
-            const Definitions definitions = maint::definitions(out, master, int(version));
+            const Definitions definitions = maint::definitions(out, master, version);
             const QList<SchemaEntry>& entries = definitions.entries;
             {
                 WorkTransaction t(out);

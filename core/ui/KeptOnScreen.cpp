@@ -23,15 +23,7 @@ struct KeptOnScreen::Watch {
     std::thread thread;
 
     // ICCCM's IconicState in the window's WM_STATE.
-    bool minimised()
-    {
-        xcb_get_property_reply_t* reply
-            = xcb_get_property_reply(x, xcb_get_property(x, 0, window, wmState, wmState, 0, 1), nullptr);
-        const bool iconic = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4
-            && *static_cast<const quint32*>(xcb_get_property_value(reply)) == 3;
-        std::free(reply);
-        return iconic;
-    }
+    bool minimised() { return x11::cardinals(x, window, wmState, wmState, 1).value(0) == 3; }
 
     void run()
     {

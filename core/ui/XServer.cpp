@@ -32,9 +32,8 @@ xcb_atom_t atom(const char* name)
     return atom;
 }
 
-QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
+QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
 {
-    xcb_connection_t* x = connection();
     if (!x)
         return {};
     xcb_get_property_reply_t* reply
@@ -46,6 +45,11 @@ QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, 
     }
     std::free(reply);
     return values;
+}
+
+QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
+{
+    return cardinals(connection(), id, property, type, most);
 }
 
 } // namespace vrmx::ui::x11

@@ -21,7 +21,9 @@ xcb_window_t root();
 // say.
 xcb_atom_t atom(const char* name);
 
-// The 32-bit values of property `property` of X window `id`, at most `most`.
+// The 32-bit values of property `property` of X window `id`, at most `most`;
+// asked on the connection `x` (one of a thread of its own), or the program's.
+QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most);
 QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most);
 
 } // namespace vrmx::ui::x11

@@ -329,13 +329,8 @@ public:
 private:
     int state()
     {
-        xcb_get_property_reply_t* reply
-            = xcb_get_property_reply(m_x, xcb_get_property(m_x, 0, m_window, m_state, m_state, 0, 1), nullptr);
-        const int value = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4
-            ? int(*static_cast<const quint32*>(xcb_get_property_value(reply)))
-            : -1;
-        std::free(reply);
-        return value;
+        const QList<quint32> v = ui::x11::cardinals(m_x, m_window, m_state, m_state, 1);
+        return v.isEmpty() ? -1 : int(v.first());
     }
     // The state read after a change can already be the next one, when the
     // window comes back before this thread asks; the unmap and map that go
