@@ -122,6 +122,11 @@ QString lossLine(const RepairOutcome::Loss& loss)
             .arg(loss.table)
             .arg(loss.rows)
             .arg(namedRows(loss.keys));
+    case Kind::Stale:
+        return QStringLiteral("表“%1”有%2条记录可能不是最新的内容：%3，请核对。")
+            .arg(loss.table)
+            .arg(loss.rows)
+            .arg(namedRows(loss.keys));
     case Kind::PutBack:
         return QStringLiteral("%1有%2条记录无法读出，已按编码补回：%3，请补充其名称等资料。")
             .arg(loss.table)

@@ -21,6 +21,10 @@ struct RepairOutcome {
             Renumbered, // rows kept under a new rowid, theirs being another's
             Emptied, // values that could not be read, left empty in rows kept
             Damaged, // rows kept whose values hold bytes the program does not write
+            // Rows kept where the table's pages and an index of it disagree
+            // and either could be the one written back from an earlier
+            // state: the rows the disagreement touches (`keys`).
+            Stale,
             PutBack, // rows that others name, put back by their keys alone (`keys`)
             Remade, // definitions made anew from the program's (`keys`: the objects)
             // Definitions that could not be read and the program does not
@@ -34,7 +38,7 @@ struct RepairOutcome {
         Kind kind = Kind::Unreadable;
         QString referred {}; // LostReference: the table whose rows were lost
         QStringList columns {}; // Emptied: the columns left empty
-        QStringList keys {}; // Emptied, Damaged, PutBack: the rows, by their key; Remade, DefinitionLost: the objects
+        QStringList keys {}; // Emptied, Damaged, Stale, PutBack, Renumbered: the rows, by their key; Remade, DefinitionLost: the objects
         bool operator==(const Loss&) const = default;
     };
     QList<Loss> losses;
