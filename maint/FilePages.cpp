@@ -1,9 +1,12 @@
 #include "maint/FilePages.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,12 +143,12 @@ quint64 mixBytes(quint64 h, const void* bytes, size_t size)
     return h;
 }
 
-quint64 combine(quint64 h, quint64 value)
+} // namespace
+
+quint64 combineKey(quint64 h, quint64 value)
 {
     return (h ^ value) * 0x9e3779b97f4a7c15ULL + 1;
 }
-
-} // namespace
 
 quint64 hashOf(const RecordValue& value)
 {
@@ -414,10 +417,9 @@ bool FilePages::record(
     const QByteArray& bytes, int at, qint64 payload, int local, quint32 overflow, Decoded& out, bool types) const
 {
     // The payload as far as it can be read: the cell's part, then the
-    // overflow chain's pages while each is one (a page of the file, none
-    // twice, no page of a tree or of the freelist, a next page where more
-    // follows and none after the last). The part of a page that breaks the
-    // chain is not taken: its bytes are no longer what they were.
+    // overflow chain's pages where the chain is sound (chainSound()); where
+    // it is not, the values past the cell's part are lost: its pages may
+    // hold another value's bytes or another page's.
     out.values.clear();
     out.anyLost = false;
     out.storage = bytes;
@@ -425,23 +427,16 @@ bool FilePages::record(
     qint64 available = local;
     if (payload > local && overflow != quint32(-1)) {
         QByteArray gathered(reinterpret_cast<const char*>(data), local);
-        std::vector<quint32> chain;
-        quint32 next = overflow;
-        qint64 remaining = payload - local;
-        while (remaining > 0) {
-            if (next < 2 || next > m_pages || owned(next) || std::find(chain.begin(), chain.end(), next) != chain.end())
-                break;
-            chain.push_back(next);
-            const QByteArray overflowPage = page(next);
-            if (overflowPage.size() != m_pageSize)
-                break;
-            const qint64 part = std::min<qint64>(remaining, m_usable - 4);
-            const quint32 after = be32(bytesOf(overflowPage));
-            if ((remaining > part) == (after == 0))
-                break;
-            gathered.append(overflowPage.constData() + 4, part);
-            remaining -= part;
-            next = after;
+        if (chainSound(overflow, payload, local)) {
+            gathered.reserve(qsizetype(payload));
+            for (quint32 next = overflow; gathered.size() < payload;) {
+                const QByteArray overflowPage = page(next);
+                if (overflowPage.size() != m_pageSize)
+                    break;
+                gathered.append(
+                    overflowPage.constData() + 4, std::min<qint64>(payload - gathered.size(), m_usable - 4));
+                next = be32(bytesOf(overflowPage));
+            }
         }
         out.storage = gathered;
         data = bytesOf(out.storage);
@@ -564,7 +559,7 @@ std::optional<FilePages::Row> FilePages::row(const QByteArray& bytes, const Tabl
     return out;
 }
 
-TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree, const LeafCheck& belongs) const
+TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree) const
 {
     TableWalk walk;
     struct Slot {
@@ -583,8 +578,13 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree, 
     while (!toRead.empty()) {
         const Slot slot = toRead.back();
         toRead.pop_back();
-        if (slot.page < 1 || slot.page > m_pages || seen[slot.page] || (slot.page < m_free.size() && m_free[slot.page])
+        if (slot.page < 1 || slot.page > m_pages || seen[slot.page]) {
+            lost(slot);
+            continue;
+        }
+        if ((slot.page < m_free.size() && m_free[slot.page])
             || (tree >= 0 && ownerOf(slot.page) != -1 && ownerOf(slot.page) != tree)) {
+            walk.foreign = true;
             lost(slot);
             continue;
         }
@@ -603,15 +603,15 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree, 
             // slot's do not, was reached by a damaged pointer.
             if ((!cells.empty() && inSlot * 2 < qint64(cells.size()))
                 || (readable > 0 && qint64(cells.size()) * 2 < readable)) {
+                walk.foreign = true;
                 lost(slot);
                 continue;
             }
             seen[slot.page] = true;
-            if (belongs && !cells.empty() && !belongs(bytes, cells)) {
-                lost(slot);
-                walk.cells.insert(walk.cells.end(), cells.begin(), cells.end());
-                continue;
-            }
+            // Cells that do not read leave their rowids unknown: the slot
+            // is a gap for what may be found of them, its count still told.
+            if (qint64(cells.size()) < parsed->cells)
+                walk.gaps << TableWalk::Gap { slot.after, slot.upTo };
             walk.held += parsed->cells;
             walk.cells.insert(walk.cells.end(), cells.begin(), cells.end());
             continue;
@@ -688,49 +688,75 @@ std::optional<bool> FilePages::isTablePage(quint32 number) const
 FilePages::Tree FilePages::treePages(quint32 root) const
 {
     Tree tree;
+    constexpr qint64 Least = std::numeric_limits<qint64>::min();
+    constexpr qint64 Most = std::numeric_limits<qint64>::max();
     std::vector<bool> seen(size_t(m_pages) + 1, false);
-    std::vector<quint32> toRead { root };
+    struct Slot {
+        quint32 page;
+        TableWalk::Gap bounds;
+    };
+    std::vector<Slot> toRead { { root, { Least, Most } } };
+    const auto take = [&](const Slot& slot) {
+        seen[slot.page] = true;
+        tree.pages.push_back(slot.page);
+        tree.bounds.push_back(slot.bounds);
+    };
     while (!toRead.empty()) {
-        const quint32 number = toRead.back();
+        const Slot slot = toRead.back();
         toRead.pop_back();
-        if (number < 1 || number > m_pages || seen[number]) {
+        if (slot.page < 1 || slot.page > m_pages || seen[slot.page]) {
             tree.complete = false;
             continue;
         }
-        const QByteArray bytes = page(number);
-        const std::optional<Parsed> parsed = parse(bytes, number);
+        const QByteArray bytes = page(slot.page);
+        const std::optional<Parsed> parsed = parse(bytes, slot.page);
         if (!parsed) {
             tree.complete = false;
             continue;
         }
-        seen[number] = true;
-        tree.pages.push_back(number);
+        take(slot);
         if (parsed->leaf())
             continue;
+        // The children with the largest rowid under each (of a table's
+        // tree); where the keys do not stand in order within the slot,
+        // each child may hold any of the slot's rows.
         const uchar* p = bytesOf(bytes);
-        std::vector<quint32> children;
+        std::vector<Slot> children;
+        qint64 previous = slot.bounds.after;
+        bool ordered = parsed->table();
         for (int c = 0; c < parsed->cells; ++c) {
             const int cell = int(be16(p + parsed->pointers() + 2 * c));
             if (cell < parsed->contentFrom() || cell + 4 > m_usable) {
                 tree.complete = false;
+                ordered = false;
                 continue;
             }
-            children.push_back(be32(p + cell));
+            quint64 key = 0;
+            if (parsed->table() && varint(p + cell + 4, m_usable - cell - 4, key) != 0 && qint64(key) > previous
+                && qint64(key) <= slot.bounds.upTo) {
+                children.push_back({ be32(p + cell), { previous, qint64(key) } });
+                previous = qint64(key);
+            } else {
+                ordered = false;
+                children.push_back({ be32(p + cell), slot.bounds });
+            }
         }
-        children.push_back(parsed->right);
+        children.push_back({ parsed->right, { previous, slot.bounds.upTo } });
+        if (!ordered)
+            for (Slot& child : children)
+                child.bounds = slot.bounds;
         // The children of one page stand at one depth: where the first is
         // a leaf, so are the others, and they need not be read.
-        const quint32 first = children.front();
+        const quint32 first = children.front().page;
         const std::optional<Parsed> firstParsed
             = first >= 1 && first <= m_pages && !seen[first] ? parse(page(first), first) : std::nullopt;
         if (firstParsed && firstParsed->leaf()) {
-            for (quint32 child : children) {
-                if (child < 1 || child > m_pages || seen[child]) {
+            for (const Slot& child : children) {
+                if (child.page < 1 || child.page > m_pages || seen[child.page]) {
                     tree.complete = false;
                     continue;
                 }
-                seen[child] = true;
-                tree.pages.push_back(child);
+                take(child);
             }
             continue;
         }
@@ -787,7 +813,10 @@ void FilePages::setOwner(quint32 number, int tree)
     if (m_tree.empty())
         m_tree.assign(size_t(m_pages) + 1, -1);
     m_tree[number] = tree;
-    markOwned(number);
+    if (tree == NoTree)
+        m_unowned.reset();
+    else
+        markOwned(number);
 }
 
 int FilePages::ownerOf(quint32 number) const
@@ -797,6 +826,7 @@ int FilePages::ownerOf(quint32 number) const
 
 void FilePages::markFree(const std::vector<quint32>& pages)
 {
+    m_scan.reset();
     m_free.assign(size_t(m_pages) + 1, false);
     for (quint32 number : pages)
         if (number >= 1 && number <= m_pages) {
@@ -836,46 +866,182 @@ std::vector<bool> FilePages::pointerMapPages() const
     return map;
 }
 
-bool FilePages::overflowChainsSound() const
+// What one pass over the file's pages found.
+struct FilePages::Scan {
+    std::vector<Kind> kinds;
+    std::vector<quint32> next; // of a page of no b-tree: the first four bytes
+    std::vector<quint8> named; // as an overflow page, up to 2
+    std::vector<bool> placed; // a b-tree page, a free page, of the pointer map or of a sound chain
+    std::unordered_map<size_t, std::vector<quint32>>
+        leavesByBytes; // table leaves holding rows, by a hash of their bytes
+    std::vector<quint32> broken; // table leaves with a cell whose chain is not sound
+    std::unordered_map<quint32, std::pair<qint64, qint64>> rowids; // of each table leaf with rows
+    std::vector<quint32> disordered; // table leaves whose rowids do not rise from cell to cell
+    bool unplaced = false;
+};
+
+const FilePages::Scan& FilePages::scan() const
 {
+    if (m_scan)
+        return *m_scan;
+    auto out = std::make_shared<Scan>();
+    const size_t n = size_t(m_pages) + 1;
+    out->kinds.assign(n, Kind::Other);
+    out->next.assign(n, 0);
+    out->named.assign(n, 0);
+    out->placed.assign(n, false);
     const std::vector<bool> map = pointerMapPages();
-    // The overflow pages and the next page each names; a page that reads
-    // as a b-tree page is a lost tree's, no overflow page.
-    std::vector<quint32> next(size_t(m_pages) + 1, 0);
-    std::vector<bool> overflow(size_t(m_pages) + 1, false);
-    for (quint32 number = 2; number <= m_pages; ++number) {
-        if (owned(number) || map[number])
+    const auto free = [&](quint32 page) { return page < m_free.size() && m_free[page]; };
+    // Each cell that spills, by where its chain begins.
+    struct Spill {
+        quint32 first;
+        qint64 payload;
+        int local;
+        quint32 leaf; // a table leaf's page; 0 for an index page
+    };
+    std::vector<Spill> spills;
+    const auto name = [&](quint32 page) {
+        if (page >= 2 && page <= m_pages && out->named[page] < 2)
+            ++out->named[page];
+    };
+    for (quint32 number = 1; number <= m_pages; ++number) {
+        if (free(number) || map[number]) {
+            out->placed[number] = true;
             continue;
-        const QByteArray head = readAt(qint64(number - 1) * m_pageSize, 8);
-        if (head.size() != 8)
-            return false;
-        const quint8 kind = quint8(head[0]);
-        if ((kind == IndexInner || kind == TableInner || kind == IndexLeaf || kind == TableLeaf)
-            && (kind == IndexLeaf || kind == TableLeaf ? 8 : 12) + 2 * be16(bytesOf(head) + 3) <= quint32(m_usable))
+        }
+        const QByteArray bytes = page(number);
+        if (bytes.size() != m_pageSize)
             continue;
-        overflow[number] = true;
-        next[number] = be32(bytesOf(head));
+        const std::optional<Parsed> parsed = parse(bytes, number);
+        const uchar* p = bytesOf(bytes);
+        if (!parsed) {
+            if (number > 1) {
+                out->next[number] = be32(p);
+                name(out->next[number]);
+            }
+            continue;
+        }
+        out->placed[number] = true;
+        out->kinds[number] = parsed->kind == TableLeaf ? Kind::TableLeaf
+            : parsed->kind == TableInner               ? Kind::TableInner
+            : parsed->kind == IndexLeaf                ? Kind::IndexLeaf
+                                                       : Kind::IndexInner;
+        if (parsed->kind == TableInner)
+            continue;
+        if (parsed->kind == TableLeaf && number > 1 && parsed->cells > 0) {
+            out->leavesByBytes[qHash(QByteArrayView(bytes))].push_back(number);
+        }
+        for (int c = 0; c < parsed->cells; ++c) {
+            const int cell = int(be16(p + parsed->pointers() + 2 * c));
+            const int child = parsed->leaf() ? 0 : 4;
+            if (cell < parsed->contentFrom() || cell + child >= m_usable)
+                continue;
+            quint64 payload = 0;
+            int at = cell + child;
+            const int n1 = varint(p + at, m_usable - at, payload);
+            if (n1 == 0 || payload > quint64(std::numeric_limits<qint32>::max()))
+                continue;
+            at += n1;
+            if (parsed->kind == TableLeaf) {
+                quint64 rowid = 0;
+                const int n2 = varint(p + at, m_usable - at, rowid);
+                if (n2 == 0)
+                    continue;
+                at += n2;
+                // The cells in rowid order: first and last are its bounds;
+                // out of order, the leaf holds a damaged rowid.
+                const auto [range, added] = out->rowids.try_emplace(number, qint64(rowid), qint64(rowid));
+                if (!added) {
+                    if (qint64(rowid) <= range->second.second)
+                        out->disordered.push_back(number);
+                    range->second.first = std::min(range->second.first, qint64(rowid));
+                    range->second.second = std::max(range->second.second, qint64(rowid));
+                }
+            }
+            const int local = localSize(qint64(payload), parsed->kind == TableLeaf, m_usable);
+            if (qint64(payload) <= local || at + local + 4 > m_usable)
+                continue;
+            const quint32 first = be32(p + at + local);
+            name(first);
+            spills.push_back({ first, qint64(payload), local, parsed->kind == TableLeaf ? number : 0 });
+        }
     }
-    std::vector<bool> named(size_t(m_pages) + 1, false);
-    for (quint32 number = 2; number <= m_pages; ++number) {
-        if (!overflow[number] || next[number] == 0)
-            continue;
-        const quint32 to = next[number];
-        if (to > m_pages || !overflow[to] || named[to])
-            return false;
-        named[to] = true;
+    m_scan = out;
+    for (const Spill& spill : spills) {
+        if (chainSound(spill.first, spill.payload, spill.local)) {
+            for (quint32 page = spill.first; page != 0; page = out->next[page])
+                out->placed[page] = true;
+        } else if (spill.leaf != 0 && (out->broken.empty() || out->broken.back() != spill.leaf)) {
+            out->broken.push_back(spill.leaf);
+        }
     }
-    // Each chain from its first page, which no page names: a page no chain
-    // reaches stands in a loop.
-    std::vector<bool> reached(size_t(m_pages) + 1, false);
-    for (quint32 number = 2; number <= m_pages; ++number)
-        if (overflow[number] && !named[number])
-            for (quint32 at = number; at != 0 && !reached[at]; at = next[at])
-                reached[at] = true;
-    for (quint32 number = 2; number <= m_pages; ++number)
-        if (overflow[number] && !reached[number])
+    // The header's count of pages past the file's whole pages: a file cut short.
+    const quint32 stated = m_header.size() >= HeaderSize ? be32(bytesOf(m_header) + 28) : 0;
+    out->unplaced = stated > m_pages
+        || std::find(out->placed.begin() + std::min<size_t>(2, n), out->placed.end(), false) != out->placed.end();
+    return *out;
+}
+
+FilePages::Kind FilePages::kindOf(quint32 page) const
+{
+    const Scan& s = scan();
+    return page < s.kinds.size() ? s.kinds[page] : Kind::Other;
+}
+
+std::vector<quint32> FilePages::copiesOf(quint32 number) const
+{
+    if (kindOf(number) != Kind::TableLeaf)
+        return {};
+    const QByteArray bytes = page(number);
+    const auto group = scan().leavesByBytes.find(qHash(QByteArrayView(bytes)));
+    std::vector<quint32> out;
+    if (group == scan().leavesByBytes.end())
+        return out;
+    for (quint32 other : group->second)
+        if (other != number && page(other) == bytes)
+            out.push_back(other);
+    return out;
+}
+
+std::optional<std::pair<qint64, qint64>> FilePages::rowidRange(quint32 page) const
+{
+    const auto it = scan().rowids.find(page);
+    if (it == scan().rowids.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool FilePages::chainSound(quint32 first, qint64 payload, int local) const
+{
+    const Scan& s = scan();
+    const qint64 each = m_usable - 4;
+    if (each <= 0 || payload <= local)
+        return payload == local;
+    qint64 needed = (payload - local + each - 1) / each;
+    for (quint32 page = first; needed > 0; --needed) {
+        if (page < 2 || page > m_pages || s.kinds[page] != Kind::Other || s.named[page] != 1
+            || (page < m_free.size() && m_free[page]))
             return false;
+        page = s.next[page];
+        if ((needed > 1) == (page == 0))
+            return false;
+    }
     return true;
+}
+
+const std::vector<quint32>& FilePages::leavesWithBrokenChains() const
+{
+    return scan().broken;
+}
+
+const std::vector<quint32>& FilePages::leavesOutOfOrder() const
+{
+    return scan().disordered;
+}
+
+bool FilePages::anyUnplaced() const
+{
+    return scan().unplaced;
 }
 
 std::optional<qint64> FilePages::indexEntries(quint32 root) const
@@ -1043,7 +1209,7 @@ bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* ke
         if (keys) {
             quint64 hash = 0;
             for (qsizetype v = 0; v + 1 < entry.values.size(); ++v)
-                hash = combine(hash, hashOf(entry.values.at(v)));
+                hash = combineKey(hash, hashOf(entry.values.at(v)));
             keys->push_back({ entry.values.back().integer, hash });
         }
         std::swap(entry, before);
@@ -1060,7 +1226,7 @@ quint64 FilePages::keyHash(const Row& row, const QList<int>& columns)
         rowid.integer = row.rowid;
         // A column the record does not hold (added to the table after it
         // was written) has no value to match.
-        hash = combine(hash, hashOf(c < 0 ? rowid : row.values.value(c)));
+        hash = combineKey(hash, hashOf(c < 0 ? rowid : row.values.value(c)));
     }
     return hash;
 }

@@ -28,7 +28,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,8 +84,13 @@ struct TableWalk {
     qint64 held = 0;
     // Every page of the tree could be read: `held` is the table's whole.
     bool complete = true;
-    // The rowid ranges (above `first`, up to `last`) of the parts of the
-    // tree that could not be read: where a leaf found elsewhere may belong.
+    // A gap stands where a page of another tree, a free page or a leaf of
+    // rows outside its bounds was reached: what the slot held is not known.
+    bool foreign = false;
+    // The rowid ranges (above `after`, up to `upTo`) of the parts of the
+    // tree that could not be read, and of leaves some of whose cells could
+    // not: where a leaf found elsewhere may belong, and where an index's
+    // entries tell what was lost.
     struct Gap {
         qint64 after = 0;
         qint64 upTo = 0;
@@ -98,6 +103,9 @@ struct TableWalk {
 // value, so an integral real (which a record may hold as an integer) hashes
 // as that integer. Sums of such hashes tell two sets of rows apart.
 quint64 hashOf(const RecordValue& value);
+// A key's hash with one more value's (hashOf()) taken in: a key of values
+// v1…vn hashes as combineKey(…combineKey(0, hashOf(v1))…, hashOf(vn)).
+quint64 combineKey(quint64 hash, quint64 value);
 
 class FilePages {
 public:
@@ -133,8 +141,12 @@ public:
 
     // The b-tree pages reached from `root`, and whether every one could be
     // read. Leaves are not read where their parent tells them to be leaves.
+    // Of a table's tree, each page with the rowids its parent's cells bound
+    // it to (the root: any); where the parent's keys stand out of order,
+    // the parent's own bounds.
     struct Tree {
         std::vector<quint32> pages;
+        std::vector<TableWalk::Gap> bounds; // beside `pages`
         bool complete = true;
     };
     Tree treePages(quint32 root) const;
@@ -159,20 +171,18 @@ public:
     // The tree each page belongs to, as the caller decided it: an id of
     // its own (0 and up), or NoTree for a page that two trees reach and
     // neither proves its own. A walk of one tree takes no page owned by
-    // another or by none; setOwner() marks the page owned().
+    // another or by none; setOwner() marks the page owned(), but for
+    // NoTree: its rows are sought as a leaf no tree reaches.
     static constexpr int NoTree = -2;
     void setOwner(quint32 page, int tree);
     // -1 where none was decided.
     int ownerOf(quint32 page) const;
 
-    // Whether the cells of a table leaf that a walk reaches hold the
-    // table's rows: where not, its slot is a gap (the rows are still given,
-    // for the caller to hold to the table one by one).
-    using LeafCheck = std::function<bool(const QByteArray& bytes, const std::vector<TableCell>& cells)>;
-
     // Walks the table whose root is `root` and whose rows look like `shape`;
-    // with `tree`, the pages owned by another tree are gaps.
-    TableWalk walkTable(quint32 root, const TableShape& shape, int tree = -1, const LeafCheck& belongs = {}) const;
+    // with `tree`, the pages owned by another tree or by none are gaps. A
+    // leaf most of whose rows stand outside its parent's bounds, or whose
+    // records mostly do not fit, is a gap too.
+    TableWalk walkTable(quint32 root, const TableShape& shape, int tree = -1) const;
 
     // The first leaf under page `page` (itself where it is one), by the
     // first child of each inner page; none where one does not read.
@@ -193,13 +203,38 @@ public:
     // free (owned() false), by one pass over the file's pages.
     const std::vector<quint32>& unownedLeaves() const;
 
-    // Whether the overflow pages (those that no tree reaches, no free page
-    // and no b-tree page is) link as chains do: each one's next page another
-    // of them or none, none the next of two, no loop. By the first bytes of
-    // each, once every tree's pages and the free ones are owned(): a chain
-    // damaged into a loop or into another page, which the engine reads on
-    // through, is told by none of the engine's reads.
-    bool overflowChainsSound() const;
+    // What one pass over every page tells, made where first asked and
+    // anew after markFree(): each page's kind, the table leaves that hold
+    // the same bytes as another, and how many pointers name each page as
+    // an overflow page (the cells' first ones, and the next page each page
+    // that is none of a b-tree's names).
+    enum class Kind : quint8 { Other, TableLeaf, TableInner, IndexLeaf, IndexInner };
+    Kind kindOf(quint32 page) const;
+    // The other table leaves whose bytes equal those of `page` (which holds
+    // rows), for the caller to tell which is the copy; none where none does.
+    std::vector<quint32> copiesOf(quint32 page) const;
+    // The first and last rowid of the cells of table leaf `page` that read;
+    // none where none does.
+    std::optional<std::pair<qint64, qint64>> rowidRange(quint32 page) const;
+    // Whether the overflow chain from `first` holds the rest of a payload
+    // of `payload` bytes of which `local` stand in the cell: every page of
+    // it is an overflow page within the file (none of a b-tree, free, or of
+    // the pointer map), named by this chain alone, as many as the payload
+    // needs, the last one naming none after it. A chain that is not so is
+    // taken whole by no value: its pages may hold another value's bytes or
+    // another page's.
+    bool chainSound(quint32 first, qint64 payload, int local) const;
+    // The table leaves some of whose cells lead to an overflow chain that
+    // is not sound.
+    const std::vector<quint32>& leavesWithBrokenChains() const;
+    // The table leaves whose cells' rowids do not rise from one to the
+    // next: one of them was damaged.
+    const std::vector<quint32>& leavesOutOfOrder() const;
+    // Pages past the first that hold nothing a reader can place: not a
+    // b-tree page that reads, no free page, no page of a sound overflow
+    // chain or of the pointer map. A page lost this way may have held any
+    // table's rows.
+    bool anyUnplaced() const;
 
     // The entries of the index whose root is `root`, by its pages; none
     // where a page of it cannot be read or its entries stand out of the
@@ -249,6 +284,8 @@ private:
         bool types = false) const;
     // Counts the entries of an index, and gives them to `keys` too.
     bool walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const;
+    struct Scan;
+    const Scan& scan() const;
     // The pages the pointer map of an auto-vacuumed file takes.
     std::vector<bool> pointerMapPages() const;
     QByteArray readAt(qint64 offset, int size) const;
@@ -265,6 +302,7 @@ private:
     std::vector<int> m_tree;
     std::vector<bool> m_free;
     mutable std::optional<std::vector<quint32>> m_unowned;
+    mutable std::shared_ptr<const Scan> m_scan;
 };
 
 } // namespace vrmx::maint

@@ -167,6 +167,29 @@ void rowSumFinal(sqlite3_context* context)
     sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
 }
 
+// vrmx_keyhash(…): a row's key as FilePages::keyHash() hashes it from the
+// record, for the rows the engine copied to be judged as those read by pages.
+void keyHashOf(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    quint64 h = 0;
+    for (int i = 0; i < count; ++i)
+        h = combineKey(h, valueHash(values[i]));
+    sqlite3_result_int64(context, qint64(h));
+}
+
+// vrmx_badtext(…): 1 where a text among the values is not UTF-8, as the
+// program never writes one.
+void badText(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_value_type(values[i]) == SQLITE_TEXT
+            && !QByteArrayView(
+                reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]))
+                    .isValidUtf8())
+            return sqlite3_result_int(context, 1);
+    sqlite3_result_int(context, 0);
+}
+
 // An index of a table as the engine describes it: its key columns (their
 // positions in the table, -1 the rowid), each with its collation, and
 // whether two rows may share a key.
@@ -266,6 +289,11 @@ struct TableInfo {
     int nameColumn = -1; // the column that names a row in a message; -1: its place
     bool withoutRowid = false;
     QList<Index> indexes; // as the rebuilt file has them made
+    // The keys of the indexes that judge its rows, in the order the
+    // table's Ownership::Table lists them, as vrmx_keyhash() reads them.
+    QStringList judgedKeys;
+    QList<QList<int>> judgedPositions; // their key columns' positions (-1 the rowid)
+    QStringList texts; // its text columns, quoted
 };
 
 TableShape::Kind kindOf(const QString& declared)
@@ -314,6 +342,9 @@ TableInfo infoOf(sqlite3* handle, const SchemaEntry& entry)
             columns.fail(rc);
     }
     info.shape.columns = int(info.columns.size());
+    for (qsizetype c = 0; c < types.size(); ++c)
+        if (kindOf(types.at(c)) == TableShape::Kind::Text || kindOf(types.at(c)) == TableShape::Kind::Any)
+            info.texts << db::ident(info.columns.at(c));
     if (strict)
         for (const QString& type : std::as_const(types))
             info.shape.kinds << kindOf(type);
@@ -348,29 +379,82 @@ TableInfo infoOf(sqlite3* handle, const SchemaEntry& entry)
 // ----------------------------------------------------------------------------
 // The engine's copy of a table.
 
+// The rows of a table of the rebuilt file as its judged indexes see them
+// (Ownership::judge()).
+std::vector<RowKeys> rowKeysOf(sqlite3* handle, const TableInfo& info)
+{
+    std::vector<RowKeys> rows;
+    if (info.judgedKeys.isEmpty())
+        return rows;
+    Statement read(handle,
+        QStringLiteral("SELECT rowid, %1 FROM main.%2")
+            .arg(info.judgedKeys.join(QStringLiteral(", ")), db::ident(info.name)));
+    int rc;
+    while ((rc = read.step()) == SQLITE_ROW) {
+        RowKeys row { sqlite3_column_int64(*read, 0), {} };
+        row.keys.reserve(size_t(info.judgedKeys.size()));
+        for (int i = 0; i < int(info.judgedKeys.size()); ++i)
+            row.keys.push_back(quint64(sqlite3_column_int64(*read, i + 1)));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        read.fail(rc);
+    return rows;
+}
+
+// Gives the rows whose rowid was damaged theirs back (Witness::moves()),
+// where no row holds it meanwhile.
+qint64 moveBack(sqlite3* handle, const TableInfo& info, const std::unordered_map<qint64, qint64>& moves)
+{
+    if (moves.empty())
+        return 0;
+    Statement move(
+        handle, QStringLiteral("UPDATE OR IGNORE main.%1 SET rowid = ? WHERE rowid = ?").arg(db::ident(info.name)));
+    qint64 moved = 0;
+    for (const auto& [from, to] : moves) {
+        sqlite3_reset(*move);
+        sqlite3_bind_int64(*move, 1, to);
+        sqlite3_bind_int64(*move, 2, from);
+        if (const int rc = move.step(); rc != SQLITE_DONE)
+            move.fail(rc);
+        moved += sqlite3_changes(handle);
+    }
+    return moved;
+}
+
+// The rows of a table of the rebuilt file whose texts are not UTF-8: their
+// keys by their rowids.
+QMap<qint64, QString> badTexts(sqlite3* handle, const TableInfo& info);
+
 struct Copied {
     qint64 rows = 0;
+    bool disagreed = false; // an index of the file did not hold the rows
+    qint64 movedBack = 0; // rows given back the rowid their witnesses name
 };
 
 // Copies table `table` of the damaged file (read through `damaged`) into the
 // rebuilt one (`handle`, which has it attached as "damaged") with its
 // indexes, as a compaction copies them: the engine's own copy of the table
-// and of each index in key order, no index sorted anew. An index is copied
-// so only where every page of it can be read and its entries are its
-// table's rows as copied, no other, and no key twice in a unique one (the
-// sums of their hashes, vrmx_rowsum()); any other is made anew from the
-// rows. The rows keep their rowids: the engine's copy of a whole table
-// keeps them where the table has an index as it is copied, else they are
-// named in the copy. None where the copy fails (a page that cannot be read,
-// a row its constraints refuse, rowids not kept) or a table's own key (an
-// index the table makes itself) does not match: the table is then empty,
-// with its own keys alone.
+// and of each index in key order, no index sorted anew. It is asked only of
+// a table whose tree is its own and reads whole (Ownership::conflicted()),
+// so the rows it copies are the table's. An index of the file is copied so
+// only where every page of it can be read and its entries are its table's
+// rows as copied, no other, and no key twice in a unique one (the sums of
+// their hashes, vrmx_rowsum()); one whose pages read but whose entries
+// disagree is judged against the rows (Ownership::judge()): a row whose
+// rowid was damaged gets its own back, and the index is made anew from the
+// rows, as is one that does not read. The rows keep their rowids: the
+// engine's copy of a whole table keeps them where the table has an index as
+// it is copied, else they are named in the copy. None where the copy fails
+// (a page that cannot be read, a row its constraints refuse, rowids not
+// kept, the rows not fitting a unique index made anew): the table is then
+// empty, with its own keys alone.
 //
 // The copy and its checks run in a transaction of their own, taken back
 // whole where either fails: what the engine copied of a table before it met
 // a damaged page, or records it copied as they were that do not read.
 std::optional<Copied> copyByEngine(
-    sqlite3* damaged, sqlite3* handle, const FilePages& pages, const TableInfo& info, const QList<SchemaEntry>& entries)
+    sqlite3* damaged, sqlite3* handle, const TableInfo& info, const QList<SchemaEntry>& entries, Ownership& owners)
 {
     const QString& table = info.name;
     const auto eachIndex = [&](const std::function<bool(const SchemaEntry&)>& which,
@@ -412,19 +496,19 @@ std::optional<Copied> copyByEngine(
                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM damaged.%1")
                     .arg(db::ident(table), columns.join(QStringLiteral(", "))));
         }
-        const qint64 rows = sqlite3_changes64(handle);
+        Copied out { sqlite3_changes64(handle) };
         // Rows numbered anew end below the damaged table's last rowid.
         const QString last = QStringLiteral("SELECT max(rowid) FROM %1.%2");
-        const bool rowidsKept = db::textsOn(handle, last.arg(QStringLiteral("main"), db::ident(table)))
-            == db::textsOn(handle, last.arg(QStringLiteral("damaged"), db::ident(table)));
-        // Each index against the rows copied: one made anew where it does
-        // not hold them; the table's own keys are the table's, or no copy.
+        if (db::textsOn(handle, last.arg(QStringLiteral("main"), db::ident(table)))
+            != db::textsOn(handle, last.arg(QStringLiteral("damaged"), db::ident(table))))
+            throw DbError(QString(), SQLITE_CORRUPT);
+        // Each index of the file against the rows copied, by one row of
+        // sums read by the table alone (no index to match: none).
         QStringList sums;
         for (const Index& index : indexes)
             sums << rowSum(index);
-        // One row of sums, read by the table alone (no index to match: none).
         QList<qint64> byTable;
-        if (!indexes.isEmpty() && rowidsKept) {
+        if (!indexes.isEmpty()) {
             Statement read(handle,
                 QStringLiteral("SELECT %1 FROM main.%2 NOT INDEXED")
                     .arg(sums.join(QStringLiteral(", ")), db::ident(table)));
@@ -434,48 +518,27 @@ std::optional<Copied> copyByEngine(
                 byTable << sqlite3_column_int64(*read, i);
         }
         QStringList remade;
-        bool whole = rowidsKept;
-        // An index whose pages read whole that does not hold the rows
-        // copied: either its entries are damaged or the table's tree is
-        // (a pointer that leads to another leaf, a rowid changed). The
-        // index is made anew only where the table's pages read whole, each
-        // row once and in order, as many as the engine copied.
-        bool treeChecked = false;
-        const auto treeWhole = [&] {
-            if (treeChecked)
-                return true;
-            const TableWalk walk = pages.walkTable(info.root, info.shape, info.tree);
-            treeChecked = walk.complete && walk.held == rows && qint64(walk.cells.size()) == rows
-                && std::adjacent_find(walk.cells.begin(), walk.cells.end(),
-                       [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
-                    == walk.cells.end();
-            return treeChecked;
-        };
-        for (qsizetype i = 0; i < indexes.size() && whole; ++i) {
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
             const Index& index = indexes.at(i);
-            const qint64 sum = byTable.at(i);
-            const bool own = !std::any_of(entries.cbegin(), entries.cend(), [&](const SchemaEntry& e) {
-                return isMadeIndexOf(e, table) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
-            });
-            const bool matches = index.plain
-                && (own ? sumByIndex(handle, table, index) == sum : readable.value(index.name.toLower()) == sum)
-                && (!index.unique || keysUnique(handle, table, index));
-            if (matches)
+            const auto sum = readable.find(index.name.toLower());
+            if (sum == readable.end() || !index.plain)
                 continue;
-            if (own || !treeWhole())
-                whole = false;
-            else
-                remade << index.name.toLower();
+            if (*sum == byTable.at(i) && (!index.unique || keysUnique(handle, table, index)))
+                continue;
+            out.disagreed = true;
+            remade << index.name.toLower();
         }
-        if (whole) {
-            // A unique index made anew that the rows do not fit takes the
-            // copy back with it.
-            const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
-            eachIndex(again, drop);
-            eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
-            copy.commit();
-            return Copied { rows };
+        if (out.disagreed) {
+            const Witness& witness = owners.judge(info.tree, rowKeysOf(handle, info));
+            out.movedBack = moveBack(handle, info, witness.moves());
         }
+        // An index made anew that the rows do not fit (a unique one) takes
+        // the copy back with it.
+        const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
+        eachIndex(again, drop);
+        eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
+        copy.commit();
+        return out;
     } catch (const DbError& e) {
         if (!copyFailed(e.code()))
             throw;
@@ -486,25 +549,43 @@ std::optional<Copied> copyByEngine(
     return std::nullopt;
 }
 
+QMap<qint64, QString> badTexts(sqlite3* handle, const TableInfo& info)
+{
+    QMap<qint64, QString> out;
+    if (info.texts.isEmpty())
+        return out;
+    const QString name = info.nameColumn >= 0 ? db::ident(info.columns.at(info.nameColumn)) : QStringLiteral("NULL");
+    Statement read(handle,
+        QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE vrmx_badtext(%3)")
+            .arg(name, db::ident(info.name), info.texts.join(QStringLiteral(", "))));
+    int rc;
+    while ((rc = read.step()) == SQLITE_ROW)
+        out.insert(sqlite3_column_int64(*read, 0),
+            sqlite3_column_type(*read, 1) == SQLITE_TEXT
+                ? QStringLiteral("“%1”").arg(read.text(1))
+                : QStringLiteral("第%1行").arg(sqlite3_column_int64(*read, 0)));
+    if (rc != SQLITE_DONE)
+        read.fail(rc);
+    return out;
+}
+
 // ----------------------------------------------------------------------------
 // A table read by its pages.
-
-// A table whose pages are read: its walk, and the rows found elsewhere.
-struct ByPages {
-    TableInfo info;
-    TableWalk walk;
-    std::vector<TableCell> found; // cells of leaves that no tree reaches
-};
 
 // What a table's rows came to.
 struct Kept {
     qint64 rows = 0;
-    qint64 renumbered = 0;
+    // Rows kept under a rowid other than their record's: their keys by
+    // their rowids.
+    QMap<qint64, QString> renumbered;
     // Values left empty: per set of columns, the rows' keys by their rowids.
     QMap<QStringList, QMap<qint64, QString>> emptied;
     // Rows kept whose texts are not what the program writes: their keys by
     // their rowids.
     QMap<qint64, QString> damaged;
+    // The rowids of rows read that the table refused, or whose key could
+    // not be read: lost, whatever an index says of them.
+    std::vector<qint64> refused;
 };
 
 QString textOf(const RecordValue& value, int encoding)
@@ -559,18 +640,25 @@ bool sameRow(const FilePages& pages, const TableCell& a, const TableCell& b)
 }
 
 // The rows of `cells` (the tree's in its order, then those found elsewhere)
-// under the rowids they keep: where several claim one rowid, the one an
-// intact index of the table names under it keeps it, else the first that
-// stands in rowid order among the cells beside it (those not claiming it);
-// the others get new ones (rowid absent), a copy of a row kept (the same
+// under the rowids they keep: a row whose rowid every witness of the table
+// gives back (`moves`) under that one; where several claim one rowid, the
+// one the witness names under it keeps it, else the first that stands in
+// rowid order among the cells beside it (those not claiming it); the
+// others get new ones (rowid absent), a copy of a row kept (the same
 // record) none. In the order of the rowids, the new ones last.
 struct Placed {
     TableCell cell;
     std::optional<qint64> rowid;
 };
 
-std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells, const RowJudge& judge)
+std::vector<Placed> placeRows(const FilePages& pages, std::vector<TableCell> cells, const Witness& witness,
+    const std::unordered_map<qint64, qint64>& moves, const std::function<RowKeys(const FilePages::Row&)>& keysOf)
 {
+    // Moved first, so the rowid is claimed where it now stands.
+    if (!moves.empty())
+        for (TableCell& cell : cells)
+            if (const auto to = moves.find(cell.rowid); to != moves.end())
+                cell.rowid = to->second;
     if (std::adjacent_find(
             cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
         == cells.end()) {
@@ -607,8 +695,11 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
                 && (after == cells.size() || cells[after].rowid > rowid);
         };
         const auto named = [&](size_t at) {
-            const std::optional<FilePages::Row> row = pages.row(cells[at]);
-            return row && judge.verdict(*row) == RowJudge::Verdict::Named;
+            std::optional<FilePages::Row> row = pages.row(cells[at]);
+            if (!row)
+                return false;
+            row->rowid = rowid;
+            return witness.says(keysOf(*row)) == Witness::Says::Named;
         };
         auto keeper = std::find_if(claimants.begin(), claimants.end(), named);
         if (keeper == claimants.end())
@@ -623,10 +714,19 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
             const bool copy = sameRow(pages, cells[*keeper], cells[at])
                 || std::any_of(
                     others.begin(), others.end(), [&](size_t o) { return sameRow(pages, cells[o], cells[at]); });
-            if (!copy) {
-                others.push_back(at);
-                moved.push_back({ cells[at], std::nullopt });
-            }
+            if (copy)
+                continue;
+            others.push_back(at);
+            // Under the rowid the witness names it under, where no cell
+            // claims that one; else under a new one.
+            std::optional<qint64> to;
+            if (const std::optional<FilePages::Row> row = pages.row(cells[at]))
+                if (const std::optional<qint64> where = witness.elsewhere(keysOf(*row));
+                    where && !claims.contains(*where)) {
+                    to = *where;
+                    claims[*where].push_back(at);
+                }
+            (to ? kept : moved).push_back({ cells[at], to });
         }
     }
     std::sort(kept.begin(), kept.end(), [](const Placed& a, const Placed& b) { return *a.rowid < *b.rowid; });
@@ -634,20 +734,20 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
     return kept;
 }
 
-// Inserts the rows of `cells` into the table, each on its own: its rowid
-// kept, checked as the table declares it; one the table refuses, or that
-// every intact index of the table contradicts, is left out. The table's
-// unique indexes are made before (each row checked against them), the
-// others after. In one transaction.
-Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, const std::vector<TableCell>& cells,
-    const QList<SchemaEntry>& entries, const RowJudge& judge)
+// Inserts the placed rows into the table, each on its own: its rowid kept,
+// checked as the table declares it; one the table refuses is left out. A
+// table filled anew has its unique indexes made before (each row checked
+// against them), the others after; one the engine filled has them all. In
+// one transaction.
+Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, const std::vector<Placed>& rows,
+    const QList<SchemaEntry>& entries, bool filled)
 {
     Kept out;
-    const std::vector<Placed> rows = placeRows(pages, cells, judge);
     WorkTransaction t(handle);
-    for (const SchemaEntry& entry : entries)
-        if (isMadeIndexOf(entry, info.name) && isUniqueIndex(entry))
-            create(handle, entry);
+    if (!filled)
+        for (const SchemaEntry& entry : entries)
+            if (isMadeIndexOf(entry, info.name) && isUniqueIndex(entry))
+                create(handle, entry);
 
     // A statement per number of values a record holds: the columns added
     // after it was written take their defaults.
@@ -677,7 +777,7 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             page = pages.page(at);
         }
         const std::optional<FilePages::Row> row = pages.row(page, placed.cell);
-        if (!row || judge.verdict(*row) == RowJudge::Verdict::Foreign)
+        if (!row)
             continue;
         QStringList emptied;
         bool keyLost = false;
@@ -693,8 +793,10 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
                 damaged = true;
             }
         }
-        if (keyLost)
+        if (keyLost) {
+            out.refused.push_back(placed.rowid.value_or(placed.cell.rowid));
             continue;
+        }
         Statement& insert = insertFor(int(row->values.size()));
         sqlite3_reset(*insert);
         if (placed.rowid)
@@ -708,9 +810,8 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
         const int rc = insert.step();
         if (rc == SQLITE_DONE) {
             ++out.rows;
-            if (!placed.rowid)
-                ++out.renumbered;
-            if (emptied.isEmpty() && !damaged)
+            const bool renumbered = !placed.rowid || *placed.rowid != placed.cell.rowid;
+            if (emptied.isEmpty() && !damaged && !renumbered)
                 continue;
             // The row named by its key where it has one, else by its place.
             const RecordValue* name = info.nameColumn >= 0 && info.nameColumn < row->values.size()
@@ -720,133 +821,31 @@ Kept insertRows(sqlite3* handle, const FilePages& pages, const TableInfo& info, 
             const QString key = name && !name->lost && name->type == RecordValue::Type::Text
                 ? QStringLiteral("“%1”").arg(textOf(*name, pages.encoding()))
                 : QStringLiteral("第%1行").arg(rowid);
+            if (renumbered)
+                out.renumbered.insert(rowid, key);
             if (!emptied.isEmpty())
                 out.emptied[emptied].insert(rowid, key);
             if (damaged)
                 out.damaged.insert(rowid, key);
             continue;
         }
+        // A row of a table the engine filled whose rowid another holds:
+        // a copy of a row kept, or one the filled rows hold already.
+        if (filled && (rc & 0xff) == SQLITE_CONSTRAINT)
+            continue;
         const int primary = rc & 0xff;
         if (primary != SQLITE_CONSTRAINT && primary != SQLITE_TOOBIG && primary != SQLITE_MISMATCH
             && primary != SQLITE_RANGE)
             insert.fail(rc);
+        out.refused.push_back(placed.rowid.value_or(placed.cell.rowid));
     }
     inserts.clear();
-    for (const SchemaEntry& entry : entries)
-        if (isMadeIndexOf(entry, info.name) && !isUniqueIndex(entry))
-            create(handle, entry);
+    if (!filled)
+        for (const SchemaEntry& entry : entries)
+            if (isMadeIndexOf(entry, info.name) && !isUniqueIndex(entry))
+                create(handle, entry);
     t.commit();
     return out;
-}
-
-// The rows the table's pages held: by one of its intact indexes, else by
-// its leaves' headers where its tree reads whole; none where no page tells.
-std::optional<qint64> heldByPages(
-    const FilePages& pages, const ByPages& table, const QList<SchemaEntry>& entries, const Ownership& owners)
-{
-    if (const std::optional<qint64> rows = owners.judge(table.info.tree).rows())
-        return rows;
-    for (qsizetype e = 0; e < entries.size(); ++e) {
-        const SchemaEntry& entry = entries.at(e);
-        if (isIndexOf(entry, table.info.name) && entry.rootPage > 0 && !owners.conflicted(int(e))
-            && !entry.sql.contains(
-                QRegularExpression(QStringLiteral("\\)\\s*WHERE\\s"), QRegularExpression::CaseInsensitiveOption)))
-            if (const std::optional<qint64> entriesHeld = pages.indexEntries(entry.rootPage))
-                return entriesHeld;
-    }
-    if (table.walk.complete)
-        return table.walk.held;
-    return std::nullopt;
-}
-
-// The table leaves that no tree reaches given to the tables read by their
-// pages whose trees have pages that could not be read: a leaf goes to the
-// table whose lost pages' rowids it holds and whose indexes do not
-// contradict its rows, the one whose indexes name them first, then the one
-// its records fit best; to none where two fit alike.
-void findLeaves(FilePages& pages, std::vector<ByPages>& tables, const Ownership& owners)
-{
-    std::vector<size_t> wanting;
-    for (size_t t = 0; t < tables.size(); ++t)
-        if (!tables[t].walk.complete)
-            wanting.push_back(t);
-    if (wanting.empty())
-        return;
-    for (quint32 leaf : pages.unownedLeaves()) {
-        const QByteArray bytes = pages.page(leaf);
-        std::optional<size_t> best;
-        std::pair<bool, size_t> bestScore { false, 0 };
-        bool tie = false;
-        std::vector<TableCell> bestCells;
-        for (size_t t : wanting) {
-            const ByPages& table = tables[t];
-            int parsed = 0;
-            std::vector<TableCell> cells = pages.leafCells(bytes, leaf, table.info.shape, &parsed);
-            if (cells.empty() || cells.size() * 2 <= size_t(parsed))
-                continue;
-            const auto inGap = [&](const TableCell& c) {
-                return std::any_of(table.walk.gaps.begin(), table.walk.gaps.end(),
-                    [&](const TableWalk::Gap& g) { return g.contains(c.rowid); });
-            };
-            std::vector<TableCell> inGaps;
-            std::copy_if(cells.begin(), cells.end(), std::back_inserter(inGaps), inGap);
-            if (inGaps.size() * 2 <= cells.size())
-                continue;
-            const RowJudge::Verdict verdict = owners.judge(table.info.tree).leaf(bytes, inGaps);
-            if (verdict == RowJudge::Verdict::Foreign)
-                continue;
-            // Records with as many values as the table has columns fit it
-            // better than those that could be of a table with more.
-            std::pair<bool, size_t> score { verdict == RowJudge::Verdict::Named, 0 };
-            for (const TableCell& c : inGaps)
-                score.second += c.values == table.info.shape.columns ? 2 : 1;
-            if (score > bestScore) {
-                best = t;
-                bestScore = score;
-                bestCells = std::move(inGaps);
-                tie = false;
-            } else if (score == bestScore) {
-                tie = true;
-            }
-        }
-        if (best && !tie)
-            tables[*best].found.insert(tables[*best].found.end(), bestCells.begin(), bestCells.end());
-    }
-    // A row found outside the tree must be one the table holds today: where
-    // the free pages are not known, a free page may hold rows deleted or
-    // changed since, so an index of the table tells; one the tree holds
-    // already is not taken twice.
-    for (size_t t : wanting) {
-        ByPages& table = tables[t];
-        if (table.found.empty())
-            continue;
-        const RowJudge& judge = owners.judge(table.info.tree);
-        if (!pages.freeKnown() && judge.rows()) {
-            std::vector<TableCell> today;
-            quint32 leaf = 0;
-            QByteArray bytes;
-            for (const TableCell& cell : table.found) {
-                if (cell.page != leaf) {
-                    leaf = cell.page;
-                    bytes = pages.page(leaf);
-                }
-                const std::optional<FilePages::Row> row = pages.row(bytes, cell);
-                if (row && judge.holds(*row))
-                    today.push_back(cell);
-            }
-            table.found = std::move(today);
-        }
-        std::unordered_map<qint64, size_t> inTree;
-        for (size_t c = 0; c < table.walk.cells.size(); ++c)
-            inTree.emplace(table.walk.cells[c].rowid, c);
-        std::vector<TableCell> kept;
-        for (const TableCell& cell : table.found) {
-            const auto same = inTree.find(cell.rowid);
-            if (same == inTree.end() || !sameRow(pages, table.walk.cells[same->second], cell))
-                kept.push_back(cell);
-        }
-        table.found = std::move(kept);
-    }
 }
 
 // ----------------------------------------------------------------------------
@@ -857,13 +856,18 @@ struct TableState {
     bool byEngine = false;
     std::optional<qint64> held {}; // rows its pages held; none where none tells
     qint64 kept = 0;
-    qint64 renumbered = 0;
-    // Rows named as kept with values emptied or damaged, by their rowids:
-    // one left out later is counted lost instead.
+    qint64 read = 0; // rows read by its pages, of its tree and of leaves no tree reaches
+    // Rows named as kept renumbered, with values emptied or damaged, or
+    // possibly not the latest, by their rowids: one left out later is
+    // counted lost instead.
+    QMap<qint64, QString> renumbered {};
     QMap<QStringList, QMap<qint64, QString>> emptied {};
     QMap<qint64, QString> damaged {};
+    QMap<qint64, QString> stale {};
     QMap<QString, qint64> leftOut {}; // rows whose referenced row was not there, per table referred to
     QStringList putBack {}; // the keys of rows put back as others name them
+    std::vector<qint64> refused {}; // Kept::refused
+    bool judged = false; // its indexes are judged again on the rows it holds at the end
 };
 
 // What the rebuilt file's check finds of one table: empty when sound.
@@ -929,6 +933,8 @@ void leaveOut(sqlite3* handle, const std::vector<Unreferred>& found, QHash<QStri
             --state->kept;
             ++state->leftOut[row.referred];
             state->damaged.remove(row.rowid);
+            state->renumbered.remove(row.rowid);
+            state->stale.remove(row.rowid);
             for (auto it = state->emptied.begin(); it != state->emptied.end();)
                 it = it->remove(row.rowid) && it->isEmpty() ? state->emptied.erase(it) : std::next(it);
         }
@@ -959,40 +965,21 @@ QByteArray textIn(const QString& text, int encoding)
     return out;
 }
 
-// The rowid of each key of a table's index on `column` alone, by the hash
-// of the key, where such an index reads whole; none where none does.
-std::optional<std::unordered_map<quint64, qint64>> rowidsByKey(
-    const FilePages& pages, const TableInfo& info, const QList<SchemaEntry>& entries, int column)
-{
-    for (const Index& index : info.indexes) {
-        if (index.positions != QList<int> { column })
-            continue;
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
-            return isIndexOf(e, info.name) && e.name.compare(index.name, Qt::CaseInsensitive) == 0;
-        });
-        if (entry == entries.end() || entry->rootPage == 0)
-            continue;
-        if (const std::optional<std::vector<FilePages::IndexKey>> keys = pages.indexKeys(entry->rootPage)) {
-            std::unordered_map<quint64, qint64> out;
-            for (const FilePages::IndexKey& key : *keys)
-                out.emplace(key.hash, key.rowid);
-            return out;
-        }
-    }
-    return std::nullopt;
-}
-
-// Puts back the goods records that the rows of `naming` name: each code
-// once (codes compare as the key column does), under the rowid the
-// table's key index gives it where that index reads whole (a code it does
-// not hold is a damaged reference, not a lost record), with "（资料已丢失）"
-// as its name and its total stock and average cost recomputed from the
-// documents as the posting engine does. Returns the codes put back.
-QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<SchemaEntry>& entries, TableState& goods,
-    const std::vector<Unreferred>& naming)
+// Puts back the goods records that the rows of `naming` name where there
+// is evidence that the record existed: a readable index of the goods' key
+// holds the code (its rowid is then the record's), or a stock row or a
+// component names it, or rows of two documents do (document lines and
+// product rows). A code one document alone names is that document's
+// damage: its rows are left out. Each code once (codes compare as the key
+// column does), "（资料已丢失）" as its name, its total stock and average
+// cost recomputed from the documents as the posting engine does. Returns
+// the codes put back.
+QStringList putBackGoods(
+    sqlite3* handle, const Ownership& owners, int encoding, TableState& goods, const std::vector<Unreferred>& naming)
 {
     // Per relation (a table's reference), the statement that reads a row's
-    // code: none where the relation names no column.
+    // code and, of a document's row, its document: none where the relation
+    // names no column.
     std::map<std::pair<QString, int>, std::unique_ptr<Statement>> codeOf;
     const auto reading = [&](const Unreferred& row) -> Statement* {
         auto [at, added] = codeOf.try_emplace({ row.table, row.key });
@@ -1000,14 +987,24 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
             Statement column(handle,
                 QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?, 'main') WHERE id = %1").arg(row.key));
             column.bind(1, row.table);
-            if (column.step() == SQLITE_ROW)
+            if (column.step() == SQLITE_ROW) {
+                const bool document = !db::textsOn(
+                    handle, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = '单号'"), row.table)
+                                           .isEmpty();
                 at->second = std::make_unique<Statement>(handle,
-                    QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
-                        .arg(db::ident(column.text(0)), db::ident(row.table)));
+                    QStringLiteral("SELECT %1, %2 FROM main.%3 WHERE rowid = ?")
+                        .arg(db::ident(column.text(0)), document ? QStringLiteral("单号") : QStringLiteral("NULL"),
+                            db::ident(row.table)));
+            }
         }
         return at->second.get();
     };
-    QMap<QString, QString> codes;
+    struct Named {
+        QString code;
+        bool byRecord = false; // a row of no document names it
+        QSet<QString> documents;
+    };
+    QMap<QString, Named> codes;
     for (const Unreferred& row : naming) {
         Statement* value = reading(row);
         if (!value)
@@ -1017,12 +1014,27 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
         if (value->step() != SQLITE_ROW || sqlite3_column_type(**value, 0) != SQLITE_TEXT)
             continue;
         const QString code = value->text(0);
-        if (const QString key = engine::sameKey(code); !codes.contains(key))
-            codes.insert(key, code);
+        Named& named = codes[engine::sameKey(code)];
+        if (named.code.isEmpty())
+            named.code = code;
+        if (sqlite3_column_type(**value, 1) == SQLITE_NULL)
+            named.byRecord = true;
+        else
+            named.documents.insert(engine::sameKey(value->text(1)));
     }
+    // The readable indexes of the code alone, by the hash of a key.
     const int key = int(goods.info.columns.indexOf(GoodsCode));
-    const std::optional<std::unordered_map<quint64, qint64>> byKey
-        = key < 0 ? std::nullopt : rowidsByKey(pages, goods.info, entries, key);
+    std::unordered_map<quint64, qint64> byKey;
+    const Witness& witness = owners.witness(goods.info.tree);
+    for (qsizetype i = 0; i < goods.info.judgedPositions.size(); ++i) {
+        using Verdict = IndexJudgement::Verdict;
+        const Verdict verdict = witness.judged().at(size_t(i)).verdict;
+        if (goods.info.judgedPositions.at(i) != QList<int> { key }
+            || (verdict != Verdict::Witness && verdict != Verdict::Stale))
+            continue;
+        for (const FilePages::IndexKey& entry : *witness.entries(size_t(i)))
+            byKey.emplace(entry.hash, entry.rowid);
+    }
 
     QStringList back;
     std::vector<qint64> rowids; // of the codes put back
@@ -1033,29 +1045,25 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
     Statement taken(handle, QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?").arg(db::ident(Goods)));
     const QByteArray name = LostGoodsName.toUtf8();
     sqlite3_bind_text(*insert, 3, name.constData(), int(name.size()), SQLITE_STATIC);
-    for (const QString& code : std::as_const(codes)) {
-        std::optional<qint64> rowid;
-        if (byKey) {
-            FilePages::Row row;
-            row.values << RecordValue { .type = RecordValue::Type::Text, .bytes = textIn(code, pages.encoding()) };
-            const auto at = byKey->find(FilePages::keyHash(row, { 0 }));
-            if (at == byKey->end())
-                continue;
-            rowid = at->second;
-        }
+    for (const Named& named : std::as_const(codes)) {
+        FilePages::Row row;
+        row.values << RecordValue { .type = RecordValue::Type::Text, .bytes = textIn(named.code, encoding) };
+        const auto indexed = byKey.find(FilePages::keyHash(row, { 0 }));
+        if (indexed == byKey.end() && !named.byRecord && named.documents.size() < 2)
+            continue;
         sqlite3_reset(*insert);
         // Under its own rowid, or a new one where another row holds it now.
         bool itsOwn = false;
-        if (rowid) {
+        if (indexed != byKey.end()) {
             sqlite3_reset(*taken);
-            sqlite3_bind_int64(*taken, 1, *rowid);
+            sqlite3_bind_int64(*taken, 1, indexed->second);
             itsOwn = taken.step() != SQLITE_ROW;
         }
         if (itsOwn)
-            sqlite3_bind_int64(*insert, 1, *rowid);
+            sqlite3_bind_int64(*insert, 1, indexed->second);
         else
             sqlite3_bind_null(*insert, 1);
-        insert.bind(2, code);
+        insert.bind(2, named.code);
         if (const int rc = insert.step(); rc != SQLITE_DONE) {
             if ((rc & 0xff) != SQLITE_CONSTRAINT)
                 insert.fail(rc);
@@ -1063,7 +1071,7 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
         }
         rowids.push_back(sqlite3_last_insert_rowid(handle));
         ++goods.kept;
-        back << code;
+        back << named.code;
     }
     Statement figures(handle,
         QStringLiteral("UPDATE main.%1 SET 总库存量 = ?, 库存均价 = coalesce(?, 库存均价) WHERE rowid = ?")
@@ -1089,8 +1097,7 @@ QStringList putBackGoods(sqlite3* handle, const FilePages& pages, const QList<Sc
 // until none does (the engine's foreign-key check); where goods records
 // were lost, once nothing else is left to leave out, those the rows still
 // name are put back (putBackGoods) and the rest left out.
-void settleReferences(
-    sqlite3* handle, const FilePages& pages, const QList<SchemaEntry>& entries, QHash<QString, TableState*>& byName)
+void settleReferences(sqlite3* handle, const Ownership& owners, int encoding, QHash<QString, TableState*>& byName)
 {
     TableState* goods = byName.value(Goods.toLower());
     bool goodsPutBack = !goods || (goods->held && *goods->held <= goods->kept);
@@ -1109,7 +1116,7 @@ void settleReferences(
             leaveOut(handle, found, byName);
             continue;
         }
-        goods->putBack = putBackGoods(handle, pages, entries, *goods, naming);
+        goods->putBack = putBackGoods(handle, owners, encoding, *goods, naming);
         goodsPutBack = true;
     }
 }
@@ -1154,12 +1161,18 @@ void WorkTransaction::commit()
     m_open = false;
 }
 
-void registerRowSum(sqlite3* handle)
+void registerRepairFunctions(sqlite3* handle)
 {
-    const int rc = sqlite3_create_function_v2(handle, "vrmx_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        nullptr, rowSumStep, rowSumFinal, nullptr);
-    if (rc != SQLITE_OK)
-        db::failOn(handle, rc);
+    constexpr int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    for (const int rc : {
+             sqlite3_create_function_v2(
+                 handle, "vrmx_rowsum", -1, Flags, nullptr, nullptr, rowSumStep, rowSumFinal, nullptr),
+             sqlite3_create_function_v2(
+                 handle, "vrmx_keyhash", -1, Flags, nullptr, keyHashOf, nullptr, nullptr, nullptr),
+             sqlite3_create_function_v2(handle, "vrmx_badtext", -1, Flags, nullptr, badText, nullptr, nullptr, nullptr),
+         })
+        if (rc != SQLITE_OK)
+            db::failOn(handle, rc);
 }
 
 MasterTable schemaByEngine(sqlite3* handle)
@@ -1220,7 +1233,7 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             described.insert(state.info.name.toLower(), indexesOf(out, state.info.name));
     }
     std::vector<Ownership::Table> tables;
-    for (const TableState& state : states) {
+    for (TableState& state : states) {
         Ownership::Table table { state.info.tree, state.info.shape, {} };
         for (const Index& index : described.value(state.info.name.toLower())) {
             if (!index.plain)
@@ -1231,76 +1244,91 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             if (entry == entries.end())
                 continue;
             QList<int> positions = index.positions;
-            for (int& p : positions)
+            QStringList columns;
+            for (int& p : positions) {
                 if (p == state.info.shape.rowidAlias)
                     p = -1;
+                columns << (p < 0 ? QStringLiteral("rowid") : db::ident(state.info.columns.at(p)));
+            }
             table.indexes.append({ int(entry - entries.begin()), positions });
+            state.info.judgedPositions << positions;
+            state.info.judgedKeys << QStringLiteral("vrmx_keyhash(%1)").arg(columns.join(QStringLiteral(", ")));
         }
         tables.push_back(std::move(table));
     }
-    const Ownership owners(pages, entries, std::move(tables));
+    Ownership owners(pages, entries, std::move(tables));
 
-    // The engine's copy where it reads the table whole. An overflow chain
-    // damaged into a loop or into another page the engine reads on through:
-    // then only a table its own check finds sound is copied by it.
-    const bool chainsSound = !damaged || pages.overflowChainsSound();
-    const auto checked = [&](const QString& table) {
-        try {
-            return db::textsOn(damaged, QStringLiteral("PRAGMA main.quick_check(%1)").arg(db::ident(table)))
-                == QStringList { QStringLiteral("ok") };
-        } catch (const DbError& e) {
-            if (!isUnreadable(e.code()))
-                throw;
-            return false;
-        }
-    };
+    // The engine's copy where the table's tree is its own and reads whole.
     std::vector<TableState*> toRead;
     for (TableState& state : states) {
         std::optional<Copied> copied;
-        if (damaged && state.info.root != 0 && !owners.conflicted(state.info.tree)
-            && (chainsSound || checked(state.info.name)))
-            copied = copyByEngine(damaged, out, pages, state.info, entries);
+        if (damaged && state.info.root != 0 && !owners.conflicted(state.info.tree))
+            copied = copyByEngine(damaged, out, state.info, entries, owners);
         if (copied) {
             state.byEngine = true;
-            state.held = copied->rows;
             state.kept = copied->rows;
+            state.read = copied->rows;
+            state.judged = copied->disagreed;
+            state.damaged = badTexts(out, state.info);
             tableDone();
         } else {
             toRead.push_back(&state);
         }
     }
 
+    // The leaves no tree reaches, each to one table that lacks rows: one
+    // read by its pages, or one whose indexes name rows its tree lacks.
+    {
+        std::vector<int> wanting;
+        for (const TableState* state : toRead)
+            wanting.push_back(state->info.tree);
+        for (const TableState& state : states)
+            if (state.byEngine && state.judged && !owners.witness(state.info.tree).staleEntries().empty())
+                wanting.push_back(state.info.tree);
+        owners.placeLeaves(wanting);
+    }
+    for (TableState& state : states)
+        if (state.byEngine && !owners.found(state.info.tree).empty()) {
+            const std::vector<TableCell>& found = owners.found(state.info.tree);
+            std::vector<Placed> rows;
+            for (const TableCell& cell : found)
+                rows.push_back({ cell, cell.rowid });
+            const Kept kept = insertRows(out, pages, state.info, rows, entries, true);
+            state.kept += kept.rows;
+            state.read += qint64(found.size());
+            state.damaged.insert(kept.damaged);
+            state.emptied.insert(kept.emptied);
+            state.refused.insert(state.refused.end(), kept.refused.begin(), kept.refused.end());
+            state.judged = true;
+        }
+
     // The others by their pages; a table the engine copied whole that does
     // not pass the rebuilt file's check goes the same way.
     for (int round = 0; round < 2; ++round) {
-        std::vector<ByPages> byPages;
         for (TableState* state : toRead) {
+            const int tree = state->info.tree;
             // A table whose root no cell names (its walk one gap) has its
             // rows found in the pages; but the program fills TEMP copies of
             // its work tables alone, and the file's own hold no rows.
-            ByPages table { state->info, {}, {} };
-            if (state->info.root == 0 && schema::workTableNames().contains(state->info.name, Qt::CaseInsensitive))
-                table.walk = TableWalk {};
-            else if (state->info.withoutRowid)
-                table.walk.complete = false;
-            else
-                table.walk = pages.walkTable(
-                    state->info.root, state->info.shape, state->info.tree, owners.leafCheck(state->info.tree));
-            byPages.push_back(std::move(table));
-        }
-        findLeaves(pages, byPages, owners);
-        for (size_t t = 0; t < byPages.size(); ++t) {
-            TableState& state = *toRead[t];
-            const ByPages& table = byPages[t];
-            std::vector<TableCell> cells = table.walk.cells;
-            cells.insert(cells.end(), table.found.begin(), table.found.end());
-            const RowJudge& judge = owners.judge(state.info.tree);
-            const Kept kept = insertRows(out, pages, state.info, cells, entries, judge);
-            state.held = heldByPages(pages, table, entries, owners);
-            state.kept = kept.rows;
-            state.renumbered = kept.renumbered;
-            state.emptied = kept.emptied;
-            state.damaged = kept.damaged;
+            const bool workTable
+                = state->info.root == 0 && schema::workTableNames().contains(state->info.name, Qt::CaseInsensitive);
+            std::vector<TableCell> cells;
+            if (!workTable && !state->info.withoutRowid) {
+                cells = owners.walk(tree).cells;
+                const std::vector<TableCell>& found = owners.found(tree);
+                cells.insert(cells.end(), found.begin(), found.end());
+            }
+            const Witness& witness = owners.witness(tree);
+            const std::vector<Placed> placed = placeRows(pages, cells, witness, witness.moves(),
+                [&](const FilePages::Row& row) { return owners.keysOf(tree, row); });
+            const Kept kept = insertRows(out, pages, state->info, placed, entries, false);
+            state->kept = kept.rows;
+            state->read = qint64(cells.size());
+            state->renumbered = kept.renumbered;
+            state->emptied = kept.emptied;
+            state->damaged = kept.damaged;
+            state->refused = kept.refused;
+            state->judged = !workTable;
             tableDone();
         }
         if (db::textsOn(out, QStringLiteral("PRAGMA main.quick_check")) == QStringList { QStringLiteral("ok") })
@@ -1320,7 +1348,58 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         }
     }
 
-    settleReferences(out, pages, entries, byName);
+    // What each table's pages held, by its indexes judged again on the rows
+    // it holds now: a witness counts them, and the rows an index that mostly
+    // agrees disagrees with are named; else its tree's leaves count them
+    // where it reads whole, or the rows read where no page was lost beyond
+    // telling; else nothing tells.
+    for (TableState& state : states) {
+        const int tree = state.info.tree;
+        if (!state.judged) {
+            state.held = state.read;
+            continue;
+        }
+        static const TableWalk none;
+        const TableWalk& walk = state.byEngine ? none : owners.walk(tree);
+        // The rows refused are lost, and counted so: not the index's word.
+        QList<TableWalk::Gap> gaps = walk.gaps;
+        for (qint64 rowid : state.refused)
+            gaps << TableWalk::Gap { rowid - 1, rowid };
+        const Witness& witness = owners.judge(tree, rowKeysOf(out, state.info), gaps);
+        if (std::optional<std::vector<qint64>> lost = witness.lostInGaps()) {
+            // The rows kept, and those an index names in the gaps or that
+            // the table refused.
+            lost->insert(lost->end(), state.refused.begin(), state.refused.end());
+            std::sort(lost->begin(), lost->end());
+            state.held = state.kept + qint64(std::unique(lost->begin(), lost->end()) - lost->begin());
+        } else if (state.byEngine)
+            state.held = state.read;
+        else if (walk.complete)
+            state.held = walk.held + qint64(owners.found(tree).size());
+        else if (!walk.foreign && !owners.anyLost())
+            state.held = state.read;
+        const std::vector<qint64> staleRows = witness.staleRows();
+        if (!staleRows.empty()) {
+            const QString name = state.info.nameColumn >= 0 ? db::ident(state.info.columns.at(state.info.nameColumn))
+                                                            : QStringLiteral("NULL");
+            Statement read(
+                out, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?").arg(name, db::ident(state.info.name)));
+            for (qint64 rowid : staleRows) {
+                if (state.renumbered.contains(rowid))
+                    continue;
+                sqlite3_reset(*read);
+                sqlite3_bind_int64(*read, 1, rowid);
+                if (read.step() == SQLITE_ROW)
+                    state.stale.insert(rowid,
+                        sqlite3_column_type(*read, 0) == SQLITE_TEXT ? QStringLiteral("“%1”").arg(read.text(0))
+                                                                     : QStringLiteral("第%1行").arg(rowid));
+            }
+        }
+        for (qint64 rowid : witness.staleEntries())
+            state.stale.insert(rowid, QStringLiteral("第%1行").arg(rowid));
+    }
+
+    settleReferences(out, owners, pages.encoding(), byName);
 
     // What each table lost, told in its order.
     QList<RepairOutcome::Loss> losses;
@@ -1351,19 +1430,17 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             keys.sort();
             losses << RepairOutcome::Loss { .table = table, .rows = keys.size(), .kind = Kind::PutBack, .keys = keys };
         }
-        if (state.renumbered > 0)
-            losses << RepairOutcome::Loss { .table = table, .rows = state.renumbered, .kind = Kind::Renumbered };
+        const auto named = [&](const QMap<qint64, QString>& rows, Kind kind, const QStringList& columns = {}) {
+            if (!rows.isEmpty())
+                losses << RepairOutcome::Loss {
+                    .table = table, .rows = qint64(rows.size()), .kind = kind, .columns = columns, .keys = rows.values()
+                };
+        };
+        named(state.renumbered, Kind::Renumbered);
         for (auto it = state.emptied.cbegin(); it != state.emptied.cend(); ++it)
-            losses << RepairOutcome::Loss { .table = table,
-                .rows = qint64(it->size()),
-                .kind = Kind::Emptied,
-                .columns = it.key(),
-                .keys = it->values() };
-        if (!state.damaged.isEmpty())
-            losses << RepairOutcome::Loss { .table = table,
-                .rows = qint64(state.damaged.size()),
-                .kind = Kind::Damaged,
-                .keys = state.damaged.values() };
+            named(*it, Kind::Emptied, it.key());
+        named(state.damaged, Kind::Damaged);
+        named(state.stale, Kind::Stale);
     }
     return losses;
 }

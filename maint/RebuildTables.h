@@ -3,51 +3,48 @@
 // The tables of a damaged database copied into a rebuilt one (the repair's
 // work file), every row the damaged file still holds, each under its own
 // rowid, and what could not be kept told per table (RepairOutcome::Loss).
+// Which rows are a table's, and what its indexes may say of them, is one
+// rule (maint/Ownership.h); this file carries the rows over.
 //
-// A table goes over as a compaction copies it where the engine reads it
-// whole: the engine's own copy of the table and of each index whose pages
-// read and whose entries are the table's rows (their sums, vrmx_rowsum()),
-// in key order, no index sorted anew; the other indexes made from the rows.
-// Where the engine's copy fails (a page it cannot read, a record its
-// constraints refuse, a key the table's own index does not hold) or is not
-// tried (its tree reaches a page given to another tree, maint/Ownership.h;
-// an overflow chain of the file is damaged into a loop or into another page,
-// which the engine would read on through, and the engine's own check of the
-// table does not pass), the table's pages are read without the engine
-// (FilePages): from its root down, each cell's record on its own, a page of
-// another tree or a leaf of another table's rows taken as a gap; and where
-// the tree has gaps, the table leaves of the file that no tree reaches, no
-// free page is and whose records fit the table and fall in the gaps (held
-// against the table's own index, where one reads whole, so no row that was
-// deleted or changed since comes back, nor another table's). Each row is
-// inserted on its own, its rowid kept, and checked as the table declares it
-// (types, NOT NULL, CHECK, unique keys) and against its intact indexes (a
-// row every one of them contradicts is another table's): one that fails is
-// left out. Two records claiming one rowid: the one an intact index names
-// under it keeps it, else the one that stands in rowid order among its
-// neighbours; the other is kept under a new one. A value whose overflow
-// page cannot be read is left empty (the row kept), unless it is a key,
-// which costs the row; a text that is not UTF-8, as the program never
-// writes one, is kept and its row named as damaged (of rows read by pages:
-// the engine's copy of a table whose pages and indexes agree reads no value
-// on its own). A table whose root no cell names (its definition made anew
-// from the program's, maint/RepairDefinitions.h) is read as one whose every
-// page was lost: its rows are those of the leaves no tree reaches that fit
-// it. After every table, a row whose referenced row is not there is left
-// out (the engine's foreign-key check), against its own table; but a goods
-// record that document lines, product rows, stock rows or components name
-// is put back by its code (under the rowid its key index gives, where that
-// reads whole), "（资料已丢失）" its name, its total stock and average cost
-// recomputed from the documents as the posting engine does, so no readable
-// line is left out for want of it. The rebuilt file then passes the
-// engine's check (quick_check): a table the engine copied that does not is
-// read again by its pages.
+// A table whose tree is its own and reads whole goes over as a compaction
+// copies it: the engine's own copy of the table and of each index whose
+// pages read and whose entries are the table's rows (their sums,
+// vrmx_rowsum()), in key order, no index sorted anew. An index whose
+// entries disagree with the rows is judged against them (a row whose rowid
+// was damaged gets its own back) and made anew from the rows. Where the
+// engine's copy fails (a page it cannot read, a record its constraints
+// refuse) or is not asked (the tree reaches a page not its own, a leaf of
+// rows outside its bounds, a broken overflow chain), the table's pages are
+// read without the engine (FilePages): from its root down, each cell's
+// record on its own, a page not its own taken as a gap; then the rows of
+// the leaves no tree reaches that Ownership gives it. Each row is inserted
+// on its own, its rowid kept, and checked as the table declares it (types,
+// NOT NULL, CHECK, unique keys): one that fails is left out. Two records
+// claiming one rowid: the one the table's witness names under it keeps it,
+// else the one that stands in rowid order among its neighbours; the other
+// is kept under a new one, named. A value whose overflow chain is not sound
+// is left empty (the row kept, named), unless it is a key, which costs the
+// row; a text that is not UTF-8, as the program never writes one, is kept
+// and its row named as damaged, on either path. A table whose root no cell
+// names (its definition made anew from the program's,
+// maint/RepairDefinitions.h) is read as one whose every page was lost: its
+// rows are those of the leaves no tree reaches that fit it. After every
+// table, a row whose referenced row is not there is left out (the engine's
+// foreign-key check), against its own table; but a goods record that rows
+// name is put back by its code where there is evidence it existed (an
+// index of the code holds it, a stock row or a component names it, or rows
+// of two documents do), under the rowid that index gives it, "（资料已丢失）"
+// its name, its total stock and average cost recomputed from the documents
+// as the posting engine does. The rebuilt file then passes the engine's
+// check (quick_check): a table the engine copied that does not is read
+// again by its pages.
 //
-// What a table lost is what its pages held (by a whole index of it, else by
-// its leaves' own headers) less the rows the rebuilt table holds; where no
-// page tells, some rows ("部分记录"). A whole table read by the engine lost
-// nothing but the rows its references left out. Goods records put back are
-// told by their codes.
+// What a table lost is what its pages held less the rows the rebuilt table
+// holds: counted by a witness of it (its indexes judged again on the rows
+// it ends with), else by its tree's leaves where the tree reads whole, else
+// by the rows read where no page was lost beyond telling; else some rows
+// ("部分记录"). Rows an index that mostly agrees disagrees with are named as
+// possibly not the latest. Goods records put back are told by their codes.
 
 #include "core/Database.h"
 #include "maint/FilePages.h"
@@ -123,8 +120,9 @@ private:
     bool m_open = true;
 };
 
-// Registers vrmx_rowsum() on a connection.
-void registerRowSum(sqlite3* handle);
+// Registers the repair's SQL functions on a connection: vrmx_rowsum(),
+// vrmx_keyhash(), vrmx_badtext().
+void registerRepairFunctions(sqlite3* handle);
 
 // Copies the data tables of `entries` (created in `out` already) from the
 // damaged file into `out`: through `damaged` (the engine's connection on

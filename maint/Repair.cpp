@@ -55,11 +55,11 @@ bool isDamage(int code)
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
-// A few rows by their keys, the first three of more followed by "…".
-QString namedRows(const QStringList& keys)
+// A few rows by their keys, the first three of more followed by `more`.
+QString namedRows(const QStringList& keys, const QString& more = QStringLiteral("…"))
 {
     constexpr int Named = 3;
-    return keys.mid(0, Named).join(QStringLiteral("、")) + (keys.size() > Named ? QStringLiteral("…") : QString());
+    return keys.mid(0, Named).join(QStringLiteral("、")) + (keys.size() > Named ? more : QString());
 }
 
 // A failure after the damaged file was kept beside the database, told as
@@ -86,14 +86,19 @@ void checkRoom(const QString& path, int fd, int copies)
     struct statvfs disk { };
     if (::fstat(fd, &file) != 0 || ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &disk) != 0)
         return;
-    constexpr quint64 MB = 1024 * 1024;
     const quint64 needed = quint64(file.st_size) * quint64(copies);
     const quint64 free = quint64(disk.f_bavail) * quint64(disk.f_frsize);
     if (free >= needed)
         return;
+    // Rounded up, in KB below a MB: no room is ever told as none.
+    const auto size = [](quint64 bytes) {
+        constexpr quint64 KB = 1024;
+        constexpr quint64 MB = 1024 * KB;
+        return bytes < MB ? QStringLiteral("%1 KB").arg((bytes + KB - 1) / KB)
+                          : QStringLiteral("%1 MB").arg((bytes + MB - 1) / MB);
+    };
     throw DbError(
-        QStringLiteral("数据库没有修复：需要约%1 MB的磁盘空间，只有%2 MB。").arg((needed + MB - 1) / MB).arg(free / MB),
-        SQLITE_FULL);
+        QStringLiteral("数据库没有修复：需要约%1的磁盘空间，只有%2。").arg(size(needed), size(free)), SQLITE_FULL);
 }
 
 QString lossLine(const RepairOutcome::Loss& loss)
@@ -109,7 +114,10 @@ QString lossLine(const RepairOutcome::Loss& loss)
             .arg(loss.rows)
             .arg(loss.referred);
     case Kind::Renumbered:
-        return QStringLiteral("表“%1”有%2条记录的编号已损坏，已重新编号").arg(loss.table).arg(loss.rows);
+        return QStringLiteral("表“%1”有%2条记录的编号已损坏，已重新编号：%3")
+            .arg(loss.table)
+            .arg(loss.rows)
+            .arg(namedRows(loss.keys));
     case Kind::Emptied: {
         const QString rows = loss.keys.size() <= 3
             ? namedRows(loss.keys)
@@ -128,10 +136,10 @@ QString lossLine(const RepairOutcome::Loss& loss)
             .arg(loss.rows)
             .arg(namedRows(loss.keys));
     case Kind::PutBack:
-        return QStringLiteral("%1有%2条记录无法读出，已按编码补回：%3，请补充其名称等资料。")
+        return QStringLiteral("表“%1”有%2条记录无法读出，已按编码补回：%3，请补充其名称等资料。")
             .arg(loss.table)
             .arg(loss.rows)
-            .arg(namedRows(loss.keys) + (loss.keys.size() > 3 ? QStringLiteral("等") : QString()));
+            .arg(namedRows(loss.keys, QStringLiteral("等")));
     case Kind::Remade:
         return QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：%1")
             .arg(loss.keys.join(QStringLiteral("、")));
@@ -421,7 +429,7 @@ RepairOutcome rebuild(const QString& kept)
                     .arg(before.autoVacuum()));
             if (db::textsOn(out, QStringLiteral("PRAGMA page_count")).value(0).toLongLong() < 1)
                 throw DbError(QStringLiteral("数据库没有修复：工作文件没有写成。"));
-            registerRowSum(out);
+            registerRepairFunctions(out);
         } catch (const DbError& e) {
             if (rebuilt.fileError() != 0)
                 work.refuseError(rebuilt.fileError(), FileStep::Write);
@@ -449,7 +457,7 @@ RepairOutcome rebuild(const QString& kept)
         try {
             damaged.emplace(fd, DescriptorDatabase::Access::ReadDamaged);
             db::execOn(damaged->handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
-            registerRowSum(damaged->handle());
+            registerRepairFunctions(damaged->handle());
             db::textsOn(out, QStringLiteral("ATTACH ? AS damaged"), QString::fromUtf8(damaged->name()));
             master = schemaByEngine(out);
             engine = damaged->handle();
@@ -523,14 +531,16 @@ RepairOutcome rebuild(const QString& kept)
 
 QString RepairOutcome::message() const
 {
-    const QString done = QStringLiteral("修复完成！");
-    if (losses.isEmpty())
-        return done;
+    QString text = QStringLiteral("修复完成！");
+    if (!losses.isEmpty())
+        text += u'\n' + lossLines(losses);
+    if (!damagedCopy.isEmpty())
+        text += QStringLiteral("\n损坏的数据库文件已保存为“%1”。").arg(damagedCopy);
     using Kind = Loss::Kind;
-    const bool rows = std::any_of(losses.begin(), losses.end(),
-        [](const Loss& loss) { return loss.kind != Kind::Remade && loss.kind != Kind::DefinitionLost; });
-    return done + u'\n' + lossLines(losses) + QStringLiteral("\n损坏的数据库文件已保存为“%1”。").arg(damagedCopy)
-        + (rows ? QStringLiteral("\n请核对库存数量：业务单据可能与库存数量不再相符。") : QString());
+    if (std::any_of(losses.begin(), losses.end(),
+            [](const Loss& loss) { return loss.kind != Kind::Remade && loss.kind != Kind::DefinitionLost; }))
+        text += QStringLiteral("\n请核对库存数量：业务单据可能与库存数量不再相符。");
+    return text;
 }
 
 RepairOutcome repair()

@@ -38,7 +38,8 @@ struct RepairOutcome {
         Kind kind = Kind::Unreadable;
         QString referred {}; // LostReference: the table whose rows were lost
         QStringList columns {}; // Emptied: the columns left empty
-        QStringList keys {}; // Emptied, Damaged, Stale, PutBack, Renumbered: the rows, by their key; Remade, DefinitionLost: the objects
+        QStringList keys {}; // Emptied, Damaged, Stale, PutBack, Renumbered: the rows, by their key; Remade,
+                             // DefinitionLost: the objects
         bool operator==(const Loss&) const = default;
     };
     QList<Loss> losses;

@@ -5,6 +5,7 @@
 // is damaged; a walk that ends where damaged pointers lead in a loop;
 // values past a lost overflow page marked lost.
 #include "maint/FilePages.h"
+#include "support/EngineFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,78 +18,10 @@
 #include <unistd.h>
 
 using namespace vrmx::maint;
+using vrmx::test::EngineFile;
+using vrmx::test::Opened;
 
 namespace {
-
-// A database file of the test's own, written by the engine.
-class EngineFile {
-public:
-    explicit EngineFile(const QString& path)
-        : m_path(path)
-    {
-        if (sqlite3_open(QFile::encodeName(path).constData(), &m_handle) != SQLITE_OK)
-            qFatal("cannot open");
-    }
-    ~EngineFile() { close(); }
-    void close()
-    {
-        sqlite3_close_v2(m_handle);
-        m_handle = nullptr;
-    }
-    void exec(const QString& sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-            qFatal("%s: %s", qPrintable(sql), error);
-    }
-    // Each row of a select, its columns as the engine gives them.
-    QList<QList<QVariant>> rows(const QString& sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(m_handle, sql.toUtf8().constData(), -1, &s, nullptr);
-        QList<QList<QVariant>> out;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            QList<QVariant> row;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    row << QVariant(qint64(sqlite3_column_int64(s, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row << QVariant(sqlite3_column_double(s, c));
-                    break;
-                case SQLITE_TEXT:
-                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
-                    break;
-                case SQLITE_BLOB:
-                    row << QVariant(
-                        QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
-                    break;
-                default:
-                    row << QVariant();
-                }
-            }
-            out << row;
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-    qint64 number(const QString& sql) { return rows(sql).value(0).value(0).toLongLong(); }
-
-private:
-    QString m_path;
-    sqlite3* m_handle = nullptr;
-};
-
-// The file open for reading while the test looks at it.
-struct Opened {
-    int fd;
-    explicit Opened(const QString& path)
-        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
-    {
-    }
-    ~Opened() { ::close(fd); }
-};
 
 // A value read from the pages as the engine's column gives it: a column
 // the record does not hold takes the column's default (here Null).

@@ -99,6 +99,13 @@ Leaf damageLeaf(TestDb& t, const QString& name, int n, char fill = '\x5a')
     return leaf;
 }
 
+// What a repair that rebuilt the file and lost nothing says: done, and
+// where the damaged file was kept.
+QString nothingLost(const RepairOutcome& outcome)
+{
+    return QStringLiteral("修复完成！\n损坏的数据库文件已保存为“%1”。").arg(outcome.damagedCopy);
+}
+
 // The program's connection closed, as the tool keeps it between operations.
 void closeAsTheTool(TestDb& t)
 {
@@ -223,13 +230,13 @@ struct DiskOfItsOwn {
     QString unavailable;
     qint64 free = 0;
     std::optional<FolderFault> fault;
-    DiskOfItsOwn(TestDb& t, int times)
+    DiskOfItsOwn(TestDb& t, double times)
     {
         Database::instance().close();
         folder = t.folder() + QStringLiteral("/disk");
         QDir().mkpath(folder);
         const qint64 size = QFileInfo(t.path()).size();
-        fault.emplace(FolderFault::Kind::FullDisk, folder, size * times + 64 * 1024);
+        fault.emplace(FolderFault::Kind::FullDisk, folder, qint64(double(size) * times) + 64 * 1024);
         unavailable = fault->unavailable();
         if (!unavailable.isEmpty())
             return;
@@ -332,7 +339,7 @@ private slots:
         const QByteArray damaged = bytesOf(t.path());
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QCOMPARE(outcome.message(), nothingLost(outcome));
         QVERIFY(sound());
         QCOMPARE(snapshot(), content);
         QCOMPARE(QFileInfo(outcome.damagedCopy).absolutePath(), t.folder());
@@ -375,7 +382,7 @@ private slots:
         const RepairOutcome outcome = maint::repair();
         QVERIFY(sound());
         if (own) {
-            QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+            QCOMPARE(outcome.message(), nothingLost(outcome));
             QString changed = content;
             changed.replace(QStringLiteral("库存业务货品明细 CREATE INDEX %1 ON 库存业务货品明细 (单号)").arg(index),
                 QStringLiteral("库存业务货品明细 CREATE INDEX %1 ON 库存业务货品明细 (货品编码)").arg(index));
@@ -517,7 +524,7 @@ private slots:
                 ? QStringLiteral("修复完成！\n表“库存业务货品明细”有部分记录无法读出\n损坏的数据库文件已保存为“%1”。\n"
                                  "请核对库存数量：业务单据可能与库存数量不再相符。")
                       .arg(outcome.damagedCopy)
-                : QStringLiteral("修复完成！"));
+                : nothingLost(outcome));
         QVERIFY(sound());
         QCOMPARE(snapshot(), filled.content);
     }
@@ -586,7 +593,7 @@ private slots:
         t.reopen();
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QCOMPARE(outcome.message(), nothingLost(outcome));
         QVERIFY(sound());
         QCOMPARE(snapshot(), content);
     }
@@ -615,7 +622,7 @@ private slots:
         t.reopen();
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QCOMPARE(outcome.message(), nothingLost(outcome));
         QVERIFY(sound());
         QCOMPARE(snapshot(), content);
     }
@@ -633,7 +640,7 @@ private slots:
         damageLeaf(t, QStringLiteral("库存业务货品明细_单号"), 0);
         damageLeaf(t, QStringLiteral("库存业务货品明细_货品编码"), 0);
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+        QCOMPARE(outcome.message(), nothingLost(outcome));
         QVERIFY(sound());
         QCOMPARE(snapshot(), content);
     }
@@ -741,9 +748,11 @@ private slots:
         const QString last = db::texts(QStringLiteral("SELECT max(rowid) FROM 库存业务货品明细 NOT INDEXED")).value(0);
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, 1, RepairOutcome::Loss::Kind::Renumbered } }));
-        QVERIFY(
-            outcome.message().contains(QStringLiteral("\n表“库存业务货品明细”有1条记录的编号已损坏，已重新编号\n")));
+        const QString key = QStringLiteral("第%1行").arg(cell.rowid);
+        QCOMPARE(outcome.losses,
+            (QList<RepairOutcome::Loss> { { Lines, 1, RepairOutcome::Loss::Kind::Renumbered, {}, {}, { key } } }));
+        QVERIFY(outcome.message().contains(
+            QStringLiteral("\n表“库存业务货品明细”有1条记录的编号已损坏，已重新编号：%1\n").arg(key)));
         QVERIFY(sound());
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM 库存业务货品明细")).toInt(), SomeDocuments * 5);
         const auto row = [](qint64 rowid) {
@@ -753,8 +762,9 @@ private slots:
                 .value(0);
         };
         QCOMPARE(row(claimed), keptRow);
-        QCOMPARE(row(last.toLongLong() + 1).section(u'|', 1), movedRow.section(u'|', 1));
-        QVERIFY(row(cell.rowid).isEmpty());
+        // The rowid both indexes name it under, free since the damage.
+        QCOMPARE(row(cell.rowid), movedRow);
+        QVERIFY(row(last.toLongLong() + 1).isEmpty());
     }
 
     // Two records claiming one rowid where their order cannot tell (a
@@ -762,7 +772,8 @@ private slots:
     // and where it can (a line's into a much later one's, the lines'
     // indexes lost too): the record an intact index names under the rowid
     // keeps it, else the one that stands in order among its neighbours;
-    // the other is kept under a new rowid and told, no row lost.
+    // the other goes back to the rowid the index names it under, else is
+    // kept under a new one, and is told; no row lost.
     void aClaimedRowidGoesToItsRecord_data()
     {
         QTest::addColumn<QString>("table");
@@ -807,11 +818,16 @@ private slots:
             = db::scalar(QStringLiteral("SELECT max(rowid) FROM %1 NOT INDEXED").arg(db::ident(table))).toLongLong();
 
         const RepairOutcome outcome = maint::repair();
-        QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { table, 1, RepairOutcome::Loss::Kind::Renumbered } }));
+        const bool indexed = table != Lines;
+        const qint64 placed = indexed ? damaged.rowid : last + 1;
+        const QString key = indexed ? QStringLiteral("“%1”").arg(damagedRow.section(u'|', 0, 0).remove(u'\''))
+                                    : QStringLiteral("第%1行").arg(placed);
+        QCOMPARE(outcome.losses,
+            (QList<RepairOutcome::Loss> { { table, 1, RepairOutcome::Loss::Kind::Renumbered, {}, {}, { key } } }));
         QVERIFY(sound());
         QCOMPARE(row(claimed.rowid), claimedRow);
-        QCOMPARE(row(last + 1), damagedRow);
-        QVERIFY(row(damaged.rowid).isEmpty());
+        QCOMPARE(row(placed), damagedRow);
+        QVERIFY(row(indexed ? last + 1 : damaged.rowid).isEmpty());
     }
 
     // A leaf of the lines written over another of theirs: each row of the
@@ -987,7 +1003,7 @@ private slots:
 
         putBack.sort();
         const QString expected = QStringLiteral(
-            "修复完成！\n表“货品资料”有%1条记录无法读出\n货品资料有%2条记录无法读出，已按编码补回：%3…等，"
+            "修复完成！\n表“货品资料”有%1条记录无法读出\n表“货品资料”有%2条记录无法读出，已按编码补回：%3等，"
             "请补充其名称等资料。\n损坏的数据库文件已保存为“%4”。\n"
             "请核对库存数量：业务单据可能与库存数量不再相符。")
                                      .arg(lost)
@@ -1072,10 +1088,11 @@ private slots:
     {
         Filled filled(SomeDocuments);
         TestDb& t = filled.t;
-        const QStringList line = db::scalar(QStringLiteral("SELECT 单号 || '|' || 货品编码 FROM 库存业务货品明细 "
-                                                           "WHERE rowid = (SELECT max(rowid) / 2 FROM 库存业务货品明细)"))
-                                     .toString()
-                                     .split(u'|');
+        const QStringList line
+            = db::scalar(QStringLiteral("SELECT 单号 || '|' || 货品编码 FROM 库存业务货品明细 "
+                                        "WHERE rowid = (SELECT max(rowid) / 2 FROM 库存业务货品明细)"))
+                  .toString()
+                  .split(u'|');
         QCOMPARE(line.size(), 2);
         // Read by its pages: its first leaf damaged.
         const Leaf first = leavesOf(Lines).value(0);
@@ -1212,7 +1229,7 @@ private slots:
         maint::Connection open;
         QVERIFY(sound());
         if (damage != QLatin1String("cut")) {
-            QCOMPARE(outcome.message(), QStringLiteral("修复完成！"));
+            QCOMPARE(outcome.message(), nothingLost(outcome));
             QCOMPARE(snapshot(), filled.content);
         } else {
             QCOMPARE(outcome.losses, (QList<RepairOutcome::Loss> { { Lines, lastLeaf.cells } }));
@@ -1404,22 +1421,51 @@ private slots:
 
     // A repair the disk has not the room for (the damaged file kept, the
     // work file and the journal of the copy: three times the file) is
-    // refused before it starts: nothing written, the file as it was.
+    // refused before it starts: nothing written, the file as it was, the
+    // sizes told rounded up, in KB below a MB. A damaged header, which the
+    // repair mends before anything else, is refused the same way; with the
+    // room, both go through.
+    void aRepairWithoutRoomIsRefused_data()
+    {
+        // The room free beside the file, in times its size.
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a leaf, 2.5 times the file") << QStringLiteral("leaf") << 2.5 << true;
+        QTest::newRow("a leaf, 3.5 times the file") << QStringLiteral("leaf") << 3.5 << false;
+        QTest::newRow("the header, 2.5 times the file") << QStringLiteral("header") << 2.5 << true;
+        QTest::newRow("the header, 3.5 times the file") << QStringLiteral("header") << 3.5 << false;
+    }
     void aRepairWithoutRoomIsRefused()
     {
+        QFETCH(QString, damage);
+        QFETCH(double, room);
+        QFETCH(bool, refused);
         Filled filled(SomeDocuments);
         TestDb& t = filled.t;
-        damageLeaf(t, Lines, 7);
-        const DiskOfItsOwn disk(t, 2);
+        if (damage == QLatin1String("leaf"))
+            damageLeaf(t, Lines, 7);
+        else
+            writeAt(t.path(), 16, bigEndian(1000, 2));
+        const DiskOfItsOwn disk(t, 1 + room);
         if (!disk.unavailable.isEmpty())
             QSKIP(qPrintable(disk.unavailable));
         const QByteArray before = bytesOf(disk.path);
-        constexpr qint64 MB = 1024 * 1024;
+        QVERIFY(disk.free > before.size() * (refused ? 2 : 3));
         const Failure f = failureOf([] { maint::repair(); });
+        if (!refused) {
+            QVERIFY2(!f.failed(), qPrintable(f.message));
+            return;
+        }
+        const auto shown = [](qint64 bytes) {
+            constexpr qint64 KB = 1024;
+            constexpr qint64 MB = 1024 * KB;
+            return bytes < MB ? QStringLiteral("%1 KB").arg((bytes + KB - 1) / KB)
+                              : QStringLiteral("%1 MB").arg((bytes + MB - 1) / MB);
+        };
         QCOMPARE(f.message,
-            QStringLiteral("数据库没有修复：需要约%1 MB的磁盘空间，只有%2 MB。")
-                .arg((before.size() * 3 + MB - 1) / MB)
-                .arg(disk.free / MB));
+            QStringLiteral("数据库没有修复：需要约%1的磁盘空间，只有%2。")
+                .arg(shown(before.size() * 3), shown(disk.free)));
         QCOMPARE(bytesOf(disk.path), before);
         QCOMPARE(filesIn(disk.folder), QStringList { QFileInfo(disk.path).fileName() });
     }

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(m.w.minimumSize(), m.w.maximumSize());
         QVERIFY(!(m.w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QMenu* menu = systemMenu(m.w);
-        QCOMPARE(m.w.menuBar()->actions(), QList<QAction*>{menu->menuAction()});
+        QCOMPARE(m.w.menuBar()->actions(), QList<QAction*> { menu->menuAction() });
         QCOMPARE(menu->title(), QStringLiteral("系统 [&S]"));
         QStringList entries;
         for (QAction* a : menu->actions())
@@ -92,7 +92,7 @@ private slots:
                     + (a->isEnabled() ? QString() : QStringLiteral("|disabled"))
                     + (a->isCheckable() ? QStringLiteral("|tick") : QString());
         QCOMPARE(entries,
-            (QStringList{
+            (QStringList {
                 u"数据备份|数据备份 &B"_s,
                 u"数据恢复|数据恢复 &R"_s,
                 u"压缩数据库|压缩数据库 &C"_s,
@@ -130,7 +130,7 @@ private slots:
         ShownWindow<MaintMainWindow> m;
         ui::ModalRecorder modals;
         m.w.entry(entry)->trigger();
-        QCOMPARE(modals.names(), QStringList{window});
+        QCOMPARE(modals.names(), QStringList { window });
     }
 
     void restoreWindowStaysBesideTheMainWindow()
@@ -156,7 +156,7 @@ private slots:
 
     void negativeStockTick_data()
     {
-        QTest::addColumn<QString>("stored");  // before the window opens; empty: no property
+        QTest::addColumn<QString>("stored"); // before the window opens; empty: no property
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("afterClick");
         QTest::newRow("allowed") << QStringLiteral("1") << true << false;
@@ -211,11 +211,11 @@ private slots:
         m_db->goods(QStringLiteral("A"), QStringLiteral("甲"));
         m_db->stock(QStringLiteral("东仓"), QStringLiteral("A"), 1, 2, 5);
         m_db->document(QStringLiteral("CG-2024-01-02-0001"), QDate(2024, 1, 2), QStringLiteral("东仓"),
-            QStringLiteral("采购收货"), QStringLiteral("入库"), QString(), {{QStringLiteral("A"), 2, 4, 8}});
+            QStringLiteral("采购收货"), QStringLiteral("入库"), QString(), { { QStringLiteral("A"), 2, 4, 8 } });
         const QString before = snapshot();
         ShownWindow<MaintMainWindow> m;
         ui::MessageRecorder r;
-        r.answers = {answer};
+        r.answers = { answer };
         m.w.entry(entry)->trigger();
         QCOMPARE(r.messages.value(0).text, question);
         QCOMPARE(r.messages.value(0).title, QStringLiteral("清除确认"));
@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(snapshot(), before);
             return;
         }
-        QCOMPARE(messages(r).mid(1), QStringList{done});
+        QCOMPARE(messages(r).mid(1), QStringList { done });
         QCOMPARE(r.messages.value(1).icon, MsgIcon::Information);
         QCOMPARE(rowCount(QStringLiteral("库存业务")), 0);
         QCOMPARE(rowCount(QStringLiteral("货品资料")), entry == QStringLiteral("业务单据清除") ? 1 : 0);
@@ -256,7 +256,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("title");
         QTest::addColumn<MsgIcon>("icon");
-        QTest::addColumn<QString>("text");  // the message starts with it
+        QTest::addColumn<QString>("text"); // the message starts with it
         QTest::newRow("compact") << QStringLiteral("压缩数据库") << QString() << QStringLiteral("压缩完成")
                                  << MsgIcon::Information << QStringLiteral("数据库压缩完成！");
         QTest::newRow("compact while locked")
@@ -296,9 +296,10 @@ private slots:
             QVERIFY(r.messages[0].text.endsWith(QStringLiteral("请用“数据恢复”从备份中恢复数据。")));
     }
 
-    // What 修复数据库 tells of a damaged file: "修复完成！" alone when every row
-    // came back; with the rows lost, the damaged file kept and the advice
-    // otherwise, the definitions made anew from the program's named; another
+    // What 修复数据库 tells of a damaged file: "修复完成！" and where the damaged
+    // file was kept when every row came back; with rows lost, what each
+    // table lost and the advice, the definitions made anew from the program's
+    // named; another
     // program in the way as a failure under the product's title.
     void repairTellsWhatItDid_data()
     {
@@ -306,7 +307,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<MsgIcon>("icon");
         QTest::addColumn<QString>("text"); // %1 the rows lost, %2 the damaged file kept; the busy refusal's start
-        QTest::newRow("an index, every row back") << u"index"_s << u"修复"_s << MsgIcon::Information << u"修复完成！"_s;
+        QTest::newRow("an index, every row back")
+            << u"index"_s << u"修复"_s << MsgIcon::Information << u"修复完成！\n损坏的数据库文件已保存为“%2”。"_s;
         QTest::newRow("a page of document lines")
             << u"lines"_s << u"修复"_s << MsgIcon::Exclamation
             << u"修复完成！\n表“库存业务货品明细”有%1条记录无法读出\n损坏的数据库文件已保存为“%2”。\n"
@@ -359,8 +361,11 @@ private slots:
         QCOMPARE(r.messages[0].title, title);
         QCOMPARE(r.messages[0].icon, icon);
         QCOMPARE(r.messages[0].buttons, ui::Buttons::Ok);
+        const QString copy = QDir::toNativeSeparators(m_db->folder() + u'/' + kept.value(0));
         if (fault == QLatin1String("lines"))
-            text = text.arg(lost).arg(QDir::toNativeSeparators(m_db->folder() + u'/' + kept.value(0)));
+            text = text.arg(lost).arg(copy);
+        else if (fault == QLatin1String("index"))
+            text = text.arg(copy);
         if (fault == QLatin1String("lock") || fault == QLatin1String("master"))
             QVERIFY2(r.messages[0].text.startsWith(text), qPrintable(r.messages[0].text));
         else
