@@ -20,7 +20,7 @@ namespace {
 bool readSecretLine(const QString& prompt, QString* out)
 {
     const bool tty = isatty(STDIN_FILENO);
-    termios saved{};
+    termios saved {};
     if (tty) {
         std::cerr << prompt.toStdString() << std::flush;
         tcgetattr(STDIN_FILENO, &saved);

@@ -142,7 +142,10 @@ void copyRows(sqlite3* from, sqlite3* to, const QString& table, const QString& c
     if (rc != SQLITE_OK)
         db::failOn(from, rc);
     rc = sqlite3_prepare_v2(to,
-        QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)").arg(table, columns, marks.join(u',')).toUtf8().constData(),
+        QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+            .arg(table, columns, marks.join(u','))
+            .toUtf8()
+            .constData(),
         -1, &write, nullptr);
     if (rc != SQLITE_OK)
         db::failOn(to, rc);
@@ -279,7 +282,8 @@ QString typedFolder(const QString& file)
 // The tables a file of an older release may lack.
 bool hasLockTable(sqlite3* handle)
 {
-    return !db::textsOn(handle, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '记录锁'"))
+    return !db::textsOn(
+        handle, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '记录锁'"))
                 .isEmpty();
 }
 
@@ -380,14 +384,15 @@ void backup(const QString& target)
                 // A folder of the path that is not there, or no folder, is
                 // named as such, as typed; anything else met on the way, such
                 // as a link the system will not follow, is told of the file.
-                .walkStopped = [&](const WalkStop& stop) {
-                    using Where = WalkStop::Where;
-                    if (stop.where == Where::TheName || (stop.error != ENOENT && stop.error != ENOTDIR))
-                        return;
-                    if (stop.error == ENOTDIR && stop.where == Where::TheFolder)
-                        throw DbError(QStringLiteral("“%1”不是文件夹。").arg(typedFolder(target)));
-                    throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(typedFolder(target)));
-                },
+                .walkStopped =
+                    [&](const WalkStop& stop) {
+                        using Where = WalkStop::Where;
+                        if (stop.where == Where::TheName || (stop.error != ENOENT && stop.error != ENOTDIR))
+                            return;
+                        if (stop.error == ENOTDIR && stop.where == Where::TheFolder)
+                            throw DbError(QStringLiteral("“%1”不是文件夹。").arg(typedFolder(target)));
+                        throw DbError(QStringLiteral("备份目录“%1”不存在。").arg(typedFolder(target)));
+                    },
                 // The database's name and the backup's swapped after the walk
                 // would have the backup put in the database's place.
                 .replacing = [&](const struct stat& displaced) { refuseTheDatabaseItself(displaced, target); },

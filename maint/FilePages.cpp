@@ -870,13 +870,13 @@ std::vector<bool> FilePages::pointerMapPages() const
 struct FilePages::Scan {
     std::vector<Kind> kinds;
     std::vector<quint32> next; // of a page of no b-tree: the first four bytes
-    std::vector<quint8> named; // as an overflow page, up to 2
     std::vector<bool> placed; // a b-tree page, a free page, of the pointer map or of a sound chain
     std::unordered_map<size_t, std::vector<quint32>>
         leavesByBytes; // table leaves holding rows, by a hash of their bytes
     std::vector<quint32> broken; // table leaves with a cell whose chain is not sound
     std::unordered_map<quint32, std::pair<qint64, qint64>> rowids; // of each table leaf with rows
     std::vector<quint32> disordered; // table leaves whose rowids do not rise from cell to cell
+    std::unordered_map<quint32, bool> chains; // by its first page: whether the chain is sound
     bool unplaced = false;
 };
 
@@ -888,7 +888,6 @@ const FilePages::Scan& FilePages::scan() const
     const size_t n = size_t(m_pages) + 1;
     out->kinds.assign(n, Kind::Other);
     out->next.assign(n, 0);
-    out->named.assign(n, 0);
     out->placed.assign(n, false);
     const std::vector<bool> map = pointerMapPages();
     const auto free = [&](quint32 page) { return page < m_free.size() && m_free[page]; };
@@ -900,10 +899,6 @@ const FilePages::Scan& FilePages::scan() const
         quint32 leaf; // a table leaf's page; 0 for an index page
     };
     std::vector<Spill> spills;
-    const auto name = [&](quint32 page) {
-        if (page >= 2 && page <= m_pages && out->named[page] < 2)
-            ++out->named[page];
-    };
     for (quint32 number = 1; number <= m_pages; ++number) {
         if (free(number) || map[number]) {
             out->placed[number] = true;
@@ -915,10 +910,8 @@ const FilePages::Scan& FilePages::scan() const
         const std::optional<Parsed> parsed = parse(bytes, number);
         const uchar* p = bytesOf(bytes);
         if (!parsed) {
-            if (number > 1) {
+            if (number > 1)
                 out->next[number] = be32(p);
-                name(out->next[number]);
-            }
             continue;
         }
         out->placed[number] = true;
@@ -928,9 +921,8 @@ const FilePages::Scan& FilePages::scan() const
                                                        : Kind::IndexInner;
         if (parsed->kind == TableInner)
             continue;
-        if (parsed->kind == TableLeaf && number > 1 && parsed->cells > 0) {
+        if (parsed->kind == TableLeaf && number > 1 && parsed->cells > 0)
             out->leavesByBytes[qHash(QByteArrayView(bytes))].push_back(number);
-        }
         for (int c = 0; c < parsed->cells; ++c) {
             const int cell = int(be16(p + parsed->pointers() + 2 * c));
             const int child = parsed->leaf() ? 0 : 4;
@@ -962,19 +954,34 @@ const FilePages::Scan& FilePages::scan() const
             if (qint64(payload) <= local || at + local + 4 > m_usable)
                 continue;
             const quint32 first = be32(p + at + local);
-            name(first);
             spills.push_back({ first, qint64(payload), local, parsed->kind == TableLeaf ? number : 0 });
         }
     }
-    m_scan = out;
-    for (const Spill& spill : spills) {
-        if (chainSound(spill.first, spill.payload, spill.local)) {
-            for (quint32 page = spill.first; page != 0; page = out->next[page])
+    // Each chain as it stands, whatever else names its pages; a page that
+    // two such chains reach is neither's: nothing tells which holds a copy.
+    // One that only a broken chain or a stray pointer reaches besides is
+    // the sound chain's.
+    std::vector<std::vector<quint32>> chains(spills.size());
+    std::vector<quint8> reached(n, 0);
+    for (size_t i = 0; i < spills.size(); ++i) {
+        if (structural(*out, spills[i].first, spills[i].payload, spills[i].local, &chains[i]))
+            for (quint32 page : chains[i])
+                reached[page] = quint8(std::min(2, reached[page] + 1));
+        else
+            chains[i].clear();
+    }
+    for (size_t i = 0; i < spills.size(); ++i) {
+        const bool sound = !chains[i].empty()
+            && std::all_of(chains[i].begin(), chains[i].end(), [&](quint32 page) { return reached[page] == 1; });
+        out->chains[spills[i].first] = sound;
+        if (sound) {
+            for (quint32 page : chains[i])
                 out->placed[page] = true;
-        } else if (spill.leaf != 0 && (out->broken.empty() || out->broken.back() != spill.leaf)) {
-            out->broken.push_back(spill.leaf);
+        } else if (spills[i].leaf != 0 && (out->broken.empty() || out->broken.back() != spills[i].leaf)) {
+            out->broken.push_back(spills[i].leaf);
         }
     }
+    m_scan = out;
     // The header's count of pages past the file's whole pages: a file cut short.
     const quint32 stated = m_header.size() >= HeaderSize ? be32(bytesOf(m_header) + 28) : 0;
     out->unplaced = stated > m_pages
@@ -1011,22 +1018,34 @@ std::optional<std::pair<qint64, qint64>> FilePages::rowidRange(quint32 page) con
     return it->second;
 }
 
-bool FilePages::chainSound(quint32 first, qint64 payload, int local) const
+bool FilePages::structural(const Scan& s, quint32 first, qint64 payload, int local, std::vector<quint32>* pages) const
 {
-    const Scan& s = scan();
     const qint64 each = m_usable - 4;
     if (each <= 0 || payload <= local)
         return payload == local;
     qint64 needed = (payload - local + each - 1) / each;
     for (quint32 page = first; needed > 0; --needed) {
-        if (page < 2 || page > m_pages || s.kinds[page] != Kind::Other || s.named[page] != 1
-            || (page < m_free.size() && m_free[page]))
+        if (page < 2 || page > m_pages || s.kinds[page] != Kind::Other || (page < m_free.size() && m_free[page]))
             return false;
+        if (pages) {
+            if (std::find(pages->begin(), pages->end(), page) != pages->end())
+                return false;
+            pages->push_back(page);
+        }
         page = s.next[page];
         if ((needed > 1) == (page == 0))
             return false;
     }
     return true;
+}
+
+bool FilePages::chainSound(quint32 first, qint64 payload, int local) const
+{
+    const Scan& s = scan();
+    if (payload <= local)
+        return payload == local;
+    const auto known = s.chains.find(first);
+    return known != s.chains.end() && known->second && structural(s, first, payload, local);
 }
 
 const std::vector<quint32>& FilePages::leavesWithBrokenChains() const

@@ -205,9 +205,8 @@ public:
 
     // What one pass over every page tells, made where first asked and
     // anew after markFree(): each page's kind, the table leaves that hold
-    // the same bytes as another, and how many pointers name each page as
-    // an overflow page (the cells' first ones, and the next page each page
-    // that is none of a b-tree's names).
+    // the same bytes as another, the rowids of each table leaf, and the
+    // overflow chains the cells begin.
     enum class Kind : quint8 { Other, TableLeaf, TableInner, IndexLeaf, IndexInner };
     Kind kindOf(quint32 page) const;
     // The other table leaves whose bytes equal those of `page` (which holds
@@ -219,10 +218,11 @@ public:
     // Whether the overflow chain from `first` holds the rest of a payload
     // of `payload` bytes of which `local` stand in the cell: every page of
     // it is an overflow page within the file (none of a b-tree, free, or of
-    // the pointer map), named by this chain alone, as many as the payload
-    // needs, the last one naming none after it. A chain that is not so is
-    // taken whole by no value: its pages may hold another value's bytes or
-    // another page's.
+    // the pointer map), as many as the payload needs, the last one naming
+    // none after it, and none reached by another such chain (where two
+    // chains cross and one of them is broken, the other keeps the pages).
+    // A chain that is not so is taken whole by no value: its pages may hold
+    // another value's bytes or another page's.
     bool chainSound(quint32 first, qint64 payload, int local) const;
     // The table leaves some of whose cells lead to an overflow chain that
     // is not sound.
@@ -286,6 +286,10 @@ private:
     bool walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const;
     struct Scan;
     const Scan& scan() const;
+    // Whether the chain from `first` is one as the payload needs, its pages
+    // overflow pages of the file, none twice; with `pages`, those pages.
+    bool structural(
+        const Scan& s, quint32 first, qint64 payload, int local, std::vector<quint32>* pages = nullptr) const;
     // The pages the pointer map of an auto-vacuumed file takes.
     std::vector<bool> pointerMapPages() const;
     QByteArray readAt(qint64 offset, int size) const;

@@ -11,7 +11,7 @@ namespace {
 bool hasProperty()
 {
     return db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '数据库属性'"))
-        && db::exists(QStringLiteral("SELECT 1 FROM 数据库属性 WHERE 属性名 = ?"), {dbprop::AllowNegativeStock});
+        && db::exists(QStringLiteral("SELECT 1 FROM 数据库属性 WHERE 属性名 = ?"), { dbprop::AllowNegativeStock });
 }
 
 } // namespace
@@ -29,7 +29,8 @@ std::optional<bool> allowNegativeStock(bool allow)
     Connection connection;
     if (!hasProperty())
         return std::nullopt;
-    db::exec(QStringLiteral("UPDATE 数据库属性 SET 属性值 = ? WHERE 属性名 = ?"), {allow, dbprop::AllowNegativeStock});
+    db::exec(
+        QStringLiteral("UPDATE 数据库属性 SET 属性值 = ? WHERE 属性名 = ?"), { allow, dbprop::AllowNegativeStock });
     return dbprop::get(dbprop::AllowNegativeStock);
 }
 

@@ -533,10 +533,17 @@ std::optional<Copied> copyByEngine(
             out.movedBack = moveBack(handle, info, witness.moves());
         }
         // An index made anew that the rows do not fit (a unique one) takes
-        // the copy back with it.
+        // the copy back with it. The engine's copy of a table copies its
+        // own keys' indexes too, as they stand in the file: those made
+        // anew in place.
         const auto again = [&](const SchemaEntry& entry) { return remade.contains(entry.name.toLower()); };
         eachIndex(again, drop);
         eachIndex([&](const SchemaEntry& entry) { return !copied(entry) || again(entry); }, make);
+        for (const QString& index : std::as_const(remade))
+            if (!std::any_of(entries.begin(), entries.end(), [&](const SchemaEntry& e) {
+                    return isMadeIndexOf(e, table) && e.name.compare(index, Qt::CaseInsensitive) == 0;
+                }))
+                db::execOn(handle, QStringLiteral("REINDEX main.%1").arg(db::ident(index)));
         copy.commit();
         return out;
     } catch (const DbError& e) {
@@ -651,32 +658,32 @@ struct Placed {
     std::optional<qint64> rowid;
 };
 
-std::vector<Placed> placeRows(const FilePages& pages, std::vector<TableCell> cells, const Witness& witness,
+std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells, const Witness& witness,
     const std::unordered_map<qint64, qint64>& moves, const std::function<RowKeys(const FilePages::Row&)>& keysOf)
 {
-    // Moved first, so the rowid is claimed where it now stands.
-    if (!moves.empty())
-        for (TableCell& cell : cells)
-            if (const auto to = moves.find(cell.rowid); to != moves.end())
-                cell.rowid = to->second;
-    if (std::adjacent_find(
-            cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) { return a.rowid >= b.rowid; })
-        == cells.end()) {
+    // The rowid each cell claims: a moved one where it goes back to.
+    std::vector<qint64> claimed(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const auto to = moves.find(cells[i].rowid);
+        claimed[i] = to == moves.end() ? cells[i].rowid : to->second;
+    }
+    if (std::adjacent_find(claimed.begin(), claimed.end(), [](qint64 a, qint64 b) { return a >= b; })
+        == claimed.end()) {
         std::vector<Placed> inOrder;
         inOrder.reserve(cells.size());
-        for (const TableCell& cell : cells)
-            inOrder.push_back({ cell, cell.rowid });
+        for (size_t i = 0; i < cells.size(); ++i)
+            inOrder.push_back({ cells[i], claimed[i] });
         return inOrder;
     }
     std::unordered_map<qint64, std::vector<size_t>> claims;
     claims.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i)
-        claims[cells[i].rowid].push_back(i);
+        claims[claimed[i]].push_back(i);
     std::vector<Placed> kept;
     std::vector<Placed> moved;
     kept.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        const qint64 rowid = cells[i].rowid;
+        const qint64 rowid = claimed[i];
         const std::vector<size_t>& claimants = claims[rowid];
         if (claimants.size() == 1) {
             kept.push_back({ cells[i], rowid });
@@ -686,13 +693,12 @@ std::vector<Placed> placeRows(const FilePages& pages, std::vector<TableCell> cel
             continue; // the group is placed at its first claimant
         const auto inOrder = [&](size_t at) {
             size_t before = at;
-            while (before > 0 && cells[before - 1].rowid == rowid)
+            while (before > 0 && claimed[before - 1] == rowid)
                 --before;
             size_t after = at + 1;
-            while (after < cells.size() && cells[after].rowid == rowid)
+            while (after < cells.size() && claimed[after] == rowid)
                 ++after;
-            return (before == 0 || cells[before - 1].rowid < rowid)
-                && (after == cells.size() || cells[after].rowid > rowid);
+            return (before == 0 || claimed[before - 1] < rowid) && (after == cells.size() || claimed[after] > rowid);
         };
         const auto named = [&](size_t at) {
             std::optional<FilePages::Row> row = pages.row(cells[at]);
@@ -1385,7 +1391,8 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             Statement read(
                 out, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?").arg(name, db::ident(state.info.name)));
             for (qint64 rowid : staleRows) {
-                if (state.renumbered.contains(rowid))
+                // Named once: a row renumbered or damaged is named so.
+                if (state.renumbered.contains(rowid) || state.damaged.contains(rowid))
                     continue;
                 sqlite3_reset(*read);
                 sqlite3_bind_int64(*read, 1, rowid);
@@ -1395,8 +1402,10 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
                                                                      : QStringLiteral("第%1行").arg(rowid));
             }
         }
+        // An entry under a rowid the table holds is that row's, named above.
         for (qint64 rowid : witness.staleEntries())
-            state.stale.insert(rowid, QStringLiteral("第%1行").arg(rowid));
+            if (!state.stale.contains(rowid) && !state.renumbered.contains(rowid) && !state.damaged.contains(rowid))
+                state.stale.insert(rowid, QStringLiteral("第%1行").arg(rowid));
     }
 
     settleReferences(out, owners, pages.encoding(), byName);

@@ -16,13 +16,13 @@ const QString Lines = QStringLiteral("库存业务货品明细");
 bool hasObject(const QString& type, const QString& name)
 {
     return db::exists(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE"), {type, name});
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE"), { type, name });
 }
 
 bool hasColumn(const QString& table, const QString& column)
 {
     return db::exists(
-        QStringLiteral("SELECT 1 FROM pragma_table_info(?, 'main') WHERE name = ? COLLATE NOCASE"), {table, column});
+        QStringLiteral("SELECT 1 FROM pragma_table_info(?, 'main') WHERE name = ? COLLATE NOCASE"), { table, column });
 }
 
 // The objects of the schema of one type that the database lacks.
@@ -43,7 +43,7 @@ QList<schema::Object> outdatedViews()
         if (o.type != QLatin1String("view"))
             continue;
         const QVariant stored
-            = db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {o.name});
+            = db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), { o.name });
         if (stored.toString() != o.sql)
             out << o;
     }
@@ -60,18 +60,18 @@ void createTable(const QString& name)
 
 UpgradeStep addColumn(const QString& table, const QString& column, std::function<void()> thenFill = {})
 {
-    return {table + u'.' + column, [=] { return !hasColumn(table, column); },
+    return { table + u'.' + column, [=] { return !hasColumn(table, column); },
         [=] {
             db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                          .arg(db::ident(table), schema::addedColumn(table, column)));
             if (thenFill)
                 thenFill();
-        }};
+        } };
 }
 
 UpgradeStep addTable(const QString& table)
 {
-    return {table, [=] { return !hasObject(QStringLiteral("table"), table); }, [=] { createTable(table); }};
+    return { table, [=] { return !hasObject(QStringLiteral("table"), table); }, [=] { createTable(table); } };
 }
 
 // The default warehouse of a goods item that has stock: the warehouse of its
@@ -122,13 +122,13 @@ void rebuildLines()
     const QStringList keep
         = db::texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
                                    "AND sql IS NOT NULL ORDER BY rowid"),
-            {Lines});
+            { Lines });
     db::exec(QStringLiteral("DROP TABLE main.") + Lines);
     db::exec(schema::object(Lines)->sql);
     QStringList columns;
     Query q(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main') "
                            "WHERE name IN (SELECT name FROM pragma_table_info(?, 'temp'))"),
-        {Lines, QStringLiteral("Temp库存业务明细")});
+        { Lines, QStringLiteral("Temp库存业务明细") });
     while (q.next())
         columns << db::ident(q.text(0));
     db::exec(QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT 行号, %2 FROM %3 ORDER BY 行号")
@@ -143,59 +143,59 @@ std::vector<UpgradeStep> makeSteps()
 {
     const QString goods = QStringLiteral("货品资料");
     const QString headers = QStringLiteral("库存业务");
-    std::vector<UpgradeStep> steps{
+    std::vector<UpgradeStep> steps {
         addColumn(goods, QStringLiteral("图片")),
         addColumn(goods, QStringLiteral("默认仓库"), fillDefaultWarehouses),
         addTable(QStringLiteral("用户仓库")),
         addColumn(headers, QStringLiteral("原始单号")),
         addTable(QStringLiteral("公司资料")),
-        {Lines + QStringLiteral(".数量 REAL"),
+        { Lines + QStringLiteral(".数量 REAL"),
             [] {
                 return db::scalar(
                            QStringLiteral("SELECT upper(type) FROM pragma_table_info(?, 'main') WHERE name = '数量'"),
-                           {Lines})
+                           { Lines })
                            .toString()
                     != QLatin1String("REAL");
             },
-            rebuildLines},
-        {QStringLiteral("领用出库、领用退回"),
+            rebuildLines },
+        { QStringLiteral("领用出库、领用退回"),
             [] { return db::exists(QStringLiteral("SELECT 1 FROM 库存业务 WHERE 业务类型 IN ('领料', '退料')")); },
             [] {
                 db::exec(QStringLiteral("UPDATE 库存业务 SET 业务类型 = '领用出库' WHERE 业务类型 = '领料'"));
                 db::exec(QStringLiteral("UPDATE 库存业务 SET 业务类型 = '领用退回' WHERE 业务类型 = '退料'"));
-            }},
-        {dbprop::AllowNegativeStock,
+            } },
+        { dbprop::AllowNegativeStock,
             [] {
                 return !hasObject(QStringLiteral("table"), QStringLiteral("数据库属性"))
                     || !db::exists(
-                        QStringLiteral("SELECT 1 FROM 数据库属性 WHERE 属性名 = ?"), {dbprop::AllowNegativeStock});
+                        QStringLiteral("SELECT 1 FROM 数据库属性 WHERE 属性名 = ?"), { dbprop::AllowNegativeStock });
             },
             [] {
                 createTable(QStringLiteral("数据库属性"));
                 db::exec(QStringLiteral("INSERT OR IGNORE INTO 数据库属性 (属性名, 属性值) VALUES (?, 0)"),
-                    {dbprop::AllowNegativeStock});
-            }},
+                    { dbprop::AllowNegativeStock });
+            } },
         addColumn(headers, QStringLiteral("相关部门")),
         addColumn(QStringLiteral("来往单位资料"), QStringLiteral("仓库名称")),
-        {QStringLiteral("其它表"), [] { return !missing(QStringLiteral("table")).isEmpty(); },
+        { QStringLiteral("其它表"), [] { return !missing(QStringLiteral("table")).isEmpty(); },
             [] {
                 for (const schema::Object& o : missing(QStringLiteral("table")))
                     createTable(o.name);
-            }},
-        {QStringLiteral("索引"), [] { return !missing(QStringLiteral("index")).isEmpty(); },
+            } },
+        { QStringLiteral("索引"), [] { return !missing(QStringLiteral("index")).isEmpty(); },
             [] {
                 for (const schema::Object& o : missing(QStringLiteral("index")))
                     db::exec(o.sql);
-            }},
-        {QStringLiteral("查询"), [] { return !outdatedViews().isEmpty(); },
+            } },
+        { QStringLiteral("查询"), [] { return !outdatedViews().isEmpty(); },
             [] {
                 for (const schema::Object& o : outdatedViews()) {
                     db::exec(QStringLiteral("DROP VIEW IF EXISTS ") + db::ident(o.name));
                     db::exec(o.sql);
                 }
-            }},
-        {QStringLiteral("版本"), [] { return schema::userVersion() < schema::Version; },
-            [] { db::exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::Version)); }},
+            } },
+        { QStringLiteral("版本"), [] { return schema::userVersion() < schema::Version; },
+            [] { db::exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::Version)); } },
     };
     return steps;
 }

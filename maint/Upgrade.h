@@ -22,8 +22,8 @@ namespace vrmx::maint {
 // 领料 and 退料, the property 允许负库存 missing, an old version number — and
 // runs only then, so an up-to-date database comes out unchanged.
 struct UpgradeStep {
-    QString what;  // what the step brings, for messages and tests
-    std::function<bool()> needed;  // its work is still to be done
+    QString what; // what the step brings, for messages and tests
+    std::function<bool()> needed; // its work is still to be done
     std::function<void()> run;
 };
 const std::vector<UpgradeStep>& upgradeSteps();
