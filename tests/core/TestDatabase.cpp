@@ -4,6 +4,7 @@
 #include "core/Schema.h"
 #include "core/Session.h"
 #include "support/FileFaults.h"
+#include "support/MaintSupport.h"
 #include "support/TestDb.h"
 #include "support/WriteLockHolder.h"
 
@@ -21,7 +22,6 @@
 
 using namespace vrmx;
 using namespace vrmx::test;
-
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -134,25 +134,59 @@ private slots:
         }
     }
 
+    // A statement refused for a reason the wording does not name is told
+    // by its code alone: never the engine's English.
+    void refusalsWithoutANamedReasonCarryNoEngineText_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("a function the engine lacks") << "SELECT no_such_function(1)";
+        QTest::newRow("a misspelt word") << "SELEKT 1";
+        QTest::newRow("a collation the engine lacks") << "SELECT 'a' = 'b' COLLATE no_such_collation";
+        QTest::newRow("a value the function refuses") << "SELECT json('{')";
+    }
+    void refusalsWithoutANamedReasonCarryNoEngineText()
+    {
+        QFETCH(QString, statement);
+        TestDb t;
+        try {
+            db::exec(statement);
+            QFAIL("accepted");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("数据库引擎出错（代码")), qPrintable(e.message()));
+            QVERIFY2(latinWordsIn(e.message()).isEmpty(), qPrintable(e.message()));
+        }
+    }
+
     // A constraint failure that reaches the database layer is told in
     // Chinese alone, naming the column.
     void constraintFailuresInChinese_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unique in other letters") << "INSERT INTO 仓库资料 (仓库名称) VALUES ('wh')" << "仓库名称不能重复！";
-        QTest::newRow("primary key") << "INSERT INTO 货品资料 (货品编码) VALUES ('a1')" << "货品编码不能重复！";
-        QTest::newRow("stock row pair") << "INSERT INTO 分仓期初 VALUES ('WH', 'A1', 0, 0, 0)" << "仓库名称、货品编码不能重复！";
-        QTest::newRow("length") << "UPDATE 库存业务 SET 备注 = printf('%.*c', 256, 'x')" << "备注不能超过255个字符！";
-        QTest::newRow("length of a name with a blank") << "INSERT INTO 来往单位资料 (单位名称, \"手机号码 \") VALUES ('甲', printf('%.*c', 51, '1'))"
-                                                       << "手机号码 不能超过50个字符！";
-        QTest::newRow("not null") << "INSERT INTO 计量单位 VALUES (NULL)" << "计量单位不能为空！";
-        QTest::newRow("a value outside the list") << "UPDATE 库存业务 SET 出入库类型 = '调拨'" << "出入库类型的内容不符合要求！";
-        QTest::newRow("no such day") << "UPDATE 库存业务 SET 日期 = '2024-02-30'" << "日期的内容不符合要求！";
-        QTest::newRow("text in a number column") << "UPDATE 库存业务货品明细 SET 单价 = 'abc'" << "单价的内容不符合要求！";
-        QTest::newRow("unknown goods on a line") << "INSERT INTO 库存业务货品明细 VALUES ('CG-2024-01-01-0001', 'ZZ', 1, 1, 1, 0, 0)"
-                                                 << "所用的编码或名称在相关资料中不存在，或该记录仍被其它记录使用，不能进行此操作！";
-        QTest::newRow("a trigger's own words") << "DELETE FROM 计量单位" << "计量单位不许删除";
+        QTest::newRow("unique in other letters") << "INSERT INTO 仓库资料 (仓库名称) VALUES ('wh')"
+                                                 << "仓库名称不能重复！";
+        QTest::newRow("primary key") << "INSERT INTO 货品资料 (货品编码) VALUES ('a1')"
+                                     << "货品编码不能重复！";
+        QTest::newRow("stock row pair") << "INSERT INTO 分仓期初 VALUES ('WH', 'A1', 0, 0, 0)"
+                                        << "仓库名称、货品编码不能重复！";
+        QTest::newRow("length") << "UPDATE 库存业务 SET 备注 = printf('%.*c', 256, 'x')"
+                                << "备注不能超过255个字符！";
+        QTest::newRow("length of a name with a blank")
+            << "INSERT INTO 来往单位资料 (单位名称, \"手机号码 \") VALUES ('甲', printf('%.*c', 51, '1'))"
+            << "手机号码 不能超过50个字符！";
+        QTest::newRow("not null") << "INSERT INTO 计量单位 VALUES (NULL)"
+                                  << "计量单位不能为空！";
+        QTest::newRow("a value outside the list") << "UPDATE 库存业务 SET 出入库类型 = '调拨'"
+                                                  << "出入库类型的内容不符合要求！";
+        QTest::newRow("no such day") << "UPDATE 库存业务 SET 日期 = '2024-02-30'"
+                                     << "日期的内容不符合要求！";
+        QTest::newRow("text in a number column") << "UPDATE 库存业务货品明细 SET 单价 = 'abc'"
+                                                 << "单价的内容不符合要求！";
+        QTest::newRow("unknown goods on a line")
+            << "INSERT INTO 库存业务货品明细 VALUES ('CG-2024-01-01-0001', 'ZZ', 1, 1, 1, 0, 0)"
+            << "所用的编码或名称在相关资料中不存在，或该记录仍被其它记录使用，不能进行此操作！";
+        QTest::newRow("a trigger's own words") << "DELETE FROM 计量单位"
+                                               << "计量单位不许删除";
     }
     void constraintFailuresInChinese()
     {
@@ -162,11 +196,11 @@ private slots:
         t.warehouse(QStringLiteral("WH"));
         t.goods(QStringLiteral("A1"), QStringLiteral("螺丝"));
         t.stock(QStringLiteral("WH"), QStringLiteral("A1"), 0, 0, 0);
-        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"), QStringLiteral("采购收货"),
-                   QStringLiteral("入库"), QString(), {{QStringLiteral("A1"), 1, 1, 1}});
+        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"),
+            QStringLiteral("采购收货"), QStringLiteral("入库"), QString(), { { QStringLiteral("A1"), 1, 1, 1 } });
         db::exec(QStringLiteral("INSERT INTO 计量单位 VALUES ('个')"));
-        Database::instance().execScript(QStringLiteral(
-            "CREATE TEMP TRIGGER 不许删除 BEFORE DELETE ON 计量单位 BEGIN SELECT RAISE(ABORT, '计量单位不许删除'); END;"));
+        Database::instance().execScript(QStringLiteral("CREATE TEMP TRIGGER 不许删除 BEFORE DELETE ON 计量单位 BEGIN "
+                                                       "SELECT RAISE(ABORT, '计量单位不许删除'); END;"));
         try {
             db::exec(statement);
             QFAIL("accepted");
@@ -181,15 +215,24 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("size");
-        QTest::newRow("备注") << "库存业务" << "备注" << 255;
-        QTest::newRow("原始单号") << "库存业务" << "原始单号" << 50;
-        QTest::newRow("对方单位") << "库存业务" << "对方单位" << 100;
-        QTest::newRow("a key") << "仓库资料" << "仓库名称" << 50;
-        QTest::newRow("a name ending in a blank") << "来往单位资料" << "手机号码 " << 50;
-        QTest::newRow("letter case of names") << "来往单位资料" << "EMAIL" << 100;
-        QTest::newRow("company") << "公司资料" << "公司名称" << 255;
-        QTest::newRow("a number column") << "货品资料" << "参考进价" << 0;
-        QTest::newRow("no such column") << "货品资料" << "没有" << 0;
+        QTest::newRow("备注") << "库存业务"
+                              << "备注" << 255;
+        QTest::newRow("原始单号") << "库存业务"
+                                  << "原始单号" << 50;
+        QTest::newRow("对方单位") << "库存业务"
+                                  << "对方单位" << 100;
+        QTest::newRow("a key") << "仓库资料"
+                               << "仓库名称" << 50;
+        QTest::newRow("a name ending in a blank") << "来往单位资料"
+                                                  << "手机号码 " << 50;
+        QTest::newRow("letter case of names") << "来往单位资料"
+                                              << "EMAIL" << 100;
+        QTest::newRow("company") << "公司资料"
+                                 << "公司名称" << 255;
+        QTest::newRow("a number column") << "货品资料"
+                                         << "参考进价" << 0;
+        QTest::newRow("no such column") << "货品资料"
+                                        << "没有" << 0;
     }
     void columnSizes()
     {
@@ -202,13 +245,13 @@ private slots:
         // The file refuses one character more, and only that.
         TestDb t;
         t.partner(QStringLiteral("甲"), QStringLiteral("客户"));
-        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"), QStringLiteral("采购收货"),
-                   QStringLiteral("入库"), QString(), {});
+        t.document(QStringLiteral("CG-2024-01-01-0001"), QDate(2024, 1, 1), QStringLiteral("WH"),
+            QStringLiteral("采购收货"), QStringLiteral("入库"), QString(), {});
         db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES ('x')"));
         t.warehouse(QStringLiteral("WH"));
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::ident(table), db::ident(column));
-        db::exec(update, {QString(size, QChar(u'字'))});
-        QVERIFY_THROWS_EXCEPTION(DbError, db::exec(update, {QString(size + 1, QChar(u'字'))}));
+        db::exec(update, { QString(size, QChar(u'字')) });
+        QVERIFY_THROWS_EXCEPTION(DbError, db::exec(update, { QString(size + 1, QChar(u'字')) }));
     }
 
     // Another program writing holds a statement until it is done.
@@ -225,7 +268,7 @@ private slots:
         }
         Database::instance().setBusyWaitHook(nullptr);
         QVERIFY(clock.elapsed() >= 800);
-        QCOMPARE(heard, (std::vector<bool>{true, false}));
+        QCOMPARE(heard, (std::vector<bool> { true, false }));
         QCOMPARE(rowCount(QStringLiteral("仓库资料")), 1);
     }
 
@@ -246,9 +289,12 @@ private slots:
         Database::instance().setBusyWait(Database::DefaultBusyWaitMs);
         QVERIFY(error);
         QVERIFY(error->isBusy());
-        QCOMPARE(error->message(), QStringLiteral("其他程序正在写入数据库，已等候1秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
+        QCOMPARE(error->message(),
+            QStringLiteral(
+                "其他程序正在写入数据库，已等候1秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
         QCOMPARE(Database::instance().busyText(),
-                 QStringLiteral("其他程序正在写入数据库，已等候30秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
+            QStringLiteral(
+                "其他程序正在写入数据库，已等候30秒仍未结束，本次操作没有完成（输入的内容仍然保留），请稍后再试！"));
         QCOMPARE(rowCount(QStringLiteral("仓库资料")), 0);
     }
 
@@ -299,24 +345,27 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("percent") << "50%" << QStringList{QStringLiteral("50%棉")};
-        QTest::newRow("underscore") << "A_1" << QStringList{QStringLiteral("A_1型")};
-        QTest::newRow("quote") << "O'Neil" << QStringList{QStringLiteral("O'Neil公司")};
-        QTest::newRow("backslash") << "\\" << QStringList{QStringLiteral("路径\\")};
-        QTest::newRow("letter case ignored") << "a_1" << QStringList{QStringLiteral("A_1型")};
-        QTest::newRow("empty finds all") << "" << QStringList{QStringLiteral("50%棉"), QStringLiteral("500棉"), QStringLiteral("A_1型"), QStringLiteral("AB1型"), QStringLiteral("O'Neil公司"), QStringLiteral("路径\\")};
+        QTest::newRow("percent") << "50%" << QStringList { QStringLiteral("50%棉") };
+        QTest::newRow("underscore") << "A_1" << QStringList { QStringLiteral("A_1型") };
+        QTest::newRow("quote") << "O'Neil" << QStringList { QStringLiteral("O'Neil公司") };
+        QTest::newRow("backslash") << "\\" << QStringList { QStringLiteral("路径\\") };
+        QTest::newRow("letter case ignored") << "a_1" << QStringList { QStringLiteral("A_1型") };
+        QTest::newRow("empty finds all") << ""
+                                         << QStringList { QStringLiteral("50%棉"), QStringLiteral("500棉"),
+                                                QStringLiteral("A_1型"), QStringLiteral("AB1型"),
+                                                QStringLiteral("O'Neil公司"), QStringLiteral("路径\\") };
     }
     void likeMatchesLiterally()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, found);
         TestDb t;
-        for (const QString& n : {QStringLiteral("50%棉"), QStringLiteral("500棉"), QStringLiteral("A_1型"),
-                                 QStringLiteral("AB1型"), QStringLiteral("O'Neil公司"), QStringLiteral("路径\\")})
+        for (const QString& n : { QStringLiteral("50%棉"), QStringLiteral("500棉"), QStringLiteral("A_1型"),
+                 QStringLiteral("AB1型"), QStringLiteral("O'Neil公司"), QStringLiteral("路径\\") })
             t.warehouse(n);
         Query q(QStringLiteral("SELECT 仓库名称 FROM 仓库资料 WHERE 仓库名称 LIKE ?") + db::LikeEscape
-                    + QStringLiteral(" ORDER BY rowid"),
-                {db::likeContains(typed)});
+                + QStringLiteral(" ORDER BY rowid"),
+            { db::likeContains(typed) });
         QStringList names;
         while (q.next())
             names << q.text(0);
@@ -326,12 +375,13 @@ private slots:
     void pinyinOrder()
     {
         TestDb t;
-        for (const QString& n : {QStringLiteral("张三"), QStringLiteral("安徽"), QStringLiteral("北京"), QStringLiteral("重庆"),
-                                 QStringLiteral("Zeta"), QStringLiteral("阿里")})
+        for (const QString& n : { QStringLiteral("张三"), QStringLiteral("安徽"), QStringLiteral("北京"),
+                 QStringLiteral("重庆"), QStringLiteral("Zeta"), QStringLiteral("阿里") })
             t.warehouse(n);
-        const QStringList expected{QStringLiteral("阿里"), QStringLiteral("安徽"), QStringLiteral("北京"),
-                                   QStringLiteral("重庆"), QStringLiteral("张三"), QStringLiteral("Zeta")};
-        for (const QString& order : {QStringLiteral("仓库名称 COLLATE vrmx_pinyin"), QStringLiteral("vrmx_pinyin_key(仓库名称)")}) {
+        const QStringList expected { QStringLiteral("阿里"), QStringLiteral("安徽"), QStringLiteral("北京"),
+            QStringLiteral("重庆"), QStringLiteral("张三"), QStringLiteral("Zeta") };
+        for (const QString& order :
+            { QStringLiteral("仓库名称 COLLATE vrmx_pinyin"), QStringLiteral("vrmx_pinyin_key(仓库名称)") }) {
             Query q(QStringLiteral("SELECT 仓库名称 FROM 仓库资料 ORDER BY ") + order);
             QStringList names;
             while (q.next())
@@ -348,7 +398,7 @@ private slots:
         Session s;
         s.loadCompanyName();
         QCOMPARE(s.GSname, QString());
-        db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES (?)"), {QStringLiteral("O'Brien 贸易")});
+        db::exec(QStringLiteral("INSERT INTO 公司资料 VALUES (?)"), { QStringLiteral("O'Brien 贸易") });
         s.loadCompanyName();
         QCOMPARE(s.GSname, QStringLiteral("O'Brien 贸易"));
     }
@@ -358,12 +408,12 @@ private slots:
         TestDb t;
         t.warehouse(QStringLiteral("东仓"));
         t.warehouse(QStringLiteral("西仓"));
-        t.user(QStringLiteral("小王"), {}, {QStringLiteral("西仓")});
+        t.user(QStringLiteral("小王"), {}, { QStringLiteral("西仓") });
         Session s;
         s.YHname = Session::adminName();
-        QCOMPARE(s.warehouses(), (QStringList{QStringLiteral("东仓"), QStringLiteral("西仓")}));
+        QCOMPARE(s.warehouses(), (QStringList { QStringLiteral("东仓"), QStringLiteral("西仓") }));
         s.YHname = QStringLiteral("小王");
-        QCOMPARE(s.warehouses(), QStringList{QStringLiteral("西仓")});
+        QCOMPARE(s.warehouses(), QStringList { QStringLiteral("西仓") });
         QVERIFY(s.maySee(QStringLiteral("西仓")));
         QVERIFY(!s.maySee(QStringLiteral("东仓")));
     }

@@ -494,6 +494,66 @@ private slots:
                      [&](const RepairOutcome::Loss& l) { return l.table == table && l.kind == Kind::Stale; }),
             qPrintable(outcome.message()));
     }
+
+    // A definition whose text is no UTF-8, or one the engine cannot parse:
+    // the program's made anew from its own, told (a table keeping the root
+    // its cell names, so that its rows are its tree's, not sought among the
+    // leaves of two tables of one shape), the user's own told as lost.
+    void aDamagedDefinitionIsMadeAnewOrTold_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a program's query, a byte no UTF-8")
+            << QStringList { QStringLiteral("CREATE VIEW 采购退货金额查询 AS\nSELECT") } << 40
+            << QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：查询“采购退货金额查询”");
+        QTest::newRow("the user's query, a byte no UTF-8")
+            << QStringList { QStringLiteral("CREATE VIEW 我的查询 AS SELECT 计量单位") } << 32
+            << QStringLiteral("数据库的表目录已损坏，以下定义无法读出，没有恢复：查询“我的查询”");
+        QTest::newRow("two tables of one shape, their texts unreadable")
+            << QStringList { QStringLiteral("CREATE TABLE 计量单位"), QStringLiteral("CREATE TABLE 货品类别") } << 11
+            << QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：表“计量单位”、表“货品类别”");
+    }
+    void aDamagedDefinitionIsMadeAnewOrTold()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, byte);
+        QFETCH(QString, told);
+        TestDb t;
+        fillSimpleTables(t);
+        {
+            Transaction write;
+            for (int i = 1; i <= 600; ++i) {
+                db::exec(QStringLiteral("INSERT INTO 计量单位 VALUES (?)"), { QStringLiteral("单位%1").arg(i) });
+                db::exec(QStringLiteral("INSERT INTO 货品类别 VALUES (?)"), { QStringLiteral("类别%1").arg(i) });
+            }
+            db::exec(QStringLiteral("CREATE VIEW 我的查询 AS SELECT 计量单位 FROM 计量单位"));
+            write.commit();
+        }
+        const QStringList units = rowsOf(QStringLiteral("计量单位"));
+        const QStringList categories = rowsOf(QStringLiteral("货品类别"));
+        QVERIFY(leavesOf(QStringLiteral("计量单位")).size() > 2);
+        Database::instance().close();
+        const QByteArray file = bytesOf(t.path());
+        for (const QString& text : texts) {
+            const qsizetype at = file.indexOf(text.toUtf8());
+            QVERIFY2(at > 0, qPrintable(text));
+            // A byte within the text: 0xff is no UTF-8 anywhere; in "TABLE",
+            // a word the engine does not know.
+            writeAt(t.path(), at + byte, QByteArray(1, byte == 11 ? 'X' : '\xff'));
+        }
+
+        Session::app().DBpath = t.path();
+        const RepairOutcome outcome = maint::repair();
+        Database::instance().open(t.path());
+        QVERIFY2(
+            outcome.message().startsWith(QStringLiteral("修复完成！\n") + told + u'\n'), qPrintable(outcome.message()));
+        QVERIFY(sound());
+        QCOMPARE(rowsOf(QStringLiteral("计量单位")), units);
+        QCOMPARE(rowsOf(QStringLiteral("货品类别")), categories);
+        for (const RepairOutcome::Loss& loss : outcome.losses)
+            QVERIFY2(loss.kind == Kind::Remade || loss.kind == Kind::DefinitionLost, qPrintable(outcome.message()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMaintRepairEvidence)
