@@ -121,8 +121,7 @@ IndexJudgement judgeIndex(const std::vector<std::pair<qint64, quint64>>& rows,
 // ----------------------------------------------------------------------------
 // What a table's judged indexes say.
 
-Witness::Witness(
-    std::vector<IndexJudgement> judged, std::vector<std::optional<std::vector<FilePages::IndexKey>>> entries)
+Witness::Witness(std::vector<IndexJudgement> judged, std::vector<Entries> entries)
     : m_judged(std::move(judged))
     , m_entries(std::move(entries))
     , m_keys(m_judged.size())
@@ -213,9 +212,17 @@ std::optional<qint64> Witness::elsewhere(const RowKeys& row) const
 
 std::optional<std::vector<qint64>> Witness::lostInGaps() const
 {
+    QSet<qint64> movedTo;
+    for (const auto& [from, to] : moves())
+        movedTo.insert(to);
     for (const IndexJudgement& j : m_judged)
-        if (j.verdict == IndexJudgement::Verdict::Witness || j.verdict == IndexJudgement::Verdict::Stale)
-            return j.entriesInGaps;
+        if (j.verdict == IndexJudgement::Verdict::Witness || j.verdict == IndexJudgement::Verdict::Stale) {
+            std::vector<qint64> lost;
+            for (qint64 rowid : j.entriesInGaps)
+                if (!movedTo.contains(rowid))
+                    lost.push_back(rowid);
+            return lost;
+        }
     return std::nullopt;
 }
 
@@ -276,6 +283,7 @@ std::vector<qint64> Witness::staleEntries() const
 
 struct Ownership::State {
     std::vector<std::optional<TableWalk>> walks; // per entry, made where first asked
+    std::unordered_map<int, Witness::Entries> indexEntries; // per index entry, read where first asked
     std::vector<std::unique_ptr<Witness>> witnesses; // per entry
     std::vector<std::vector<TableCell>> found; // per entry
     bool placed = false;
@@ -504,15 +512,20 @@ Ownership::Fit Ownership::fitOf(quint32 leaf, const QByteArray& bytes, int entry
     std::vector<TableCell> cells = m_pages.leafCells(bytes, leaf, table->shape, &parsed);
     fit.shape = !cells.empty() && cells.size() * 2 > size_t(parsed);
     fit.fitting = cells.size();
-    const Witness& judge = witness(entry);
+    if (!fit.shape)
+        return fit;
+    // The table's witness is judged where a leaf may be its alone.
+    const Witness* judge = nullptr;
     for (const TableCell& cell : cells) {
         if (!inAny(ranges, cell.rowid))
             continue;
         ++fit.inSlots;
         fit.score += cell.values == table->shape.columns ? 2 : 1;
-        if (judge.any())
+        if (!judge)
+            judge = &witness(entry);
+        if (judge->any())
             if (const std::optional<FilePages::Row> row = m_pages.row(bytes, cell)) {
-                const Witness::Says says = judge.says(keysOf(entry, *row));
+                const Witness::Says says = judge->says(keysOf(entry, *row));
                 if (says == Witness::Says::Named)
                     ++fit.named;
                 else if (says == Witness::Says::Foreign)
@@ -589,15 +602,18 @@ const Witness& Ownership::judged(int entry, std::vector<RowKeys> rows, const QLi
 {
     const Table* table = tableOf(entry);
     std::vector<IndexJudgement> judged;
-    std::vector<std::optional<std::vector<FilePages::IndexKey>>> read;
+    std::vector<Witness::Entries> read;
     if (table) {
         std::sort(rows.begin(), rows.end(), [](const RowKeys& a, const RowKeys& b) { return a.rowid < b.rowid; });
         for (qsizetype i = 0; i < table->indexes.size(); ++i) {
             const int index = table->indexes.at(i).first;
             const quint32 root = m_entries.at(index).rootPage;
-            std::optional<std::vector<FilePages::IndexKey>> keys;
-            if (!m_conflicted.at(size_t(index)) && root > 0)
-                keys = m_pages.indexKeys(root);
+            // Each index's pages read once, whoever asks.
+            auto [cached, added] = m_state->indexEntries.try_emplace(index);
+            if (added && !m_conflicted.at(size_t(index)) && root > 0)
+                if (std::optional<std::vector<FilePages::IndexKey>> keys = m_pages.indexKeys(root))
+                    cached->second = std::make_shared<const std::vector<FilePages::IndexKey>>(std::move(*keys));
+            const Witness::Entries keys = cached->second;
             if (!keys) {
                 judged.emplace_back();
                 read.emplace_back();
@@ -608,7 +624,7 @@ const Witness& Ownership::judged(int entry, std::vector<RowKeys> rows, const QLi
             for (const RowKeys& row : rows)
                 byRow.emplace_back(row.rowid, size_t(i) < row.keys.size() ? row.keys[size_t(i)] : 0);
             judged.push_back(judgeIndex(byRow, *keys, gaps));
-            read.push_back(std::move(keys));
+            read.push_back(keys);
         }
     }
     m_state->witnesses.at(size_t(entry)) = std::make_unique<Witness>(std::move(judged), std::move(read));

@@ -99,11 +99,12 @@ IndexJudgement judgeIndex(const std::vector<std::pair<qint64, quint64>>& rows,
 class Witness {
 public:
     Witness() = default;
-    Witness(std::vector<IndexJudgement> judged, std::vector<std::optional<std::vector<FilePages::IndexKey>>> entries);
+    // An index's entries as read, by rowid; none where it does not read.
+    using Entries = std::shared_ptr<const std::vector<FilePages::IndexKey>>;
+    Witness(std::vector<IndexJudgement> judged, std::vector<Entries> entries);
 
     const std::vector<IndexJudgement>& judged() const { return m_judged; }
-    // An index's entries as read, by rowid; none where it does not read.
-    const std::optional<std::vector<FilePages::IndexKey>>& entries(size_t index) const { return m_entries.at(index); }
+    const Entries& entries(size_t index) const { return m_entries.at(index); }
     bool any() const;
 
     enum class Says {
@@ -116,7 +117,8 @@ public:
     Says says(const RowKeys& row, qint64* to = nullptr) const;
     // The rows lost in the tree's gaps by the first index that reads and
     // mostly agrees (a witness, or one whose disagreement is named): its
-    // entries there that no row matches. None where no index may tell.
+    // entries there that no row matches nor moves to. None where no index
+    // may tell.
     std::optional<std::vector<qint64>> lostInGaps() const;
     // Where a row whose rowid another row of the tree claims too belongs:
     // the rowid every index that reads and mostly agrees names its key
@@ -138,7 +140,7 @@ private:
         mutable size_t hint = 0;
     };
     std::vector<IndexJudgement> m_judged;
-    std::vector<std::optional<std::vector<FilePages::IndexKey>>> m_entries;
+    std::vector<Entries> m_entries;
     std::vector<std::optional<Keys>> m_keys; // per witness
 };
 

@@ -402,23 +402,41 @@ std::vector<RowKeys> rowKeysOf(sqlite3* handle, const TableInfo& info)
     return rows;
 }
 
-// Gives the rows whose rowid was damaged theirs back (Witness::moves()),
-// where no row holds it meanwhile.
-qint64 moveBack(sqlite3* handle, const TableInfo& info, const std::unordered_map<qint64, qint64>& moves)
+// A row of a table of the rebuilt file as a message names it: by its key
+// where it has one, else by its place.
+QString keyOf(sqlite3* handle, const TableInfo& info, qint64 rowid)
 {
+    if (info.nameColumn >= 0) {
+        Statement read(handle,
+            QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
+                .arg(db::ident(info.columns.at(info.nameColumn)), db::ident(info.name)));
+        sqlite3_bind_int64(*read, 1, rowid);
+        if (read.step() == SQLITE_ROW && sqlite3_column_type(*read, 0) == SQLITE_TEXT)
+            return QStringLiteral("“%1”").arg(read.text(0));
+    }
+    return QStringLiteral("第%1行").arg(rowid);
+}
+
+// Gives the rows whose rowid was damaged theirs back (Witness::moves()),
+// where no row holds it meanwhile: their keys by their rowids.
+QMap<qint64, QString> moveBack(sqlite3* handle, const TableInfo& info, const std::unordered_map<qint64, qint64>& moves)
+{
+    QMap<qint64, QString> moved;
     if (moves.empty())
-        return 0;
+        return moved;
+    WorkTransaction t(handle);
     Statement move(
         handle, QStringLiteral("UPDATE OR IGNORE main.%1 SET rowid = ? WHERE rowid = ?").arg(db::ident(info.name)));
-    qint64 moved = 0;
     for (const auto& [from, to] : moves) {
         sqlite3_reset(*move);
         sqlite3_bind_int64(*move, 1, to);
         sqlite3_bind_int64(*move, 2, from);
         if (const int rc = move.step(); rc != SQLITE_DONE)
             move.fail(rc);
-        moved += sqlite3_changes(handle);
+        if (sqlite3_changes(handle) > 0)
+            moved.insert(to, keyOf(handle, info, to));
     }
+    t.commit();
     return moved;
 }
 
@@ -429,7 +447,6 @@ QMap<qint64, QString> badTexts(sqlite3* handle, const TableInfo& info);
 struct Copied {
     qint64 rows = 0;
     bool disagreed = false; // an index of the file did not hold the rows
-    qint64 movedBack = 0; // rows given back the rowid their witnesses name
 };
 
 // Copies table `table` of the damaged file (read through `damaged`) into the
@@ -441,9 +458,9 @@ struct Copied {
 // only where every page of it can be read and its entries are its table's
 // rows as copied, no other, and no key twice in a unique one (the sums of
 // their hashes, vrmx_rowsum()); one whose pages read but whose entries
-// disagree is judged against the rows (Ownership::judge()): a row whose
-// rowid was damaged gets its own back, and the index is made anew from the
-// rows, as is one that does not read. The rows keep their rowids: the
+// disagree is made anew from the rows (the table is judged once it holds
+// its rows: Copied::disagreed), as is one that does not read. The rows keep
+// their rowids: the
 // engine's copy of a whole table keeps them where the table has an index as
 // it is copied, else they are named in the copy. None where the copy fails
 // (a page that cannot be read, a row its constraints refuse, rowids not
@@ -454,7 +471,7 @@ struct Copied {
 // whole where either fails: what the engine copied of a table before it met
 // a damaged page, or records it copied as they were that do not read.
 std::optional<Copied> copyByEngine(
-    sqlite3* damaged, sqlite3* handle, const TableInfo& info, const QList<SchemaEntry>& entries, Ownership& owners)
+    sqlite3* damaged, sqlite3* handle, const TableInfo& info, const QList<SchemaEntry>& entries)
 {
     const QString& table = info.name;
     const auto eachIndex = [&](const std::function<bool(const SchemaEntry&)>& which,
@@ -527,10 +544,6 @@ std::optional<Copied> copyByEngine(
                 continue;
             out.disagreed = true;
             remade << index.name.toLower();
-        }
-        if (out.disagreed) {
-            const Witness& witness = owners.judge(info.tree, rowKeysOf(handle, info));
-            out.movedBack = moveBack(handle, info, witness.moves());
         }
         // An index made anew that the rows do not fit (a unique one) takes
         // the copy back with it. The engine's copy of a table copies its
@@ -647,26 +660,25 @@ bool sameRow(const FilePages& pages, const TableCell& a, const TableCell& b)
 }
 
 // The rows of `cells` (the tree's in its order, then those found elsewhere)
-// under the rowids they keep: a row whose rowid every witness of the table
-// gives back (`moves`) under that one; where several claim one rowid, the
-// one the witness names under it keeps it, else the first that stands in
-// rowid order among the cells beside it (those not claiming it); the
-// others get new ones (rowid absent), a copy of a row kept (the same
-// record) none. In the order of the rowids, the new ones last.
+// under the rowids they keep: where several claim one rowid, the one the
+// witness names under it keeps it, else the first that stands in rowid
+// order among the cells beside it (those not claiming it); another goes to
+// the rowid the witness names it under where none claims that one, else
+// gets a new one (rowid absent); a copy of a row kept (the same record)
+// none. In the order of the rowids, the new ones last. (A row whose rowid
+// was damaged into one no row holds gets its own back once the table is
+// judged: moveBack().)
 struct Placed {
     TableCell cell;
     std::optional<qint64> rowid;
 };
 
-std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells, const Witness& witness,
-    const std::unordered_map<qint64, qint64>& moves, const std::function<RowKeys(const FilePages::Row&)>& keysOf)
+std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCell>& cells,
+    const std::function<const Witness&()>& witnessOf, const std::function<RowKeys(const FilePages::Row&)>& keysOf)
 {
-    // The rowid each cell claims: a moved one where it goes back to.
     std::vector<qint64> claimed(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const auto to = moves.find(cells[i].rowid);
-        claimed[i] = to == moves.end() ? cells[i].rowid : to->second;
-    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        claimed[i] = cells[i].rowid;
     if (std::adjacent_find(claimed.begin(), claimed.end(), [](qint64 a, qint64 b) { return a >= b; })
         == claimed.end()) {
         std::vector<Placed> inOrder;
@@ -675,6 +687,8 @@ std::vector<Placed> placeRows(const FilePages& pages, const std::vector<TableCel
             inOrder.push_back({ cells[i], claimed[i] });
         return inOrder;
     }
+    // Who names whom is asked where rowids collide alone.
+    const Witness& witness = witnessOf();
     std::unordered_map<qint64, std::vector<size_t>> claims;
     claims.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i)
@@ -1269,7 +1283,7 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     for (TableState& state : states) {
         std::optional<Copied> copied;
         if (damaged && state.info.root != 0 && !owners.conflicted(state.info.tree))
-            copied = copyByEngine(damaged, out, state.info, entries, owners);
+            copied = copyByEngine(damaged, out, state.info, entries);
         if (copied) {
             state.byEngine = true;
             state.kept = copied->rows;
@@ -1289,7 +1303,8 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         for (const TableState* state : toRead)
             wanting.push_back(state->info.tree);
         for (const TableState& state : states)
-            if (state.byEngine && state.judged && !owners.witness(state.info.tree).staleEntries().empty())
+            if (state.byEngine && state.judged
+                && !owners.judge(state.info.tree, rowKeysOf(out, state.info)).staleEntries().empty())
                 wanting.push_back(state.info.tree);
         owners.placeLeaves(wanting);
     }
@@ -1324,8 +1339,8 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
                 const std::vector<TableCell>& found = owners.found(tree);
                 cells.insert(cells.end(), found.begin(), found.end());
             }
-            const Witness& witness = owners.witness(tree);
-            const std::vector<Placed> placed = placeRows(pages, cells, witness, witness.moves(),
+            const std::vector<Placed> placed = placeRows(
+                pages, cells, [&]() -> const Witness& { return owners.witness(tree); },
                 [&](const FilePages::Row& row) { return owners.keysOf(tree, row); });
             const Kept kept = insertRows(out, pages, state->info, placed, entries, false);
             state->kept = kept.rows;
@@ -1354,11 +1369,12 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         }
     }
 
-    // What each table's pages held, by its indexes judged again on the rows
-    // it holds now: a witness counts them, and the rows an index that mostly
-    // agrees disagrees with are named; else its tree's leaves count them
-    // where it reads whole, or the rows read where no page was lost beyond
-    // telling; else nothing tells.
+    // What each table's pages held, by its indexes judged on the rows it
+    // holds now: a row whose rowid was damaged into one no row holds gets
+    // its own back; an index that reads and mostly agrees counts the rows
+    // lost in the tree's gaps, and the rows it disagrees with are named;
+    // else its tree's leaves count them where it reads whole, or the rows
+    // read where no page was lost beyond telling; else nothing tells.
     for (TableState& state : states) {
         const int tree = state.info.tree;
         if (!state.judged) {
@@ -1371,7 +1387,12 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
         QList<TableWalk::Gap> gaps = walk.gaps;
         for (qint64 rowid : state.refused)
             gaps << TableWalk::Gap { rowid - 1, rowid };
-        const Witness& witness = owners.judge(tree, rowKeysOf(out, state.info), gaps);
+        // An engine's copy judged for the leaves no tree reaches stands
+        // where none were added since.
+        const Witness& witness = state.byEngine && owners.found(tree).empty()
+            ? owners.witness(tree)
+            : owners.judge(tree, rowKeysOf(out, state.info), gaps);
+        state.renumbered.insert(moveBack(out, state.info, witness.moves()));
         if (std::optional<std::vector<qint64>> lost = witness.lostInGaps()) {
             // The rows kept, and those an index names in the gaps or that
             // the table refused.

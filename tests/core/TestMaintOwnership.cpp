@@ -345,8 +345,9 @@ private slots:
         const std::vector<FilePages::IndexKey> second { { 1, 21 }, { 2, 22 }, { 3, 23 } };
         const std::vector<std::pair<qint64, quint64>> rowsFirst { { 1, 11 }, { 2, 12 }, { 3, 13 } };
         const std::vector<std::pair<qint64, quint64>> rowsSecond { { 1, 21 }, { 2, 22 }, { 3, 23 } };
-        const Witness witness(
-            { judgeIndex(rowsFirst, first, {}), judgeIndex(rowsSecond, second, {}) }, { first, second });
+        const Witness witness({ judgeIndex(rowsFirst, first, {}), judgeIndex(rowsSecond, second, {}) },
+            { std::make_shared<const std::vector<FilePages::IndexKey>>(first),
+                std::make_shared<const std::vector<FilePages::IndexKey>>(second) });
         qint64 where = 0;
         QCOMPARE(int(witness.says({ rowid, { keys.at(0), keys.at(1) } }, &where)), says);
         if (says == int(Witness::Says::Moved))
