@@ -368,41 +368,63 @@ private slots:
     // A goods record is put back where something shows it existed: the
     // goods' leaf lost with their key index, each code that lines of two
     // documents name comes back; a code one damaged line alone names is that
-    // line's damage: the line is left out and told, nothing invented.
-    void aCodeOneLineAloneNamesIsNoGoodsItem()
+    // line's damage: the line is left out and told, nothing invented. Where
+    // the goods lost nothing, a code no record has is damage whatever names
+    // it: two lines of two documents damaged alike are left out.
+    void aCodeNoGoodsItemHasIsTheLinesDamage_data()
     {
+        QTest::addColumn<bool>("goodsLost");
+        QTest::addColumn<int>("damagedLines");
+        QTest::newRow("the goods lost, one line") << true << 1;
+        QTest::newRow("the goods whole, lines of two documents") << false << 2;
+    }
+    void aCodeNoGoodsItemHasIsTheLinesDamage()
+    {
+        QFETCH(bool, goodsLost);
+        QFETCH(int, damagedLines);
         TestDb t;
         manyDocuments(300);
-        // A line whose code becomes one no goods item has: "M007" → "Z007".
-        const qint64 line
-            = db::scalar(QStringLiteral("SELECT min(rowid) FROM 库存业务货品明细 WHERE 货品编码 = 'M007'"))
-                  .toLongLong();
+        // Lines whose code becomes one no goods item has: "M007" → "Z007",
+        // each of another document.
+        const QStringList damaged = db::texts(QStringLiteral(
+            "SELECT min(rowid) FROM 库存业务货品明细 WHERE 货品编码 = 'M007' GROUP BY 单号 ORDER BY 1 LIMIT %1")
+                                                  .arg(damagedLines));
+        QCOMPARE(damaged.size(), damagedLines);
         const QStringList lines = rowsOf(Lines);
         const QStringList codes = db::texts(QStringLiteral("SELECT 货品编码 FROM 货品资料 ORDER BY 1"));
-        const Cell cell = cellOfRow(Lines, line);
-        const QByteArray page = pageOf(t.path(), cell.page);
-        const qint64 at = page.indexOf("M007", cellIn(page, cell.index).valuesAt);
-        QVERIFY(at > 0);
-        writeAt(t.path(), (cell.page - 1) * pageSizeOf(t.path()) + at, "Z");
-        for (const QString& tree : { Goods, keyIndexOf(Goods) })
-            for (const Leaf& leaf : leavesOf(tree))
-                writePage(t.path(), leaf.page, QByteArray(pageSizeOf(t.path()), '\0'));
+        const QStringList goods = rowsOf(Goods);
+        QStringList expected = lines;
+        for (const QString& line : damaged) {
+            const Cell cell = cellOfRow(Lines, line.toLongLong());
+            const QByteArray page = pageOf(t.path(), cell.page);
+            const qint64 at = page.indexOf("M007", cellIn(page, cell.index).valuesAt);
+            QVERIFY(at > 0);
+            writeAt(t.path(), (cell.page - 1) * pageSizeOf(t.path()) + at, "Z");
+            expected.removeOne(lines.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(line))).value(0));
+        }
+        if (goodsLost)
+            for (const QString& tree : { Goods, keyIndexOf(Goods) })
+                for (const Leaf& leaf : leavesOf(tree))
+                    writePage(t.path(), leaf.page, QByteArray(pageSizeOf(t.path()), '\0'));
+        else
+            damagePage(t.path(), leavesOf(QStringLiteral("库存业务货品明细_单号")).value(2).page);
         t.reopen();
 
         const RepairOutcome outcome = repaired(t);
         QVERIFY(sound());
         QCOMPARE(db::texts(QStringLiteral("SELECT 货品编码 FROM 货品资料 ORDER BY 1")), codes);
-        QStringList expected = lines;
-        expected.removeOne(lines.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(line))).value(0));
+        if (!goodsLost)
+            QCOMPARE(rowsOf(Goods), goods);
         QCOMPARE(rowsOf(Lines), expected);
         QVERIFY2(!outcome.message().contains(QStringLiteral("Z007")), qPrintable(outcome.message()));
         const auto putBack = std::find_if(outcome.losses.begin(), outcome.losses.end(),
             [](const RepairOutcome::Loss& l) { return l.kind == Kind::PutBack; });
-        QVERIFY(putBack != outcome.losses.end());
-        QCOMPARE(putBack->keys, codes);
+        QCOMPARE(putBack != outcome.losses.end(), goodsLost);
+        if (goodsLost)
+            QCOMPARE(putBack->keys, codes);
         const auto left = std::find_if(outcome.losses.begin(), outcome.losses.end(),
             [](const RepairOutcome::Loss& l) { return l.table == Lines; });
-        QVERIFY2(left != outcome.losses.end() && left->rows == 1, qPrintable(outcome.message()));
+        QVERIFY2(left != outcome.losses.end() && left->rows == damagedLines, qPrintable(outcome.message()));
     }
 
     // A line's rowid damaged into one no row holds: both indexes of the
