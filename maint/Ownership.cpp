@@ -358,13 +358,6 @@ Ownership::Ownership(FilePages& pages, const QList<SchemaEntry>& entries, std::v
         }
     }
 
-    // An index that shares a page with another tree judges no row.
-    for (const std::vector<Claim>& c : claims)
-        if (c.size() > 1)
-            for (const Claim& claim : c)
-                if (!isTable(claim.first) && claim.first != master)
-                    conflict(claim.first);
-
     // The pages one tree reaches are its own; those several reach are
     // decided once every other page is given, so that a witness judged
     // for the decision reads its table without them.

@@ -219,6 +219,51 @@ private slots:
         QCOMPARE(pages.mendedHeader(), pristine);
     }
 
+    // An index reads where its entries stand in its order, whichever the
+    // collation (texts that differ in the case of their letters stand apart
+    // in the two), and not where two of them stand the wrong way round.
+    void anIndexReadsInItsOrder_data()
+    {
+        QTest::addColumn<QString>("collation");
+        QTest::addColumn<bool>("swapped");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("by bytes") << "BINARY" << false << true;
+        QTest::newRow("letters alike in either case") << "NOCASE" << false << true;
+        QTest::newRow("two entries swapped") << "NOCASE" << true << false;
+    }
+    void anIndexReadsInItsOrder()
+    {
+        QFETCH(QString, collation);
+        QFETCH(bool, swapped);
+        QFETCH(bool, reads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("order.db"));
+        qint64 root = 0;
+        {
+            EngineFile file(path);
+            file.exec(QStringLiteral("PRAGMA page_size = 1024"));
+            file.exec(QStringLiteral("CREATE TABLE t (c TEXT)"));
+            file.exec(QStringLiteral("INSERT INTO t VALUES ('alpha'), ('Beta'), ('gamma'), ('Delta'), ('epsilon')"));
+            file.exec(QStringLiteral("CREATE INDEX i ON t (c COLLATE %1)").arg(collation));
+            root = file.number(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'i'"));
+        }
+        if (swapped) {
+            // The first and the last cell pointer of the index's one page
+            // exchanged: "gamma" before "Beta" in either order.
+            const qint64 at = (root - 1) * 1024 + 8;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(at));
+            const QByteArray pointers = f.read(10);
+            QVERIFY(f.seek(at));
+            f.write(pointers.mid(8, 2) + pointers.mid(2, 6) + pointers.mid(0, 2));
+        }
+        Opened opened(path);
+        const FilePages pages(opened.fd);
+        QCOMPARE(pages.indexEntries(quint32(root)).has_value(), reads);
+        if (reads)
+            QCOMPARE(*pages.indexEntries(quint32(root)), 5);
+    }
+
     // Pointers damaged into a loop (an inner page's child that is the root
     // itself): every walk ends, and says it did not read the tree whole.
     void aLoopOfPagesEndsTheWalk()

@@ -517,20 +517,22 @@ private slots:
             qPrintable(outcome.message()));
     }
 
-    // A definition whose text is no UTF-8, or one the engine cannot parse:
-    // the program's made anew from its own, told (a table keeping the root
-    // its cell names, so that its rows are its tree's, not sought among the
-    // leaves of two tables of one shape), the user's own told as lost.
+    // A definition whose text is no UTF-8 (where the engine still takes it:
+    // in a name it does not look up until the query is used), or one the
+    // engine cannot parse: the program's made anew from its own, told (a
+    // table keeping the root its cell names, so that its rows are its
+    // tree's, not sought among the leaves of two tables of one shape whose
+    // indexes are lost too), the user's own told as lost.
     void aDamagedDefinitionIsMadeAnewOrTold_data()
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("byte");
         QTest::addColumn<QString>("told");
         QTest::newRow("a program's query, a byte no UTF-8")
-            << QStringList { QStringLiteral("CREATE VIEW 采购退货金额查询 AS\nSELECT") } << 40
+            << QStringList { QStringLiteral("CREATE VIEW 采购退货金额查询 AS\nSELECT 库存业务") } << 47
             << QStringLiteral("数据库的表目录已损坏，以下定义已按本程序重建：查询“采购退货金额查询”");
         QTest::newRow("the user's query, a byte no UTF-8")
-            << QStringList { QStringLiteral("CREATE VIEW 我的查询 AS SELECT 计量单位") } << 32
+            << QStringList { QStringLiteral("CREATE VIEW 我的查询 AS SELECT 计量单位") } << 35
             << QStringLiteral("数据库的表目录已损坏，以下定义无法读出，没有恢复：查询“我的查询”");
         QTest::newRow("two tables of one shape, their texts unreadable")
             << QStringList { QStringLiteral("CREATE TABLE 计量单位"), QStringLiteral("CREATE TABLE 货品类别") } << 11
@@ -555,7 +557,13 @@ private slots:
         const QStringList units = rowsOf(QStringLiteral("计量单位"));
         const QStringList categories = rowsOf(QStringLiteral("货品类别"));
         QVERIFY(leavesOf(QStringLiteral("计量单位")).size() > 2);
+        QList<Leaf> indexLeaves;
+        if (byte == 11)
+            for (const QString& table : { QStringLiteral("计量单位"), QStringLiteral("货品类别") })
+                indexLeaves += leavesOf(keyIndexOf(table));
         Database::instance().close();
+        for (const Leaf& leaf : indexLeaves)
+            writePage(t.path(), leaf.page, QByteArray(pageSizeOf(t.path()), '\0'));
         const QByteArray file = bytesOf(t.path());
         for (const QString& text : texts) {
             const qsizetype at = file.indexOf(text.toUtf8());
