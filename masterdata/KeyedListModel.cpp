@@ -96,6 +96,7 @@ void KeyedListModel::reset(ListQuery query, QStringList keys, QStringList header
     m_keys = std::move(keys);
     m_headers = std::move(headers);
     m_rows.clear();
+    m_failureTold = false;
     endResetModel();
 }
 
@@ -146,8 +147,14 @@ QVariant KeyedListModel::valueAt(int row, int column) const
     try {
         const Row& r = load(row);
         return column >= 0 && column < int(r.size()) ? r[size_t(column)] : QVariant();
-    } catch (const DbError&) {
-        // A row that cannot be read shows empty; a pick of it reports the failure.
+    } catch (const DbError& e) {
+        // A row that cannot be read shows empty; a pick of it reports the
+        // failure, and the window is told once, out of the painting.
+        if (m_readFailed && !m_failureTold) {
+            m_failureTold = true;
+            QMetaObject::invokeMethod(
+                const_cast<KeyedListModel*>(this), [this, e] { m_readFailed(e); }, Qt::QueuedConnection);
+        }
         return QVariant();
     }
 }

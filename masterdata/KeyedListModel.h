@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vrmx::masterdata {
@@ -81,6 +82,11 @@ public:
     // Takes a row out of the list (a picked goods item).
     void removeListRow(int row);
 
+    // Called with the failure of a block of rows the view asked for, which
+    // then show empty: once for each query, from the event loop after the
+    // view's painting, so that the window can tell the user (a damaged page).
+    void setReadFailed(std::function<void(const DbError&)> told) { m_readFailed = std::move(told); }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -101,6 +107,8 @@ private:
     QStringList m_keys;
     QStringList m_headers;
     mutable QHash<QString, Row> m_rows;
+    std::function<void(const DbError&)> m_readFailed;
+    mutable bool m_failureTold = false; // since the query ran
 };
 
 } // namespace vrmx::masterdata

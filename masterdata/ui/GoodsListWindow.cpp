@@ -67,6 +67,7 @@ GoodsListWindow::GoodsListWindow(QWidget* parent) : QWidget(parent)
     button("Command2", QStringLiteral("导出EXCEL"), 6, QStyle::SP_DriveHDIcon);
 
     m_model = new KeyedListModel(this);
+    m_model->setReadFailed([this](const DbError& e) { vrmx::ui::showError(e, this); });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("MSF"));
     m_grid->setModel(m_model);

@@ -125,6 +125,7 @@ void PickListWindow::build()
     }
 
     m_model = new KeyedListModel(KeyedListModel::pickList(headings(m_form)), this);
+    m_model->setReadFailed([this](const DbError& e) { vrmx::ui::showError(e, this); });
     m_list = new QTableView(this);
     m_list->setObjectName(m_form.grid ? QStringLiteral("MSF") : QStringLiteral("ListView1"));
     if (m_form.grid)
