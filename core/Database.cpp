@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -29,13 +30,30 @@ namespace vrmx {
 namespace {
 
 // What a side file the engine was refused says: which, why, what became of
-// the work, and who may remove it.
+// the work, and what to do. A journal or log that may hold a save is never
+// told to be removed: without it the database could stay half written.
 QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
 {
     using Why = databasevfs::Refusal::Why;
+    const QString file = QDir::toNativeSeparators(r.path);
+    const QString outcome
+        = opening ? QStringLiteral("数据库没有打开。") : QStringLiteral("本次操作没有完成，数据库没有改动。");
     QString what;
     switch (r.why) {
     case Why::OtherUser:
+        if (r.holdsSave) {
+            // Played back by the next opening once its writer may write the
+            // database again: the layer takes a journal of such a user only.
+            const bool log = r.path.endsWith(QLatin1String("-wal"));
+            return QStringLiteral("数据库文件旁的“%1”%2，留下它的用户现在不能写入数据库文件，%3"
+                                  "请不要删除它，否则%4：请让管理员恢复该用户写入数据库文件的权限，"
+                                  "再打开一次数据库，%5。")
+                .arg(file,
+                    log ? QStringLiteral("是日志文件，其中可能有还没有写入数据库的保存")
+                        : QStringLiteral("是一次没有完成的保存留下的日志文件"),
+                    outcome, log ? QStringLiteral("这些保存会丢失") : QStringLiteral("数据库会停留在保存了一半的状态"),
+                    log ? QStringLiteral("程序会把它们写入数据库") : QStringLiteral("程序会用它撤回这次保存"));
+        }
         what = QStringLiteral("是其他用户建立的文件");
         break;
     case Why::NotAFile:
@@ -51,17 +69,29 @@ QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
         // Neither removed nor waited out: its writer, or the folder's group, sets it right.
         return QStringLiteral("数据库文件旁的“%1”是组内其他用户建立的日志文件，当前用户无权读取。"
                               "请让该用户打开一次数据库，或让管理员为该文件夹设置setgid位。")
-            .arg(QDir::toNativeSeparators(r.path));
+            .arg(file);
     }
     return QStringLiteral("数据库文件旁的“%1”%2，%3%4")
-        .arg(QDir::toNativeSeparators(r.path), what,
-            opening ? QStringLiteral("数据库没有打开。") : QStringLiteral("本次操作没有完成，数据库没有改动。"),
+        .arg(file, what, outcome,
             r.ownedByUs ? QStringLiteral("请删除它后再试。") : QStringLiteral("请让该文件夹的所有者或管理员删除它。"));
+}
+
+// The folder of the database that the engine could not make its journal
+// in, though the file itself may be written: named, with why and what to do.
+QString folderNotWritable(sqlite3* handle, bool withoutInput)
+{
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    const QString path = file && *file ? QFile::decodeName(file) : Database::instance().path();
+    const int error = handle && sqlite3_system_errno(handle) != 0 ? sqlite3_system_errno(handle) : EACCES;
+    return QStringLiteral("数据库所在的文件夹“%1”不能写入（%2），%3"
+                          "写入数据库时要在该文件夹中建立日志文件，请让管理员允许当前用户写入该文件夹后再试。")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), fileErrorText(error),
+            withoutInput ? QStringLiteral("本次操作没有完成。") : QStringLiteral("没有保存。"));
 }
 
 // Raises an engine failure as a DbError: a side file the engine was
 // refused as the refusal, anything else as describe() tells it.
-[[noreturn]] void raiseFailure(int code, const QString& engineText);
+[[noreturn]] void raiseFailure(sqlite3* handle, int code, const QString& engineText);
 
 // A table, stored query or column that a statement names and the file
 // lacks, from the engine's "no such table: …" or "no such column: …"; empty
@@ -87,11 +117,11 @@ QString lacking(const QString& engineText)
     return ours ? what + u'。' + u'\n' + schema::upgradeFirstText() : what;
 }
 
-// The Chinese description of an engine failure, for the user: the engine's
-// own English words are never shown. What a check can name (a constraint, a
-// busy file, a missing table) is told by name; anything else by what its
-// result code means.
-QString describe(int code, const QString& engineText)
+// The Chinese description of an engine failure of connection `handle`, for
+// the user: the engine's own English words are never shown. What a check can
+// name (a constraint, a busy file, a missing table, the folder that takes no
+// journal) is told by name; anything else by what its result code means.
+QString describe(int code, const QString& engineText, sqlite3* handle = nullptr)
 {
     switch (code & 0xff) {
     case SQLITE_CONSTRAINT:
@@ -101,7 +131,7 @@ QString describe(int code, const QString& engineText)
         return Database::instance().busyText();
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return QStringLiteral("不是有效的数据库文件或文件已损坏");
+        return db::damagedText(code);
     case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开数据库文件");
     case SQLITE_READONLY:
@@ -110,6 +140,9 @@ QString describe(int code, const QString& engineText)
         // beside the wrong file.
         if (code == SQLITE_READONLY_DBMOVED)
             return QStringLiteral("文件在操作时被换成了另一个文件，没有改动。");
+        // The file may be written, its folder not: no journal can be made.
+        if (code == SQLITE_READONLY_DIRECTORY)
+            return folderNotWritable(handle, Database::instance().isWithoutInput());
         return QStringLiteral("数据库文件是只读的");
     case SQLITE_PERM:
         return QStringLiteral("数据库文件是只读的");
@@ -133,11 +166,11 @@ QString describe(int code, const QString& engineText)
     return QStringLiteral("数据库引擎出错（代码%1）").arg(code);
 }
 
-void raiseFailure(int code, const QString& engineText)
+void raiseFailure(sqlite3* handle, int code, const QString& engineText)
 {
     if (const auto refused = databasevfs::takeRefusal())
         throw SideFileRefused(refusedSideFile(*refused, Database::instance().isOpening()), code);
-    throw DbError(describe(code, engineText), code);
+    throw DbError(describe(code, engineText, handle), code);
 }
 
 QString fileUri(const QString& path, bool createNew)
@@ -171,6 +204,11 @@ bool DbError::isDuplicate() const
 bool DbError::isBusy() const
 {
     return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
+}
+
+bool DbError::isDamage() const
+{
+    return (m_code & 0xff) == SQLITE_CORRUPT || (m_code & 0xff) == SQLITE_NOTADB;
 }
 
 bool DbError::isWriteFailure() const
@@ -315,7 +353,7 @@ bool Query::next()
     const int ext = sqlite3_extended_errcode(m_db->handle());
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
-    raiseFailure(ext, msg);
+    raiseFailure(m_db->handle(), ext, msg);
 }
 
 int Query::exec()
@@ -705,7 +743,7 @@ void Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        raiseFailure(sqlite3_extended_errcode(m_handle), msg);
+        raiseFailure(m_handle, sqlite3_extended_errcode(m_handle), msg);
     }
 }
 
@@ -866,7 +904,7 @@ void failOn(sqlite3* handle, int rc)
 {
     const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
     const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-    raiseFailure(ext, msg);
+    raiseFailure(handle, ext, msg);
 }
 
 void execOn(sqlite3* handle, const QString& sql)
@@ -892,6 +930,30 @@ QStringList textsOn(sqlite3* handle, const QString& sql, const QString& paramete
     if (rc != SQLITE_DONE)
         failOn(handle, rc);
     return out;
+}
+
+QString damageFound(int code)
+{
+    if ((code & 0xff) == SQLITE_NOTADB)
+        return QStringLiteral("文件头不是数据库文件的格式");
+    switch (code) {
+    case SQLITE_CORRUPT_INDEX:
+        return QStringLiteral("索引与记录不一致");
+    case SQLITE_CORRUPT_SEQUENCE:
+        return QStringLiteral("自动编号表的内容不正确");
+    default:
+        return QStringLiteral("页面的内容不正确");
+    }
+}
+
+QString damageRemedy()
+{
+    return QStringLiteral("请先用维护工具的“修复数据库”修复，或用“数据恢复”恢复备份。");
+}
+
+QString damagedText(int code)
+{
+    return QStringLiteral("数据库文件已损坏（%1）。").arg(damageFound(code)) + damageRemedy();
 }
 
 QString ident(const QString& name)

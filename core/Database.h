@@ -40,6 +40,9 @@ public:
     bool isConstraint() const;  // unique, foreign key, check, not null
     bool isDuplicate() const;   // a unique key (or primary key) already taken
     bool isBusy() const;        // another program held the file past the busy wait
+    // The engine found the file damaged (or no database file where one was
+    // expected): told with the repair and the restore (db::damagedText).
+    bool isDamage() const;
     // The file could not be written: a full disk, a file-size limit, a write
     // that failed.
     bool isWriteFailure() const;
@@ -240,6 +243,9 @@ public:
         bool m_outer;
     };
 
+    // Whether an OperationWithoutInput lives: a failure speaks of the operation.
+    bool isWithoutInput() const { return m_withoutInput; }
+
     // Raises the engine's last error for this connection as a DbError.
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;
 
@@ -327,6 +333,16 @@ inline constexpr const char* LikeEscape = " ESCAPE '\\'";
 // first ? when given. Failures are raised as failOn raises them.
 void execOn(sqlite3* handle, const QString& sql);
 QStringList textsOn(sqlite3* handle, const QString& sql, const QString& parameter = QString());
+
+// What the engine found wrong with a damaged file, by its result code
+// `code`, as the words in brackets of a message: "页面的内容不正确".
+QString damageFound(int code);
+// What to do about a damaged database file: "请先用维护工具的“修复数据库”修复，
+// 或用“数据恢复”恢复备份。"
+QString damageRemedy();
+// What a damaged database file says wherever the engine meets it: what was
+// found ("数据库文件已损坏（…）。"), and damageRemedy().
+QString damagedText(int code);
 
 // Quotes an identifier for SQL text. Only for names from the program's own
 // fixed lists (rights columns, work tables, query columns), never user text.

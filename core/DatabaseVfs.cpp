@@ -140,9 +140,21 @@ bool mayWrite(uid_t uid, const MainFile& database)
     return uid == st.st_uid || (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && isMember(uid, st.st_gid));
 }
 
-void refuse(const char* path, Refusal::Why why, uid_t owner)
+// Whether side file `path`, examined as `st`, may hold a save: a journal or
+// log with content.
+bool mayHoldSave(const char* path, const struct stat& st)
 {
-    lastRefusal = Refusal { QFile::decodeName(path), why, owner == ::geteuid() };
+    const auto endsWith = [path](const char* suffix) {
+        const size_t n = std::strlen(path);
+        const size_t m = std::strlen(suffix);
+        return n >= m && std::strcmp(path + n - m, suffix) == 0;
+    };
+    return S_ISREG(st.st_mode) && st.st_size > 0 && (endsWith("-journal") || endsWith("-wal"));
+}
+
+void refuse(const char* path, Refusal::Why why, const struct stat& st)
+{
+    lastRefusal = Refusal { QFile::decodeName(path), why, st.st_uid == ::geteuid(), mayHoldSave(path, st) };
 }
 
 // Why side file `st` (of the database `database`) may not be used; none
@@ -181,9 +193,9 @@ int openSideFile(const Opening& o, const char* path, int flags, int mode)
         struct stat there { };
         if (::lstat(path, &there) == 0) {
             if (const auto why = refused(there, *o.database))
-                refuse(path, *why, there.st_uid);
+                refuse(path, *why, there);
             else if (isUnreadableLog(o, path, error))
-                refuse(path, Refusal::Why::Unreadable, there.st_uid);
+                refuse(path, Refusal::Why::Unreadable, there);
         }
         errno = error;
         return -1;
@@ -197,7 +209,7 @@ int openSideFile(const Opening& o, const char* path, int flags, int mode)
     }
     if (const auto why = refused(st, *o.database)) {
         ::close(fd);
-        refuse(path, *why, st.st_uid);
+        refuse(path, *why, st);
         errno = EACCES;
         return -1;
     }

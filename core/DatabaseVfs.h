@@ -85,6 +85,11 @@ struct Refusal {
     QString path;
     Why why = Why::OtherUser;
     bool ownedByUs = false; // the running user's own: he may remove it himself
+    // A journal or log (not the shared memory) of a regular file with
+    // content: it may hold a save that did not end, or one not yet in the
+    // database, which removing it would lose. Its size alone tells: a
+    // refused file is never read.
+    bool holdsSave = false;
 };
 std::optional<Refusal> takeRefusal();
 void clearRefusal();

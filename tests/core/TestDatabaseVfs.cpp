@@ -63,25 +63,6 @@ private:
     sqlite3* m_handle = nullptr;
 };
 
-// A save that spills pages into `path` and is killed before its commit, run
-// as user `uid` in a child process: its hot journal stays beside the file,
-// the file holding part of what the save wrote.
-bool killedSave(const QString& path, uid_t uid, gid_t gid, const QList<gid_t>& groups)
-{
-    return asUser(uid, gid, groups, [&] {
-        sqlite3* h = nullptr;
-        if (sqlite3_open_v2(native(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return 1;
-        const int rc = sqlite3_exec(h,
-            "PRAGMA cache_size = 10; BEGIN; CREATE TABLE 半途 (x); "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-            "INSERT INTO 半途 SELECT randomblob(400) FROM n;",
-            nullptr, nullptr, nullptr);
-        // Ended here, as a killed program ends: no rollback, no close.
-        return rc == SQLITE_OK && QFileInfo(path + QStringLiteral("-journal")).size() > 0 ? 0 : 2;
-    }) == 0;
-}
-
 // The bytes at `path`, through a link; empty when nothing is there. A FIFO
 // is told by its kind alone: reading it would wait for a writer.
 QByteArray contentOf(const QString& path)
@@ -115,6 +96,16 @@ const QString NotOpened = QStringLiteral("数据库没有打开。");
 const QString NotDone = QStringLiteral("本次操作没有完成，数据库没有改动。");
 const QString AskTheOwner = QStringLiteral("请让该文件夹的所有者或管理员删除它。");
 const QString RemoveIt = QStringLiteral("请删除它后再试。");
+// A journal or log with content, which may hold a save: kept, and what
+// plays it back.
+const QString HisUnfinishedSave
+    = QStringLiteral("是一次没有完成的保存留下的日志文件，留下它的用户现在不能写入数据库文件");
+const QString KeepTheJournal = QStringLiteral("请不要删除它，否则数据库会停留在保存了一半的状态：请让管理员恢复"
+                                              "该用户写入数据库文件的权限，再打开一次数据库，程序会用它撤回这次保存。");
+const QString HisLogOfSaves
+    = QStringLiteral("是日志文件，其中可能有还没有写入数据库的保存，留下它的用户现在不能写入数据库文件");
+const QString KeepTheLog = QStringLiteral("请不要删除它，否则这些保存会丢失：请让管理员恢复该用户写入数据库文件的"
+                                          "权限，再打开一次数据库，程序会把它们写入数据库。");
 
 QString refusal(const QString& file, const QString& what, const QString& outcome, const QString& advice)
 {
@@ -140,9 +131,9 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("advice");
         QTest::newRow("his valid log") << "his log"
-                                       << "-wal" << false << false << OtherUsers << AskTheOwner;
+                                       << "-wal" << false << false << HisLogOfSaves << KeepTheLog;
         QTest::newRow("his hot journal") << "his hot journal"
-                                         << "-journal" << false << false << OtherUsers << AskTheOwner;
+                                         << "-journal" << false << false << HisUnfinishedSave << KeepTheJournal;
         QTest::newRow("his empty journal that all may write")
             << "his empty journal"
             << "-journal" << false << true << OtherUsers << AskTheOwner;
@@ -151,7 +142,7 @@ private slots:
             << "-shm" << false << false << OtherUsers << AskTheOwner;
         QTest::newRow("a group member's journal, the group may not write")
             << "group journal, no group write"
-            << "-journal" << false << false << OtherUsers << AskTheOwner;
+            << "-journal" << false << false << HisUnfinishedSave << KeepTheJournal;
         QTest::newRow("his FIFO") << "his fifo"
                                   << "-journal" << false << false << NotAFile << AskTheOwner;
         QTest::newRow("a hard link to the user's file") << "hard link"
@@ -160,7 +151,7 @@ private slots:
                                                      << "-journal" << false << true << ALink << AskTheOwner;
         QTest::newRow("his hot journal planted after the opening")
             << "his hot journal"
-            << "-journal" << true << false << OtherUsers << AskTheOwner;
+            << "-journal" << true << false << HisUnfinishedSave << KeepTheJournal;
         QTest::newRow("his empty journal planted after the opening")
             << "his empty journal"
             << "-journal" << true << true << OtherUsers << AskTheOwner;
@@ -253,6 +244,7 @@ private slots:
                 db::scalar(QStringLiteral("SELECT count(*) FROM 仓库资料"));
         };
         QString outcome = NotOpened;
+        QString told;
         if (afterOpen) {
             open();
             QVERIFY(makeIt());
@@ -263,6 +255,7 @@ private slots:
                 use();
             } catch (const SideFileRefused& e) {
                 QCOMPARE(e.message(), refusal(side, what, outcome, advice));
+                told = e.message();
             }
         } else {
             QVERIFY(makeIt());
@@ -274,12 +267,14 @@ private slots:
                 QFAIL("not refused");
             } catch (const SideFileRefused& e) {
                 QCOMPARE(e.message(), refusal(side, what, outcome, advice));
+                told = e.message();
                 QCOMPARE(outcome, atSave ? NotDone : NotOpened);
             } catch (const DbError& e) {
                 QFAIL(qPrintable(QStringLiteral("refused as another failure: ") + e.message()));
             }
         }
         Database::instance().close();
+        QVERIFY2(latinWordsIn(told).isEmpty(), qPrintable(told));
         QCOMPARE(contentOf(db), before);
         QCOMPARE(planted(), plantedBefore);
         struct stat st { };
@@ -366,6 +361,44 @@ private slots:
         QVERIFY(!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '半途'")));
         QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         QVERIFY(!QFileInfo::exists(journal));
+        t.warehouse(QStringLiteral("三号库"));
+    }
+
+    // A save of a user who may write the database, killed; then the right
+    // is taken from him (his group left, the file's mode changed): his
+    // journal holds the save's undoing and is refused unread, and the user
+    // is told to keep it and how it is played back. Done as told — the
+    // right given back, the database opened once — the save is undone.
+    void anUnfinishedSaveOfAUserWhoMayNoLongerWriteIsKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as other users needs root");
+        TestDb t;
+        const QString db = QFileInfo(t.path()).canonicalFilePath();
+        const QString folder = QFileInfo(db).path();
+        const QString journal = db + QStringLiteral("-journal");
+        QVERIFY(::chmod(native(folder).constData(), 01777) == 0);
+        Database::instance().close();
+        QVERIFY(::chmod(native(db).constData(), 0666) == 0);
+        QVERIFY(killedSave(db, Other, Other, { Other }));
+        QVERIFY(::chmod(native(db).constData(), 0644) == 0);
+        const QByteArray halfWritten = contentOf(db);
+        const QByteArray undoing = contentOf(journal);
+
+        try {
+            Database::instance().open(db);
+            QFAIL("not refused");
+        } catch (const SideFileRefused& e) {
+            QCOMPARE(e.message(), refusal(journal, HisUnfinishedSave, NotOpened, KeepTheJournal));
+        }
+        QCOMPARE(contentOf(db), halfWritten);
+        QCOMPARE(contentOf(journal), undoing);
+
+        QVERIFY(::chmod(native(db).constData(), 0666) == 0);
+        Database::instance().open(db);
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = '半途'")));
+        QCOMPARE(db::texts(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         t.warehouse(QStringLiteral("三号库"));
     }
 

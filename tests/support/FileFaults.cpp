@@ -1,7 +1,10 @@
 #include "support/FileFaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
@@ -193,6 +196,22 @@ int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+bool killedSave(const QString& path, uid_t uid, gid_t gid, const QList<gid_t>& groups)
+{
+    return asUser(uid, gid, groups, [&] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 1;
+        const int rc = sqlite3_exec(h,
+            "PRAGMA cache_size = 10; BEGIN; CREATE TABLE 半途 (x); "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO 半途 SELECT randomblob(400) FROM n;",
+            nullptr, nullptr, nullptr);
+        // Ended here, as a killed program ends: no rollback, no close.
+        return rc == SQLITE_OK && QFileInfo(path + QStringLiteral("-journal")).size() > 0 ? 0 : 2;
+    }) == 0;
 }
 
 NameSwapper::NameSwapper(const QString& folder, const QString& one, const QString& other, uid_t uid, gid_t gid)

@@ -129,6 +129,12 @@ private:
 // user or did not end normally. Needs root.
 int asUser(uid_t uid, gid_t gid, const QList<gid_t>& groups, const std::function<int()>& work);
 
+// A save that spills pages into the database `path` and is killed before
+// its commit, run as user `uid` (asUser) through the engine's own files: its
+// journal stays beside the file, which holds part of what the save wrote.
+// True where it was left so.
+bool killedSave(const QString& path, uid_t uid, gid_t gid, const QList<gid_t>& groups);
+
 // Another user's program that exchanges two names of a folder in a loop
 // (renameat2 with RENAME_EXCHANGE: at every moment each name is there), as
 // one who races a writer between its check of a path and its use: a folder

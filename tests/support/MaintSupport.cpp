@@ -220,8 +220,10 @@ QString latinWordsIn(const QString& message)
 {
     QString outside = message;
     outside.remove(QRegularExpression(QStringLiteral("“[^”]*”")));
-    const QStringList columns = db::texts(QStringLiteral(
-        "SELECT c.name FROM sqlite_master AS t, pragma_table_info(t.name) AS c WHERE t.type = 'table'"));
+    const QStringList columns = Database::instance().isOpen()
+        ? db::texts(QStringLiteral(
+            "SELECT c.name FROM sqlite_master AS t, pragma_table_info(t.name) AS c WHERE t.type = 'table'"))
+        : QStringList();
     QStringList words;
     for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("[A-Za-z]+")).globalMatch(outside))
         if (!columns.contains(m.captured()))

@@ -55,8 +55,9 @@ Failure failureOf(const std::function<void()>& operation);
 
 // The words of Latin letters a message holds outside the names it quotes
 // (“…”: a file, a table) and other than the names of the open database's
-// columns it lists ("Email"), space-separated: the engine's English that
-// should never reach the user; empty where there is none.
+// columns it lists ("Email"; none where no database is open),
+// space-separated: the engine's English that should never reach the user;
+// empty where there is none.
 QString latinWordsIn(const QString& message);
 
 // The file's bytes.

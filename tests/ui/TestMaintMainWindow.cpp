@@ -9,12 +9,14 @@
 #include "core/ui/WindowRegistry.h"
 #include "maint/DatabaseFile.h"
 #include "maint/ui/MaintMainWindow.h"
+#include "support/FileFaults.h"
 #include "support/MaintSupport.h"
 #include "support/ui/UiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace vrmx;
 using namespace vrmx::test;
@@ -262,6 +266,11 @@ private slots:
         QTest::newRow("compact while locked")
             << QStringLiteral("压缩数据库") << QStringLiteral("lock") << QStringLiteral("Velmora库管")
             << MsgIcon::Information << QStringLiteral("其他程序正在写入数据库");
+        QTest::newRow("compact, the database's folder read-only")
+            << QStringLiteral("压缩数据库") << QStringLiteral("read-only folder") << QStringLiteral("Velmora库管")
+            << MsgIcon::Information
+            << QStringLiteral("数据库所在的文件夹“%1”不能写入（没有写入权限），本次操作没有完成。"
+                              "写入数据库时要在该文件夹中建立日志文件，请让管理员允许当前用户写入该文件夹后再试。");
         QTest::newRow("repair, sound") << QStringLiteral("修复") << QString() << QStringLiteral("修复")
                                        << MsgIcon::Information << QStringLiteral("修复完成！");
         QTest::newRow("repair, dangling line")
@@ -285,9 +294,20 @@ private slots:
             Database::instance().execScript(QStringLiteral(
                 "PRAGMA foreign_keys = OFF; INSERT INTO 库存业务货品明细 (单号, 货品编码) VALUES ('X', 'Y'); "
                 "PRAGMA foreign_keys = ON;"));
+        std::optional<FolderFault> readOnly;
+        if (fault == QLatin1String("read-only folder")) {
+            const QString folder = QFileInfo(m_db->path()).absolutePath();
+            text = text.arg(QDir::toNativeSeparators(folder));
+            readOnly.emplace(FolderFault::Kind::ReadOnlyFolder, folder);
+            if (const QString why = readOnly->unavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            QVERIFY(readOnly->arm());
+        }
         ShownWindow<MaintMainWindow> m;
         ui::MessageRecorder r;
         m.w.entry(entry)->trigger();
+        if (readOnly)
+            readOnly->disarm();
         QCOMPARE(r.messages.size(), 1);
         QCOMPARE(r.messages[0].title, title);
         QCOMPARE(r.messages[0].icon, icon);

@@ -92,7 +92,9 @@ private slots:
         QTest::addColumn<QString>("inMessage");
         QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("none.mdb");
         QTest::newRow("no 公司资料") << QStringLiteral("no company table") << QStringLiteral("公司资料");
-        QTest::newRow("not a database") << QStringLiteral("garbage") << QString();
+        QTest::newRow("not a database") << QStringLiteral("garbage")
+                                        << QStringLiteral("数据库文件已损坏（文件头不是数据库文件的格式）。"
+                                                          "请先用维护工具的“修复数据库”修复，或用“数据恢复”恢复备份。");
         QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("none.mdb”不是本系统的数据库文件。");
         QTest::newRow("another program's database")
             << QStringLiteral("foreign") << QStringLiteral("none.mdb”不是本系统的数据库文件。");
