@@ -70,18 +70,24 @@ QString integrityLine(const QString& line)
 
 // The integrity check's findings, in the user's words, each once; empty
 // when the file is sound. The engine gives the damage it met in the file's
-// pages as one finding of several lines, under the database's name.
-QStringList integrityFindings(sqlite3* handle)
+// pages as one finding of several lines, under the database's name. It
+// stops at CheckLimit errors: where it met that many, the findings are cut.
+constexpr int CheckLimit = 100;
+Findings integrityFindings(sqlite3* handle)
 {
-    const QStringList found = db::textsOn(handle, QStringLiteral("PRAGMA integrity_check"));
+    const QStringList found = db::textsOn(handle, QStringLiteral("PRAGMA integrity_check(%1)").arg(CheckLimit));
     if (found == QStringList { QStringLiteral("ok") })
         return {};
-    QStringList out;
+    Findings out;
+    int errors = 0;
     for (const QString& finding : found)
         for (const QString& line : finding.split(u'\n', Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1String("*** in database ")))
-                if (const QString said = integrityLine(line); !out.contains(said))
-                    out << said;
+            if (!line.startsWith(QLatin1String("*** in database "))) {
+                ++errors;
+                if (const QString said = integrityLine(line); !out.lines.contains(said))
+                    out.lines << said;
+            }
+    out.cut = errors >= CheckLimit;
     return out;
 }
 
@@ -251,7 +257,7 @@ QString whyNotCopied(int code, int fileError)
         return QStringLiteral("其他程序正在写入数据库");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("数据库文件已损坏");
+        return QStringLiteral("数据库文件已损坏（%1）").arg(db::damageFound(code));
     case SQLITE_IOERR:
         return QStringLiteral("读取数据库文件时出错");
     default:
@@ -375,6 +381,14 @@ void backup(const QString& target)
     // engine works on the work file by its descriptor alone and makes no
     // journal; journals beside work files that killed backups left still go.
     int code = 0;
+    // The engine met damage in the database (the copy holds its pages as
+    // they are): the message ends with what to do about it.
+    bool damaged = false;
+    const auto whyNot = [&](const DbError& e, int fileError) {
+        code = e.code();
+        damaged = fileError == 0 && e.isDamage();
+        return whyNotCopied(e.code(), fileError);
+    };
     try {
         WholeFile file(target,
             { .failure = QStringLiteral("不能写入备份文件“%1”：%2"),
@@ -406,8 +420,7 @@ void backup(const QString& target)
             } catch (const SideFileRefused&) {
                 throw;
             } catch (const DbError& e) {
-                code = e.code();
-                file.refuse(whyNotCopied(e.code(), out ? out->fileError() : 0));
+                file.refuse(whyNot(e, out ? out->fileError() : 0));
             }
         }
         // Checked as it stands on the disk, by a connection of its own: the
@@ -419,7 +432,7 @@ void backup(const QString& target)
             QStringList wrong;
             try {
                 copy.emplace(file.fd(), DescriptorDatabase::Access::ReadOnly);
-                wrong = integrityFindings(copy->handle());
+                wrong = integrityFindings(copy->handle()).lines;
                 // A file cut short reads as pages of zeros past its end.
                 const qint64 pages
                     = db::textsOn(copy->handle(), QStringLiteral("PRAGMA page_count")).value(0).toLongLong();
@@ -432,7 +445,7 @@ void backup(const QString& target)
                 code = e.code();
                 if (copy && copy->fileError() != 0)
                     file.refuse(fileErrorText(copy->fileError(), FileStep::Read));
-                file.refuse(whyNotCopied(e.code(), 0));
+                file.refuse(whyNot(e, 0));
             }
             if (!wrong.isEmpty()) {
                 code = SQLITE_CORRUPT;
@@ -441,7 +454,7 @@ void backup(const QString& target)
         }
         file.commit();
     } catch (const RefusalError& e) {
-        throw DbError(e.refusal().text, code);
+        throw DbError(damaged ? e.refusal().text + db::damageRemedy() : e.refusal().text, code);
     }
 }
 
@@ -488,7 +501,7 @@ void restore(const QString& source)
 
     std::optional<DescriptorDatabase> in;
     const QString damaged = QStringLiteral("备份文件已损坏，不能恢复：\n%1");
-    QStringList wrong;
+    Findings wrong;
     try {
         in.emplace(fd, DescriptorDatabase::Access::ReadOnly);
         // The checks and the copy read the backup in one read transaction.
@@ -497,9 +510,11 @@ void restore(const QString& source)
     } catch (const DbError& e) {
         if (in && in->fileError() != 0)
             throw refused(fileErrorText(in->fileError(), FileStep::Read));
-        throw DbError(damaged.arg(e.message()), e.code());
+        // The damage of the backup, not of the database the message of a
+        // damaged file speaks of.
+        throw DbError(damaged.arg(e.isDamage() ? db::damageFound(e.code()) : e.message()), e.code());
     }
-    if (!wrong.isEmpty())
+    if (!wrong.lines.isEmpty())
         throw DbError(damaged.arg(firstOf(wrong, ShownIntegrityFindings)), SQLITE_CORRUPT);
     const QStringList present
         = db::textsOn(in->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
@@ -541,7 +556,7 @@ void compact()
 QStringList findings()
 {
     Connection connection;
-    return integrityFindings(Database::instance().handle()) + foreignKeyFindings();
+    return integrityFindings(Database::instance().handle()).lines + foreignKeyFindings();
 }
 
 QStringList foreignKeyFindings()
@@ -569,9 +584,16 @@ QStringList foreignKeyFindings(sqlite3* handle)
 
 QString firstOf(const QStringList& lines, int count)
 {
-    QString text = lines.mid(0, count).join(u'\n');
-    if (lines.size() > count)
-        text += QStringLiteral("\n……（共%1项）").arg(lines.size());
+    return firstOf(Findings { lines, false }, count);
+}
+
+QString firstOf(const Findings& findings, int count)
+{
+    QString text = findings.lines.mid(0, count).join(u'\n');
+    if (findings.cut)
+        text += QStringLiteral("\n……等");
+    else if (findings.lines.size() > count)
+        text += QStringLiteral("\n……（共%1项）").arg(findings.lines.size());
     return text;
 }
 

@@ -84,4 +84,13 @@ inline constexpr int ShownFindings = 10;
 // how many there are when some are left out.
 QString firstOf(const QStringList& lines, int count = ShownFindings);
 
+// Findings of a check that stops after so many: `cut` where it stopped, so
+// that how many there are is not known.
+struct Findings {
+    QStringList lines;
+    bool cut = false;
+};
+// The same, followed by "……等" where the check stopped.
+QString firstOf(const Findings& findings, int count = ShownFindings);
+
 } // namespace vrmx::maint

@@ -533,14 +533,20 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("why");
-        QTest::newRow("another program writing") << QStringLiteral("busy") << QStringLiteral("其他程序正在写入数据库");
-        QTest::newRow("a damaged page") << QStringLiteral("page") << QStringLiteral("数据库文件已损坏");
-        QTest::newRow("an index out of step") << QStringLiteral("index") << QStringLiteral("备份文件核对不符");
+        QTest::addColumn<QString>("then"); // what to do, after the file's fate
+        QTest::newRow("another program writing")
+            << QStringLiteral("busy") << QStringLiteral("其他程序正在写入数据库") << QString();
+        QTest::newRow("a damaged page") << QStringLiteral("page")
+                                        << QStringLiteral("数据库文件已损坏（页面的内容不正确）")
+                                        << QStringLiteral("请先用维护工具的“修复数据库”修复，或用“数据恢复”恢复备份。");
+        QTest::newRow("an index out of step")
+            << QStringLiteral("index") << QStringLiteral("备份文件核对不符") << QString();
     }
     void aFailureOfTheDatabaseIsToldInChinese()
     {
         QFETCH(QString, fault);
         QFETCH(QString, why);
+        QFETCH(QString, then);
         TestDb t;
         fixture(t);
         const QString previous = backupBeside(t);
@@ -567,8 +573,8 @@ private slots:
         }
         const Failure f = failureOf([&] { maint::backup(previous); });
         QCOMPARE(f.message,
-            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。")
-                .arg(QDir::toNativeSeparators(previous), why));
+            QStringLiteral("不能写入备份文件“%1”：%2，原有的文件没有改动。%3")
+                .arg(QDir::toNativeSeparators(previous), why, then));
         QCOMPARE(f.busy, fault == QLatin1String("busy"));
         QCOMPARE(bytesOf(previous), previousBytes);
         QCOMPARE(filesIn(QFileInfo(previous).path()), QStringList { maint::backupFileName() });

@@ -533,6 +533,48 @@ private slots:
             qPrintable(r.messages[0].text));
         QCOMPARE(rowCount(QStringLiteral("仓库资料")), 1);
     }
+
+    // A backup whose index of the lines no longer matches them (its stored
+    // definition names another column): the restore is refused, naming the
+    // first findings of the integrity check. Where the check stopped at its
+    // limit, "等" ends them, never the limit told as their number; where it
+    // did not, their true number.
+    void aDamagedBackupNamesItsFirstFindings_data()
+    {
+        QTest::addColumn<int>("documents"); // of five lines each
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("400 lines, more than the check names") << 80 << QStringLiteral("……等");
+        QTest::newRow("10 lines") << 2 << QStringLiteral("……（共10项）");
+    }
+    void aDamagedBackupNamesItsFirstFindings()
+    {
+        QFETCH(int, documents);
+        QFETCH(QString, ending);
+        QTemporaryDir dir;
+        manyDocuments(documents);
+        const QString file = dir.filePath(maint::backupFileName());
+        maint::backup(file);
+        {
+            OtherConnection damaged(file);
+            QVERIFY(
+                damaged.exec(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                            "'CREATE INDEX 库存业务货品明细_单号 ON 库存业务货品明细 (货品编码)' "
+                                            "WHERE name = '库存业务货品明细_单号'; PRAGMA writable_schema = OFF;")));
+        }
+        m_db->warehouse(QStringLiteral("东仓"));
+        Opened o(QStringLiteral("frm恢复"));
+        o.w->setFolder(dir.path());
+        ui::MessageRecorder r;
+        o.start();
+        QStringList told { QStringLiteral("Velmora库管|数据没有恢复，数据库保持原样："),
+            QStringLiteral("备份文件已损坏，不能恢复：") };
+        for (int row = 1; row <= 5; ++row)
+            told << QStringLiteral("索引“库存业务货品明细_单号”缺少第%1行").arg(row);
+        told << ending;
+        QCOMPARE(last(r), told.join(u'\n'));
+        QVERIFY2(latinWordsIn(r.messages.last().text).isEmpty(), qPrintable(r.messages.last().text));
+        QVERIFY(db::exists(QStringLiteral("SELECT 1 FROM 仓库资料 WHERE 仓库名称 = '东仓'")));
+    }
 };
 
 QTEST_MAIN(TestMaintFolderWindows)
