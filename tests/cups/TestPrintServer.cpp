@@ -205,6 +205,26 @@ Step pressPrint()
         [](QPrintDialog& dialog) { pressLater(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)); });
 }
 
+// How the dialog stands: its height, the room below its buttons, its line.
+struct DialogShape {
+    int height = 0;
+    int belowButtons = 0;
+    QString note;
+};
+
+// The dialog's shape read, and the dialog as the user sees it then.
+Step readShape(DialogShape& shape)
+{
+    return onDialog([&shape](QPrintDialog& dialog) {
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        shape = { dialog.height(), dialog.height() - buttons->mapTo(&dialog, QPoint(0, buttons->height())).y(),
+            noteIn(dialog) };
+        static int shot = 0;
+        screenshot(&dialog,
+            QStringLiteral("打印高度-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag())).arg(++shot));
+    });
+}
+
 // The dialog closed with its cancel button, after `before` is done.
 Step pressCancel(std::function<void()> before = {})
 {
@@ -215,13 +235,26 @@ Step pressCancel(std::function<void()> before = {})
     });
 }
 
-// The dialog's page list, "页数" with `pages` typed into its field.
+// The dialog's options shown ("选项 >>") where they are not.
+void showOptions(QPrintDialog& dialog)
+{
+    if (dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->isVisible())
+        return;
+    for (QPushButton* options : dialog.findChildren<QPushButton*>())
+        if (options->text().startsWith(QStringLiteral("选项")))
+            QTest::mouseClick(options, Qt::LeftButton);
+}
+
+// The dialog's page list, "页数" with `pages` typed into its field, its
+// options shown first, as the user must to reach it.
 Step choosePages(const QString& pages)
 {
     return onDialog([pages](QPrintDialog& dialog) {
         auto* listed = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
         auto* list = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
         QVERIFY(listed && list);
+        showOptions(dialog);
+        QVERIFY(listed->isVisible());
         listed->setChecked(true);
         QVERIFY(list->isEnabled());
         list->setText(pages);
@@ -682,6 +715,69 @@ private slots:
         for (const QString& shown : { QStringLiteral("采购收货单"), QStringLiteral("数量"), QStringLiteral("金额"),
                  QStringLiteral("NO:"), number, QStringLiteral("726.00") })
             QVERIFY2(text.contains(shown), qPrintable(shown + u'\n' + text));
+    }
+
+    // The dialog's height follows its line both ways: a printer whose paper
+    // needs the line grows the dialog by it, the next one that needs none
+    // gives the room back (no blank strip above the buttons), and again.
+    void theDialogsHeightFollowsItsNote_data()
+    {
+        QTest::addColumn<bool>("options");
+        QTest::newRow("options hidden") << false;
+        QTest::newRow("options shown") << true;
+    }
+    void theDialogsHeightFollowsItsNote()
+    {
+        QFETCH(bool, options);
+        PrintServer::addQueue(SmallQueue, m_out->filePath(QStringLiteral("small.pdf")), false, QStringLiteral("A5"));
+        QList<DialogShape> shapes(4);
+        const Outcome outcome = printFromPreview(ledger(), lines(10),
+            { onDialog([options](QPrintDialog& dialog) {
+                 if (options)
+                     showOptions(dialog);
+             }),
+                choosePrinter(Queue), readShape(shapes[0]), choosePrinter(SmallQueue), readShape(shapes[1]),
+                choosePrinter(Queue), readShape(shapes[2]), choosePrinter(SmallQueue), readShape(shapes[3]),
+                pressCancel() });
+        QVERIFY(outcome.stepsDone);
+        QCOMPARE(shapes[0].note, QString());
+        QCOMPARE(shapes[1].note, QStringLiteral("纸张A5比报表窄，将缩小到67%打印。"));
+        QVERIFY2(shapes[1].height > shapes[0].height, qPrintable(QString::number(shapes[1].height)));
+        QCOMPARE(shapes[2].height, shapes[0].height);
+        QCOMPARE(shapes[3].height, shapes[1].height);
+        for (const DialogShape& shape : shapes)
+            QCOMPARE(shape.belowButtons, shapes[0].belowButtons);
+    }
+
+    // A page list typed for a printer, then 打印到文件 chosen, which greys
+    // the list out: the list is dropped, all pages chosen as the dialog
+    // shows, and the print goes to the file whole, whatever the list said.
+    void aPageListGreyedOutForAFileDoesNotBlockThePrint_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("a list that is none") << "2,x";
+        QTest::newRow("a list") << "2,4-5";
+    }
+    void aPageListGreyedOutForAFileDoesNotBlockThePrint()
+    {
+        QFETCH(QString, list);
+        const QString file = m_out->filePath(QStringLiteral("库存明细表.pdf"));
+        bool allChosen = false;
+        QString listLeft = QStringLiteral("?");
+        const Step readRange = onDialog([&](QPrintDialog& dialog) {
+            allChosen = dialog.findChild<QRadioButton*>(QStringLiteral("printAll"))->isChecked();
+            listLeft = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->text();
+            screenshot(&dialog, QStringLiteral("打印到文件-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        });
+        const Outcome outcome = printFromPreview(
+            ledger(), lines(LedgerRows), { choosePrinter(Queue), choosePages(list), chooseFile(file), readRange, pressPrint() });
+        QCOMPARE(outcome.refusals, QStringList());
+        QVERIFY(outcome.stepsDone);
+        QVERIFY(allChosen);
+        QCOMPARE(listLeft, QString());
+        QCOMPARE(outcome.messages, QStringList { QStringLiteral("提示|已打印到文件“%1”。").arg(file) });
+        QVERIFY(!outcome.previewOpen);
+        QCOMPARE(pdfPages(file), 16);
     }
 
 private:

@@ -98,11 +98,40 @@ QLabel* noteOf(QPrintDialog& dialog)
     return note;
 }
 
+// The height the dialog's layout asks for at its width.
+int naturalHeight(QPrintDialog& dialog)
+{
+    dialog.layout()->activate();
+    return dialog.hasHeightForWidth() ? dialog.heightForWidth(dialog.width()) : dialog.sizeHint().height();
+}
+
+// The line told anew. A shown dialog grows by what the line takes and
+// shrinks back by what it gave up: Qt's layout only ever grows a window.
 void tell(QPrintDialog& dialog, const LaidOut& shown)
 {
     QLabel* note = noteOf(dialog);
+    const bool fitted = dialog.isVisible() && dialog.layout();
+    const int height = dialog.height();
+    const int before = fitted ? naturalHeight(dialog) : 0;
     note->setText(printDialogNote(dialog, shown));
     note->setVisible(!note->text().isEmpty());
+    if (fitted)
+        dialog.resize(dialog.width(), height + naturalHeight(dialog) - before);
+}
+
+// Qt's dialog greys out its page list for a file (it leaves such lists to the
+// print server), keeping the list chosen and its text, which its check then
+// refuses in a field the user can no longer change: the list is dropped
+// there, all pages chosen instead, as the dialog then shows.
+void dropPageListWhereDisabled(QPrintDialog& dialog)
+{
+    auto* listed = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+    auto* list = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    auto* all = dialog.findChild<QRadioButton*>(QStringLiteral("printAll"));
+    if (!listed || !list || !all || listed->isEnabled() || !listed->isChecked())
+        return;
+    list->clear();
+    all->setChecked(true);
 }
 
 // The dialog of this print, made anew: Qt's dialog lists the printers as it
@@ -116,7 +145,10 @@ QPrintDialog& newDialog(QPrintPreviewDialog& preview, const LaidOut& shown)
     // Told anew after Qt's own handling of a change: another printer, the
     // properties dialog closed (Qt's slot runs it modally before ours).
     if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
-        QObject::connect(printers, &QComboBox::currentIndexChanged, dialog, [dialog, &shown] { tell(*dialog, shown); });
+        QObject::connect(printers, &QComboBox::currentIndexChanged, dialog, [dialog, &shown] {
+            dropPageListWhereDisabled(*dialog);
+            tell(*dialog, shown);
+        });
     if (auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties")))
         QObject::connect(properties, &QPushButton::clicked, dialog, [dialog, &shown] { tell(*dialog, shown); });
     return *dialog;

@@ -35,7 +35,10 @@ struct LaidOut;
 // paper the job will go onto — the printer's own where the user has not
 // chosen one in its properties — does not hold the preview's page as it
 // stands and how the print then goes onto it (fitToPaper: "纸张A5比报表窄，
-// 将缩小到67%打印。"), told anew as the paper or the printer changes.
+// 将缩小到67%打印。"), told anew as the paper or the printer changes; the
+// dialog grows by the line and shrinks back as it goes. A page list the
+// dialog greys out (打印到文件, which Qt gives no page list) is dropped for
+// all pages, as the dialog then shows, rather than refused by Qt's check.
 void printsFromPreview(QPrintPreviewDialog& preview, const Layout& layout,
     const std::shared_ptr<const ReportData>& data, const LaidOut& shown);
 
