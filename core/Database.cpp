@@ -68,7 +68,7 @@ QString refusedSideFile(const databasevfs::Refusal& r, bool opening)
     case Why::Unreadable:
         // Neither removed nor waited out: its writer, or the folder's group, sets it right.
         return QStringLiteral("数据库文件旁的“%1”是组内其他用户建立的日志文件，当前用户无权读取。"
-                              "请让该用户打开一次数据库，或让管理员为该文件夹设置setgid位。")
+                              "请让该用户打开一次数据库，或让管理员为该文件夹设置“setgid”位。")
             .arg(file);
     }
     return QStringLiteral("数据库文件旁的“%1”%2，%3%4")
@@ -187,7 +187,9 @@ QString fileUri(const QString& path, bool createNew)
 // ---------------------------------------------------------------- DbError
 
 DbError::DbError(const QString& message, int code)
-    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_code(code)
 {
 }
 
@@ -258,18 +260,24 @@ SqlValue::SqlValue(const QVariant& v)
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(const QString& sql) : m_db(&Database::instance()), m_sql(sql)
+Query::Query(const QString& sql)
+    : m_db(&Database::instance())
+    , m_sql(sql)
 {
     m_stmt = m_db->acquire(sql);
 }
 
-Query::Query(const QString& sql, std::initializer_list<SqlValue> params) : Query(sql)
+Query::Query(const QString& sql, std::initializer_list<SqlValue> params)
+    : Query(sql)
 {
     bindAll(params);
 }
 
 Query::Query(Query&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_done(other.m_done)
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+    , m_sql(std::move(other.m_sql))
+    , m_done(other.m_done)
 {
     other.m_stmt = nullptr;
 }
@@ -358,8 +366,7 @@ bool Query::next()
 
 int Query::exec()
 {
-    while (next()) {
-    }
+    while (next()) { }
     return sqlite3_changes(m_db->handle());
 }
 
@@ -461,7 +468,8 @@ Money Query::money(int column) const
         return Money();
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_column_int64(m_stmt, column);
-        if (v > std::numeric_limits<qint64>::max() / Money::Scale || v < -std::numeric_limits<qint64>::max() / Money::Scale)
+        if (v > std::numeric_limits<qint64>::max() / Money::Scale
+            || v < -std::numeric_limits<qint64>::max() / Money::Scale)
             throw Money::RangeError();
         return Money::fromUnits(v * Money::Scale);
     }
@@ -626,15 +634,14 @@ void Database::configure(Opening opening)
         // A file that is not a database fails here, before anything else uses it.
         execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     }
-    execScript(QStringLiteral(
-        "PRAGMA foreign_keys=ON;"
-        // The maintenance tool copies, restores and compacts the one file: no
-        // write-ahead side file may hold committed data.
-        "PRAGMA journal_mode=DELETE;"
-        "PRAGMA synchronous=FULL;"
-        // A save recomputes its goods' figures from their whole history: keep
-        // the indexes it reads in memory (64 MiB, against SQLite's 2 MiB).
-        "PRAGMA cache_size=-65536;"));
+    execScript(QStringLiteral("PRAGMA foreign_keys=ON;"
+                              // The maintenance tool copies, restores and compacts the one file: no
+                              // write-ahead side file may hold committed data.
+                              "PRAGMA journal_mode=DELETE;"
+                              "PRAGMA synchronous=FULL;"
+                              // A save recomputes its goods' figures from their whole history: keep
+                              // the indexes it reads in memory (64 MiB, against SQLite's 2 MiB).
+                              "PRAGMA cache_size=-65536;"));
     // A double-quoted name that matches no column is an error, never a string.
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -695,9 +702,9 @@ int Database::waitWhileBusy(void* self, int count)
     // A connection told not to wait gives up at once: there is no wait to show.
     if (d->m_busyWaitMs <= 0)
         return 0;
-    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
     if (count == 0) {
         d->m_busySince = now;
         if (!d->m_waiting) {
@@ -766,8 +773,8 @@ sqlite3_stmt* Database::acquire(const QString& sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_handle, utf8.constData(), int(utf8.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const int rc
+        = sqlite3_prepare_v3(m_handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     endBusyWait();
     if (rc != SQLITE_OK)
         fail(rc, sql);

@@ -69,7 +69,11 @@ QString namedRows(const QStringList& keys, const QString& more = QStringLiteral(
 DbError notRepaired(const DbError& e, const QString& kept = QString())
 {
     const QString prefix = QStringLiteral("数据库没有修复：");
-    QString text = e.message();
+    // Damage the engine met during the repair is not told to be repaired:
+    // the backup is what is left.
+    QString text = e.isDamage() && e.message() == db::damagedText(e.code())
+        ? QStringLiteral("数据库文件已损坏（%1），请用“数据恢复”从备份中恢复数据。").arg(db::damageFound(e.code()))
+        : e.message();
     if (!text.startsWith(prefix))
         text = prefix + text + (text.endsWith(u'。') || text.endsWith(u'！') ? QString() : QStringLiteral("。"));
     if (!kept.isEmpty())

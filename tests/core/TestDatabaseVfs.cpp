@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(st.st_mode & 0777, mode_t(0660));
 
         const QString told = QStringLiteral("数据库文件旁的“%1”是组内其他用户建立的日志文件，当前用户无权读取。"
-                                            "请让该用户打开一次数据库，或让管理员为该文件夹设置setgid位。")
+                                            "请让该用户打开一次数据库，或让管理员为该文件夹设置“setgid”位。")
                                  .arg(QDir::toNativeSeparators(journal));
         const auto opensAsTheMember = [&] {
             return asUser(Member, Group, { Group }, [&] {
