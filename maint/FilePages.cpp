@@ -677,14 +677,6 @@ std::optional<quint32> FilePages::firstLeaf(quint32 number) const
     return std::nullopt;
 }
 
-std::optional<bool> FilePages::isTablePage(quint32 number) const
-{
-    const std::optional<Parsed> parsed = parse(page(number), number);
-    if (!parsed)
-        return std::nullopt;
-    return parsed->table();
-}
-
 FilePages::Tree FilePages::treePages(quint32 root) const
 {
     Tree tree;
@@ -1063,19 +1055,10 @@ bool FilePages::anyUnplaced() const
     return scan().unplaced;
 }
 
-std::optional<qint64> FilePages::indexEntries(quint32 root) const
-{
-    qint64 count = 0;
-    if (!walkIndex(root, count, nullptr))
-        return std::nullopt;
-    return count;
-}
-
 std::optional<std::vector<FilePages::IndexKey>> FilePages::indexKeys(quint32 root) const
 {
     std::vector<IndexKey> keys;
-    qint64 count = 0;
-    if (!walkIndex(root, count, &keys))
+    if (!walkIndex(root, keys))
         return std::nullopt;
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -1146,7 +1129,7 @@ int compareEntries(const QList<RecordValue>& a, const QList<RecordValue>& b, boo
 
 } // namespace
 
-bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const
+bool FilePages::walkIndex(quint32 root, std::vector<IndexKey>& keys) const
 {
     // The entries are read in the index's order, each after the one before
     // it: a page out of its place (a page of another index, or another of
@@ -1215,9 +1198,6 @@ bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* ke
         const bool spills = qint64(payload) > local;
         if (start + local + (spills ? 4 : 0) > m_usable)
             return false;
-        ++count;
-        if (!keys && !ordered)
-            continue;
         if (!record(f.bytes, start, qint64(payload), local, spills ? be32(p + start + local) : 0, entry)
             || entry.anyLost || entry.values.isEmpty() || entry.values.back().type != RecordValue::Type::Integer)
             return false;
@@ -1225,12 +1205,10 @@ bool FilePages::walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* ke
             && compareEntries(before.values, entry.values, true) >= 0)
             return false;
         first = false;
-        if (keys) {
-            quint64 hash = 0;
-            for (qsizetype v = 0; v + 1 < entry.values.size(); ++v)
-                hash = combineKey(hash, hashOf(entry.values.at(v)));
-            keys->push_back({ entry.values.back().integer, hash });
-        }
+        quint64 hash = 0;
+        for (qsizetype v = 0; v + 1 < entry.values.size(); ++v)
+            hash = combineKey(hash, hashOf(entry.values.at(v)));
+        keys.push_back({ entry.values.back().integer, hash });
         std::swap(entry, before);
     }
     return true;

@@ -164,9 +164,6 @@ public:
     // Free pages (freePages()): a walk that reaches one was led there by a
     // damaged pointer.
     void markFree(const std::vector<quint32>& pages);
-    // Whether the free pages are known (markFree()): every page that no
-    // tree reaches and that is not free was a tree's before it was lost.
-    bool freeKnown() const { return !m_free.empty(); }
 
     // The tree each page belongs to, as the caller decided it: an id of
     // its own (0 and up), or NoTree for a page that two trees reach and
@@ -187,9 +184,6 @@ public:
     // The first leaf under page `page` (itself where it is one), by the
     // first child of each inner page; none where one does not read.
     std::optional<quint32> firstLeaf(quint32 page) const;
-    // Whether page `page` is a table's b-tree page (true) or an index's
-    // (false); none where it is neither.
-    std::optional<bool> isTablePage(quint32 page) const;
 
     // The cells of the table leaf `page` whose records read and fit
     // `shape`, in the page's order; none when the page is no table leaf.
@@ -236,14 +230,10 @@ public:
     // table's rows.
     bool anyUnplaced() const;
 
-    // The entries of the index whose root is `root`, by its pages; none
+    // Each entry of the index whose root is `root`: its rowid and the hash
+    // of its key values (combineKey() over hashOf()), sorted by rowid; none
     // where a page of it cannot be read or its entries stand out of the
     // index's order (a page written where another stood).
-    std::optional<qint64> indexEntries(quint32 root) const;
-
-    // Each entry of the index whose root is `root`: its rowid and the hash
-    // of its key values (hashOf(), summed as RowKeys does), sorted by rowid;
-    // none where indexEntries() gives none.
     struct IndexKey {
         qint64 rowid = 0;
         quint64 hash = 0;
@@ -282,8 +272,8 @@ private:
     };
     bool record(const QByteArray& bytes, int at, qint64 payload, int local, quint32 overflow, Decoded& out,
         bool types = false) const;
-    // Counts the entries of an index, and gives them to `keys` too.
-    bool walkIndex(quint32 root, qint64& count, std::vector<IndexKey>* keys) const;
+    // Gives the entries of an index to `keys`.
+    bool walkIndex(quint32 root, std::vector<IndexKey>& keys) const;
     struct Scan;
     const Scan& scan() const;
     // Whether the chain from `first` is one as the payload needs, its pages

@@ -125,7 +125,8 @@ private slots:
                 read << asEngine(c < row->values.size() ? &row->values.at(c) : nullptr, c == 1);
             QCOMPARE(read, expected.at(qsizetype(i)));
         }
-        QCOMPARE(pages.indexEntries(indexRoot), std::optional<qint64>(expected.size()));
+        QCOMPARE(
+            pages.indexKeys(indexRoot).value_or(std::vector<FilePages::IndexKey>()).size(), size_t(expected.size()));
         const std::optional<std::vector<quint32>> freePages = pages.freePages();
         QVERIFY(freePages);
         QCOMPARE(qint64(freePages->size()), free);
@@ -259,9 +260,9 @@ private slots:
         }
         Opened opened(path);
         const FilePages pages(opened.fd);
-        QCOMPARE(pages.indexEntries(quint32(root)).has_value(), reads);
+        QCOMPARE(pages.indexKeys(quint32(root)).has_value(), reads);
         if (reads)
-            QCOMPARE(*pages.indexEntries(quint32(root)), 5);
+            QCOMPARE(pages.indexKeys(quint32(root))->size(), size_t(5));
     }
 
     // Pointers damaged into a loop (an inner page's child that is the root
@@ -285,7 +286,6 @@ private slots:
         QVERIFY(!walk.complete);
         QVERIFY(!walk.cells.empty());
         QVERIFY(!pages.treePages(quint32(root)).complete);
-        QCOMPARE(pages.indexEntries(quint32(indexRoot)), std::nullopt);
         QCOMPARE(pages.indexKeys(quint32(indexRoot)), std::nullopt);
     }
 
