@@ -60,7 +60,7 @@ void restoreFrom(QWidget* window, const QString& folderText)
 class PresenceLine : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override { return { 0, QLabel::sizeHint().height() }; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -75,7 +75,7 @@ protected:
 // The roots of the mounted volumes that hold folders, the root folder first.
 QStringList drives()
 {
-    QStringList roots{QStringLiteral("/")};
+    QStringList roots { QStringLiteral("/") };
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         const QByteArray device = v.device();
         if (v.isValid() && v.isReady() && device.startsWith("/dev/") && !device.startsWith("/dev/loop")
@@ -102,9 +102,9 @@ QStringList chainTo(const QString& path)
 
 const QList<FolderWindowForm>& folderWindowForms()
 {
-    static const QList<FolderWindowForm> forms{
-        {QStringLiteral("frm备份"), QStringLiteral("数据备份"), QStringLiteral("开始备份&B"), false, backupTo},
-        {QStringLiteral("frm恢复"), QStringLiteral("数据恢复"), QStringLiteral("开始恢复&B"), true, restoreFrom},
+    static const QList<FolderWindowForm> forms {
+        { QStringLiteral("frm备份"), QStringLiteral("数据备份"), QStringLiteral("开始备份&B"), false, backupTo },
+        { QStringLiteral("frm恢复"), QStringLiteral("数据恢复"), QStringLiteral("开始恢复&B"), true, restoreFrom },
     };
     return forms;
 }
@@ -147,7 +147,7 @@ FolderWindow::FolderWindow(const FolderWindowForm& form, QWidget* parent)
     }
     place(start, 840, 3990, 1455, 405);
     place(quit, 2640, 3990, 1455, 405);
-    vrmx::ui::chainTabOrder({m_drive, m_dir, m_text, start, quit});
+    vrmx::ui::chainTabOrder({ m_drive, m_dir, m_text, start, quit });
 
     m_folder = QDir::currentPath();
     fillDrives();
@@ -254,7 +254,7 @@ void FolderWindow::fillFolders()
     QTreeWidgetItem* parent = nullptr;
     for (const QString& path : chainTo(m_folder)) {
         const QString name = QDir(path).isRoot() ? QDir::toNativeSeparators(path) : QFileInfo(path).fileName();
-        auto* item = parent ? new QTreeWidgetItem(parent, {name}) : new QTreeWidgetItem(m_dir, {name});
+        auto* item = parent ? new QTreeWidgetItem(parent, { name }) : new QTreeWidgetItem(m_dir, { name });
         item->setIcon(0, open);
         item->setData(0, Qt::UserRole, path);
         item->setExpanded(true);
@@ -262,7 +262,7 @@ void FolderWindow::fillFolders()
     }
     const QDir here(m_folder);
     for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::LocaleAware)) {
-        auto* item = new QTreeWidgetItem(parent, {sub});
+        auto* item = new QTreeWidgetItem(parent, { sub });
         item->setIcon(0, closed);
         item->setData(0, Qt::UserRole, here.filePath(sub));
     }

@@ -39,22 +39,22 @@ struct MenuEntry {
 };
 
 const MenuEntry kMenu[] = {
-    {u"数据备份", u"数据备份 &B", &MaintMainWindow::数据备份_Click},
-    {u"数据恢复", u"数据恢复 &R", &MaintMainWindow::数据恢复_Click},
-    {u"压缩数据库", u"压缩数据库 &C", &MaintMainWindow::压缩数据库_Click},
-    {u"修复", u"修复数据库 &P", &MaintMainWindow::修复_Click},
-    {u"menu数据升级", u"数据升级 &U", &MaintMainWindow::menu数据升级_Click},
-    {u"A", u"-", nullptr},
-    {u"menu网络设置", u"网络设置 &N", &MaintMainWindow::menu网络设置_Click},
-    {u"用户资料", u"用户资料 &O", &MaintMainWindow::用户资料_Click},
-    {u"B", u"-", nullptr},
-    {u"业务单据清除", u"业务单据靖除 &W", &MaintMainWindow::业务单据清除_Click},
-    {u"货品资料清除", u"货品资料清除 &H", &MaintMainWindow::货品资料清除_Click},
-    {u"dd", u"-", nullptr},
-    {u"menu允许负库存", u"允许负库存  &A", &MaintMainWindow::menu允许负库存_Click},
-    {u"修改密码", u"修改管理员密码 [&M]", &MaintMainWindow::修改密码_Click},
-    {u"dcd", u"-", nullptr},
-    {u"退出", u"退出 [&X]", &MaintMainWindow::退出_Click},
+    { u"数据备份", u"数据备份 &B", &MaintMainWindow::数据备份_Click },
+    { u"数据恢复", u"数据恢复 &R", &MaintMainWindow::数据恢复_Click },
+    { u"压缩数据库", u"压缩数据库 &C", &MaintMainWindow::压缩数据库_Click },
+    { u"修复", u"修复数据库 &P", &MaintMainWindow::修复_Click },
+    { u"menu数据升级", u"数据升级 &U", &MaintMainWindow::menu数据升级_Click },
+    { u"A", u"-", nullptr },
+    { u"menu网络设置", u"网络设置 &N", &MaintMainWindow::menu网络设置_Click },
+    { u"用户资料", u"用户资料 &O", &MaintMainWindow::用户资料_Click },
+    { u"B", u"-", nullptr },
+    { u"业务单据清除", u"业务单据靖除 &W", &MaintMainWindow::业务单据清除_Click },
+    { u"货品资料清除", u"货品资料清除 &H", &MaintMainWindow::货品资料清除_Click },
+    { u"dd", u"-", nullptr },
+    { u"menu允许负库存", u"允许负库存  &A", &MaintMainWindow::menu允许负库存_Click },
+    { u"修改密码", u"修改管理员密码 [&M]", &MaintMainWindow::修改密码_Click },
+    { u"dcd", u"-", nullptr },
+    { u"退出", u"退出 [&X]", &MaintMainWindow::退出_Click },
 };
 
 const QString UpgradeWarning
@@ -98,7 +98,7 @@ QPixmap picture(const QSize& size)
 
     // A tick over the drum: the file checked and in order.
     p.setPen(QPen(QColor(70, 200, 110), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF{QPointF(78, 98), QPointF(92, 112), QPointF(118, 80)});
+    p.drawPolyline(QPolygonF { QPointF(78, 98), QPointF(92, 112), QPointF(118, 80) });
 
     QFont title = vrmx::ui::uiFont();
     title.setPixelSize(30);

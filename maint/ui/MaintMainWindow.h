@@ -44,7 +44,7 @@ private:
     void clear(const QString& question, void (*operation)(), const QString& done);
 
     QHash<QString, QAction*> m_entries;
-    bool m_allowNegative = false;  // the tick shown on "允许负库存  &A"
+    bool m_allowNegative = false; // the tick shown on "允许负库存  &A"
 };
 
 } // namespace vrmx::maint::ui

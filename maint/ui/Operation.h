@@ -15,7 +15,7 @@ namespace vrmx::maint::ui {
 
 // The product's title, which the tool's failures and most of its reports
 // carry (toolTitle() in MaintenanceWindows.h is the tool's own).
-const QString& productTitle();  // "Velmora库管"
+const QString& productTitle(); // "Velmora库管"
 
 // Runs an operation of the tool with the wait cursor up, shown (the windows
 // repainted) before the operation starts. A failure shows its description

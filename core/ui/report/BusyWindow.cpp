@@ -109,8 +109,9 @@ constexpr int kClientHeight = 107;
 } // namespace
 
 BusyWindow::BusyWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     initBusyResources();
     setObjectName(QStringLiteral("frm汇总数据"));

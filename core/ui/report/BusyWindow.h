@@ -15,7 +15,7 @@ class BusyWindow : public QWidget {
 public:
     BusyWindow();
 
-    static QString clipResource();  // the animation, compiled into the program
+    static QString clipResource(); // the animation, compiled into the program
     CAnimate& animation() { return m_animate; }
 
 private:
