@@ -75,11 +75,12 @@ namespace {
 //   child window of the main window, or a dialog, with the same questions
 //   and checks;
 // - Down in a drop-down that shows no entry picks its first entry;
-// - the mouse wheel over a drop-down without the focus is not its own: Qt
-//   gave the box the focus and stepped its entry, so that a form scrolled
-//   with the wheel changed whatever box passed under the pointer, to be
-//   saved with the form. The box takes the focus by a click or Tab alone,
-//   and the wheel goes on to what holds the box (the form, the list).
+// - the mouse wheel over a value box without the focus (a drop-down, a
+//   date or number box) is not its own: Qt gave the box the focus and
+//   stepped its entry, date or number, so that a form scrolled with the
+//   wheel changed whatever box passed under the pointer, to be saved with
+//   the form. The box takes the focus by a click or Tab alone, and the
+//   wheel goes on to what holds the box (the form, the list).
 class WindowKeys : public QObject {
 public:
     explicit WindowKeys(QObject* parent)
@@ -100,8 +101,8 @@ public:
             // leaves it, the arrow keys move within it.
             if (auto* view = qobject_cast<QAbstractItemView*>(watched))
                 view->setTabKeyNavigation(false);
-            if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->focusPolicy() == Qt::WheelFocus)
-                combo->setFocusPolicy(Qt::StrongFocus);
+            if (auto* box = valueBox(watched); box && box->focusPolicy() == Qt::WheelFocus)
+                box->setFocusPolicy(Qt::StrongFocus);
             return false;
         }
         if (event->type() == QEvent::ShortcutOverride) {
@@ -239,13 +240,21 @@ private:
         return false;
     }
 
-    // The wheel over a drop-down without the focus, left unaccepted: Qt
+    // A box whose value the wheel steps: a drop-down, a date or number box.
+    static QWidget* valueBox(QObject* o)
+    {
+        if (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o))
+            return static_cast<QWidget*>(o);
+        return nullptr;
+    }
+
+    // The wheel over a value box without the focus, left unaccepted: Qt
     // then offers it to the box's parents, up to its window, as to any
     // control that does not take it.
     static bool passWheelOn(QObject* watched, QEvent* wheel)
     {
-        auto* combo = qobject_cast<QComboBox*>(watched);
-        if (!combo || combo->hasFocus())
+        QWidget* box = valueBox(watched);
+        if (!box || box->hasFocus())
             return false;
         wheel->ignore();
         return true;

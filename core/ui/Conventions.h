@@ -32,9 +32,10 @@ namespace vrmx::ui {
 //   the focus is in, as its close box does;
 // - Down in a drop-down that shows no entry (no current entry, or an edit
 //   text emptied) picks its first entry; Up there picks none;
-// - the mouse wheel changes a drop-down's entry only while the box has the
-//   focus (a click or Tab gives it); over any other drop-down it scrolls
-//   what holds the box, the form or the list, as over a label;
+// - the mouse wheel changes a drop-down's entry, a date box's date or a
+//   number box's number only while the box has the focus (a click or Tab
+//   gives it); over any other such box it scrolls what holds the box, the
+//   form or the list, as over a label;
 // - a window's title bar offers what the window's flags name, no more
 //   (TitleBar.h).
 void setUpConventions();

@@ -1,6 +1,7 @@
-// The mouse wheel over a drop-down of any window: without the focus the box
-// keeps its entry and the focus stays where it was, the wheel going on to
-// what holds the box; with the focus the wheel steps its entries as ever.
+// The mouse wheel over a value box of any window (a drop-down, a date or
+// number box): without the focus the box keeps its entry, date or number and
+// the focus stays where it was, the wheel going on to what holds the box;
+// with the focus the wheel steps it as ever.
 #include "app/windows/WindowCatalog.h"
 #include "core/Database.h"
 #include "core/Session.h"
@@ -10,6 +11,7 @@
 #include "support/ui/CommandWindows.h"
 #include "support/ui/UiTestSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -20,11 +22,11 @@ using namespace vrmx;
 
 namespace {
 
-// The wheel events a drop-down's parents get while it lives.
+// The wheel events a box's parents get while it lives.
 class WheelPassedOn : public QObject {
 public:
-    explicit WheelPassedOn(QComboBox* combo)
-        : m_combo(combo)
+    explicit WheelPassedOn(QWidget* box)
+        : m_box(box)
     {
         qApp->installEventFilter(this);
     }
@@ -34,40 +36,53 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Wheel && watched != m_combo && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isAncestorOf(m_combo))
+        if (event->type() == QEvent::Wheel && watched != m_box && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isAncestorOf(m_box))
             ++count;
         return false;
     }
 
 private:
-    QComboBox* m_combo;
+    QWidget* m_box;
 };
 
-// The drop-downs of a window the user can reach: shown and enabled.
-QList<QComboBox*> dropDownsOf(QWidget* window)
+// A box whose value the wheel steps: a drop-down, a date or number box.
+bool isValueBox(const QWidget* w)
 {
-    QList<QComboBox*> out;
-    for (QComboBox* combo : window->findChildren<QComboBox*>())
-        if (combo->isVisibleTo(window) && combo->isEnabled() && combo->window() == window)
-            out << combo;
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The value boxes of a window the user can change: shown, enabled and not
+// read-only, in the order the window holds them.
+QList<QWidget*> valueBoxesOf(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(w);
+        if (isValueBox(w) && w->isVisibleTo(window) && w->isEnabled() && w->window() == window
+            && !(spin && spin->isReadOnly()))
+            out << w;
+    }
     return out;
 }
 
-// A control of the window that takes the focus and is no drop-down: where
+// A control of the window that takes the focus and is no value box: where
 // the focus is while the wheel turns over a box.
 QWidget* otherControl(QWidget* window)
 {
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
         if (w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !qobject_cast<QComboBox*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))
+            && !isValueBox(w) && !isValueBox(w->parentWidget()))
             return w;
     return nullptr;
 }
 
-QString shown(const QComboBox* combo)
+// What a box shows: a drop-down's entry, a date or number box's text.
+QString shown(const QWidget* box)
 {
-    return QStringLiteral("%1 “%2”").arg(combo->currentIndex()).arg(combo->currentText());
+    if (auto* combo = qobject_cast<const QComboBox*>(box))
+        return QStringLiteral("%1 “%2”").arg(combo->currentIndex()).arg(combo->currentText());
+    return static_cast<const QAbstractSpinBox*>(box)->text();
 }
 
 // The tool's windows come from a registry of their own: the two programs
@@ -97,19 +112,19 @@ test::OpenedWindow open(const QString& name, bool editing)
     return test::OpenedWindow { std::unique_ptr<QWidget>(w), w };
 }
 
-// The drop-downs of a window opened afresh, browsing or, where it has 添加
+// The value boxes of a window opened afresh, browsing or, where it has 添加
 // or 新增, editing; none where it has neither for editing.
-int dropDownCount(const QString& window, bool editing)
+int valueBoxCount(const QString& window, bool editing)
 {
     const test::OpenedWindow o = open(window, editing);
     if (!o.window || (editing && !test::addButton(o.window)))
         return 0;
-    return int(dropDownsOf(o.window).size());
+    return int(valueBoxesOf(o.window).size());
 }
 
 } // namespace
 
-class TestComboWheel : public QObject {
+class TestValueBoxWheel : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDb> m_db;
@@ -140,12 +155,13 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
-    // Each drop-down of every window of both programs that has one,
-    // browsing and editing, from a window opened afresh for it: the focus in
-    // another control, the wheel turned over the box one notch each way
-    // leaves its entry and the focus as they were and goes on to the box's
-    // parents; given the focus, the box steps to another entry.
-    void theWheelTurnsOnlyAFocusedDropDown_data()
+    // Each value box (a drop-down, a date or number box) of every window of
+    // both programs that has one, browsing and editing, from a window opened
+    // afresh for it: the focus in another control, the wheel turned over the
+    // box one notch each way leaves what it shows and the focus as they were
+    // and goes on to the box's parents; given the focus, the box steps to
+    // another entry, date or number.
+    void theWheelTurnsOnlyAFocusedBox_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("editing");
@@ -154,52 +170,56 @@ private slots:
         ui::ModalRecorder modals;
         for (const QString& name : test::commandWindows(true) + toolWindowNames())
             for (const bool editing : { false, true })
-                if (dropDownCount(name, editing) > 0)
+                if (valueBoxCount(name, editing) > 0)
                     QTest::newRow(qPrintable(name + (editing ? QStringLiteral(", editing") : QString())))
                         << name << editing;
         m_db.reset();
     }
-    void theWheelTurnsOnlyAFocusedDropDown()
+    void theWheelTurnsOnlyAFocusedBox()
     {
         QFETCH(QString, window);
         QFETCH(bool, editing);
         ui::MessageRecorder messages;
         ui::ModalRecorder modals;
-        const int boxes = dropDownCount(window, editing);
+        const int boxes = valueBoxCount(window, editing);
         QVERIFY(boxes > 0);
         for (int i = 0; i < boxes; ++i) {
             const test::OpenedWindow o = open(window, editing);
-            QComboBox* combo = dropDownsOf(o.window).value(i);
-            QVERIFY(combo);
-            const QString name = combo->objectName();
+            QWidget* box = valueBoxesOf(o.window).value(i);
+            QVERIFY(box);
+            const QString name = box->objectName();
+            auto* combo = qobject_cast<QComboBox*>(box);
             // A list the machine makes (its volumes) may hold one entry.
-            if (combo->count() == 1)
+            if (combo && combo->count() == 1)
                 combo->addItem(combo->itemText(0), combo->itemData(0));
-            QVERIFY2(combo->count() >= 2, qPrintable(name + QStringLiteral(": fewer than two entries")));
+            QVERIFY2(!combo || combo->count() >= 2, qPrintable(name + QStringLiteral(": fewer than two entries")));
             QWidget* focus = otherControl(o.window);
             QVERIFY2(focus, qPrintable(name));
             focus->setFocus(Qt::TabFocusReason);
             QTRY_COMPARE(QApplication::focusWidget(), focus);
-            const QString before = shown(combo);
+            const QString before = shown(box);
             {
-                const WheelPassedOn passedOn(combo);
-                for (const int notches : { -1, 1 })
-                    test::turnWheelOver(combo, notches);
-                QCOMPARE(shown(combo), before);
+                const WheelPassedOn passedOn(box);
+                for (const int notches : { -1, 1 }) {
+                    test::turnWheelOver(box, notches);
+                    QCOMPARE(shown(box), before);
+                }
                 QCOMPARE(QApplication::focusWidget(), focus);
                 QVERIFY2(passedOn.count >= 2, qPrintable(name + QStringLiteral(": the wheel stopped at the box")));
             }
             QVERIFY(messages.messages.isEmpty());
             QVERIFY(modals.shown.isEmpty());
 
-            combo->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(combo->hasFocus());
-            const int index = combo->currentIndex();
-            test::turnWheelOver(combo, index + 1 < combo->count() ? -1 : 1);
-            QVERIFY2(combo->currentIndex() != index, qPrintable(name));
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            // Down, or up where down steps nothing (the last entry, the least number).
+            test::turnWheelOver(box, -1);
+            if (shown(box) == before)
+                test::turnWheelOver(box, 1);
+            QVERIFY2(shown(box) != before, qPrintable(name));
         }
     }
 };
 
-QTEST_MAIN(TestComboWheel)
-#include "TestComboWheel.moc"
+QTEST_MAIN(TestValueBoxWheel)
+#include "TestValueBoxWheel.moc"
