@@ -1,6 +1,9 @@
 #include "core/ui/XServer.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
@@ -50,6 +53,61 @@ QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t proper
 QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most)
 {
     return cardinals(connection(), id, property, type, most);
+}
+
+namespace {
+
+// Whether a property change of one window has come back to the program.
+class PropertyComesBack : public QAbstractNativeEventFilter {
+public:
+    PropertyComesBack(xcb_window_t window, xcb_atom_t property)
+        : m_window(window)
+        , m_property(property)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PropertyComesBack() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    PropertyComesBack(const PropertyComesBack&) = delete;
+    PropertyComesBack& operator=(const PropertyComesBack&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            m_back |= notify->window == m_window && notify->atom == m_property;
+        }
+        return false;
+    }
+    bool back() const { return m_back; }
+
+private:
+    xcb_window_t m_window;
+    xcb_atom_t m_property;
+    bool m_back = false;
+};
+
+} // namespace
+
+void dispatchSentEvents(xcb_window_t id)
+{
+    xcb_connection_t* x = connection();
+    const xcb_atom_t marker = x ? atom("_VRMX_EVENTS_SENT") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!x || marker == XCB_ATOM_NONE || !id) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    const PropertyComesBack change(id, marker);
+    // Nothing appended: the property changes only in that the server says so.
+    xcb_change_property(x, XCB_PROP_MODE_APPEND, id, marker, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    xcb_flush(x);
+    // The wait for more events ends at least this often.
+    QTimer wake;
+    wake.start(20);
+    for (const QDeadlineTimer deadline(1000); !change.back() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace vrmx::ui::x11

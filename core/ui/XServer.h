@@ -26,4 +26,10 @@ xcb_atom_t atom(const char* name);
 QList<quint32> cardinals(xcb_connection_t* x, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most);
 QList<quint32> cardinals(xcb_window_t id, xcb_atom_t property, xcb_atom_t type, quint32 most);
 
+// Dispatches every event the window system has sent the program by now:
+// on an X server, a property change asked of the program's own window `id`
+// comes back behind them all, and events are dispatched until it has (a
+// second at most); elsewhere, those that have come.
+void dispatchSentEvents(xcb_window_t id);
+
 } // namespace vrmx::ui::x11

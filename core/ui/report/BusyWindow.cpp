@@ -3,6 +3,7 @@
 #include "core/report/Busy.h"
 #include "core/ui/KeptOnScreen.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/XServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <optional>
+#include <utility>
 
 // Resources of a static library are registered by hand; outside any namespace.
 static void initBusyResources()
@@ -36,10 +38,12 @@ BusyState& state()
     return s;
 }
 
-// What the user does while the work runs reaches the busy window alone, for
-// as long as it lives: its close box closes it. Keys and clicks meant for
-// the other windows are dropped rather than kept for when the work is done,
-// as a press on a button that started the work would start it again.
+// What the user does while the work runs reaches the busy window alone: its
+// close box closes it. Keys and clicks meant for the other windows, and a
+// window manager's close of them (Alt+F4 goes to the main window, as the
+// busy window takes no activation), are dropped rather than kept for when
+// the work is done, as a press on a button that started the work would
+// start it again.
 class InputOnlyTo : public QObject {
 public:
     explicit InputOnlyTo(BusyWindow* window)
@@ -173,11 +177,23 @@ BusyScope::BusyScope()
 BusyScope::~BusyScope()
 {
     BusyState& s = state();
-    if (--s.depth > 0)
+    if (s.depth > 1) {
+        --s.depth;
         return;
-    busy::setTicker(nullptr);
+    }
     s.keptOnScreen.reset();
-    delete s.window;
+    if (s.window) {
+        // What came for the other windows since the last tick goes with the
+        // work: every event the window system has sent by now is dispatched,
+        // their input dropped. The scope stays open meanwhile, so that work
+        // a dispatched event starts (an activation's) only nests in it.
+        const InputOnlyTo busyWindow(s.window);
+        ui::x11::dispatchSentEvents(xcb_window_t(s.window->winId()));
+    }
+    --s.depth;
+    busy::setTicker(nullptr);
+    // Gone for whatever asks while it is taken down.
+    delete std::exchange(s.window, nullptr).data();
 }
 
 BusyWindow* BusyScope::window()
@@ -188,8 +204,9 @@ BusyWindow* BusyScope::window()
 void BusyScope::tick()
 {
     BusyState& s = state();
-    // Closed by the user, it needs nothing more while the work goes on.
-    if (!s.window || !s.window->isVisible() || s.sinceTick.elapsed() < 40)
+    // Also once the user has closed it: the work goes on, and so does
+    // the rule for what the user does meanwhile.
+    if (!s.window || s.sinceTick.elapsed() < 40)
         return;
     s.sinceTick.restart();
     const InputOnlyTo busyWindow(s.window);

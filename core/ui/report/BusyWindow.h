@@ -27,9 +27,12 @@ private:
 // outermost scope closes it, also when an error passes through. Long loops
 // call tick() (or busy::tick() in the core) so that the animation keeps
 // moving and the busy window answers its close box, which closes it while
-// the work goes on to its end; what the user does in the other windows
-// meanwhile is dropped. Minimised by the window manager, the busy window is
-// back at once, also while the work attends to nothing (KeptOnScreen.h).
+// the work goes on to its end. What the user does in the other windows
+// meanwhile, a close asked of them included, is dropped, to the end of the
+// work: at each tick, and at the end what came since the last one, whether
+// the busy window is still shown or was closed. Minimised by the window
+// manager, the busy window is back at once, also while the work attends to
+// nothing (KeptOnScreen.h).
 class BusyScope {
 public:
     BusyScope();
