@@ -37,7 +37,8 @@ void backupTo(QWidget* window, const QString& folderText)
 {
     const QString target = backupIn(folderText);
     if (attempt(
-            window, MsgIcon::Exclamation, [&] { backup(target); }, QStringLiteral("数据备份没有完成：")))
+            window, MsgIcon::Exclamation, QStringLiteral("正在备份数据，请稍候……"), [&] { backup(target); },
+            QStringLiteral("数据备份没有完成：")))
         vrmx::ui::show(
             QStringLiteral("数据备份完成！"), QStringLiteral("数据备份"), MsgIcon::Information, Buttons::Ok, window);
 }
@@ -50,7 +51,8 @@ void restoreFrom(QWidget* window, const QString& folderText)
         return;
     }
     if (attempt(
-            window, MsgIcon::Exclamation, [&] { restore(source); }, QStringLiteral("数据没有恢复，数据库保持原样：")))
+            window, MsgIcon::Exclamation, QStringLiteral("正在恢复数据，请稍候……"), [&] { restore(source); },
+            QStringLiteral("数据没有恢复，数据库保持原样：")))
         vrmx::ui::show(
             QStringLiteral("恢复数据完成！"), QStringLiteral("数据恢复"), MsgIcon::Information, Buttons::Ok, window);
 }

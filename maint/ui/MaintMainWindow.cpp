@@ -176,11 +176,11 @@ void MaintMainWindow::openModal(const QString& window)
     delete w.data();
 }
 
-void MaintMainWindow::clear(const QString& question, void (*operation)(), const QString& done)
+void MaintMainWindow::clear(const QString& question, const QString& busy, void (*operation)(), const QString& done)
 {
     if (vrmx::ui::show(question, QStringLiteral("清除确认"), MsgIcon::Question, Buttons::OkCancel, this) != Answer::Ok)
         return;
-    if (attempt(this, MsgIcon::Exclamation, operation, QStringLiteral("没有清除任何数据：")))
+    if (attempt(this, MsgIcon::Exclamation, busy, operation, QStringLiteral("没有清除任何数据：")))
         vrmx::ui::show(done, productTitle(), MsgIcon::Information, Buttons::Ok, this);
 }
 
@@ -197,7 +197,7 @@ void MaintMainWindow::数据恢复_Click()
 
 void MaintMainWindow::压缩数据库_Click()
 {
-    if (attempt(this, MsgIcon::Information, [] { compact(); }))
+    if (attempt(this, MsgIcon::Information, QStringLiteral("正在压缩数据库，请稍候……"), [] { compact(); }))
         vrmx::ui::show(
             QStringLiteral("数据库压缩完成！"), QStringLiteral("压缩完成"), MsgIcon::Information, Buttons::Ok, this);
 }
@@ -205,7 +205,8 @@ void MaintMainWindow::压缩数据库_Click()
 void MaintMainWindow::修复_Click()
 {
     RepairOutcome outcome;
-    if (!attempt(this, MsgIcon::Exclamation, [&outcome] { outcome = repair(); }))
+    if (!attempt(
+            this, MsgIcon::Exclamation, QStringLiteral("正在修复数据库，请稍候……"), [&outcome] { outcome = repair(); }))
         return;
     vrmx::ui::show(outcome.message(), QStringLiteral("修复"),
         outcome.rowsLost() ? MsgIcon::Exclamation : MsgIcon::Information, Buttons::Ok, this);
@@ -215,7 +216,8 @@ void MaintMainWindow::menu数据升级_Click()
 {
     vrmx::ui::show(UpgradeWarning, toolTitle(), MsgIcon::Information, Buttons::Ok, this);
     if (attempt(
-            this, MsgIcon::Exclamation, [] { upgrade(); }, QStringLiteral("数据升级没有完成，数据库没有改动：")))
+            this, MsgIcon::Exclamation, QStringLiteral("正在升级数据库，请稍候……"), [] { upgrade(); },
+            QStringLiteral("数据升级没有完成，数据库没有改动：")))
         vrmx::ui::show(QStringLiteral("数据升级完毕!"), toolTitle(), MsgIcon::Information, Buttons::Ok, this);
 }
 
@@ -231,14 +233,14 @@ void MaintMainWindow::用户资料_Click()
 
 void MaintMainWindow::业务单据清除_Click()
 {
-    clear(QStringLiteral("业务单据都要被删除,并将当前库存量转为期初库存量,确认执行吗？"), clearDocuments,
-        QStringLiteral("业务单据清除完毕"));
+    clear(QStringLiteral("业务单据都要被删除,并将当前库存量转为期初库存量,确认执行吗？"),
+        QStringLiteral("正在清除业务单据，请稍候……"), clearDocuments, QStringLiteral("业务单据清除完毕"));
 }
 
 void MaintMainWindow::货品资料清除_Click()
 {
-    clear(QStringLiteral("货品资料清除后,所有货品资料以及业务单据都要被删除确认执行吗？"), clearGoods,
-        QStringLiteral("货品资料清除完毕"));
+    clear(QStringLiteral("货品资料清除后,所有货品资料以及业务单据都要被删除确认执行吗？"),
+        QStringLiteral("正在清除货品资料，请稍候……"), clearGoods, QStringLiteral("货品资料清除完毕"));
 }
 
 void MaintMainWindow::menu允许负库存_Click()

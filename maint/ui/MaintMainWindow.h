@@ -40,8 +40,8 @@ public:
 private:
     void Form_Load();
     void openModal(const QString& window);
-    // A clearing: asked first, then run, then reported.
-    void clear(const QString& question, void (*operation)(), const QString& done);
+    // A clearing: asked first, then run under the busy window's `busy`, then reported.
+    void clear(const QString& question, const QString& busy, void (*operation)(), const QString& done);
 
     QHash<QString, QAction*> m_entries;
     bool m_allowNegative = false; // the tick shown on "允许负库存  &A"

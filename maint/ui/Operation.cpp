@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ui/ChildWindowSupport.h"
 #include "core/ui/Messages.h"
+#include "core/ui/report/BusyWindow.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,12 +32,16 @@ const QString& productTitle()
     return title;
 }
 
-bool attempt(QWidget* parent, MsgIcon icon, const std::function<void()>& operation, const QString& lead)
+bool attempt(
+    QWidget* parent, MsgIcon icon, const QString& busy, const std::function<void()>& operation, const QString& lead)
 {
     QString failure;
     try {
         vrmx::ui::WaitCursor wait;
         repaintBeforeWork();
+        // No window of the tool reads the database as it paints: the
+        // engine's long statements may tick.
+        const BusyScope busyWindow({ productTitle(), busy }, parent);
         const Database::OperationWithoutInput nothingTyped;
         operation();
     } catch (const std::exception& e) {

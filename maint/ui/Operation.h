@@ -1,7 +1,7 @@
 #pragma once
 
-// `attempt()`: a tool operation under the wait cursor, its failure shown in
-// the tool's words.
+// `attempt()`: a tool operation under the wait cursor and the busy window,
+// its failure shown in the tool's words.
 
 #include "core/Refusal.h"
 
@@ -17,12 +17,15 @@ namespace vrmx::maint::ui {
 // carry (toolTitle() in MaintenanceWindows.h is the tool's own).
 const QString& productTitle(); // "Velmora库管"
 
-// Runs an operation of the tool with the wait cursor up, shown (the windows
-// repainted) before the operation starts. A failure shows its description
-// (after `lead`, when given, on a line of its own) with `icon` under
-// productTitle() and returns false; another program writing to the file is
-// told as an operation that did not complete, with nothing typed to keep
-// (Database::OperationWithoutInput).
-bool attempt(QWidget* parent, MsgIcon icon, const std::function<void()>& operation, const QString& lead = {});
+// Runs an operation of the tool with the wait cursor up and the busy window
+// saying `busy` ("正在压缩数据库，请稍候……") centred on `parent`'s window, both
+// shown (the windows repainted) before the operation starts and gone before
+// the message that ends it; the tool's windows take nothing meanwhile
+// (BusyScope). A failure shows its description (after `lead`, when given, on
+// a line of its own) with `icon` under productTitle() and returns false;
+// another program writing to the file is told as an operation that did not
+// complete, with nothing typed to keep (Database::OperationWithoutInput).
+bool attempt(QWidget* parent, MsgIcon icon, const QString& busy, const std::function<void()>& operation,
+    const QString& lead = {});
 
 } // namespace vrmx::maint::ui

@@ -1,16 +1,19 @@
 // The maintenance main window on a desktop (tests/x11/run-under-x.sh): an
 // operation picked from the 系统 menu while another program writes to the
 // file waits with the screen showing the menu closed, the window repainted
-// where the menu was, and the wait cursor up; it then says that it did not
-// complete, with no word of typed input, while a statement of the main
-// program's windows still says that what was typed is kept.
+// where the menu was (around the busy window, which stands over it), and the
+// wait cursor up; it then says that it did not complete, with no word of
+// typed input, while a statement of the main program's windows still says
+// that what was typed is kept.
 #include "app/windows/WindowCatalog.h"
 #include "core/Database.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowRegistry.h"
+#include "core/ui/report/BusyWindow.h"
 #include "maint/ui/MaintMainWindow.h"
 #include "support/MaintSupport.h"
 #include "support/ui/UiTestSupport.h"
+#include "x11/FramedWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +44,30 @@ QImage onScreen(const QRect& r)
 // How the screen stood when another program's lock first held an operation up.
 struct AtTheWait {
     QImage shown; // where the menu was
+    QRect busyWindow; // its frame, in `shown`
     bool popupOpen = false;
     std::optional<Qt::CursorShape> cursor;
 };
+
+// Whether two images of one size show the same outside `hidden`, which must
+// leave rows of them to compare.
+bool sameOutside(const QImage& shown, const QImage& painted, const QRect& hidden)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = painted.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return false;
+    int compared = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (hidden.contains(x, y))
+                continue;
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+            ++compared;
+        }
+    return compared >= 10 * a.width();
+}
 
 } // namespace
 
@@ -102,6 +126,9 @@ private slots:
                 return;
             seen.emplace();
             seen->shown = onScreen(covered);
+            if (BusyWindow* busy = BusyScope::window())
+                if (const std::optional<test::Reported> r = test::reported(busy))
+                    seen->busyWindow = r->frame.translated(-covered.topLeft());
             seen->popupOpen = QApplication::activePopupWidget() != nullptr;
             if (const QCursor* c = QApplication::overrideCursor())
                 seen->cursor = c->shape();
@@ -110,7 +137,9 @@ private slots:
         QVERIFY(seen);
         QVERIFY(!seen->popupOpen);
         QCOMPARE(seen->cursor, std::optional(Qt::WaitCursor));
-        QVERIFY2(seen->shown == before.copy(inWindow), "the menu is still drawn where it was");
+        QVERIFY2(!seen->busyWindow.isEmpty(), "no busy window");
+        QVERIFY2(
+            sameOutside(seen->shown, before.copy(inWindow), seen->busyWindow), "the menu is still drawn where it was");
 
         // The operation has nothing typed to keep; the main program's windows have.
         QCOMPARE(test::last(r), u"Velmora库管|"_s + lead + OperationBusy);

@@ -112,9 +112,11 @@ constexpr int kClientHeight = 107;
 
 } // namespace
 
-BusyWindow::BusyWindow()
-    : QWidget(nullptr,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+// An owned busy window is its owner's dialog, so that a window manager keeps
+// it above the owner, also where the owner is raised after it shows.
+BusyWindow::BusyWindow(const BusyWords& words, QWidget* owner)
+    : QWidget(owner ? owner->window() : nullptr,
+        (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
 {
     initBusyResources();
@@ -122,11 +124,11 @@ BusyWindow::BusyWindow()
     // The user's window stays the active one: taking activation away and
     // giving it back would run its activation handling in the middle of the work.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QStringLiteral("汇总数据"));
+    setWindowTitle(words.caption);
     setWindowIcon(QIcon(QPixmap(clipResource())));
     setFixedSize(kClientWidth, kClientHeight);
 
-    auto* label1 = new QLabel(QStringLiteral("正在汇总数据请稍候......"), this);
+    auto* label1 = new QLabel(words.text, this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->move(86, 53);
     label1->adjustSize();
@@ -141,7 +143,15 @@ BusyWindow::BusyWindow()
     m_animate.setTransparent(true);
     m_animate.setResource(clipResource());
 
-    ui::centreFrameOnScreen(this);
+    if (owner)
+        ui::centreFrameOnOwner(this);
+    else
+        ui::centreFrameOnScreen(this);
+}
+
+BusyWords BusyWindow::reportWords()
+{
+    return { QStringLiteral("汇总数据"), QStringLiteral("正在汇总数据请稍候......") };
 }
 
 QString BusyWindow::clipResource()
@@ -151,22 +161,33 @@ QString BusyWindow::clipResource()
 
 BusyScope::BusyScope()
 {
+    begin(BusyWindow::reportWords(), nullptr);
+}
+
+BusyScope::BusyScope(const BusyWords& words, QWidget* owner)
+{
+    m_engineTicks.emplace();
+    begin(words, owner);
+}
+
+void BusyScope::begin(const BusyWords& words, QWidget* owner)
+{
     BusyState& s = state();
     ++s.depth;
     if (s.window) {
         s.window->raise();
         return;
     }
-    s.window = new BusyWindow;
+    s.window = new BusyWindow(words, owner);
     s.window->show();
     busy::setTicker(&BusyScope::tick);
     // A window manager maps the window a moment after show(): wait for that
-    // (briefly), so the one paint before the work starts really shows.
+    // (a second at most), so the one paint before the work starts really shows.
     QElapsedTimer mapping;
     mapping.start();
     do
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    while (s.window && s.window->windowHandle() && !s.window->windowHandle()->isExposed() && mapping.elapsed() < 250);
+    while (s.window && s.window->windowHandle() && !s.window->windowHandle()->isExposed() && mapping.elapsed() < 1000);
     if (s.window) {
         s.window->repaint();
         s.keptOnScreen.emplace(s.window);
@@ -183,6 +204,15 @@ BusyScope::~BusyScope()
     }
     s.keptOnScreen.reset();
     if (s.window) {
+        // A platform that gave an owned busy window the activation after all
+        // (Qt's offscreen one) gives it back to the owner's window. The
+        // reports' is left alone: a child window of the main window may be
+        // on its way to the activation as it closes.
+        QWidget* owner = s.window->parentWidget();
+        const bool wasActive = s.window->isActiveWindow();
+        s.window->hide();
+        if (owner && wasActive && owner->isVisible())
+            owner->activateWindow();
         // What came for the other windows since the last tick goes with the
         // work: every event the window system has sent by now is dispatched,
         // their input dropped. The scope stays open meanwhile, so that work

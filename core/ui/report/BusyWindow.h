@@ -2,19 +2,30 @@
 
 // The busy window and its scope, shown while a long computation runs.
 
+#include "core/report/Busy.h"
 #include "core/ui/report/CAnimate.h"
 
 #include <QWidget>
 
+#include <optional>
+
 namespace vrmx {
 
-// The busy window "汇总数据" (objectName frm汇总数据): a small fixed top-level
-// window, centred on the screen, that says "正在汇总数据请稍候......" beside a
-// looping animation of our own, while a long computation runs.
+// What a busy window says: its caption and the text beside its animation.
+struct BusyWords {
+    QString caption;
+    QString text;
+};
+
+// The busy window (objectName frm汇总数据): a small fixed top-level window
+// that says what runs beside a looping animation of our own. The reports'
+// says "正在汇总数据请稍候......" under "汇总数据", centred on the screen;
+// another is centred on the window `owner` is in.
 class BusyWindow : public QWidget {
 public:
-    BusyWindow();
+    explicit BusyWindow(const BusyWords& words = reportWords(), QWidget* owner = nullptr);
 
+    static BusyWords reportWords();
     static QString clipResource(); // the animation, compiled into the program
     CAnimate& animation() { return m_animate; }
 
@@ -35,7 +46,13 @@ private:
 // nothing (KeptOnScreen.h).
 class BusyScope {
 public:
+    // The reports' busy window.
     BusyScope();
+    // A busy window of `words`, centred on the window `owner` is in, for work
+    // made of long calls into the engine: its statements tick as well
+    // (busy::EngineTicks). No window of the program may then read the
+    // database as it paints or as its timers run.
+    BusyScope(const BusyWords& words, QWidget* owner);
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -44,6 +61,11 @@ public:
     static BusyWindow* window();
     // Lets the animation advance; cheap enough to call for every row.
     static void tick();
+
+private:
+    void begin(const BusyWords& words, QWidget* owner);
+
+    std::optional<busy::EngineTicks> m_engineTicks;
 };
 
 } // namespace vrmx
