@@ -4,8 +4,10 @@
 // list by its menu command, prints it through the preview and Qt's print
 // dialog to a file, answers every message box and writes down what it said,
 // closes the preview where a failed print left it open, and closes the main
-// window, which ends the program. It knows the program
-// only as a user does: its windows, controls and menu commands by name.
+// window, which ends the program. It waits while the program works (its busy
+// window is up, shown or closed), as what is done then is dropped. It knows
+// the program only as a user does: its windows, controls and menu commands
+// by name.
 //
 // From the environment:
 //   VRMX_PRINTING_USER_PASSWORD  the administrator's password
@@ -55,7 +57,7 @@ private:
     // answered and the splash clicked away whenever they show.
     void look()
     {
-        if (m_pending)
+        if (m_pending || working())
             return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
@@ -106,10 +108,21 @@ private:
     {
         m_pending = true;
         QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(on), step = std::move(step)] {
+            if (working() && window)
+                return act(window, step);
             m_pending = false;
             if (window)
                 step();
         });
+    }
+
+    // The program works: its busy window is there, shown or closed by its box.
+    static bool working()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frm汇总数据"))
+                return true;
+        return false;
     }
 
     // A step taken once, on the way to `next`.
