@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -127,29 +126,19 @@ PrintedAs print(const Layout& rp, const QString& file, bool dialog, qint64 limit
     return printed;
 }
 
-// A message box the print dialog showed, as the user saw it.
-struct Asked {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    QString defaultButton; // the one Enter presses
-};
-
 // What the user met printing from the preview through the print dialog.
 struct ThroughTheDialog {
-    QList<Asked> asked; // the dialog's own message boxes, each given the same answer
     bool dialogClosed = true; // each time its print button had done its work
     bool printed = false; // the preview printed and closed
 };
 
 // Prints `rp` as the user does: Ctrl+P in the preview, "print to file"
 // chosen in the print dialog, a file name typed over the one there and the
-// dialog's print button pressed, each of its message boxes answered with
-// `answer`; while the preview stays open, again with the next of `files`.
-// The print dialog is Qt's own, with its controls as Qt names them.
-ThroughTheDialog printThroughTheDialog(
-    const Layout& rp, const QStringList& files, QMessageBox::StandardButton answer = QMessageBox::Yes)
+// dialog's print button pressed; while the preview stays open, again with
+// the next of `files`. The print dialog is Qt's own, with its controls as Qt
+// names them; its questions go through the program's message boxes, which
+// the caller's recorder answers.
+ThroughTheDialog printThroughTheDialog(const Layout& rp, const QStringList& files)
 {
     Rowset none;
     const auto data = makeData(QStringLiteral("x"), none);
@@ -159,18 +148,7 @@ ThroughTheDialog printThroughTheDialog(
     bool pressed = false; // its print button has done its work
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            Asked asked { box->text(), box->windowTitle(), box->icon(), {}, {} };
-            for (const QAbstractButton* button : box->buttons())
-                asked.buttons << button->text();
-            if (box->defaultButton())
-                asked.defaultButton = box->defaultButton()->text();
-            seen.asked << asked;
-            box->button(answer) ? box->button(answer)->click() : box->accept();
-            return;
-        }
-        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -670,16 +648,16 @@ private slots:
         };
         const ThroughTheDialog seen = printThroughTheDialog(printout(kPlain), { typed, another });
         held.reset();
-        QCOMPARE(seen.asked.size(), asked ? 1 : 0);
-        if (asked)
-            QVERIFY2(seen.asked.first().text.contains(target), qPrintable(seen.asked.first().text));
+        // Over an earlier file the dialog asks first, answered yes.
+        const QStringList asking
+            = asked ? QStringList { QStringLiteral("文件“%1”已存在，要替换它吗？").arg(target) } : QStringList();
         QVERIFY(seen.dialogClosed);
         QVERIFY(seen.printed);
         // Where the file went, as the print dialog names it.
         const auto printedInto = [](const QString& file) { return QStringLiteral("已打印到文件“%1”。").arg(file); };
         if (why.isEmpty()) {
             QCOMPARE(recorder.texts(),
-                QStringList { printedInto(fault == QLatin1String("relative name") ? target : typed) });
+                asking + QStringList { printedInto(fault == QLatin1String("relative name") ? target : typed) });
             QCOMPARE(filesIn(dir.filePath(QStringLiteral("报表"))), QStringList { QStringLiteral("报表.pdf") });
             if (fault == QLatin1String("own link")) {
                 QVERIFY(QFileInfo(target).isSymLink());
@@ -709,10 +687,10 @@ private slots:
     // The print dialog only looks at the name typed there, never opens it:
     // nothing happens to the name in its folder (nothing opened there, made
     // or removed) but the writer putting the whole print in its place. Over
-    // an earlier file the dialog asks first, in the words, title and buttons
-    // of Qt's own question (Qt's Chinese translation): answered Yes, it
-    // prints; answered No, the file stays as it was and the dialog stays
-    // open, as Qt's check leaves it.
+    // an earlier file the dialog asks first, through the program's message
+    // boxes, over the dialog, with No as the answer Enter gives: answered
+    // Yes, it prints; answered No, the file stays as it was and the dialog
+    // stays open, as Qt's check leaves it.
     void theDialogOpensNoName_data()
     {
         QTest::addColumn<bool>("earlier"); // an earlier file of the name
@@ -732,22 +710,31 @@ private slots:
             print(printout({ QStringLiteral("旧的报表") }), target, false);
         const QByteArray before = bytesOf(target);
 
-        ui::MessageRecorder recorder;
+        // Whether each message stands over the print dialog.
+        struct Recorder : ui::MessageRecorder {
+            QList<bool> overTheDialog;
+            ui::Answer show(QWidget* parent, const ui::Message& message) override
+            {
+                overTheDialog << bool(qobject_cast<QPrintDialog*>(parent));
+                return MessageRecorder::show(parent, message);
+            }
+        } recorder;
+        recorder.answers << (overwrite ? ui::Answer::Yes : ui::Answer::No);
         FolderEvents events(dir.path());
         QVERIFY(events.isWatching());
-        const ThroughTheDialog seen
-            = printThroughTheDialog(printout(kPlain), { target }, overwrite ? QMessageBox::Yes : QMessageBox::No);
+        const ThroughTheDialog seen = printThroughTheDialog(printout(kPlain), { target });
         const QStringList happened = events.on(name);
+        const QString question = QStringLiteral("文件“%1”已存在，要替换它吗？").arg(target);
         QCOMPARE(recorder.texts(),
-            overwrite ? QStringList { QStringLiteral("已打印到文件“%1”。").arg(target) } : QStringList());
-        QCOMPARE(seen.asked.size(), earlier ? 1 : 0);
+            (earlier ? QStringList { question } : QStringList())
+                + (overwrite ? QStringList { QStringLiteral("已打印到文件“%1”。").arg(target) } : QStringList()));
         if (earlier) {
-            const Asked& asked = seen.asked.first();
-            QCOMPARE(asked.text, QStringLiteral("%1 已存在。\n您想要覆盖它吗？").arg(target));
+            const ui::Message& asked = recorder.messages.first();
             QCOMPARE(asked.title, QStringLiteral("打印"));
-            QCOMPARE(asked.icon, QMessageBox::Question);
-            QCOMPARE(asked.buttons, (QStringList { QStringLiteral("是(&Y)"), QStringLiteral("否(&N)") }));
-            QCOMPARE(asked.defaultButton, QStringLiteral("否(&N)"));
+            QCOMPARE(int(asked.icon), int(MsgIcon::Question));
+            QCOMPARE(int(asked.buttons), int(ui::Buttons::YesNo));
+            QCOMPARE(int(asked.defaultAnswer), int(ui::Answer::No));
+            QVERIFY(recorder.overTheDialog.first());
         }
         QCOMPARE(filesIn(dir.path()), QStringList { name });
         if (!overwrite) {

@@ -1,5 +1,6 @@
 #include "core/ui/report/PrintToFile.h"
 
+#include "core/FileErrors.h"
 #include "core/report/PdfFile.h"
 #include "core/ui/Messages.h"
 
@@ -8,10 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include <cerrno>
 
 namespace vrmx::report {
 
@@ -35,31 +37,35 @@ void qtCheck(QPrintDialog& dialog)
         dialog.accept();
 }
 
-// What Qt's check tells and asks of a file to print to, in its words (Qt's
-// translation, which the program loads) and boxes, with the dialog left open
-// where it would leave it; true where it would go on to print. Qt's check
-// learns it by opening the name to append and removing by the name what that
-// made; this looks at the file alone. A new file in a folder that takes none
-// the writer has refused already.
+// What Qt's check tells and asks of a file to print to, said in our words
+// through the program's message boxes, over the dialog, which stays open
+// where Qt's check would leave it; true where it would go on to print. Qt's
+// check learns it by opening the name to append and removing by the name
+// what that made; this looks at the file alone. A new file in a folder that
+// takes none the writer has refused already.
 bool mayPrintTo(QPrintDialog& dialog, const QString& file)
 {
     const QFileInfo found(file);
     if (!found.exists())
         return true;
-    if (found.isDir()) {
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
-            QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(file));
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString title = QStringLiteral("打印");
+    const auto refuse = [&](int error) {
+        ui::show(QStringLiteral("不能打印到“%1”（%2），请另选文件名。").arg(shown, fileErrorText(error)), title,
+            MsgIcon::Exclamation, ui::Buttons::Ok, &dialog);
         return false;
-    }
-    if (!found.isWritable()) {
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
-            QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.").arg(file));
-        return false;
-    }
-    return QMessageBox::question(&dialog, dialog.windowTitle(),
-               QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(file),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    };
+    if (found.isDir())
+        return refuse(EISDIR);
+    if (!found.isWritable())
+        return refuse(EACCES);
+    ui::Message question;
+    question.text = QStringLiteral("文件“%1”已存在，要替换它吗？").arg(shown);
+    question.title = title;
+    question.icon = MsgIcon::Question;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultAnswer = ui::Answer::No;
+    return ui::show(question, &dialog) == ui::Answer::Yes;
 }
 
 // Makes the writer's check the first thing the print button of `dialog`
