@@ -2,7 +2,11 @@
 
 // Message boxes, all through one seam that tests record and answer
 // (`ui::MessageRecorder`): wide enough for their title, centred on the window
-// the user acted in.
+// the user acted in. What stands outside are the boxes Qt's own dialogs show
+// from within (the file dialog's question before it replaces a file, the
+// print dialog's checks of its page range and options), in Qt's words and
+// Chinese translation: no seam reaches into them, and tests answer them as
+// the user does, on the screen.
 
 #include "core/Refusal.h"
 

@@ -2,7 +2,10 @@
 
 // Modal windows, all through `ui::runModal`, which gives the activation and
 // the focus back to the opener and lets tests act in the user's place
-// (`ui::ModalRecorder`).
+// (`ui::ModalRecorder`). What stands outside are the dialogs Qt's own
+// dialogs open from within (the print dialog's properties, the preview's
+// page set-up) and the message boxes (core/ui/Messages.h): Qt runs the
+// first itself, and the seam of messages records the others.
 
 #include <QList>
 #include <QString>

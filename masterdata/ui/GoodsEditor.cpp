@@ -118,9 +118,10 @@ QString cellText(const QTableWidget* grid, int row, int column)
 std::function<QString(QWidget*)>& GoodsEditor::pictureChooser()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(
-            parent, QString(), QString(),
+        QFileDialog dialog(parent, QString(), QString(),
             QStringLiteral("*.bmp;*.ico;*.jpg;*.gif;*.wmf (*.bmp *.ico *.jpg *.gif *.wmf);;*.* (*)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return vrmx::ui::runModal(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     return chooser;
 }

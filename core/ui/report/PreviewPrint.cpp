@@ -2,6 +2,7 @@
 
 #include "core/report/PrintQueue.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Modal.h"
 #include "core/ui/report/ReportPrinter.h"
 
 #include <QAction>
@@ -162,7 +163,7 @@ void print(QPrintPreviewDialog& preview, const Layout& layout, const std::shared
     if (pages)
         dialog.setMinMax(1, std::max(1, pages->pageCount()));
     tell(dialog, shown);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ui::runModal(&dialog) != QDialog::Accepted)
         return;
     QPrinter& printer = *preview.printer();
     try {

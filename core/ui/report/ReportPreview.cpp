@@ -2,6 +2,7 @@
 
 #include "core/report/ReportPlan.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Modal.h"
 #include "core/ui/report/PreviewPrint.h"
 #include "core/ui/report/PrintToFile.h"
 #include "core/ui/report/ReportPrinter.h"
@@ -91,7 +92,7 @@ QString Show报表(const Layout& layout, const std::shared_ptr<const ReportData>
     checkPrintToFile(preview);
     restoresToUsableSize(preview);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    preview.exec();
+    ui::runModal(&preview);
     return QString();
 }
 
