@@ -1,5 +1,13 @@
 #pragma once
 
+// The programs both programs start for the user (the desktop's tools, the
+// help file's and a workbook's opener), all through one starter that tests
+// replace (setStarter). What stands outside: the question a workbook's
+// export puts to the desktop first (`xdg-mime query default`, in
+// core/report/Export.cpp), which is no program started for the user but one
+// run to its end for its answer; tests answer it with an xdg-mime of their
+// own on the PATH.
+
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,15 @@
 #pragma once
 
-// The one writer of every file the programs write: a file is written whole
-// or not at all, and a failure names the file and why.
+// The one writer of every file the programs write for the user (printouts,
+// workbooks, backups, the copy a repair keeps): a file is written whole or
+// not at all, and a failure names the file and why. What stands outside: the
+// database file, the files beside it and the files a tool operation hands
+// the engine by their descriptors, which the engine writes (core/DatabaseVfs.h,
+// core/DescriptorDatabase.h); a new database's empty file,
+// made once with O_EXCL (core/Database.cpp); the export folder's lock files
+// (QLockFile, core/report/Export.cpp); and the data-path setting, which the
+// tool writes through QSettings (maint/DataPath.cpp) into Qt's settings file
+// of the user, which nothing in the system reads.
 
 #include "core/FileErrors.h"
 #include "core/PathWalk.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The data-path setting the tool's 网络设置 window (frm网络设置) writes.
+
 #include <QString>
 
 namespace vrmx::maint::datapath {
@@ -13,8 +15,9 @@ bool isServerDatabase(const QString& chosen);
 QString serverValue();
 
 // Writes the data-path setting: application "didov", section "boot", key
-// "net". Nothing in the system reads it; both programs keep using their own
-// database file.
+// "net", through QSettings into the user's settings file of Qt, not through
+// the writer of whole files (core/WholeFile.h). Nothing in the system reads
+// it; both programs keep using their own database file.
 void write(const QString& value);
 
 } // namespace vrmx::maint::datapath

@@ -1,5 +1,6 @@
 #include "core/report/Export.h"
 
+#include "core/DesktopTools.h"
 #include "core/FileErrors.h"
 #include "core/Format.h"
 #include "core/Refusal.h"
@@ -257,7 +258,7 @@ bool openWithDesktop(const QString& file)
         return false;
     if (query.readAllStandardOutput().trimmed().isEmpty())
         return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {file});
+    return desktop::startProgram(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), { file });
 }
 
 ExportResult exportToExcel(const QString& sql, const QString& sheet, const Params& params)

@@ -44,6 +44,8 @@ bool opensExports();
 // Opens a workbook with the desktop's program for .xlsx. `xdg-mime query
 // default` is asked first, since the opener itself reports success as soon as
 // it starts; false when the desktop has no such program or it cannot start.
+// The opener, xdg-open, is started through the desktop starter
+// (core/DesktopTools.h); the question is run to its end here, its answer read.
 bool openWithDesktop(const QString& file);
 
 // The export of the report windows without the windows: writes the workbook
