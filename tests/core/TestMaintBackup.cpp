@@ -953,7 +953,12 @@ private slots:
         const QString target = scene.target(maint::backupFileName());
         const QString refused = QStringLiteral("不能写入备份文件“%1”：").arg(QDir::toNativeSeparators(target));
         const quint64 swapsBefore = scene.swaps();
+        quint64 swapsSeen = swapsBefore;
         for (int i = 0; i < 30; ++i) {
+            // A swap between any two backups: the swapper's turn is awaited,
+            // since a loaded machine may give it none in all thirty.
+            QVERIFY(scene.swappedBeyond(swapsSeen));
+            swapsSeen = scene.swaps();
             const Failure f = failureOf([&] { maint::backup(target); });
             if (f.failed()) {
                 QVERIFY2(f.message.startsWith(refused) && f.message.endsWith(u'。')

@@ -1,5 +1,6 @@
 #include "support/FileFaults.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -250,6 +251,17 @@ NameSwapper::~NameSwapper()
 quint64 NameSwapper::swaps() const
 {
     return m_swaps ? __atomic_load_n(m_swaps, __ATOMIC_RELAXED) : 0;
+}
+
+bool NameSwapper::swappedBeyond(quint64 count) const
+{
+    if (!isRunning())
+        return false;
+    // The processor given up at each look, so that the swapper has it.
+    for (const QDeadlineTimer deadline(60000); swaps() <= count; ::sched_yield())
+        if (deadline.hasExpired())
+            return false;
+    return true;
 }
 
 namespace {

@@ -150,6 +150,10 @@ public:
     // Whether it started, and how many exchanges it has made so far.
     bool isRunning() const { return m_child > 0; }
     quint64 swaps() const;
+    // Waits until it has made more exchanges than `count`: its turn, which a
+    // loaded machine may not give it for a while, awaited rather than hoped
+    // for. False when it makes none within a minute (it has gone).
+    bool swappedBeyond(quint64 count) const;
 
 private:
     pid_t m_child = -1;
@@ -198,6 +202,8 @@ public:
     // Whether all was made and the swapping runs, and how many swaps so far.
     bool isRunning() const { return m_swapper && m_swapper->isRunning(); }
     quint64 swaps() const { return m_swapper ? m_swapper->swaps() : 0; }
+    // Waits for a swap beyond the `count`th (NameSwapper::swappedBeyond).
+    bool swappedBeyond(quint64 count) const { return m_swapper && m_swapper->swappedBeyond(count); }
     void stop() { m_swapper.reset(); }
 
     // "shared/sw/NAME", where the user writes.
