@@ -650,7 +650,8 @@ private slots:
         auto* sales = m_main->findChild<QMenu*>(QStringLiteral("menu货品销售报表"));
         reports->setActiveAction(sales->menuAction());
         sales->popup(reports->geometry().topRight());
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(reports));
+        QVERIFY(QTest::qWaitForWindowExposed(sales));
         test::screenshot(reports, QStringLiteral("menu-reports"));
         test::screenshot(sales, QStringLiteral("menu-sales-reports"));
         test::screenshot(m_main->findChild<QMenu*>(QStringLiteral("menu帮助")), QStringLiteral("menu-help"));

@@ -442,8 +442,7 @@ private slots:
         screenshot(&m.w, QStringLiteral("maint-main"));
         QMenu* menu = systemMenu(m.w);
         m.w.menuBar()->setActiveAction(menu->menuAction());
-        QTest::qWait(50);
-        QVERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
         // The window with its menu dropped down, as the operator sees it.
         const QPoint at = m.w.mapFromGlobal(menu->geometry().topLeft());
         QPixmap shot(QSize(qMax(m.w.width(), at.x() + menu->width()), qMax(m.w.height(), at.y() + menu->height())));

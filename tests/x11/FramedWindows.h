@@ -2,12 +2,16 @@
 
 // Where a top-level window stands once a window manager has framed it, as
 // the X server and the window manager report it (xwininfo, xprop), for the
-// tests of tests/x11 that check where windows open.
+// tests of tests/x11 that check where windows open; the window manager and
+// the program given their turns (turn(), settled()), so that a test waits
+// for what they do rather than for a time.
 
 #include "core/ui/XServer.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QPointF>
@@ -25,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vrmx::test {
@@ -78,23 +83,101 @@ inline std::optional<Reported> reported(const QWidget* window)
     return Reported { inside, inside.marginsAdded(margins) };
 }
 
-// The reported frame once the window stands still: the same at three
-// readings in a row, its inside where Qt has it; nothing, and a warning with
-// the last reading, if it does not settle within ten seconds.
+// One turn of the window manager and one of the program, in that order:
+// what the program posted itself runs first, so that its requests go out;
+// then the window manager is asked, on the program's own connection and so
+// after every request the program made, for the frame a window of the test's
+// that it does not manage would get (_NET_REQUEST_FRAME_EXTENTS), which it
+// answers on that window when it comes to it; the answer reaches the
+// program after everything the window manager did before, and the turn ends
+// once the program has handled it, with what the program posted in answer
+// run too. False, with a warning, when the window manager gives no answer
+// within ten seconds.
+inline bool turn()
+{
+    QCoreApplication::sendPostedEvents();
+    xcb_connection_t* x = ui::x11::connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_atom_t extents = ui::x11::atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(x);
+    const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        screen->root_visual, XCB_CW_EVENT_MASK, &events);
+    // The answer as the program meets it, in the order of its events.
+    class Answer : public QAbstractNativeEventFilter {
+    public:
+        Answer(xcb_window_t window, xcb_atom_t property)
+            : m_window(window)
+            , m_property(property)
+        {
+        }
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+        {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                came = came || (changed->window == m_window && changed->atom == m_property);
+            }
+            return false;
+        }
+        bool came = false;
+
+    private:
+        xcb_window_t m_window;
+        xcb_atom_t m_property;
+    } answer(probe, extents);
+    qApp->installNativeEventFilter(&answer);
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = ui::x11::atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(x, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    const bool answered = QTest::qWaitFor([&] { return answer.came; }, 10000);
+    qApp->removeNativeEventFilter(&answer);
+    xcb_destroy_window(x, probe);
+    xcb_flush(x);
+    QCoreApplication::sendPostedEvents();
+    if (!answered)
+        qWarning() << "the window manager did not answer";
+    return answered;
+}
+
+// What `reading` gives once the window manager and the program are done
+// with each other: turns until a whole turn of both leaves it as it was
+// (a request the program makes in answer to the window manager is done in
+// the next turn, and shows there); nothing, with a warning, when twenty
+// turns do not settle it or the window manager does not answer.
+template <typename Reading> auto settled(const Reading& reading) -> std::optional<decltype(reading())>
+{
+    auto last = reading();
+    for (int i = 0; i < 20; ++i) {
+        if (!turn())
+            return std::nullopt;
+        auto now = reading();
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    qWarning() << "still changing after twenty turns of the window manager and the program";
+    return std::nullopt;
+}
+
+// The reported frame once the window stands still: as reported after the
+// window manager and the program are done with it (settled()), its inside
+// where Qt has it; nothing, and a warning with the reading, if it does not
+// settle.
 inline std::optional<QRect> settledFrame(const QWidget* window)
 {
-    std::optional<Reported> last;
-    int same = 0;
-    for (int i = 0; i < 200 && window->isVisible(); ++i) {
-        QTest::qWait(50);
-        const std::optional<Reported> now = reported(window);
-        same = now && now == last && now->inside == window->geometry() ? same + 1 : 0;
-        if (same == 2)
-            return now->frame;
-        last = now;
-    }
-    qWarning() << window->objectName() << "reported" << (last ? last->inside : QRect())
-               << (last ? last->frame : QRect()) << "Qt" << window->geometry() << "visible" << window->isVisible();
+    const auto reading = [&] { return std::make_pair(reported(window), window->geometry()); };
+    const auto now = settled(reading);
+    if (now && now->first && now->first->inside == now->second && window->isVisible())
+        return now->first->frame;
+    const auto last = reading();
+    qWarning() << window->objectName() << "reported" << (last.first ? last.first->inside : QRect())
+               << (last.first ? last.first->frame : QRect()) << "Qt" << last.second << "visible" << window->isVisible();
     return std::nullopt;
 }
 
@@ -119,8 +202,7 @@ inline bool whenFramed(
     poll.start(50);
     open();
     // A modeless window is still open once `open` returns.
-    for (int i = 0; i < 200 && poll.isActive(); ++i)
-        QTest::qWait(50);
+    QTest::qWaitFor([&] { return !poll.isActive(); }, 10000);
     poll.stop();
     return came;
 }

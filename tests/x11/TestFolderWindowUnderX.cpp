@@ -10,6 +10,7 @@
 #include "maint/DatabaseFile.h"
 #include "support/TestDb.h"
 #include "support/ui/UiTestSupport.h"
+#include "x11/FramedWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,7 +145,11 @@ private slots:
             QCOMPARE(texts.size(), time);
             QVERIFY2(texts.last().startsWith(told), qPrintable(texts.last()));
             QVERIFY(QTest::qWaitForWindowActive(w));
-            QTest::qWait(200);
+            // Once the window manager and the window are done with the
+            // activation the box's closing handed back.
+            const auto back = test::settled([&] { return std::make_pair(QApplication::activeWindow(), box->text()); });
+            QVERIFY(back);
+            QCOMPARE(back->first, w);
             QCOMPARE(box->text(), folder);
         }
         QCOMPARE(QFileInfo(f.path(u"备份/"_s + maint::backupFileName())).isFile(), typed == u"备份"_s);
@@ -175,7 +180,9 @@ private slots:
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        QTest::qWait(200);
+        const auto back = test::settled([&] { return std::make_pair(QApplication::activeWindow(), f.box->text()); });
+        QVERIFY(back);
+        QCOMPARE(back->first, f.window.get());
         QCOMPARE(f.box->text(), f.folder);
 
         vrmx::ui::MessageRecorder r;

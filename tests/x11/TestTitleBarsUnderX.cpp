@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 
 #include <chrono>
@@ -150,8 +151,7 @@ class TestTitleBarsUnderX : public QObject, private test::MainWindowFixture {
             { "frm汇总数据", u"frm汇总数据"_s, CloseOnly,
                 [this] {
                     BusyScope busy;
-                    for (int i = 0; i < 400 && !m_measured; ++i)
-                        QTest::qWait(50);
+                    QTest::qWaitFor([this] { return m_measured; }, 20000);
                 } },
             { "frm货品编辑", u"frm货品编辑"_s, CloseOnly, [this] { test::clickButton(openGoodsList(), u"CmdADD"_s); } },
         };
@@ -242,11 +242,11 @@ private slots:
                 const Reports reports;
                 test::askWindowManager(minimised, test::WindowManagerAct::Minimise);
                 // The window manager takes it off the screen first.
-                for (int i = 0; i < 250 && !wentOff; ++i) {
-                    QTest::qWait(20);
-                    wentOff = reports.minimised.contains(minimised);
-                }
-                QTest::qWait(500);
+                wentOff = QTest::qWaitFor([&] { return reports.minimised.contains(minimised); }, 5000);
+                // Then the program has it back on the screen, active.
+                QTest::qWaitFor(
+                    [&] { return test::wmState(w) == 1 && test::wmState(m_main.get()) == 1 && w->isActiveWindow(); },
+                    10000);
                 states = u"%1 %2, the main window %3, %4"_s.arg(window)
                              .arg(test::wmState(w))
                              .arg(test::wmState(m_main.get()))
@@ -267,8 +267,9 @@ private slots:
         QVERIFY(test::settledFrame(m_main.get()));
         test::askWindowManager(m_main.get(), test::WindowManagerAct::Minimise);
         QTRY_COMPARE(test::wmState(m_main.get()), 3);
-        QTest::qWait(500);
-        QCOMPARE(test::wmState(m_main.get()), 3);
+        QTRY_VERIFY(m_main->isMinimized());
+        // Still so once the program and the window manager are done with it.
+        QCOMPARE(test::settled([&] { return test::wmState(m_main.get()); }), std::optional<int>(3));
         QVERIFY(m_main->isMinimized());
         m_main->showNormal();
     }
@@ -290,16 +291,17 @@ private slots:
                 test::askWindowManager(m_main.get(), test::WindowManagerAct::Minimise);
                 QTRY_COMPARE(test::wmState(m_main.get()), 3);
                 QTRY_COMPARE(test::wmState(assembly), 3);
-                QTest::qWait(500);
-                off = u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
-                          .arg(test::wmState(assembly));
+                const auto states = [&] {
+                    return u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
+                        .arg(test::wmState(assembly));
+                };
+                // Still so once the program and the window manager are done with it.
+                off = test::settled(states).value_or(u"unsettled: "_s + states());
                 test::screenshotOfScreen(u"minimised with the assembly"_s);
                 test::askToActivate(ui::x11::connection(), xcb_window_t(m_main->winId()));
                 QTRY_COMPARE(test::wmState(m_main.get()), 1);
                 QTRY_COMPARE(test::wmState(assembly), 1);
-                back = u"the main window %1, the assembly %2"_s.arg(test::wmState(m_main.get()))
-                           .arg(test::wmState(assembly));
-                QTest::qWait(500);
+                back = test::settled(states).value_or(u"unsettled: "_s + states());
                 test::screenshotOfScreen(u"back with the assembly"_s);
                 closeWindow(assembly);
             },
@@ -384,9 +386,11 @@ private slots:
                 const Reports reports;
                 test::askWindowManager(w, test::WindowManagerAct::Close);
                 QTRY_VERIFY(reports.closeRequests > 0);
-                QTest::qWait(200);
-                open = w->isVisible();
-                if (w->isVisible())
+                // As it stands once the window has answered the request.
+                const QPointer<QWidget> window(w);
+                open = test::settled([&] { return window && window->isVisible(); });
+                QVERIFY(open);
+                if (window && window->isVisible())
                     closeWindow(w);
             },
             [&] { m_main->action(command)->trigger(); });

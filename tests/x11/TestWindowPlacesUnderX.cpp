@@ -123,8 +123,7 @@ class TestWindowPlacesUnderX : public QObject, private test::MainWindowFixture {
     void busy()
     {
         BusyScope busy;
-        for (int i = 0; i < 400 && !m_measured; ++i)
-            QTest::qWait(50);
+        QTest::qWaitFor([this] { return m_measured; }, 20000);
     }
 
     std::vector<Opening> openings()
