@@ -18,16 +18,10 @@ namespace vrmx::test {
 
 namespace {
 
-// What the older release lacks of the tables it has.
-const QStringList LateColumns { QStringLiteral("货品资料.图片"), QStringLiteral("货品资料.默认仓库"),
-    QStringLiteral("库存业务.原始单号"), QStringLiteral("库存业务.相关部门"), QStringLiteral("来往单位资料.仓库名称") };
-const QStringList LaterTables { QStringLiteral("用户仓库"), QStringLiteral("公司资料"), QStringLiteral("数据库属性"),
-    QStringLiteral("记录锁") };
-
 // The older texts of the views the upgrade rewrites.
-const QHash<QString, QString>& olderViews()
+QHash<QString, QString> olderViewTexts()
 {
-    static const QHash<QString, QString> views {
+    return {
         { QStringLiteral("库存业务货品明细查询"),
             QStringLiteral(
                 "CREATE VIEW 库存业务货品明细查询 AS SELECT 库存业务货品明细.货品编码, 货品资料.品名规格, "
@@ -55,17 +49,23 @@ const QHash<QString, QString>& olderViews()
                 "FROM 库存业务, 库存业务货品明细 WHERE 库存业务.单号 = 库存业务货品明细.单号 AND 业务类型 = "
                 "'销售退货'") },
     };
-    return views;
 }
 
-QString olderSql(const schema::Object& o)
+bool hasColumn(const QString& table, const QString& column)
+{
+    return db::exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?, 'main') WHERE name = ?"), { table, column });
+}
+
+QString olderSql(const schema::Object& o, const OlderRelease& release)
 {
     if (o.type == QLatin1String("view"))
-        return olderViews().value(o.name, o.sql);
+        return release.viewTexts.value(o.name, o.sql);
     QString sql = schema::definitionAt(o, 0);
-    for (const QString& late : LateColumns)
-        if (late.section(u'.', 0, 0) == o.name && sql.contains(schema::addedColumn(o.name, late.section(u'.', 1))))
+    for (const QString& late : release.columns) {
+        const QString added = schema::addedColumn(o.name, late.section(u'.', 1));
+        if (late.section(u'.', 0, 0) == o.name && !added.isEmpty() && sql.contains(added))
             qFatal("the older schema cannot leave out a column");
+    }
     if (o.name == QStringLiteral("库存业务货品明细")) {
         if (!sql.contains(QStringLiteral("数量 REAL DEFAULT 0")))
             qFatal("the older schema cannot find 数量");
@@ -80,7 +80,8 @@ void olderData()
         = [](const char* sql, std::initializer_list<SqlValue> values) { db::exec(QString::fromUtf8(sql), values); };
     QStringList rights;
     for (const RightInfo& r : kRights)
-        rights << db::ident(r.name()) + QStringLiteral(" = 1");
+        if (hasColumn(QStringLiteral("用户"), r.name()))
+            rights << db::ident(r.name()) + QStringLiteral(" = 1");
     exec("INSERT INTO 用户 (用户名, 密码) VALUES (?, ?)", { QStringLiteral("管理员"), QStringLiteral("admin") });
     db::exec(QStringLiteral("UPDATE 用户 SET %1").arg(rights.join(QStringLiteral(", "))));
     exec("INSERT INTO 用户 (用户名, 密码, 采购收货) VALUES (?, ?, 1)", { QStringLiteral("张三"), QStringLiteral("z") });
@@ -139,14 +140,42 @@ QStringList tablesOfMain()
 
 } // namespace
 
-void createOlderDatabase(const QString& path)
+const OlderRelease& olderRelease()
 {
+    static const OlderRelease release {
+        .tables = { QStringLiteral("用户仓库"), QStringLiteral("公司资料"), QStringLiteral("数据库属性"),
+            QStringLiteral("记录锁") },
+        .columns
+        = { QStringLiteral("货品资料.图片"), QStringLiteral("货品资料.默认仓库"), QStringLiteral("库存业务.原始单号"),
+            QStringLiteral("库存业务.相关部门"), QStringLiteral("来往单位资料.仓库名称") },
+        .views = {},
+        .viewTexts = olderViewTexts(),
+    };
+    return release;
+}
+
+void createOlderDatabase(const QString& path, const OlderRelease& release)
+{
+    for (const QString& name : release.tables + release.views)
+        if (!schema::object(name))
+            qFatal("the older release cannot lack what this one has not");
     Database& d = Database::instance();
     d.create(path);
     Transaction t;
     for (const schema::Object& o : schema::objects())
-        if (!LaterTables.contains(o.table))
-            d.execScript(olderSql(o) + u';');
+        if (!release.tables.contains(o.table) && !release.views.contains(o.name))
+            d.execScript(olderSql(o, release) + u';');
+    // A column this release's schema does not know as added later (a test's
+    // own) is taken out of the table made with it.
+    for (const QString& late : release.columns) {
+        const QString table = late.section(u'.', 0, 0);
+        const QString column = late.section(u'.', 1);
+        if (!hasColumn(table, column))
+            continue;
+        db::exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(db::ident(table), db::ident(column)));
+        if (hasColumn(table, column))
+            qFatal("the older schema cannot leave out a column");
+    }
     d.execScript(QStringLiteral("PRAGMA user_version = 0;"));
     olderData();
     t.commit();
@@ -156,10 +185,10 @@ QStringList olderTableColumns()
 {
     QStringList out;
     for (const QString& table : schema::tableNames()) {
-        if (LaterTables.contains(table))
+        if (olderRelease().tables.contains(table))
             continue;
         QStringList columns = db::texts(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), { table });
-        for (const QString& late : LateColumns)
+        for (const QString& late : olderRelease().columns)
             if (late.section(u'.', 0, 0) == table)
                 columns.removeAll(late.section(u'.', 1));
         QStringList quoted;

@@ -5,6 +5,7 @@
 // main program or another program holding the file.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,16 +18,32 @@ struct sqlite3;
 
 namespace vrmx::test {
 
+// What a database of the older release lacks of this release's schema, and
+// the older texts of the stored queries it has otherwise. A table, column or
+// stored query a new release adds is named here too, so that the older
+// file lacks it and the upgrade's tests see the upgrade make it.
+struct OlderRelease {
+    QStringList tables; // the tables it lacks (of the data model and the program's own)
+    QStringList columns; // the columns it lacks of the tables it has, "table.column"
+    QStringList views; // the stored queries it lacks
+    QHash<QString, QString> viewTexts; // name → CREATE VIEW text, of those it has otherwise
+};
+// The older release: without 货品资料.图片 and .默认仓库, 库存业务.原始单号 and
+// .相关部门, 来往单位资料.仓库名称, the tables 用户仓库 and 公司资料, the
+// program's own tables 数据库属性 and 记录锁 (and so the property 允许负库存);
+// the older texts of the five views the upgrade rewrites.
+const OlderRelease& olderRelease();
+
 // Creates at `path` a database of the older release and leaves it open as the
-// program's connection: the schema of a new database without what the
-// upgrade adds (货品资料.图片 and .默认仓库, 库存业务.原始单号 and .相关部门,
-// 来往单位资料.仓库名称, the tables 用户仓库 and 公司资料, the program's own
-// tables 数据库属性 and 记录锁 with the property 允许负库存), 数量 of the
-// document lines an INTEGER column, the older texts of the five views the
-// upgrade rewrites, version 0; and data: users, warehouses, goods with stock
-// rows and components, partners, documents with lines (of the old business
-// types 领料 and 退料 among others) and an assembly with its product row.
-void createOlderDatabase(const QString& path);
+// program's connection: the schema of a new database without what `release`
+// lacks (a test may make it lack more: a column this release's schema does
+// not know as added later is taken out of its table), 数量 of the document
+// lines an INTEGER column, the stored queries' older texts, version 0; and
+// data: users (管理员 with every right the file has, 张三 with 采购收货),
+// warehouses, goods with stock rows and components, partners, documents with
+// lines (of the old business types 领料 and 退料 among others) and an
+// assembly with its product row.
+void createOlderDatabase(const QString& path, const OlderRelease& release = olderRelease());
 
 // The columns of each table of the older release that a test compares, as
 // "table|column, column, …" (all columns of the tables it has).
