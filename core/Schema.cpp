@@ -64,7 +64,7 @@ QStringList tableStatements()
 {
     QStringList rights;
     for (const RightInfo& r : kRights)
-        rights << QStringLiteral("  ") + yesNo(r.name());
+        rights << QStringLiteral("  ") + rightColumn(r.name());
 
     // Key and name columns compare without regard to letter case (COLLATE
     // NOCASE on both sides of every relation, so joins use the indexes).
@@ -399,6 +399,11 @@ const Object* object(const QString& name)
 QString addedColumn(const QString& table, const QString& column)
 {
     return lateColumn(table, column);
+}
+
+QString rightColumn(const QString& right)
+{
+    return yesNo(right);
 }
 
 QStringList tablesAddedByUpgrade()

@@ -49,6 +49,11 @@ const Object* object(const QString& name);
 // its table defines it (for ALTER TABLE … ADD COLUMN); empty for any other.
 QString addedColumn(const QString& table, const QString& column);
 
+// The definition of the column of a right (kRights), as 用户 defines each:
+// a yes/no, 0 unless set. A right the older release lacked is also a late
+// column of this definition.
+QString rightColumn(const QString& right);
+
 // The tables of the data model that databases of the older release lack.
 // The data upgrade adds them and the addedColumn()s.
 QStringList tablesAddedByUpgrade();
@@ -59,7 +64,10 @@ QStringList tablesAddedByUpgrade();
 // older release lacks (those the upgrade adds, the program's own 数据库属性
 // and 记录锁), so that a file keeps the shape of its version and the upgrade
 // still finds its whole work to do. 数量 of the document lines stays REAL,
-// which the older release's whole numbers fit.
+// which the older release's whole numbers fit. A stored query has the
+// program's text at every version: the upgrade writes that text anyway.
+// It knows two versions, this one and the older release: a new version
+// teaches it what the one before lacked.
 QString definitionAt(const Object& object, int version);
 
 // A CREATE text without quotes, with blanks only where words meet and its

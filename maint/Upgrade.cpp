@@ -1,7 +1,9 @@
 #include "maint/Upgrade.h"
 
 #include "core/Database.h"
+#include "core/Rights.h"
 #include "core/Schema.h"
+#include "core/Session.h"
 #include "maint/Connection.h"
 #include "maint/DatabaseFile.h"
 
@@ -58,12 +60,16 @@ void createTable(const QString& name)
             db::exec(o.sql);
 }
 
-UpgradeStep addColumn(const QString& table, const QString& column, std::function<void()> thenFill = {})
+// A column the older release lacked, as its table defines it (the late
+// columns of core/Schema.cpp, unless `definition` gives it), then filled.
+UpgradeStep addColumn(
+    const QString& table, const QString& column, std::function<void()> thenFill = {}, QString definition = {})
 {
+    if (definition.isEmpty())
+        definition = schema::addedColumn(table, column);
     return { table + u'.' + column, [=] { return !hasColumn(table, column); },
         [=] {
-            db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                         .arg(db::ident(table), schema::addedColumn(table, column)));
+            db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(db::ident(table), definition));
             if (thenFill)
                 thenFill();
         } };
@@ -138,6 +144,26 @@ void rebuildLines()
     checkFigures(before, Lines);
     db::exec(QStringLiteral("DROP TABLE ") + copy);
 }
+
+} // namespace
+
+UpgradeStep addRight(const QString& right, const QString& splitFrom)
+{
+    // Column names reach the SQL from the fixed list alone.
+    if (!isRightColumn(right) || (!splitFrom.isEmpty() && !isRightColumn(splitFrom)))
+        qFatal("addRight: a right outside kRights");
+    return addColumn(
+        QStringLiteral("用户"), right,
+        [=] {
+            const QString holders
+                = splitFrom.isEmpty() ? QString() : QStringLiteral(" OR %1 = 1").arg(db::ident(splitFrom));
+            db::exec(QStringLiteral("UPDATE 用户 SET %1 = 1 WHERE 用户名 = ?%2").arg(db::ident(right), holders),
+                { Session::adminName() });
+        },
+        schema::rightColumn(right));
+}
+
+namespace {
 
 std::vector<UpgradeStep> makeSteps()
 {

@@ -28,6 +28,15 @@ struct UpgradeStep {
 };
 const std::vector<UpgradeStep>& upgradeSteps();
 
+// The step that adds a right the older release lacked, its column of 用户
+// (a late column of core/Schema.cpp), to the steps: the column comes with
+// the right given to 管理员, who holds every right and alone may grant it
+// (the users window lists every user but him), and to each user who holds
+// `splitFrom`, the right whose work the new one takes a part of, so that
+// nobody loses what he could do; none else holds it. Both are columns of
+// kRights.
+UpgradeStep addRight(const QString& right, const QString& splitFrom = QString());
+
 // Runs the steps that are needed on the open database in one exclusive
 // transaction: another program that reads or writes the file makes it fail
 // with "database is locked", and any failure leaves the file as it was.

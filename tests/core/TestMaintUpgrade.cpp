@@ -2,6 +2,7 @@
 // database gets, every row kept, nothing done twice, and any failure leaving
 // the file as it was.
 #include "core/Database.h"
+#include "core/Rights.h"
 #include "core/Schema.h"
 #include "maint/DatabaseFile.h"
 #include "maint/Upgrade.h"
@@ -47,11 +48,11 @@ class TestMaintUpgrade : public QObject {
     QTemporaryDir m_dir;
     QStringList m_newShape;
 
-    QString olderFile()
+    QString olderFile(const OlderRelease& release = olderRelease())
     {
         static int n = 0;
         const QString path = m_dir.filePath(QStringLiteral("older%1.mdb").arg(++n));
-        createOlderDatabase(path);
+        createOlderDatabase(path, release);
         return path;
     }
 
@@ -107,6 +108,13 @@ private slots:
             rows(QStringLiteral("SELECT 属性名, 属性值 FROM 数据库属性")), QStringList{QStringLiteral("允许负库存|0")});
         QCOMPARE(rowCount(QStringLiteral("用户仓库")), 0);
         QCOMPARE(rowCount(QStringLiteral("公司资料")), 0);
+        // 管理员 holds every right, those the upgrade added too.
+        QStringList rights;
+        for (const RightInfo& r : kRights)
+            rights << db::ident(r.name());
+        QCOMPARE(
+            rows(QStringLiteral("SELECT %1 FROM 用户 WHERE 用户名 = '管理员'").arg(rights.join(QStringLiteral(" + ")))),
+            QStringList { QString::number(kRights.size()) });
 
         // The reports find the renamed requisitions through the rewritten views.
         QCOMPARE(rowCount(QStringLiteral("领料金额查询")), 2);
@@ -114,6 +122,63 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT 销售金额, 金额 FROM 销售出货金额查询 ORDER BY 金额")),
             (QStringList{QStringLiteral("0|5"), QStringLiteral("12|7.5")}));
         QCOMPARE(Query(QStringLiteral("SELECT * FROM 库存业务货品明细查询")).columnCount(), 19);
+    }
+
+    // A right the older release lacked comes with its step (addRight) to
+    // 管理员, who holds every right and alone may grant it, and to the holders
+    // of the right it is split from; to no one else. The rest of the upgrade
+    // then brings the file to this release's shape. 部门资料, the last right,
+    // stands for it, as a new right is added last.
+    void aRightTheOlderReleaseLackedIsHeldAsBefore_data()
+    {
+        QTest::addColumn<QString>("splitFrom");
+        QTest::addColumn<QStringList>("holders");
+        QTest::newRow("a right of its own") << QString() << QStringList { QStringLiteral("管理员") };
+        QTest::newRow("split from 采购收货")
+            << QStringLiteral("采购收货") << QStringList { QStringLiteral("管理员"), QStringLiteral("张三") };
+    }
+    void aRightTheOlderReleaseLackedIsHeldAsBefore()
+    {
+        QFETCH(QString, splitFrom);
+        QFETCH(QStringList, holders);
+        const QString right = QStringLiteral("部门资料");
+        OlderRelease older = olderRelease();
+        older.columns << QStringLiteral("用户.") + right;
+        olderFile(older);
+        db::exec(QStringLiteral("INSERT INTO 用户 (用户名, 货品资料) VALUES ('李四', 1)"));
+        const QStringList before = rows(QStringLiteral("SELECT * FROM 用户 ORDER BY rowid"));
+
+        const maint::UpgradeStep step = maint::addRight(right, splitFrom);
+        QVERIFY(step.needed());
+        {
+            Transaction t;
+            step.run();
+            t.commit();
+        }
+        QVERIFY(!step.needed());
+        QCOMPARE(rows(QStringLiteral("SELECT 用户名 FROM 用户 WHERE 部门资料 = 1 ORDER BY rowid")), holders);
+        // Every other right as it was.
+        QStringList others = rows(QStringLiteral("SELECT * FROM 用户 ORDER BY rowid"));
+        for (QString& row : others)
+            row.chop(2); // the new column, last
+        QCOMPARE(others, before);
+
+        maint::upgrade();
+        QCOMPARE(schemaShape(), m_newShape);
+        QCOMPARE(rows(QStringLiteral("SELECT 用户名 FROM 用户 WHERE 部门资料 = 1 ORDER BY rowid")), holders);
+    }
+
+    // A stored query the older release lacked is made by the upgrade.
+    void aStoredQueryTheOlderReleaseLackedIsMade()
+    {
+        const QString view = QStringLiteral("采购退货金额查询");
+        OlderRelease older = olderRelease();
+        older.views << view;
+        olderFile(older);
+        QVERIFY(!db::exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), { view }));
+        QVERIFY(maint::upgrade().contains(QStringLiteral("查询")));
+        QCOMPARE(schemaShape(), m_newShape);
+        QCOMPARE(Query(QStringLiteral("SELECT * FROM 采购退货金额查询")).columnCount(), 3);
     }
 
     void secondRunChangesNothing()
