@@ -65,9 +65,10 @@ QStringList tablesAddedByUpgrade();
 // and 记录锁), so that a file keeps the shape of its version and the upgrade
 // still finds its whole work to do. 数量 of the document lines stays REAL,
 // which the older release's whole numbers fit. A stored query has the
-// program's text at every version: the upgrade writes that text anyway.
-// It knows two versions, this one and the older release: a new version
-// teaches it what the one before lacked.
+// program's text at every version (the upgrade writes that text anyway),
+// and every version is taken to have each of them. It knows two shapes,
+// this version's and the older release's: a new version teaches it what
+// the ones before lacked (docs/common-changes.md).
 QString definitionAt(const Object& object, int version);
 
 // A CREATE text without quotes, with blanks only where words meet and its
