@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -21,6 +23,8 @@ constexpr quint8 IndexLeaf = 10;
 constexpr quint8 TableLeaf = 13;
 
 constexpr int HeaderSize = 100;
+// No b-tree is deeper than this; a deeper one is a loop of pages.
+constexpr int Deepest = 40;
 const QByteArray Magic("SQLite format 3\0", 16);
 
 // The most columns a record may hold, as the engine allows a table.
@@ -256,7 +260,7 @@ FilePages::FilePages(int fd)
         reserves << 0;
     for (int size : std::as_const(sizes))
         for (int reserved : std::as_const(reserves))
-            if (size - reserved >= 480 && m_size / size > 0 && readsAsMaster(size, size - reserved)) {
+            if (size - reserved >= 480 && m_size / size > 0 && readsAsMaster(size, size - reserved, size == sizes.first() && pageSizeOf(be16(h + 16)) != 0)) {
                 if (m_masterUtf8)
                     m_encoding = 1;
                 return;
@@ -291,7 +295,7 @@ TableShape masterShape()
     return master;
 }
 
-bool FilePages::readsAsMaster(int pageSize, int usable)
+bool FilePages::readsAsMaster(int pageSize, int usable, bool stated)
 {
     m_pageSize = pageSize;
     m_usable = usable;
@@ -318,34 +322,52 @@ bool FilePages::readsAsMaster(int pageSize, int usable)
             utf8(bytes, cells.front());
         return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed);
     }
-    // An inner first page: each child that reads is a page of the master
-    // table under this size, and its leaves hold its records; a child that
-    // does not read (a damaged page of the master table) tells nothing.
-    const uchar* p = bytesOf(bytes);
-    std::vector<quint32> children;
-    for (int c = 0; c < first->cells; ++c) {
-        const quint32 cell = be16(p + first->pointers() + 2 * c);
-        if (cell < quint32(first->contentFrom()) || cell + 4 > quint32(usable))
-            return false;
-        children.push_back(be32(p + cell));
-    }
-    children.push_back(first->right);
+    // An inner first page: the pages below it that read are pages of the
+    // master table under this size, and its leaves hold its records. A page
+    // that does not read, or reads as no table's, is a damaged page of the
+    // master table or a sign of the wrong size: the size holds where the
+    // table pages below outnumber those of other kinds. A master table of
+    // many definitions stands more than two levels deep: the inner pages
+    // below are followed as far as the format lets a tree reach.
     bool anyRecord = false;
-    for (quint32 child : children) {
-        const QByteArray childBytes = page(child);
-        const std::optional<Parsed> parsed = parse(childBytes, child);
-        if (!parsed)
-            continue;
-        if (!parsed->table() || child == 1)
-            return false;
-        if (parsed->leaf()) {
-            const std::vector<TableCell> cells = leafCells(childBytes, child, master);
-            if (!anyRecord && !cells.empty())
-                utf8(childBytes, cells.front());
-            anyRecord = anyRecord || !cells.empty();
-        }
-    }
-    return anyRecord;
+    int tablePages = 0;
+    int otherPages = 0;
+    std::set<quint32> seen { 1 };
+    const std::function<bool(const QByteArray&, const Parsed&, int)> below
+        = [&](const QByteArray& inner, const Parsed& parsed, int depth) {
+              const uchar* p = bytesOf(inner);
+              std::vector<quint32> children;
+              for (int c = 0; c < parsed.cells; ++c) {
+                  const quint32 cell = be16(p + parsed.pointers() + 2 * c);
+                  if (cell < quint32(parsed.contentFrom()) || cell + 4 > quint32(usable))
+                      return false;
+                  children.push_back(be32(p + cell));
+              }
+              children.push_back(parsed.right);
+              for (quint32 child : children) {
+                  const QByteArray childBytes = page(child);
+                  const std::optional<Parsed> under = parse(childBytes, child);
+                  if (!under)
+                      continue;
+                  if (!seen.insert(child).second)
+                      return false;
+                  if (!under->table()) {
+                      ++otherPages;
+                      continue;
+                  }
+                  ++tablePages;
+                  if (under->leaf()) {
+                      const std::vector<TableCell> cells = leafCells(childBytes, child, master);
+                      if (!anyRecord && !cells.empty())
+                          utf8(childBytes, cells.front());
+                      anyRecord = anyRecord || !cells.empty();
+                  } else if (depth < Deepest && !below(childBytes, *under, depth + 1)) {
+                      return false;
+                  }
+              }
+              return true;
+          };
+    return below(bytes, *first, 1) && (anyRecord ? tablePages > otherPages : stated && otherPages == 0);
 }
 
 int FilePages::autoVacuum() const
@@ -655,8 +677,6 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree) 
 
 std::optional<quint32> FilePages::firstLeaf(quint32 number) const
 {
-    // No b-tree is deeper than this; a deeper one is a loop of pages.
-    constexpr int Deepest = 40;
     for (int depth = 0; depth < Deepest; ++depth) {
         const QByteArray bytes = page(number);
         const std::optional<Parsed> parsed = parse(bytes, number);

@@ -261,7 +261,10 @@ public:
 private:
     struct Parsed;
     std::optional<Parsed> parse(const QByteArray& bytes, quint32 number) const;
-    bool readsAsMaster(int pageSize, int usable);
+    // Whether page 1 reads as the master table's root under this size. The
+    // size the header states needs no record below an inner root where
+    // nothing below contradicts it (the pages below lost to a cut, zeroed).
+    bool readsAsMaster(int pageSize, int usable, bool stated);
     // A record's values, read from the cell's part at `at` in `bytes` and
     // the overflow chain from page `overflow` (none: -1): false where the
     // record does not read. With `types`, the values' kinds alone.
