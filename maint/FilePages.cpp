@@ -258,13 +258,33 @@ FilePages::FilePages(int fd)
     QList<int> reserves { h[20] };
     if (h[20] != 0)
         reserves << 0;
+    // The size under which most of the master table's records read (the
+    // first of those in this order where two read as many); where none
+    // reads one, the size the header states where the pages below its root
+    // were all lost.
+    const int stated = pageSizeOf(be16(h + 16));
+    int best = 0;
+    std::pair<int, int> chosen;
     for (int size : std::as_const(sizes))
         for (int reserved : std::as_const(reserves))
-            if (size - reserved >= 480 && m_size / size > 0 && readsAsMaster(size, size - reserved, size == sizes.first() && pageSizeOf(be16(h + 16)) != 0)) {
-                if (m_masterUtf8)
-                    m_encoding = 1;
-                return;
+            if (size - reserved >= 480 && m_size / size > 0)
+                if (const int records = masterRecords(size, size - reserved, false); records > best) {
+                    best = records;
+                    chosen = { size, reserved };
+                }
+    if (best == 0 && stated != 0)
+        for (int reserved : std::as_const(reserves))
+            if (stated - reserved >= 480 && m_size / stated > 0 && masterRecords(stated, stated - reserved, true) == 0) {
+                chosen = { stated, reserved };
+                best = -1;
+                break;
             }
+    if (best != 0) {
+        masterRecords(chosen.first, chosen.first - chosen.second, best < 0);
+        if (m_masterUtf8)
+            m_encoding = 1;
+        return;
+    }
     m_pageSize = 0;
     m_usable = 0;
     m_pages = 0;
@@ -286,6 +306,23 @@ QByteArray FilePages::readAt(qint64 offset, int size) const
     return bytes;
 }
 
+// Whether a master record's first value names a kind of object, in UTF-8
+// or in UTF-16 of either byte order.
+bool namesKind(const QByteArray& value)
+{
+    for (const char* word : { "table", "index", "view", "trigger" }) {
+        const QByteArray utf8(word);
+        QByteArray little, big;
+        for (char c : utf8) {
+            little.append(c).append('\0');
+            big.append('\0').append(c);
+        }
+        if (value == utf8 || value == little || value == big)
+            return true;
+    }
+    return false;
+}
+
 TableShape masterShape()
 {
     TableShape master;
@@ -295,7 +332,7 @@ TableShape masterShape()
     return master;
 }
 
-bool FilePages::readsAsMaster(int pageSize, int usable, bool stated)
+int FilePages::masterRecords(int pageSize, int usable, bool lost)
 {
     m_pageSize = pageSize;
     m_usable = usable;
@@ -307,7 +344,7 @@ bool FilePages::readsAsMaster(int pageSize, int usable, bool stated)
     const QByteArray bytes = page(1);
     const std::optional<Parsed> first = parse(bytes, 1);
     if (!first || !first->table())
-        return false;
+        return -1;
     // The master table's texts start with the kind of object ("table",
     // "index", …): in UTF-8 whatever the header says of the encoding.
     const auto utf8 = [&](const QByteArray& leaf, const TableCell& cell) {
@@ -320,18 +357,21 @@ bool FilePages::readsAsMaster(int pageSize, int usable, bool stated)
         const std::vector<TableCell> cells = leafCells(bytes, 1, master, &parsed);
         if (!cells.empty())
             utf8(bytes, cells.front());
-        return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed);
+        return first->cells == 0 || (!cells.empty() && int(cells.size()) * 2 > parsed) ? int(cells.size()) : -1;
     }
     // An inner first page: the pages below it that read are pages of the
-    // master table under this size, and its leaves hold its records. A page
-    // that does not read, or reads as no table's, is a damaged page of the
-    // master table or a sign of the wrong size: the size holds where the
-    // table pages below outnumber those of other kinds. A master table of
-    // many definitions stands more than two levels deep: the inner pages
-    // below are followed as far as the format lets a tree reach.
-    bool anyRecord = false;
-    int tablePages = 0;
+    // master table under this size, and its leaves hold its records, each
+    // naming its kind of object. A page that does not read, or reads as no
+    // table's, is a damaged page of the master table or a sign of the wrong
+    // size, under which few records read. Where none reads, the size holds
+    // only as the last resort (`lost`), where every page below was lost
+    // (past the file's end, or zeroed). A master table of many definitions
+    // stands more than two levels deep: the inner pages below are followed
+    // as far as the format lets a tree reach.
+    int records = 0;
     int otherPages = 0;
+    int lostPages = 0;
+    int unreadPages = 0;
     std::set<quint32> seen { 1 };
     const std::function<bool(const QByteArray&, const Parsed&, int)> below
         = [&](const QByteArray& inner, const Parsed& parsed, int depth) {
@@ -347,27 +387,37 @@ bool FilePages::readsAsMaster(int pageSize, int usable, bool stated)
               for (quint32 child : children) {
                   const QByteArray childBytes = page(child);
                   const std::optional<Parsed> under = parse(childBytes, child);
-                  if (!under)
+                  if (!under) {
+                      const bool gone = childBytes.isEmpty() || childBytes.count('\0') == childBytes.size();
+                      ++(gone ? lostPages : unreadPages);
                       continue;
+                  }
                   if (!seen.insert(child).second)
                       return false;
                   if (!under->table()) {
                       ++otherPages;
                       continue;
                   }
-                  ++tablePages;
                   if (under->leaf()) {
                       const std::vector<TableCell> cells = leafCells(childBytes, child, master);
-                      if (!anyRecord && !cells.empty())
-                          utf8(childBytes, cells.front());
-                      anyRecord = anyRecord || !cells.empty();
+                      for (const TableCell& cell : cells) {
+                          const std::optional<Row> record = row(childBytes, cell);
+                          if (!record || record->values.isEmpty() || !namesKind(record->values.first().bytes))
+                              continue;
+                          if (records++ == 0)
+                              utf8(childBytes, cell);
+                      }
                   } else if (depth < Deepest && !below(childBytes, *under, depth + 1)) {
                       return false;
                   }
               }
               return true;
           };
-    return below(bytes, *first, 1) && (anyRecord ? tablePages > otherPages : stated && otherPages == 0);
+    if (!below(bytes, *first, 1))
+        return -1;
+    if (records > 0)
+        return records;
+    return !lost || (lostPages > 0 && otherPages == 0 && unreadPages == 0) ? 0 : -1;
 }
 
 int FilePages::autoVacuum() const

@@ -261,10 +261,11 @@ public:
 private:
     struct Parsed;
     std::optional<Parsed> parse(const QByteArray& bytes, quint32 number) const;
-    // Whether page 1 reads as the master table's root under this size. The
-    // size the header states needs no record below an inner root where
-    // nothing below contradicts it (the pages below lost to a cut, zeroed).
-    bool readsAsMaster(int pageSize, int usable, bool stated);
+    // How many of the master table's records read under this size from
+    // page 1 down; -1 where page 1 does not read as its root. With `lost`, 0
+    // rather than -1 where the pages below an inner root were all lost (past
+    // the file's end, zeroed).
+    int masterRecords(int pageSize, int usable, bool lost);
     // A record's values, read from the cell's part at `at` in `bytes` and
     // the overflow chain from page `overflow` (none: -1): false where the
     // record does not read. With `types`, the values' kinds alone.
