@@ -1195,6 +1195,28 @@ void registerRepairFunctions(sqlite3* handle)
             db::failOn(handle, rc);
 }
 
+bool anyBadText(sqlite3* handle)
+{
+    registerRepairFunctions(handle);
+    const QStringList tables = db::textsOn(handle,
+        QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    for (const QString& table : tables) {
+        const QStringList columns
+            = db::textsOn(handle, QStringLiteral("SELECT name FROM pragma_table_info(?)"), table);
+        if (columns.isEmpty())
+            continue;
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << db::ident(column);
+        if (!db::textsOn(handle,
+                QStringLiteral("SELECT 1 FROM main.%1 WHERE vrmx_badtext(%2) LIMIT 1")
+                    .arg(db::ident(table), quoted.join(QStringLiteral(", "))))
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
 MasterTable schemaByEngine(sqlite3* handle)
 {
     Statement s(

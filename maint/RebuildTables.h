@@ -124,6 +124,11 @@ private:
 // vrmx_keyhash(), vrmx_badtext().
 void registerRepairFunctions(sqlite3* handle);
 
+// Whether a table of the connection's main file holds a text that is not
+// UTF-8: a file the engine finds sound is still repaired, so that the
+// rows are named. Registers the repair's functions on the connection.
+bool anyBadText(sqlite3* handle);
+
 // Copies the data tables of `entries` (created in `out` already) from the
 // damaged file into `out`: through `damaged` (the engine's connection on
 // it, attached to `out` as "damaged"), nullptr where the engine cannot read

@@ -372,6 +372,24 @@ void checkIsTheDatabase(int fd, const QString& path)
 }
 
 // Whether any data table of the rebuilt file holds a row.
+// Whether a value's overflow chain runs over a page of the freelist (a
+// lost write of the chain's pointer): the engine's check of the file does
+// not see it, and the value holds a deleted value's bytes.
+bool chainOverFreePage()
+{
+    const QString path = QFileInfo(Session::app().DBpath).absoluteFilePath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    FilePages pages(fd);
+    const std::optional<std::vector<quint32>> free = pages.pageSize() != 0 ? pages.freePages() : std::nullopt;
+    if (!free || free->empty())
+        return false;
+    pages.markFree(*free);
+    return !pages.leavesWithBrokenChains().empty();
+}
+
 bool holdsRows(sqlite3* handle, const QList<SchemaEntry>& entries)
 {
     for (const SchemaEntry& entry : entries)
@@ -628,7 +646,7 @@ RepairOutcome repair()
         try {
             damaged = damaged
                 || db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") }
-                || definitionsDamaged();
+                || definitionsDamaged() || anyBadText(Database::instance().handle()) || chainOverFreePage();
         } catch (const DbError& e) {
             if (!isDamage(e.code()))
                 throw;
