@@ -387,50 +387,52 @@ QString cellName(const Fixture& f, const LeafCell& c)
         : QStringLiteral("cell %1 of %2").arg(c.index).arg(f.map.describe(c.page));
 }
 
-bool rowidToFree(const Fixture& f, QByteArray& bytes, QRandomGenerator& random, QStringList& what)
+// The rowid of a cell of a table leaf changed to the value `choose` finds
+// for it (none: another cell is drawn), written in as many bytes.
+bool changeRowid(const Fixture& f, QByteArray& bytes, QRandomGenerator& random, QStringList& what, const QString& to,
+    const std::function<std::optional<qint64>(const LeafCell&)>& choose)
 {
     qint64 chosen = 0;
     const auto c = anyLeafCell(f, bytes, random, false, [&](const LeafCell& c) {
-        const QMap<qint64, Row>& used = f.rowsOf(f.map.role(c.page).table);
-        const int step = 1 + random.bounded(40);
-        for (qint64 v : { c.cell.rowid + step, c.cell.rowid - step, c.cell.rowid + 1, c.cell.rowid - 1 })
-            if (v > 0 && !used.contains(v) && !format::varintOfLength(quint64(v), c.cell.rowidLength).isEmpty()) {
-                chosen = v;
-                return true;
-            }
-        return false;
+        const auto v = choose(c);
+        if (!v || *v == c.cell.rowid || format::varintOfLength(quint64(*v), c.cell.rowidLength).isEmpty())
+            return false;
+        chosen = *v;
+        return true;
     });
     if (!c)
         return false;
     bytes.replace(c->cell.rowidAt, c->cell.rowidLength, format::varintOfLength(quint64(chosen), c->cell.rowidLength));
-    what << QStringLiteral("%1 of %2 changed to the unused %3")
-                .arg(cellName(f, *c), f.map.role(c->page).table)
-                .arg(chosen);
+    what << QStringLiteral("%1 of %2 changed to %3 %4").arg(cellName(f, *c), f.map.role(c->page).table, to).arg(chosen);
     return true;
+}
+
+bool rowidToFree(const Fixture& f, QByteArray& bytes, QRandomGenerator& random, QStringList& what)
+{
+    return changeRowid(
+        f, bytes, random, what, QStringLiteral("the unused"), [&](const LeafCell& c) -> std::optional<qint64> {
+            const QMap<qint64, Row>& used = f.rowsOf(f.map.role(c.page).table);
+            const int step = 1 + random.bounded(40);
+            for (qint64 v : { c.cell.rowid + step, c.cell.rowid - step, c.cell.rowid + 1, c.cell.rowid - 1 })
+                if (v > 0 && !used.contains(v) && !format::varintOfLength(quint64(v), c.cell.rowidLength).isEmpty())
+                    return v;
+            return std::nullopt;
+        });
 }
 
 bool rowidToNeighbour(const Fixture& f, QByteArray& bytes, QRandomGenerator& random, QStringList& what)
 {
-    qint64 chosen = 0;
-    const auto c = anyLeafCell(f, bytes, random, false, [&](const LeafCell& c) {
-        for (int other : { c.index + 1, c.index - 1 }) {
-            if (other < 0 || other >= c.btree.cells)
-                continue;
-            const auto neighbour = format::cellOf(bytes, c.btree, other, usable(f));
-            if (neighbour && neighbour->rowidLength == c.cell.rowidLength && neighbour->rowid != c.cell.rowid) {
-                chosen = neighbour->rowid;
-                return true;
+    return changeRowid(
+        f, bytes, random, what, QStringLiteral("its neighbour's"), [&](const LeafCell& c) -> std::optional<qint64> {
+            for (int other : { c.index + 1, c.index - 1 }) {
+                if (other < 0 || other >= c.btree.cells)
+                    continue;
+                const auto neighbour = format::cellOf(bytes, c.btree, other, usable(f));
+                if (neighbour && neighbour->rowidLength == c.cell.rowidLength && neighbour->rowid != c.cell.rowid)
+                    return neighbour->rowid;
             }
-        }
-        return false;
-    });
-    if (!c)
-        return false;
-    bytes.replace(c->cell.rowidAt, c->cell.rowidLength, format::varintOfLength(quint64(chosen), c->cell.rowidLength));
-    what << QStringLiteral("%1 of %2 changed to its neighbour's %3")
-                .arg(cellName(f, *c), f.map.role(c->page).table)
-                .arg(chosen);
-    return true;
+            return std::nullopt;
+        });
 }
 
 bool serialTypeChanged(const Fixture& f, QByteArray& bytes, QRandomGenerator& random, QStringList& what)
