@@ -1,7 +1,8 @@
 // The maintenance tool's repair held to the oracle of the tests
 // (tests/support/RepairOracle.h) over thousands of damages drawn from one
 // seed, the damage kinds taken in turn: per kind the cases, the cases with a
-// wrong verdict, and the rows kept, lost (of them, whole in the damaged
+// wrong verdict (refused among them), and the rows kept (of them, changed
+// where nothing in the file shows it), lost (of them, whole in the damaged
 // file), invented, untold and miscounted; beside them the engine's own
 // recovery (.recover of the shell that ../shared/tools/recover-shell.sh
 // builds, where it is present; VRMX_RECOVER_SHELL names another) of the
@@ -9,7 +10,7 @@
 // under their rowid with their values, and the rows it loses. Each kind's
 // first case with a wrong verdict is printed as the test reruns it.
 //
-// The last line: cases=… failed=… refused=… kept=… lost=… lost_whole=…
+// The last line: cases=… failed=… refused=… kept=… unseen=… lost=… lost_whole=…
 // invented=… untold=… miscounted=… recover_kept=… recover_lost=… (-1
 // without the shell) ms=…
 //
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <optional>
+
 using namespace vrmx;
 using namespace vrmx::test;
 
@@ -36,6 +39,7 @@ struct Figures {
     qint64 failed = 0;
     qint64 refused = 0;
     qint64 kept = 0;
+    qint64 unseen = 0;
     qint64 lost = 0;
     qint64 lostWhole = 0;
     qint64 invented = 0;
@@ -51,6 +55,7 @@ struct Figures {
         failed += o.failed;
         refused += o.refused;
         kept += o.kept;
+        unseen += o.unseen;
         lost += o.lost;
         lostWhole += o.lostWhole;
         invented += o.invented;
@@ -73,29 +78,44 @@ QString recoverShell()
     return QFileInfo(built).isExecutable() ? built : QString();
 }
 
-// The engine's recovery of `damaged` into `into`; false where the shell failed.
-bool recover(const QString& shell, const QString& damaged, const QString& into)
-{
-    QFile::remove(into);
-    QProcess dump;
-    QProcess load;
-    dump.setStandardOutputProcess(&load);
-    dump.setStandardErrorFile(QProcess::nullDevice());
-    load.setStandardErrorFile(QProcess::nullDevice());
-    load.setStandardOutputFile(QProcess::nullDevice());
-    load.start(shell, { into });
-    dump.start(shell, { damaged, QStringLiteral(".recover") });
-    return dump.waitForFinished(120000) && load.waitForFinished(120000) && QFileInfo::exists(into);
-}
+// The engine's own recovery of a damaged file into a new one by its shell,
+// running beside the repair from when it is made until tally() asks for it.
+class Recovery {
+public:
+    Recovery(const QString& shell, const QString& damaged, const QString& into)
+        : m_into(into)
+    {
+        QFile::remove(into);
+        m_dump.setStandardOutputProcess(&m_load);
+        m_dump.setStandardErrorFile(QProcess::nullDevice());
+        m_load.setStandardErrorFile(QProcess::nullDevice());
+        m_load.setStandardOutputFile(QProcess::nullDevice());
+        m_load.start(shell, { into });
+        m_dump.start(shell, { damaged, QStringLiteral(".recover") });
+    }
+
+    // The pristine rows it gave back; a recovery that failed loses every row.
+    oracle::Tally tally(const oracle::Fixture& fixture, qint64 pristineRows)
+    {
+        const bool done = m_dump.waitForFinished(120000) && m_load.waitForFinished(120000) && QFileInfo::exists(m_into);
+        return done ? oracle::tally(fixture, m_into) : oracle::Tally { 0, pristineRows };
+    }
+
+private:
+    QString m_into;
+    QProcess m_dump;
+    QProcess m_load;
+};
 
 QString row(const QString& name, const Figures& f, bool withRecovery)
 {
-    QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+    QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                        .arg(name, -58)
                        .arg(f.cases, 6)
                        .arg(f.failed, 6)
                        .arg(f.refused, 4)
                        .arg(f.kept, 9)
+                       .arg(f.unseen, 6)
                        .arg(f.lost, 8)
                        .arg(f.lostWhole, 7)
                        .arg(f.invented, 8)
@@ -155,6 +175,16 @@ int main(int argc, char* argv[])
                 continue;
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
+            std::optional<Recovery> recovery;
+            if (!shell.isEmpty()) {
+                const QString copy = dir.filePath(QStringLiteral("damaged.db"));
+                QFile::remove(copy);
+                QFile file(copy);
+                if (!file.open(QIODevice::WriteOnly) || file.write(damaged->bytes) != damaged->bytes.size())
+                    qFatal("cannot write the damaged file");
+                file.close();
+                recovery.emplace(shell, copy, recovered);
+            }
             const oracle::Verdict verdict = oracle::judge(fixture, damaged->bytes, folder);
             Figures f;
             f.cases = 1;
@@ -162,6 +192,7 @@ int main(int argc, char* argv[])
             f.refused = verdict.refused ? 1 : 0;
             for (const oracle::TableVerdict& t : verdict.tables) {
                 f.kept += t.kept;
+                f.unseen += t.unseen;
                 f.lost += t.lost;
                 f.lostWhole += t.lostWhole;
                 f.invented += t.invented;
@@ -170,16 +201,8 @@ int main(int argc, char* argv[])
             }
             if (verdict.refused)
                 f.lost = pristineRows;
-            if (!shell.isEmpty()) {
-                const QString copy = dir.filePath(QStringLiteral("damaged.db"));
-                QFile::remove(copy);
-                QFile file(copy);
-                if (!file.open(QIODevice::WriteOnly) || file.write(damaged->bytes) != damaged->bytes.size())
-                    qFatal("cannot write the damaged file");
-                file.close();
-                // A recovery that fails loses every row.
-                const oracle::Tally t = recover(shell, copy, recovered) ? oracle::tally(fixture, recovered)
-                                                                        : oracle::Tally { 0, pristineRows };
+            if (recovery) {
+                const oracle::Tally t = recovery->tally(fixture, pristineRows);
                 f.recoverKept = t.kept;
                 f.recoverLost = t.lost;
             }
@@ -200,7 +223,7 @@ int main(int argc, char* argv[])
 
     const bool withRecovery = !shell.isEmpty();
     out << Qt::endl
-        << QStringLiteral("%1  cases failed ref      kept     lost   whole invented  untold miscnt%2")
+        << QStringLiteral("%1  cases failed ref      kept unseen     lost   whole invented  untold miscnt%2")
                .arg(QStringLiteral("kind"), -58)
                .arg(withRecovery ? QStringLiteral(" | rec. kept rec. lost") : QString())
         << Qt::endl;
@@ -228,9 +251,9 @@ int main(int argc, char* argv[])
         if (!it->firstFailure.isEmpty())
             out << "  " << it->firstFailure << Qt::endl;
     out << "cases=" << total.cases << " failed=" << total.failed << " refused=" << total.refused
-        << " kept=" << total.kept << " lost=" << total.lost << " lost_whole=" << total.lostWhole
-        << " invented=" << total.invented << " untold=" << total.untold << " miscounted=" << total.miscounted
-        << " recover_kept=" << (withRecovery ? total.recoverKept : -1)
+        << " kept=" << total.kept << " unseen=" << total.unseen << " lost=" << total.lost
+        << " lost_whole=" << total.lostWhole << " invented=" << total.invented << " untold=" << total.untold
+        << " miscounted=" << total.miscounted << " recover_kept=" << (withRecovery ? total.recoverKept : -1)
         << " recover_lost=" << (withRecovery ? total.recoverLost : -1) << " ms=" << qint64(ms) << Qt::endl;
     return 0;
 }

@@ -493,6 +493,10 @@ TableShape FileReader::shape(const QString& table)
             .value_or(QList<Row>())) {
         s.indexes << index[0].keyText();
         const QStringList keyed = texts(QStringLiteral("SELECT name FROM pragma_index_info(?)"), { index[0] });
+        QList<int> columns;
+        for (const QString& column : keyed)
+            columns << int(s.columns.indexOf(column));
+        s.indexColumns << columns;
         if (index[1].integer == 1 && keyed.size() == 1 && !s.keyColumns.contains(int(s.columns.indexOf(keyed[0]))))
             s.keyColumns << int(s.columns.indexOf(keyed[0]));
     }

@@ -31,7 +31,13 @@
 //       key or rowid in a Damaged, Emptied, Stale or PutBack loss (a row put
 //       back must be one pristine had); anything else is invented: WRONG
 //       TABLE (another table's row), UNTOLD CHANGE (the rowid's row with other
-//       values), MOVED UNTOLD, INVENTED;
+//       values), MOVED UNTOLD, INVENTED. One change no repair can see is
+//       counted apart and no fault: a row kept with the values its own cell
+//       holds in the damaged file, where nothing in the file shows them
+//       damaged (the cell on a leaf of its own table's tree, over the
+//       overflow pages its pristine cell had, the last naming none, none of
+//       them zeroed or a copy of another page; its texts valid UTF-8; no unchanged
+//       index of the table holding other values for it);
 //   (b) every pristine row whose record stands whole in a table leaf of the
 //       damaged file (its cell decoded here, overflow chain included; pages
 //       free in the pristine file left out, as their cells are deleted rows
@@ -181,6 +187,7 @@ struct TableShape {
     // key, and its first column.
     QList<int> keyColumns;
     QStringList indexes; // every index of it, the key's own among them
+    QList<QList<int>> indexColumns; // the columns each of them holds
     struct Reference {
         QString parent;
         QStringList from, to;
@@ -342,7 +349,8 @@ struct Finding {
 struct TableVerdict {
     QString table;
     qint64 pristineRows = 0;
-    qint64 kept = 0; // pristine rows accounted for: kept, moved and told, named
+    qint64 kept = 0; // pristine rows accounted for: kept, moved and told, named, changed unseen
+    qint64 unseen = 0; // of them, kept with values a damage changed where nothing in the file shows it
     qint64 lost = 0; // pristine rows not accounted for
     qint64 lostWhole = 0; // of them, whole in the damaged file and not left out for a told reason
     qint64 invented = 0; // repaired rows not accounted for

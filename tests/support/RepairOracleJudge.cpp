@@ -196,6 +196,69 @@ QHash<QString, QSet<qint64>> wholeRows(const Fixture& f, const QByteArray& damag
     return out;
 }
 
+bool isValidUtf8(const Row& row)
+{
+    return std::all_of(row.begin(), row.end(),
+        [](const Value& v) { return v.type != SQLITE_TEXT || QString::fromUtf8(v.bytes).toUtf8() == v.bytes; });
+}
+
+// Whether page `page` of the damaged file is zeroed whole, or holds the
+// bytes of another of its pages.
+bool isZeroedOrCopy(const QByteArray& damaged, int size, qint64 page)
+{
+    const char* bytes = damaged.constData() + (page - 1) * size;
+    if (std::all_of(bytes, bytes + size, [](char b) { return b == 0; }))
+        return true;
+    const qint64 pages = damaged.size() / size;
+    for (qint64 p = 1; p <= pages; ++p)
+        if (p != page && std::memcmp(damaged.constData() + (p - 1) * size, bytes, size) == 0)
+            return true;
+    return false;
+}
+
+// (a): the values each row's cell holds in the damaged file where nothing
+// in the file shows them damaged: the cell on a leaf of its own table's
+// tree, its record over the overflow pages its pristine cell had, the last
+// naming none, none of them zeroed or a copy of another page of the file. Only the
+// leaves the damage changed (or whose rows' overflow pages it changed) can
+// hold other values than pristine had; only they are read.
+QHash<QString, QHash<qint64, Row>> heldInPlace(const Fixture& f, const QByteArray& damaged, const QSet<qint64>& changed)
+{
+    QHash<QString, QHash<qint64, Row>> out;
+    const int size = f.pageSize();
+    const qint64 pages = std::min<qint64>(damaged.size() / size, f.map.pageCount);
+    for (qint64 page = 1; page <= pages; ++page) {
+        const PageRole& role = f.map.role(page);
+        if (role.kind != PageKind::TableLeaf)
+            continue;
+        QHash<qint64, QList<qint64>> chains;
+        bool touched = changed.contains(page);
+        for (const StandingRow& r : f.standing.at(page - 1)) {
+            chains.insert(r.rowid, r.chain);
+            touched
+                = touched || std::any_of(r.chain.begin(), r.chain.end(), [&](qint64 p) { return changed.contains(p); });
+        }
+        const auto b = touched ? format::btreePage(damaged, page, size) : std::nullopt;
+        if (!b || b->flag != format::TableLeaf)
+            continue;
+        for (int c = 0; c < b->cells; ++c) {
+            const auto cell = format::cellOf(damaged, *b, c, size - quint8(f.pristine[20]));
+            if (!cell)
+                continue;
+            const format::Payload payload = format::payloadOf(damaged, *cell, size);
+            const bool ownChain = payload.whole && payload.chain == chains.value(cell->rowid)
+                && (payload.chain.isEmpty() || format::be32(damaged, (payload.chain.last() - 1) * size) == 0)
+                && std::none_of(payload.chain.begin(), payload.chain.end(),
+                    [&](qint64 p) { return changed.contains(p) && isZeroedOrCopy(damaged, size, p); });
+            const auto fields = ownChain ? format::decodeRecord(payload.bytes) : std::nullopt;
+            const auto row = fields ? asRowOf(f.shapeOf(role.table), *fields, cell->rowid) : std::nullopt;
+            if (row)
+                out[role.table].insert(cell->rowid, *row);
+        }
+    }
+    return out;
+}
+
 // Whether a row's reference finds no row in the repaired file.
 bool referenceLost(FileReader& repaired, const TableShape& shape, const Row& row)
 {
@@ -225,6 +288,7 @@ struct CaseFacts {
     const maint::RepairOutcome& outcome;
     FileReader& repaired;
     QHash<QString, QSet<qint64>> whole;
+    QHash<QString, QHash<qint64, Row>> heldInPlace;
     QSet<qint64> changed;
     QStringList repairedTables;
     QHash<QString, QSet<qint64>> keptExactly; // rows back under their rowid with their values
@@ -249,6 +313,32 @@ bool countUnknowable(const CaseFacts& c, const QString& table)
     const QStringList& indexes = c.fixture.shapeOf(table).indexes;
     return std::all_of(indexes.begin(), indexes.end(),
         [&](const QString& index) { return touched([&](const PageRole& r) { return r.tree == index; }); });
+}
+
+// (a): a row kept under its rowid with the values its own cell in the
+// damaged file holds, where nothing in the file shows them damaged (see
+// heldInPlace()), its texts valid UTF-8 and no unchanged index of its table
+// holding other values for it: a change no repair can see.
+bool unseenChange(const CaseFacts& c, const QString& table, qint64 rowid, const Row& row)
+{
+    const auto rows = c.heldInPlace.constFind(table);
+    if (rows == c.heldInPlace.cend())
+        return false;
+    const auto held = rows->constFind(rowid);
+    if (held == rows->cend() || !(*held == row) || !isValidUtf8(row))
+        return false;
+    const TableShape& shape = c.fixture.shapeOf(table);
+    const Row& pristine = c.fixture.rowsOf(table).value(rowid);
+    for (int i = 0; i < shape.indexes.size(); ++i) {
+        const QString& index = shape.indexes.at(i);
+        const bool unchanged = std::none_of(
+            c.changed.begin(), c.changed.end(), [&](qint64 p) { return c.fixture.map.role(p).tree == index; });
+        const QList<int>& columns = shape.indexColumns.at(i);
+        if (unchanged
+            && std::any_of(columns.begin(), columns.end(), [&](int k) { return !(row.value(k) == pristine.value(k)); }))
+            return false;
+    }
+    return true;
 }
 
 TableVerdict judgeTable(CaseFacts& c, const QString& table)
@@ -320,6 +410,12 @@ TableVerdict judgeTable(CaseFacts& c, const QString& table)
             }
             ++v.invented;
             add(v, QStringLiteral("PUT BACK A ROW PRISTINE LACKED"), it.key(), show(*it));
+            continue;
+        }
+        if (!movable && pristine.contains(it.key()) && !accounted.contains(it.key())
+            && unseenChange(c, table, it.key(), *it)) {
+            accounted.insert(it.key());
+            ++v.unseen;
             continue;
         }
         ++v.invented;
@@ -504,7 +600,8 @@ QString TableVerdict::report() const
     QStringList lines;
     lines << QStringLiteral("%1: kept %2 of %3, lost %4 (whole %5), invented %6, untold %7, miscounted %8; told %9%10")
                  .arg(table)
-                 .arg(kept)
+                 .arg(unseen > 0 ? QStringLiteral("%1 (%2 changed unseen)").arg(kept).arg(unseen)
+                                 : QString::number(kept))
                  .arg(pristineRows)
                  .arg(lost)
                  .arg(lostWhole)
@@ -632,7 +729,8 @@ Verdict judge(const Fixture& f, const QByteArray& damaged, const QString& folder
     v.faults << judgeDefinitions(f, repaired, *outcome);
 
     const QSet<qint64> changed = changedPages(f, damaged);
-    CaseFacts c { f, *outcome, repaired, wholeRows(f, damaged, changed), changed, repaired.tables(), {}, {} };
+    CaseFacts c { f, *outcome, repaired, wholeRows(f, damaged, changed), heldInPlace(f, damaged, changed), changed,
+        repaired.tables(), {}, {} };
     for (const QString& table : f.tables) {
         if (!c.repairedTables.contains(table))
             continue;
