@@ -210,6 +210,13 @@ void fill()
         "CREATE TRIGGER 备忘登记 AFTER INSERT ON 客户备忘 BEGIN\n"
         "  UPDATE 客户备忘 SET 登记次数 = 登记次数 + 1 WHERE 编号 = new.编号;\n"
         "END;"));
+    // The user's stored queries, one per customer: the master table grows
+    // three levels deep.
+    for (int q = 1; q <= 60; ++q)
+        Database::instance().execScript(
+            QStringLiteral("CREATE VIEW 客户%1回访 AS SELECT 编号, 内容, 金额, 登记次数 FROM 客户备忘 "
+                           "WHERE 单位名称 = '客户%1' ORDER BY 金额 DESC, 编号;")
+                .arg(q, 2, 10, QLatin1Char('0')));
     for (int i = 1; i <= 300; ++i)
         db::exec(QStringLiteral("INSERT INTO 客户备忘 (编号, 单位名称, 内容, 金额, 附件) VALUES (?, ?, ?, ?, ?)"),
             { 1000 + 3 * i, QStringLiteral("客户%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0')),
@@ -292,7 +299,7 @@ QString promisesKept(const Fixture& f)
     if (f.map.pageSize != 512)
         return QStringLiteral("the page size is %1").arg(f.map.pageSize);
     for (PageKind kind : pageKinds())
-        if (kind != PageKind::MasterInterior && f.map.pagesOf(kind).isEmpty())
+        if (f.map.pagesOf(kind).isEmpty())
             return QStringLiteral("no %1 page").arg(nameOf(kind));
     for (const QString& tree :
         { QStringLiteral("库存业务货品明细"), QStringLiteral("计量单位"), QStringLiteral("货品类别") }) {

@@ -708,7 +708,7 @@ Verdict judge(const Fixture& f, const QByteArray& damaged, const QString& folder
         if (contentOf(outcome->damagedCopy) != damaged)
             v.faults << Finding { QStringLiteral("DAMAGED COPY"), 0,
                 outcome->damagedCopy + QStringLiteral(" is not the damaged file") };
-        if (!v.message.contains(QFileInfo(outcome->damagedCopy).fileName()))
+        if (!v.message.contains(outcome->damagedCopy))
             v.faults << Finding { QStringLiteral("DAMAGED COPY"), 0,
                 QStringLiteral("the message does not name ") + outcome->damagedCopy };
     }
