@@ -90,6 +90,13 @@ QByteArray identity(const Row& row)
     return out;
 }
 
+Row withoutTrailingNulls(Row row)
+{
+    while (!row.isEmpty() && row.last().type == SQLITE_NULL)
+        row.removeLast();
+    return row;
+}
+
 QString show(const Row& row)
 {
     QStringList out;

@@ -90,6 +90,8 @@ struct Value {
 using Row = QList<Value>;
 // The bytes that identify a row's values, for hashing.
 QByteArray identity(const Row& row);
+// The row without the NULLs that end it.
+Row withoutTrailingNulls(Row row);
 QString show(const Row& row);
 
 // ---------------------------------------------------------------- the file format
@@ -293,7 +295,9 @@ struct Fixture {
     QList<Definition> definitions;
     // The tables of one shape, each to the other, and their key indexes.
     QHash<QString, QString> twins;
-    // The table each row's values belong to; empty where two tables hold them.
+    // The table each row's values belong to, by the identity of its values
+    // without trailing NULLs (a row of fewer columns read as another
+    // table's); empty where two tables hold them.
     QHash<QByteArray, QString> tableOfValues;
     // The pristine rows standing whole on each page (page n at n - 1).
     QList<QList<StandingRow>> standing;

@@ -34,8 +34,9 @@ QByteArray contentOf(const QString& path)
 }
 
 // Page 1 read as a database header: the magic text, a page size the format
-// allows, the versions and the payload fractions. A file that fails here is
-// the one a repair may refuse.
+// allows, the versions, the reserved bytes (at least 480 usable), the
+// payload fractions and the schema format. A file that fails here is the
+// one a repair may refuse.
 bool isDatabaseHeader(const QByteArray& bytes)
 {
     if (bytes.size() < 100 || !bytes.startsWith(QByteArrayLiteral("SQLite format 3\0")))
@@ -45,7 +46,8 @@ bool isDatabaseHeader(const QByteArray& bytes)
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || bytes.size() < pageSize)
         return false;
     const auto version = [&](int at) { return quint8(bytes[at]) == 1 || quint8(bytes[at]) == 2; };
-    return version(18) && version(19) && quint8(bytes[21]) == 64 && quint8(bytes[22]) == 32 && quint8(bytes[23]) == 32;
+    return version(18) && version(19) && pageSize - quint8(bytes[20]) >= 480 && quint8(bytes[21]) == 64
+        && quint8(bytes[22]) == 32 && quint8(bytes[23]) == 32 && format::be32(bytes, 44) <= 4;
 }
 
 // A loss's key: `第<rowid>行`, or a key text with or without its quotes.
@@ -419,7 +421,7 @@ TableVerdict judgeTable(CaseFacts& c, const QString& table)
             continue;
         }
         ++v.invented;
-        const QString from = f.tableOfValues.value(id);
+        const QString from = f.tableOfValues.value(identity(withoutTrailingNulls(*it)));
         if (!from.isEmpty() && from != table)
             add(v, QStringLiteral("WRONG TABLE"), it.key(), QStringLiteral("a row of %1: %2").arg(from, show(*it)));
         else if (movable)
