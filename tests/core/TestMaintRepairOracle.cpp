@@ -4,7 +4,9 @@
 //
 // A case is its damage kind and seed: VRMX_ORACLE_CASE='<kind>@<seed>' runs
 // that case alone (a failure prints it), VRMX_ORACLE_SEED=<n> runs every
-// case from another run seed.
+// case from another run seed, VRMX_ORACLE_KEEP=<folder> keeps the files
+// there (the pristine and earlier files; the last case's damaged copy and
+// repaired file in "case").
 #include "support/RepairOracle.h"
 
 #include <QCoreApplication>
