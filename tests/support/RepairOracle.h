@@ -36,7 +36,7 @@
 //       holds in the damaged file, where nothing in the file shows them
 //       damaged (the cell on a leaf of its own table's tree, over the
 //       overflow pages its pristine cell had, the last naming none, none of
-//       them zeroed or a copy of another page; its texts valid UTF-8; no unchanged
+//       them but the last zeroed or a copy of another page; its texts valid UTF-8; no unchanged
 //       index of the table holding other values for it);
 //   (b) every pristine row whose record stands whole in a table leaf of the
 //       damaged file (its cell decoded here, overflow chain included; pages

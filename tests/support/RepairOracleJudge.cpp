@@ -221,7 +221,7 @@ bool isZeroedOrCopy(const QByteArray& damaged, int size, qint64 page)
 // (a): the values each row's cell holds in the damaged file where nothing
 // in the file shows them damaged: the cell on a leaf of its own table's
 // tree, its record over the overflow pages its pristine cell had, the last
-// naming none, none of them zeroed or a copy of another page of the file. Only the
+// naming none, none of them but the last zeroed or a copy of another page of the file. Only the
 // leaves the damage changed (or whose rows' overflow pages it changed) can
 // hold other values than pristine had; only they are read.
 QHash<QString, QHash<qint64, Row>> heldInPlace(const Fixture& f, const QByteArray& damaged, const QSet<qint64>& changed)
@@ -248,10 +248,14 @@ QHash<QString, QHash<qint64, Row>> heldInPlace(const Fixture& f, const QByteArra
             if (!cell)
                 continue;
             const format::Payload payload = format::payloadOf(damaged, *cell, size);
+            // A chain's last page zeroed or written over by another last
+            // page leaves a sound chain: values may end in zeros, and two
+            // values may share their last bytes.
             const bool ownChain = payload.whole && payload.chain == chains.value(cell->rowid)
                 && (payload.chain.isEmpty() || format::be32(damaged, (payload.chain.last() - 1) * size) == 0)
-                && std::none_of(payload.chain.begin(), payload.chain.end(),
-                    [&](qint64 p) { return changed.contains(p) && isZeroedOrCopy(damaged, size, p); });
+                && std::none_of(payload.chain.begin(), payload.chain.end(), [&](qint64 p) {
+                       return p != payload.chain.last() && changed.contains(p) && isZeroedOrCopy(damaged, size, p);
+                   });
             const auto fields = ownChain ? format::decodeRecord(payload.bytes) : std::nullopt;
             const auto row = fields ? asRowOf(f.shapeOf(role.table), *fields, cell->rowid) : std::nullopt;
             if (row)
@@ -302,15 +306,16 @@ void add(TableVerdict& v, const QString& fault, qint64 rowid, const QString& det
     v.findings << Finding { fault, rowid, detail };
 }
 
-// (c): "some" (-1) told where the table's own pages were damaged and no
-// index of it stands unchanged to tell how many.
+// (c): "some" (-1) told where the table's own pages were damaged, or the
+// master table's (its root may be lost with them), and no index of it
+// stands unchanged to tell how many.
 bool countUnknowable(const CaseFacts& c, const QString& table)
 {
     const PageMap& map = c.fixture.map;
     const auto touched = [&](const std::function<bool(const PageRole&)>& which) {
         return std::any_of(c.changed.begin(), c.changed.end(), [&](qint64 p) { return which(map.role(p)); });
     };
-    if (!touched([&](const PageRole& r) { return r.table == table; }))
+    if (!touched([&](const PageRole& r) { return r.table == table || r.tree == QLatin1String("sqlite_schema"); }))
         return false;
     const QStringList& indexes = c.fixture.shapeOf(table).indexes;
     return std::all_of(indexes.begin(), indexes.end(),
