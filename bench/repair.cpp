@@ -73,19 +73,6 @@ void damage(const QString& path, qint64 page, int from = 8, int to = 400, char f
         qFatal("cannot damage the copy");
 }
 
-// The engine's shell with its page table, which its recovery needs: the one
-// ../shared/tools/recover-shell.sh builds, or VRMX_RECOVER_SHELL, else the
-// shell on the path (Debian's lacks the page table: its recovery fails).
-QString recoverShell()
-{
-    if (const QString set = qEnvironmentVariable("VRMX_RECOVER_SHELL"); !set.isEmpty())
-        return set;
-    const QString built = QDir::homePath() + QStringLiteral("/.cache/recover-shell/sqlite3-recover");
-    if (QFileInfo(built).isExecutable())
-        return built;
-    return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-}
-
 // The engine's own recovery of `damaged` into a new file, by its shell:
 // its time in milliseconds, -1 where the shell is not installed.
 double recoverMs(const QString& damaged, const QString& into)

@@ -66,18 +66,6 @@ struct Figures {
     }
 };
 
-QString recoverShell()
-{
-    const QString named = qEnvironmentVariable("VRMX_RECOVER_SHELL");
-    if (!named.isEmpty())
-        return QFileInfo(named).isExecutable() ? named : QString();
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString built = cache + QStringLiteral("/recover-shell/sqlite3-recover");
-    return QFileInfo(built).isExecutable() ? built : QString();
-}
-
 // The engine's own recovery of a damaged file into a new one by its shell,
 // running beside the repair from when it is made until tally() asks for it.
 class Recovery {
@@ -144,7 +132,7 @@ int main(int argc, char* argv[])
     const oracle::Fixture fixture = oracle::Fixture::build(dir.path(), error);
     if (!error.isEmpty())
         qFatal("the fixture: %s", qPrintable(error));
-    const QString shell = recoverShell();
+    const QString shell = bench::recoverShell();
     out << "pristine file: " << fixture.map.pageCount << " pages of " << fixture.pageSize() << " bytes; recovery by "
         << (shell.isEmpty() ? QStringLiteral("no shell (run ../shared/tools/recover-shell.sh)") : shell) << Qt::endl;
 

@@ -4,7 +4,9 @@
 #include "core/DatabaseSetup.h"
 #include "core/Session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,18 @@ GoodsDatabase::GoodsDatabase(int goods, const std::function<void()>& fill)
 QString GoodsDatabase::path() const
 {
     return m_dir.filePath(QStringLiteral("仓库管理.mdb"));
+}
+
+QString recoverShell()
+{
+    const QString named = qEnvironmentVariable("VRMX_RECOVER_SHELL");
+    if (!named.isEmpty())
+        return QFileInfo(named).isExecutable() ? named : QString();
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString built = cache + QStringLiteral("/recover-shell/sqlite3-recover");
+    return QFileInfo(built).isExecutable() ? built : QString();
 }
 
 } // namespace vrmx::bench

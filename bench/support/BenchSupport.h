@@ -26,6 +26,12 @@ double msOf(const std::function<void()>& run);
 // that warms up (the pages in the cache, the statements prepared).
 double medianMs(int runs, const std::function<void()>& run);
 
+// The engine's shell with its page table, which its recovery needs
+// (Debian's lacks it): VRMX_RECOVER_SHELL, else the one
+// ../shared/tools/recover-shell.sh builds into the user's cache; empty
+// where neither is there.
+QString recoverShell();
+
 // A delivered database "仓库管理.mdb" in a temporary folder, open as the
 // connection, filled by `fill` in one transaction, with the administrator
 // logged in. Prints how long the filling of its `goods` goods items took.
