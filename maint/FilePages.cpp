@@ -918,6 +918,75 @@ const std::vector<quint32>& FilePages::unownedLeaves() const
     return *m_unowned;
 }
 
+bool FilePages::isDefinition(const Row& row) const
+{
+    if (row.values.size() != 5 || row.values.front().type != RecordValue::Type::Text)
+        return false;
+    const QByteArray& kind = row.values.front().bytes;
+    QString word;
+    if (m_encoding == 1) {
+        word = QString::fromUtf8(kind);
+    } else {
+        const auto* b = reinterpret_cast<const uchar*>(kind.constData());
+        for (qsizetype i = 0; i + 1 < kind.size(); i += 2)
+            word += m_encoding == 2 ? QChar(b[i] | b[i + 1] << 8) : QChar(b[i] << 8 | b[i + 1]);
+    }
+    static const QStringList kinds { QStringLiteral("table"), QStringLiteral("index"), QStringLiteral("view"),
+        QStringLiteral("trigger") };
+    return kinds.contains(word);
+}
+
+const FilePages::MasterPages& FilePages::masterPages() const
+{
+    if (m_master)
+        return *m_master;
+    m_master.emplace();
+    MasterPages& out = *m_master;
+    const TableShape shape = masterShape();
+    // A leaf of definitions: most of its records (none read: nothing
+    // tells it another's).
+    const auto ofDefinitions = [&](quint32 leaf, bool anyRecord) {
+        const QByteArray bytes = page(leaf);
+        int parsed = 0;
+        const std::vector<TableCell> cells = leafCells(bytes, leaf, shape, &parsed);
+        int definitions = 0;
+        for (const TableCell& cell : cells)
+            if (const std::optional<Row> r = row(bytes, cell); r && isDefinition(*r))
+                ++definitions;
+        return anyRecord ? definitions > 0 && definitions * 2 > parsed : definitions * 2 >= parsed;
+    };
+    const Tree tree = treePages(1);
+    std::vector<bool> reached(size_t(m_pages) + 1, false);
+    for (quint32 number : tree.pages) {
+        reached[number] = true;
+        const std::optional<Parsed> parsed = parse(page(number), number);
+        bool own = true;
+        if (number != 1 && parsed && parsed->table()) {
+            const std::optional<quint32> leaf = parsed->leaf() ? number : firstLeaf(number);
+            own = !leaf || ofDefinitions(*leaf, false);
+        }
+        if (own)
+            out.pages.push_back(number);
+        else
+            out.foreign = true;
+    }
+    std::vector<bool> free(size_t(m_pages) + 1, false);
+    if (const std::optional<std::vector<quint32>> list = freePages())
+        for (quint32 number : *list)
+            free[number] = true;
+    const std::vector<bool> map = pointerMapPages();
+    for (quint32 number = 2; number <= m_pages; ++number) {
+        if (reached[number] || free[number] || map[number])
+            continue;
+        const QByteArray head = readAt(qint64(number - 1) * m_pageSize, 1);
+        if (head.size() == 1 && quint8(head[0]) == TableLeaf && ofDefinitions(number, true)) {
+            out.unreached.push_back(number);
+            out.pages.push_back(number);
+        }
+    }
+    return out;
+}
+
 std::vector<bool> FilePages::pointerMapPages() const
 {
     // The second page and every one after as many pages as one of them maps.

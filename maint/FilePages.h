@@ -254,6 +254,22 @@ public:
     // The same on page bytes the caller has read already.
     std::optional<Row> row(const QByteArray& page, const TableCell& cell) const;
 
+    // The master table's pages. Those its tree reaches from page 1, but a
+    // leaf whose records are no definitions (another table's, reached by a
+    // damaged pointer) and an inner page whose first leaf is such a one;
+    // and its leaves that its tree no longer reaches (a page above them
+    // lost, a pointer sent elsewhere): table leaves, not free, most of whose
+    // records are definitions (isDefinition()). Made where first asked.
+    struct MasterPages {
+        std::vector<quint32> pages; // every one of them, unreached leaves too
+        std::vector<quint32> unreached;
+        bool foreign = false; // its tree reaches pages of another table
+    };
+    const MasterPages& masterPages() const;
+    // Whether a row is a definition: five values, the first the kind of an
+    // object (table, index, view, trigger).
+    bool isDefinition(const Row& row) const;
+
     // The hash of a row's key values `columns` (positions in the row; -1
     // the rowid), as indexKeys() gives an entry's.
     static quint64 keyHash(const Row& row, const QList<int>& columns);
@@ -300,6 +316,7 @@ private:
     std::vector<int> m_tree;
     std::vector<bool> m_free;
     mutable std::optional<std::vector<quint32>> m_unowned;
+    mutable std::optional<MasterPages> m_master;
     mutable std::shared_ptr<const Scan> m_scan;
 };
 

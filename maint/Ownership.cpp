@@ -302,11 +302,13 @@ Ownership::Ownership(FilePages& pages, const QList<SchemaEntry>& entries, std::v
     m_state->found.resize(size_t(entries.size()));
 
     // Each tree's claims: the pages it reaches, with their bounds. The
-    // master table's pages are its own: the entries were read from them.
+    // master table's pages are its own: the entries were read from them
+    // (those its tree reaches of another table's are that table's, and its
+    // leaves no longer reached are its).
     const int master = int(entries.size());
     using Claim = std::pair<int, Gap>;
     std::vector<std::vector<Claim>> claims(size_t(pages.pageCount()) + 1);
-    for (quint32 page : pages.treePages(1).pages)
+    for (quint32 page : pages.masterPages().pages)
         claims[page].push_back({ master, {} });
     for (int e = 0; e < int(entries.size()); ++e) {
         const quint32 root = entries.at(e).rootPage;
@@ -638,6 +640,8 @@ void Ownership::placeLeaves(const std::vector<int>& wanting)
         bool tie = false;
         std::vector<TableCell> bestCells;
         for (int e : wanting) {
+            if (const Table* table = tableOf(e); !table || !table->filled)
+                continue;
             const TableWalk& w = walk(e);
             const Witness& judge = witness(e);
             QList<Gap> ranges = w.gaps;

@@ -40,7 +40,8 @@
 // Leaves no tree reaches. Each goes to one table: the one whose witnesses
 // name most of its rows; where none does, the one whose tree lost the pages
 // of its rowids (a gap) and whose shape its records fit best, unless a
-// witness of that table contradicts them; to none where two fit alike.
+// witness of that table contradicts them; to none where two fit alike. A
+// table the file never fills takes none: its gaps hold nothing to find.
 
 #include "maint/FilePages.h"
 #include "maint/RebuildTables.h"
@@ -155,6 +156,10 @@ public:
         int entry = 0;
         TableShape shape;
         QList<std::pair<int, QList<int>>> indexes;
+        // False for a table whose rows the file never holds (the program
+        // fills TEMP copies of its work tables alone): no leaf no tree
+        // reaches is its, whatever its shape.
+        bool filled = true;
     };
 
     // Walks every tree of `entries` (a tree's id is its entry's place) and

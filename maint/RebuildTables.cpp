@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -1233,10 +1234,24 @@ MasterTable schemaByEngine(sqlite3* handle)
 MasterTable schemaByPages(const FilePages& pages)
 {
     const TableWalk walk = pages.walkTable(1, masterShape());
+    const FilePages::MasterPages& own = pages.masterPages();
+    // The cells of its own leaves, those its tree reaches in its order and
+    // those it no longer reaches after them; a cell read twice (a leaf
+    // written over by a copy of another) counts once.
+    const std::set<quint32> ofMaster(own.pages.begin(), own.pages.end());
+    std::vector<TableCell> cells;
+    for (const TableCell& cell : walk.cells)
+        if (ofMaster.contains(cell.page))
+            cells.push_back(cell);
+    for (quint32 leaf : own.unreached) {
+        const std::vector<TableCell> found = pages.leafCells(leaf, masterShape());
+        cells.insert(cells.end(), found.begin(), found.end());
+    }
+    std::set<qint64> seen;
     MasterTable out;
-    for (const TableCell& cell : walk.cells) {
+    for (const TableCell& cell : cells) {
         const std::optional<FilePages::Row> row = pages.row(cell);
-        if (!row || row->anyLost || row->values.size() != 5)
+        if (!row || row->anyLost || !pages.isDefinition(*row) || !seen.insert(cell.rowid).second)
             continue;
         const auto text = [&](int c) { return textOf(row->values.at(c), pages.encoding()); };
         const qint64 root = row->values.at(3).integer;
@@ -1244,8 +1259,12 @@ MasterTable schemaByPages(const FilePages& pages)
             continue;
         out.entries << SchemaEntry { text(0), text(1), text(2), text(4), quint32(root) };
     }
-    out.whole = walk.complete && walk.held == qint64(out.entries.size());
-    out.unread = walk.complete ? std::optional<qint64>(walk.held - qint64(out.entries.size())) : std::nullopt;
+    // Its tree read whole, reaching nothing else and all of its leaves:
+    // how many cells did not read is known.
+    const bool complete = walk.complete && !own.foreign && own.unreached.empty();
+    out.whole = complete && walk.held == qint64(out.entries.size());
+    out.unread = complete ? std::optional<qint64>(walk.held - qint64(out.entries.size())) : std::nullopt;
+    out.strayed = own.foreign || !own.unreached.empty();
     return out;
 }
 
@@ -1276,7 +1295,8 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
     }
     std::vector<Ownership::Table> tables;
     for (TableState& state : states) {
-        Ownership::Table table { state.info.tree, state.info.shape, {} };
+        Ownership::Table table { state.info.tree, state.info.shape, {},
+            !schema::workTableNames().contains(state.info.name, Qt::CaseInsensitive) };
         for (const Index& index : described.value(state.info.name.toLower())) {
             if (!index.plain)
                 continue;

@@ -88,12 +88,17 @@ struct MasterTable {
     QList<SchemaEntry> entries;
     bool whole = true;
     std::optional<qint64> unread = 0;
+    // Its tree reaches another table's pages or no longer reaches leaves of
+    // its own (FilePages::masterPages()): the engine, which reads it by its
+    // tree, reads records that are no definitions, or not all of them.
+    bool strayed = false;
 };
 
 // The master table of the file attached as "damaged" to `handle`, by the
 // engine: whole, or a DbError.
 MasterTable schemaByEngine(sqlite3* handle);
-// The same read by its pages: the cells whose records read.
+// The same read by its pages: the definitions its own leaves hold, those
+// its tree no longer reaches too (FilePages::masterPages()).
 MasterTable schemaByPages(const FilePages& pages);
 
 // The refusal of a file whose master table cannot be read: what the tool

@@ -483,6 +483,8 @@ RepairOutcome rebuild(const QString& kept)
             db::textsOn(out, QStringLiteral("ATTACH ? AS damaged"), QString::fromUtf8(damaged->name()));
             master = schemaByEngine(out);
             engine = damaged->handle();
+            if (MasterTable byPages = schemaByPages(pages); byPages.strayed)
+                master = std::move(byPages);
         } catch (const DbError& e) {
             if (!isUnreadable(e.code()))
                 throw;
@@ -641,6 +643,10 @@ RepairOutcome repair()
         }
     }
     try {
+        // A file of no page (emptied, cut before its first) the engine takes
+        // as a new database: it holds nothing of the program's to rebuild.
+        if (db::texts(QStringLiteral("PRAGMA page_count")).value(0).toLongLong() == 0)
+            throw unreadableMaster();
         // The check of a sound file is all a repair of it costs.
         bool damaged = masterDamaged;
         try {
