@@ -417,7 +417,15 @@ int FilePages::masterRecords(int pageSize, int usable, bool lost)
         return -1;
     if (records > 0)
         return records;
-    return !lost || (lostPages > 0 && otherPages == 0 && unreadPages == 0) ? 0 : -1;
+    if (!lost)
+        return 0;
+    // Nothing below reads as the master's: the size holds where every page
+    // below was lost, or where leaves of definitions stand that the tree no
+    // longer reaches (a page above them written over).
+    const bool holds
+        = (lostPages > 0 && otherPages == 0 && unreadPages == 0) || !masterPages().unreached.empty();
+    m_master.reset();
+    return holds ? 0 : -1;
 }
 
 int FilePages::autoVacuum() const
@@ -1191,7 +1199,11 @@ const std::vector<quint32>& FilePages::leavesOutOfOrder() const
 
 bool FilePages::anyUnplaced() const
 {
-    return scan().unplaced;
+    // Pages the header counts past the file's end were cut off with what
+    // they held (the count stands where the header's change counter says so).
+    const uchar* h = bytesOf(m_header);
+    const bool cut = m_header.size() >= HeaderSize && be32(h + 24) == be32(h + 92) && be32(h + 28) > m_pages;
+    return scan().unplaced || cut;
 }
 
 std::optional<std::vector<FilePages::IndexKey>> FilePages::indexKeys(quint32 root) const
