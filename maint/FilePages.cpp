@@ -245,6 +245,7 @@ FilePages::FilePages(int fd)
         return;
     }
     const uchar* h = bytesOf(m_header);
+    countPagesBy(m_header);
     const quint32 encoding = be32(h + 56);
     m_encoding = encoding >= 1 && encoding <= 3 ? int(encoding) : 1;
 
@@ -1199,11 +1200,14 @@ const std::vector<quint32>& FilePages::leavesOutOfOrder() const
 
 bool FilePages::anyUnplaced() const
 {
-    // Pages the header counts past the file's end were cut off with what
-    // they held (the count stands where the header's change counter says so).
-    const uchar* h = bytesOf(m_header);
-    const bool cut = m_header.size() >= HeaderSize && be32(h + 24) == be32(h + 92) && be32(h + 28) > m_pages;
-    return scan().unplaced || cut;
+    return scan().unplaced || m_counted > m_pages;
+}
+
+void FilePages::countPagesBy(const QByteArray& header)
+{
+    // The count stands where the header's change counter says so.
+    const uchar* h = bytesOf(header);
+    m_counted = header.size() >= HeaderSize && be32(h + 24) == be32(h + 92) ? be32(h + 28) : 0;
 }
 
 std::optional<std::vector<FilePages::IndexKey>> FilePages::indexKeys(quint32 root) const

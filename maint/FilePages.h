@@ -227,8 +227,13 @@ public:
     // Pages past the first that hold nothing a reader can place: not a
     // b-tree page that reads, no free page, no page of a sound overflow
     // chain or of the pointer map. A page lost this way may have held any
-    // table's rows.
+    // table's rows. Pages the header counted past the file's end (a cut
+    // file) are lost so too.
     bool anyUnplaced() const;
+    // The file's pages as `header` counted them, where it counts them (its
+    // change counter and the count's agree): the header as it stood before
+    // a repair mended it.
+    void countPagesBy(const QByteArray& header);
 
     // Each entry of the index whose root is `root`: its rowid and the hash
     // of its key values (combineKey() over hashOf()), sorted by rowid; none
@@ -315,6 +320,7 @@ private:
     std::vector<bool> m_owned;
     std::vector<int> m_tree;
     std::vector<bool> m_free;
+    quint32 m_counted = 0; // the pages the header counts, 0 where it does not
     mutable std::optional<std::vector<quint32>> m_unowned;
     mutable std::optional<MasterPages> m_master;
     mutable std::shared_ptr<const Scan> m_scan;

@@ -340,6 +340,7 @@ public:
 
     // False where the header could not be written back.
     bool undo() { return write(m_original); }
+    const QByteArray& original() const { return m_original; }
 
 private:
     bool write(const QByteArray& header)
@@ -401,7 +402,9 @@ bool holdsRows(sqlite3* handle, const QList<SchemaEntry>& entries)
 }
 
 // Rebuilds the damaged database; `kept` is the damaged file kept already.
-RepairOutcome rebuild(const QString& kept)
+// `header`: the file's header as it stood before the repair mended it,
+// empty where it did not.
+RepairOutcome rebuild(const QString& kept, const QByteArray& header)
 {
     const QString path = Database::instance().path();
     RepairOutcome outcome;
@@ -464,6 +467,8 @@ RepairOutcome rebuild(const QString& kept)
 
         // The file as it stands under the lock.
         FilePages pages(fd);
+        if (!header.isEmpty())
+            pages.countPagesBy(header);
         if (pages.pageSize() == 0)
             throw unreadableMaster();
 
@@ -659,7 +664,7 @@ RepairOutcome repair()
             damaged = true;
         }
         if (damaged)
-            return rebuild(kept);
+            return rebuild(kept, mend ? mend->original() : QByteArray());
         if (const QStringList related = foreignKeyFindings(); !related.isEmpty())
             throw wrongFile(firstOf(related));
     } catch (const DbError& e) {

@@ -53,7 +53,8 @@
 //       pristine had it, or named in a Remade or DefinitionLost loss; a goods
 //       record put back whose documents, product rows and stock rows all came
 //       back has the stock figures pristine had; a refusal only where page 1
-//       is no database header, the file then untouched; the damaged copy
+//       is no database header or no pristine row stands whole in the file,
+//       the file then untouched; the damaged copy
 //       kept byte for byte and named in the message whenever the file was rebuilt.
 
 #include <QByteArray>

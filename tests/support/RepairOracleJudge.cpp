@@ -93,14 +93,16 @@ struct Told {
     qint64 renumberedRows = 0; // -1: not told how many
     QList<Key> named; // Damaged, Emptied, Stale
     QList<Key> putBack;
-    bool definitionLost = false; // its definition named lost
+    bool definitionLost = false; // its definition named lost, or definitions unnamed
 };
 
 Told toldOf(const maint::RepairOutcome& outcome, const QString& table)
 {
     Told t;
     for (const Loss& loss : outcome.losses) {
-        if (loss.kind == Kind::DefinitionLost && objectsNamed(loss.keys).contains(table))
+        // A loss naming no object tells that definitions the program does
+        // not know may be lost: a table gone with them is told so.
+        if (loss.kind == Kind::DefinitionLost && (loss.keys.isEmpty() || objectsNamed(loss.keys).contains(table)))
             t.definitionLost = true;
         if (loss.table != table)
             continue;
@@ -695,7 +697,13 @@ Verdict judge(const Fixture& f, const QByteArray& damaged, const QString& folder
         Database::instance().close();
     }
     if (v.refused) {
-        if (isDatabaseHeader(damaged))
+        // A file that keeps no pristine row whole has nothing a repair could
+        // keep: refused as one that lost its master table.
+        const qint64 pages = damaged.size() / f.pageSize();
+        bool anyStanding = false;
+        for (qint64 page = 2; page <= pages && !anyStanding; ++page)
+            anyStanding = !rowsStandingOn(f, damaged, page).isEmpty();
+        if (isDatabaseHeader(damaged) && anyStanding)
             v.faults << Finding { QStringLiteral("REFUSED"), 0, QStringLiteral("though page 1 is a database header") };
         if (contentOf(path) != damaged)
             v.faults << Finding { QStringLiteral("REFUSED"), 0, QStringLiteral("and the file changed") };
