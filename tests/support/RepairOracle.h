@@ -43,7 +43,9 @@
 //       free in the pristine file left out, as their cells are deleted rows
 //       or earlier copies) comes back under its rowid; where not, LOST WHOLE,
 //       unless it was left out as the row it refers to is not in the
-//       repaired file (LostReference told) or its table's definition was told lost;
+//       repaired file (LostReference told), its table's definition was told
+//       lost, or its leaf fits another table as well by shape and by every
+//       bound the damage left (inner pages of both trees lost; "some" told);
 //   (c) the rows told lost of each table (its Unreadable and LostReference
 //       losses) equal the pristine rows not accounted for by (a): UNTOLD
 //       where none were told, MISCOUNTED where another number was; "some"

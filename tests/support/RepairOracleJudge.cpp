@@ -324,6 +324,31 @@ bool countUnknowable(const CaseFacts& c, const QString& table)
         [&](const QString& index) { return touched([&](const PageRole& r) { return r.tree == index; }); });
 }
 
+// (b): whether a row of `table` that stands whole may be lost as no repair
+// can tell whose it is: the damage took an inner page of the table's tree
+// (its rows' leaves reached by no tree now) and a page of another table's
+// that has room for the row's values (a record of fewer columns reads as a
+// row of a wider table, its last columns empty), and the table was told to
+// have lost some. The leaf then fits both trees by its shape and by every
+// bound left.
+bool ownerUndecidable(const CaseFacts& c, const QString& table, const Row& row)
+{
+    const PageMap& map = c.fixture.map;
+    const auto lost = [&](const QString& t, bool inner) {
+        return std::any_of(c.changed.begin(), c.changed.end(), [&](qint64 p) {
+            const PageRole& r = map.role(p);
+            return r.table == t && r.tree == t
+                && (r.kind == PageKind::TableInterior || (!inner && r.kind == PageKind::TableLeaf));
+        });
+    };
+    if (!lost(table, true))
+        return false;
+    const qsizetype values = withoutTrailingNulls(row).size();
+    return std::any_of(c.fixture.tables.begin(), c.fixture.tables.end(), [&](const QString& other) {
+        return other != table && c.fixture.shapeOf(other).columns.size() >= values && lost(other, false);
+    });
+}
+
 // (a): a row kept under its rowid with the values its own cell in the
 // damaged file holds, where nothing in the file shows them damaged (see
 // heldInPlace()), its texts valid UTF-8 and no unchanged index of its table
@@ -455,7 +480,7 @@ TableVerdict judgeTable(CaseFacts& c, const QString& table)
         if (!whole.contains(it.key()))
             continue;
         const bool leftOutForItsReference = told.lostReference && referenceLost(c.repaired, shape, *it);
-        if (leftOutForItsReference || (tableGone && told.definitionLost))
+        if (leftOutForItsReference || (tableGone && told.definitionLost) || (told.some && ownerUndecidable(c, table, *it)))
             continue;
         ++v.lostWhole;
         add(v, QStringLiteral("LOST WHOLE"), it.key(), show(*it));
