@@ -373,10 +373,13 @@ void checkIsTheDatabase(int fd, const QString& path)
 }
 
 // Whether any data table of the rebuilt file holds a row.
-// Whether a value's overflow chain runs over a page of the freelist (a
-// lost write of the chain's pointer): the engine's check of the file does
-// not see it, and the value holds a deleted value's bytes.
-bool chainOverFreePage()
+// Whether the file holds damage the engine's check of it does not see: a
+// table leaf no tree of the master table reaches (a page above it written
+// over by another of its tree: its rows, or the definitions of a master
+// leaf, belong to nothing now), or a value's overflow chain run over a
+// page of the freelist (a lost write of the chain's pointer: the value
+// holds a deleted value's bytes).
+bool damageUnseen()
 {
     const QString path = QFileInfo(Session::app().DBpath).absoluteFilePath();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -384,11 +387,20 @@ bool chainOverFreePage()
         return false;
     const auto closed = qScopeGuard([fd] { ::close(fd); });
     FilePages pages(fd);
-    const std::optional<std::vector<quint32>> free = pages.pageSize() != 0 ? pages.freePages() : std::nullopt;
-    if (!free || free->empty())
+    if (pages.pageSize() == 0)
         return false;
-    pages.markFree(*free);
-    return !pages.leavesWithBrokenChains().empty();
+    QList<quint32> roots { 1 };
+    for (const QString& root : db::texts(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0")))
+        roots << root.toUInt();
+    for (quint32 root : std::as_const(roots))
+        for (quint32 page : pages.treePages(root).pages)
+            pages.markOwned(page);
+    const std::optional<std::vector<quint32>> free = pages.freePages();
+    if (free)
+        pages.markFree(*free);
+    if (!pages.unownedLeaves().empty())
+        return true;
+    return free && !free->empty() && !pages.leavesWithBrokenChains().empty();
 }
 
 bool holdsRows(sqlite3* handle, const QList<SchemaEntry>& entries)
@@ -657,7 +669,7 @@ RepairOutcome repair()
         try {
             damaged = damaged
                 || db::texts(QStringLiteral("PRAGMA integrity_check(1)")) != QStringList { QStringLiteral("ok") }
-                || definitionsDamaged() || anyBadText(Database::instance().handle()) || chainOverFreePage();
+                || definitionsDamaged() || anyBadText(Database::instance().handle()) || damageUnseen();
         } catch (const DbError& e) {
             if (!isDamage(e.code()))
                 throw;

@@ -103,20 +103,20 @@ Definitions definitions(sqlite3* handle, const MasterTable& master, int version)
     const auto takenBack = qScopeGuard(
         [&] { sqlite3_exec(handle, "ROLLBACK TO definitions; RELEASE definitions", nullptr, nullptr, nullptr); });
 
-    // The program's objects whose cells were lost, where the master table
-    // lost any: tried with the file's own, and left out where the engine
-    // does not take them (an index of a table the file does not have).
+    // The program's objects whose cells were lost (a master table that
+    // reads whole may have lost a leaf under another's copy): tried with
+    // the file's own, and left out where the engine does not take them (an
+    // index of a table the file does not have, an object of a later release).
     QSet<QString> named;
     for (SchemaEntry& entry : out.entries) {
         readFromText(entry);
         named.insert(entry.name.toLower());
     }
     const qsizetype missingFrom = out.entries.size();
-    if (!master.whole)
-        for (const schema::Object& object : schema::objects())
-            if (!named.contains(object.name.toLower()))
-                out.entries << SchemaEntry { object.type, object.name, object.table,
-                    schema::definitionAt(object, version), 0, SchemaEntry::Source::Program };
+    for (const schema::Object& object : schema::objects())
+        if (!named.contains(object.name.toLower()))
+            out.entries << SchemaEntry { object.type, object.name, object.table, schema::definitionAt(object, version),
+                0, SchemaEntry::Source::Program };
 
     QStringList remade;
     QStringList lost;
