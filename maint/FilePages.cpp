@@ -380,8 +380,14 @@ int FilePages::masterRecords(int pageSize, int usable, bool lost)
               std::vector<quint32> children;
               for (int c = 0; c < parsed.cells; ++c) {
                   const quint32 cell = be16(p + parsed.pointers() + 2 * c);
-                  if (cell < quint32(parsed.contentFrom()) || cell + 4 > quint32(usable))
-                      return false;
+                  // Page 1's cells point into it under the right size; a
+                  // page below with one that does not is a damaged page.
+                  if (cell < quint32(parsed.contentFrom()) || cell + 4 > quint32(usable)) {
+                      if (depth == 1)
+                          return false;
+                      ++unreadPages;
+                      continue;
+                  }
                   children.push_back(be32(p + cell));
               }
               children.push_back(parsed.right);
@@ -393,8 +399,12 @@ int FilePages::masterRecords(int pageSize, int usable, bool lost)
                       ++(gone ? lostPages : unreadPages);
                       continue;
                   }
-                  if (!seen.insert(child).second)
-                      return false;
+                  if (!seen.insert(child).second) {
+                      if (depth == 1)
+                          return false;
+                      ++unreadPages;
+                      continue;
+                  }
                   if (!under->table()) {
                       ++otherPages;
                       continue;
