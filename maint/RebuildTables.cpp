@@ -538,10 +538,12 @@ std::optional<Copied> copyByEngine(
         QStringList remade;
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const Index& index = indexes.at(i);
-            const auto sum = readable.find(index.name.toLower());
-            if (sum == readable.end() || !index.plain)
+            if (!index.plain)
                 continue;
-            if (*sum == byTable.at(i) && (!index.unique || keysUnique(handle, table, index)))
+            // One that does not read is made anew too: the engine's copy of
+            // the table's own keys copied its pages as they stand.
+            const auto sum = readable.find(index.name.toLower());
+            if (sum != readable.end() && *sum == byTable.at(i) && (!index.unique || keysUnique(handle, table, index)))
                 continue;
             out.disagreed = true;
             remade << index.name.toLower();

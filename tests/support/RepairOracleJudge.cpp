@@ -319,6 +319,11 @@ bool countUnknowable(const CaseFacts& c, const QString& table)
     };
     if (!touched([&](const PageRole& r) { return r.table == table || r.tree == QLatin1String("sqlite_schema"); }))
         return false;
+    // A table made anew by the program's definition has lost its root and
+    // its indexes' with its master cells: none of them can tell.
+    for (const Loss& loss : c.outcome.losses)
+        if (loss.kind == Loss::Kind::Remade && objectsNamed(loss.keys).contains(table))
+            return true;
     const QStringList& indexes = c.fixture.shapeOf(table).indexes;
     return std::all_of(indexes.begin(), indexes.end(),
         [&](const QString& index) { return touched([&](const PageRole& r) { return r.tree == index; }); });
@@ -520,8 +525,14 @@ QList<Finding> judgeDefinitions(const Fixture& f, FileReader& repaired, const ma
         if (loss.kind == Kind::Remade)
             remade.unite(objectsNamed(loss.keys));
         if (loss.kind == Kind::DefinitionLost) {
-            lost.unite(objectsNamed(loss.keys));
-            someLost = someLost || loss.keys.isEmpty();
+            const QSet<QString> named = objectsNamed(loss.keys);
+            lost.unite(named);
+            // A name no object had is a damaged name: some definition lost.
+            someLost = someLost || loss.keys.isEmpty()
+                || std::any_of(named.begin(), named.end(), [&](const QString& name) {
+                       return std::none_of(f.definitions.begin(), f.definitions.end(),
+                           [&](const Definition& d) { return d.name == name; });
+                   });
         }
     }
     QHash<QString, Definition> now;
