@@ -202,7 +202,8 @@ inline bool whenFramed(
     poll.start(50);
     open();
     // A modeless window is still open once `open` returns.
-    QTest::qWaitFor([&] { return !poll.isActive(); }, 10000);
+    // What came is told by `came`, whether or not the wait ran out.
+    static_cast<void>(QTest::qWaitFor([&] { return !poll.isActive(); }, 10000));
     poll.stop();
     return came;
 }

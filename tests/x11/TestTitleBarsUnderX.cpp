@@ -151,7 +151,7 @@ class TestTitleBarsUnderX : public QObject, private test::MainWindowFixture {
             { "frm汇总数据", u"frm汇总数据"_s, CloseOnly,
                 [this] {
                     BusyScope busy;
-                    QTest::qWaitFor([this] { return m_measured; }, 20000);
+                    static_cast<void>(QTest::qWaitFor([this] { return m_measured; }, 20000));
                 } },
             { "frm货品编辑", u"frm货品编辑"_s, CloseOnly, [this] { test::clickButton(openGoodsList(), u"CmdADD"_s); } },
         };
@@ -244,9 +244,10 @@ private slots:
                 // The window manager takes it off the screen first.
                 wentOff = QTest::qWaitFor([&] { return reports.minimised.contains(minimised); }, 5000);
                 // Then the program has it back on the screen, active.
-                QTest::qWaitFor(
+                // The states are read and compared below, as they came.
+                static_cast<void>(QTest::qWaitFor(
                     [&] { return test::wmState(w) == 1 && test::wmState(m_main.get()) == 1 && w->isActiveWindow(); },
-                    10000);
+                    10000));
                 states = u"%1 %2, the main window %3, %4"_s.arg(window)
                              .arg(test::wmState(w))
                              .arg(test::wmState(m_main.get()))
