@@ -560,6 +560,16 @@ std::optional<Copied> copyByEngine(
                     return isMadeIndexOf(e, table) && e.name.compare(index, Qt::CaseInsensitive) == 0;
                 }))
                 db::execOn(handle, QStringLiteral("REINDEX main.%1").arg(db::ident(index)));
+        // The engine copies a whole table's records as they stand, without
+        // reading them: each is read once whole, and one that does not read
+        // takes the copy back.
+        QStringList every;
+        for (const QString& column : info.columns)
+            every << db::ident(column);
+        if (!every.isEmpty())
+            db::execOn(handle,
+                QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED WHERE vrmx_badtext(%2)")
+                    .arg(db::ident(table), every.join(QStringLiteral(", "))));
         copy.commit();
         return out;
     } catch (const DbError& e) {

@@ -500,7 +500,10 @@ RepairOutcome rebuild(const QString& kept, const QByteArray& header)
             db::textsOn(out, QStringLiteral("ATTACH ? AS damaged"), QString::fromUtf8(damaged->name()));
             master = schemaByEngine(out);
             engine = damaged->handle();
-            if (MasterTable byPages = schemaByPages(pages); byPages.strayed)
+            // The engine reads the master table by its tree as it stands:
+            // where that strays, or a leaf of it stands twice (one written
+            // over by the other), the pages tell what was lost.
+            if (MasterTable byPages = schemaByPages(pages); byPages.strayed || !byPages.whole)
                 master = std::move(byPages);
         } catch (const DbError& e) {
             if (!isUnreadable(e.code()))
