@@ -631,6 +631,20 @@ void Ownership::placeLeaves(const std::vector<int>& wanting)
     if (m_state->placed)
         return;
     m_state->placed = true;
+    // Whether an intact index of a table other than `e` names most of the
+    // leaf's rows: they are that table's (a copy of its rows, or rows it
+    // keeps elsewhere), whatever their shape fits.
+    const auto namedElsewhere = [&](quint32 leaf, const QByteArray& bytes, int e) {
+        for (int t = 0; t < int(m_entries.size()); ++t) {
+            if (t == e || !tableOf(t) || !witness(t).any())
+                continue;
+            const Fit other = fitOf(leaf, bytes, t,
+                { Gap { std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() } });
+            if (other.shape && other.named * 2 > other.fitting)
+                return true;
+        }
+        return false;
+    };
     for (quint32 leaf : m_pages.unownedLeaves()) {
         const QByteArray bytes = m_pages.page(leaf);
         // The rowids each table may take: those its tree lost, and those
@@ -659,6 +673,8 @@ void Ownership::placeLeaves(const std::vector<int>& wanting)
                         if (judge.says(keysOf(e, *row)) == Witness::Says::Named)
                             taken.push_back(cell);
             } else {
+                if (namedElsewhere(leaf, bytes, e))
+                    continue;
                 taken = std::move(fit.cells);
             }
             const std::pair<size_t, size_t> score { fit.named, fit.score };
