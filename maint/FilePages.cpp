@@ -694,6 +694,8 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree) 
             // slot's do not, was reached by a damaged pointer.
             if ((!cells.empty() && inSlot * 2 < qint64(cells.size()))
                 || (readable > 0 && qint64(cells.size()) * 2 < readable)) {
+                if (tree >= 0 && ownerOf(slot.page) == tree && qint64(cells.size()) * 2 >= readable)
+                    walk.misplaced.push_back(slot.page);
                 walk.foreign = true;
                 lost(slot);
                 continue;
@@ -741,6 +743,15 @@ TableWalk FilePages::walkTable(quint32 root, const TableShape& shape, int tree) 
             toRead.push_back(*child);
         }
     }
+    // A leaf the walk reached in its own slot too (a pointer led to it
+    // twice), or whose bytes a leaf it reached there holds (a copy), is no
+    // misplaced leaf: its rows were read where they stand.
+    std::erase_if(walk.misplaced, [&](quint32 page) {
+        if (seen[page])
+            return true;
+        const std::vector<quint32> same = copiesOf(page);
+        return std::any_of(same.begin(), same.end(), [&](quint32 p) { return p < seen.size() && seen[p]; });
+    });
     return walk;
 }
 

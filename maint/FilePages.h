@@ -97,6 +97,12 @@ struct TableWalk {
         bool contains(qint64 rowid) const { return rowid > after && rowid <= upTo; }
     };
     QList<Gap> gaps;
+    // Leaves of this tree alone whose rows stand outside their parent's
+    // bounds (a slot of them is a gap too): the parent or the leaf may be
+    // the stale side of a lost write. Ownership keeps their rows where no
+    // other table's index names them, each named in `misplacedRows`.
+    std::vector<quint32> misplaced;
+    std::vector<qint64> misplacedRows;
 };
 
 // One value's part of a row's hash: its kind and bytes, a number by its

@@ -1,9 +1,11 @@
 #include "maint/Ownership.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace vrmx::maint {
 
@@ -286,6 +288,7 @@ struct Ownership::State {
     std::unordered_map<int, Witness::Entries> indexEntries; // per index entry, read where first asked
     std::vector<std::unique_ptr<Witness>> witnesses; // per entry
     std::vector<std::vector<TableCell>> found; // per entry
+    std::set<int> walking; // the entries whose walks are being made
     bool placed = false;
     bool orphanLost = false;
 };
@@ -543,6 +546,20 @@ const TableWalk& Ownership::walk(int entry) const
             walk->gaps << Gap { std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() };
         } else {
             walk = m_pages.walkTable(root, table->shape, entry);
+            m_state->walking.insert(entry);
+            const auto done = qScopeGuard([&] { m_state->walking.erase(entry); });
+            // A leaf of this tree alone whose rows stand outside its slot:
+            // its rows are the table's, kept and named, where no other
+            // table's index names them.
+            for (quint32 leaf : walk->misplaced) {
+                const QByteArray bytes = m_pages.page(leaf);
+                if (namedElsewhere(leaf, bytes, entry))
+                    continue;
+                for (const TableCell& cell : m_pages.leafCells(bytes, leaf, table->shape)) {
+                    walk->cells.push_back(cell);
+                    walk->misplacedRows.push_back(cell.rowid);
+                }
+            }
         }
     }
     return *walk;
@@ -626,25 +643,25 @@ const Witness& Ownership::judged(int entry, std::vector<RowKeys> rows, const QLi
     return *m_state->witnesses.at(size_t(entry));
 }
 
+bool Ownership::namedElsewhere(quint32 leaf, const QByteArray& bytes, int entry) const
+{
+    // A copy of another table's rows, or rows it keeps elsewhere.
+    for (int t = 0; t < int(m_entries.size()); ++t) {
+        if (t == entry || !tableOf(t) || m_state->walking.contains(t) || !witness(t).any())
+            continue;
+        const Fit other = fitOf(
+            leaf, bytes, t, { Gap { std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() } });
+        if (other.shape && other.named * 2 > other.fitting)
+            return true;
+    }
+    return false;
+}
+
 void Ownership::placeLeaves(const std::vector<int>& wanting)
 {
     if (m_state->placed)
         return;
     m_state->placed = true;
-    // Whether an intact index of a table other than `e` names most of the
-    // leaf's rows: they are that table's (a copy of its rows, or rows it
-    // keeps elsewhere), whatever their shape fits.
-    const auto namedElsewhere = [&](quint32 leaf, const QByteArray& bytes, int e) {
-        for (int t = 0; t < int(m_entries.size()); ++t) {
-            if (t == e || !tableOf(t) || !witness(t).any())
-                continue;
-            const Fit other = fitOf(leaf, bytes, t,
-                { Gap { std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() } });
-            if (other.shape && other.named * 2 > other.fitting)
-                return true;
-        }
-        return false;
-    };
     for (quint32 leaf : m_pages.unownedLeaves()) {
         const QByteArray bytes = m_pages.page(leaf);
         // The rowids each table may take: those its tree lost, and those

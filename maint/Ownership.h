@@ -211,6 +211,9 @@ public:
 private:
     struct State;
     const Table* tableOf(int entry) const;
+    // Whether an intact index of a table other than `entry` names most of
+    // the leaf's rows: they are that table's, whatever their shape fits.
+    bool namedElsewhere(quint32 leaf, const QByteArray& bytes, int entry) const;
     int ownerAmong(quint32 page, const std::vector<std::pair<int, TableWalk::Gap>>& claims);
     std::vector<RowKeys> rowsOfWalk(int entry, const TableWalk& walk) const;
     const Witness& judged(int entry, std::vector<RowKeys> rows, const QList<TableWalk::Gap>& gaps) const;

@@ -1459,7 +1459,10 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             state.held = walk.held + qint64(owners.found(tree).size());
         else if (!walk.foreign && !owners.anyLost())
             state.held = state.read;
-        const std::vector<qint64> staleRows = witness.staleRows();
+        // The rows the index and the tree disagree on, and those of a leaf
+        // that stands outside its parent's bounds: either side may be stale.
+        std::vector<qint64> staleRows = witness.staleRows();
+        staleRows.insert(staleRows.end(), walk.misplacedRows.begin(), walk.misplacedRows.end());
         if (!staleRows.empty()) {
             const QString name = state.info.nameColumn >= 0 ? db::ident(state.info.columns.at(state.info.nameColumn))
                                                             : QStringLiteral("NULL");
