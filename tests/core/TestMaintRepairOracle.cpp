@@ -101,6 +101,16 @@ private slots:
                 if (oracle::damage(m_fixture, kind, seed))
                     QTest::addRow("%s@%u", qPrintable(kind.name), seed) << kind.name << seed;
             }
+        // Cases other run seeds found the repair wrong in, kept.
+        for (const char* found : { "table interior, earlier state@3921272857", "table interior, earlier state@2501834411",
+                 "master leaf, zeroed@4212845038", "master leaf, garbled@4191032250",
+                 "master leaf, over a page of its tree@4069861619", "serial type@2929297647",
+                 "combination of 2@2919301694", "combination of 4@3111210304", "combination of 4@962087849",
+                 "combination of 4@2148105063", "combination of 5@4220131648" }) {
+            const QString name = QString::fromUtf8(found);
+            const qsizetype at = name.lastIndexOf(u'@');
+            QTest::newRow(found) << name.left(at) << name.mid(at + 1).toUInt();
+        }
     }
     void repairHeldToTheOracle()
     {
