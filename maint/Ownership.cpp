@@ -314,7 +314,9 @@ Ownership::Ownership(FilePages& pages, const QList<SchemaEntry>& entries, std::v
     for (quint32 page : pages.masterPages().pages)
         claims[page].push_back({ master, {} });
     for (int e = 0; e < int(entries.size()); ++e) {
-        const quint32 root = entries.at(e).rootPage;
+        // A definition that could not be read names no table: the pages
+        // under its root are sought as leaves no tree reaches.
+        const quint32 root = entries.at(e).source == SchemaEntry::Source::None ? 0 : entries.at(e).rootPage;
         if (root == 0)
             continue;
         if (root > pages.pageCount()) {

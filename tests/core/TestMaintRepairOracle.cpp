@@ -106,7 +106,7 @@ private slots:
                  "master leaf, zeroed@4212845038", "master leaf, garbled@4191032250",
                  "master leaf, over a page of its tree@4069861619", "serial type@2929297647",
                  "combination of 2@2919301694", "combination of 4@3111210304", "combination of 4@962087849",
-                 "combination of 4@2148105063", "combination of 5@4220131648" }) {
+                 "combination of 4@2148105063", "combination of 5@4220131648", "master leaf, garbled@4213724660" }) {
             const QString name = QString::fromUtf8(found);
             const qsizetype at = name.lastIndexOf(u'@');
             QTest::newRow(found) << name.left(at) << name.mid(at + 1).toUInt();
