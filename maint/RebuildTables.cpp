@@ -294,7 +294,6 @@ struct TableInfo {
     // table's Ownership::Table lists them, as vrmx_keyhash() reads them.
     QStringList judgedKeys;
     QList<QList<int>> judgedPositions; // their key columns' positions (-1 the rowid)
-    QStringList texts; // its text columns, quoted
 };
 
 TableShape::Kind kindOf(const QString& declared)
@@ -343,9 +342,6 @@ TableInfo infoOf(sqlite3* handle, const SchemaEntry& entry)
             columns.fail(rc);
     }
     info.shape.columns = int(info.columns.size());
-    for (qsizetype c = 0; c < types.size(); ++c)
-        if (kindOf(types.at(c)) == TableShape::Kind::Text || kindOf(types.at(c)) == TableShape::Kind::Any)
-            info.texts << db::ident(info.columns.at(c));
     if (strict)
         for (const QString& type : std::as_const(types))
             info.shape.kinds << kindOf(type);
@@ -448,6 +444,7 @@ QMap<qint64, QString> badTexts(sqlite3* handle, const TableInfo& info);
 struct Copied {
     qint64 rows = 0;
     bool disagreed = false; // an index of the file did not hold the rows
+    QMap<qint64, QString> damaged; // rows whose texts are not UTF-8 (badTexts())
 };
 
 // Copies table `table` of the damaged file (read through `damaged`) into the
@@ -514,7 +511,8 @@ std::optional<Copied> copyByEngine(
                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM damaged.%1")
                     .arg(db::ident(table), columns.join(QStringLiteral(", "))));
         }
-        Copied out { sqlite3_changes64(handle) };
+        Copied out;
+        out.rows = sqlite3_changes64(handle);
         // Rows numbered anew end below the damaged table's last rowid.
         const QString last = QStringLiteral("SELECT max(rowid) FROM %1.%2");
         if (db::textsOn(handle, last.arg(QStringLiteral("main"), db::ident(table)))
@@ -561,15 +559,9 @@ std::optional<Copied> copyByEngine(
                 }))
                 db::execOn(handle, QStringLiteral("REINDEX main.%1").arg(db::ident(index)));
         // The engine copies a whole table's records as they stand, without
-        // reading them: each is read once whole, and one that does not read
-        // takes the copy back.
-        QStringList every;
-        for (const QString& column : info.columns)
-            every << db::ident(column);
-        if (!every.isEmpty())
-            db::execOn(handle,
-                QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED WHERE vrmx_badtext(%2)")
-                    .arg(db::ident(table), every.join(QStringLiteral(", "))));
+        // reading them: each is read once whole, by the search for texts
+        // that are not UTF-8, and one that does not read takes the copy back.
+        out.damaged = badTexts(handle, info);
         copy.commit();
         return out;
     } catch (const DbError& e) {
@@ -585,12 +577,16 @@ std::optional<Copied> copyByEngine(
 QMap<qint64, QString> badTexts(sqlite3* handle, const TableInfo& info)
 {
     QMap<qint64, QString> out;
-    if (info.texts.isEmpty())
+    if (info.columns.isEmpty())
         return out;
+    // Every column, so that every record is read whole.
+    QStringList every;
+    for (const QString& column : info.columns)
+        every << db::ident(column);
     const QString name = info.nameColumn >= 0 ? db::ident(info.columns.at(info.nameColumn)) : QStringLiteral("NULL");
     Statement read(handle,
-        QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE vrmx_badtext(%3)")
-            .arg(name, db::ident(info.name), info.texts.join(QStringLiteral(", "))));
+        QStringLiteral("SELECT rowid, %1 FROM main.%2 NOT INDEXED WHERE vrmx_badtext(%3)")
+            .arg(name, db::ident(info.name), every.join(QStringLiteral(", "))));
     int rc;
     while ((rc = read.step()) == SQLITE_ROW)
         out.insert(sqlite3_column_int64(*read, 0),
@@ -1343,7 +1339,7 @@ QList<RepairOutcome::Loss> rebuildTables(sqlite3* out, sqlite3* damaged, FilePag
             state.kept = copied->rows;
             state.read = copied->rows;
             state.judged = copied->disagreed;
-            state.damaged = badTexts(out, state.info);
+            state.damaged = copied->damaged;
             tableDone();
         } else {
             toRead.push_back(&state);
